@@ -1,0 +1,17 @@
+# kelmirad_add_test(<name> SOURCES <files...> LIBS <targets...> [GUI])
+# Builds one GoogleTest program and registers it with CTest. GUI tests get a
+# QApplication on the offscreen platform, all others a QCoreApplication.
+function(kelmirad_add_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE kelmirad_test_main_gui)
+  else()
+    target_link_libraries(${name} PRIVATE kelmirad_test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KELMIRAD_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    TIMEOUT 900)
+endfunction()

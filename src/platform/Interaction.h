@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace kelmirad {
+
+// A long job's progress window: the job sets the range and steps it; the user may ask to stop.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    virtual void setMaximum(int maximum) = 0;
+    virtual void setValue(int value) = 0;
+    virtual void setText(const QString &text) = 0;
+    virtual bool wasCancelled() const = 0;
+};
+
+// Every message box, question, file choice, password prompt and progress window that the
+// program's logic needs goes through this interface. The widgets implement it for the user;
+// tests put a scripted one in its place and read back the exact texts.
+class Interaction {
+public:
+    enum class MessageType { Information, Warning, Error };
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~Interaction() = default;
+
+    virtual void showMessage(MessageType type, const QString &text) = 0;
+    // Yes/No question; true for Yes.
+    virtual bool confirm(const QString &text) = 0;
+    // Yes/No/Cancel question.
+    virtual Answer ask(const QString &text) = 0;
+    // An empty text means the user cancelled.
+    virtual QString chooseOpenFile(const QString &caption, const QString &folder, const QString &filter) = 0;
+    virtual QString chooseSaveFile(const QString &caption, const QString &folder, const QString &filter) = 0;
+    virtual QString chooseFolder(const QString &caption, const QString &folder) = 0;
+    // No value means the user cancelled.
+    virtual std::optional<QString> askPassword(const QString &caption, const QString &prompt) = 0;
+    virtual std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) = 0;
+    // Index of the chosen entry, or -1 when cancelled.
+    virtual int chooseItem(const QString &caption, const QStringList &items, int current) = 0;
+    virtual std::unique_ptr<Progress> startProgress(const QString &caption, int maximum) = 0;
+
+    void information(const QString &text) { showMessage(MessageType::Information, text); }
+    void warning(const QString &text) { showMessage(MessageType::Warning, text); }
+    void error(const QString &text) { showMessage(MessageType::Error, text); }
+};
+
+// The program-wide interaction; the main program installs the widget one, tests a scripted one.
+Interaction &interaction();
+void setInteraction(Interaction *interaction);
+
+} // namespace kelmirad

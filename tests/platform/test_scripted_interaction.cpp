@@ -1,0 +1,42 @@
+#include "ScriptedInteraction.h"
+
+#include <gtest/gtest.h>
+
+using namespace kelmirad;
+
+TEST(ScriptedInteraction, AnswersInOrderAndRecordsTexts)
+{
+    ScriptedInteraction ui;
+    ui.pushConfirm(true);
+    ui.pushAnswer(QStringLiteral("/tmp/a.xml"));
+    ui.pushAnswer(QStringLiteral("geheim"));
+
+    EXPECT_TRUE(ui.confirm(QStringLiteral("Weiter?")));
+    EXPECT_EQ(ui.chooseOpenFile(QStringLiteral("Datei"), {}, {}), QStringLiteral("/tmp/a.xml"));
+    EXPECT_EQ(ui.askPassword(QStringLiteral("Kennwort"), QStringLiteral("Bitte Kennwort")).value(), QStringLiteral("geheim"));
+    ui.error(QStringLiteral("Fehler beim Öffnen"));
+
+    EXPECT_EQ(ui.texts(), (QStringList{"Weiter?", "Datei", "Bitte Kennwort", "Fehler beim Öffnen"}));
+    EXPECT_EQ(ui.texts("error"), QStringList{"Fehler beim Öffnen"});
+}
+
+TEST(ScriptedInteraction, UnscriptedQuestionsGetTheSafeDefault)
+{
+    ScriptedInteraction ui;
+    EXPECT_FALSE(ui.confirm(QStringLiteral("Datenbank löschen?")));
+    EXPECT_EQ(ui.ask(QStringLiteral("Speichern?")), Interaction::Answer::Cancel);
+    EXPECT_TRUE(ui.chooseSaveFile(QStringLiteral("Speichern unter"), {}, {}).isEmpty());
+    EXPECT_FALSE(ui.askPassword(QStringLiteral("K"), QStringLiteral("P")).has_value());
+    EXPECT_EQ(ui.chooseItem(QStringLiteral("Mandant"), {"A", "B"}, 0), -1);
+}
+
+TEST(ScriptedInteraction, GlobalFallsBackToAScriptedOne)
+{
+    setInteraction(nullptr);
+    EXPECT_FALSE(interaction().confirm(QStringLiteral("Ohne Benutzer?")));
+    ScriptedInteraction ui;
+    setInteraction(&ui);
+    interaction().warning(QStringLiteral("Achtung"));
+    EXPECT_TRUE(ui.hasShown(QStringLiteral("Achtung")));
+    setInteraction(nullptr);
+}
