@@ -1,0 +1,7 @@
+#include "CentralVar.h"
+
+TCentralVar &CentralVar()
+{
+    static TCentralVar variables;
+    return variables;
+}

@@ -1,0 +1,447 @@
+#include "Database.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlIndex>
+#include <QSqlRecord>
+#include <QTimeZone>
+
+namespace kelmirad {
+
+namespace {
+
+bool isIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+QString errorText(const QSqlError &error)
+{
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    return text;
+}
+
+} // namespace
+
+int TableInfo::indexOf(const QString &column) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+Database::Database(const QString &connectionName) : m_connectionName(connectionName) {}
+
+Database::~Database()
+{
+    close();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+QSqlDatabase Database::handle() const
+{
+    return QSqlDatabase::database(m_connectionName, false);
+}
+
+bool Database::open(const ConnectionSettings &settings, OpenMode mode)
+{
+    close();
+    m_settings = settings;
+    m_lastError.clear();
+    QSqlDatabase db;
+    if (settings.type == dbtSqlite) {
+        db = QSqlDatabase::contains(m_connectionName) && handle().driverName() == QLatin1String("QSQLITE")
+                 ? handle()
+                 : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+        if (mode == OpenMode::ExistingOnly && !QFileInfo(settings.file).isFile()) {
+            m_lastError = QStringLiteral("Datei nicht gefunden: ") + settings.file;
+            return false;
+        }
+        db.setDatabaseName(settings.file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    } else if (settings.type == dbtPostgres) {
+        db = QSqlDatabase::contains(m_connectionName) && handle().driverName() == QLatin1String("QPSQL")
+                 ? handle()
+                 : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
+        db.setHostName(settings.host);
+        db.setPort(settings.port);
+        db.setDatabaseName(settings.databaseName);
+        db.setUserName(settings.user);
+        db.setPassword(settings.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    } else {
+        m_lastError = QStringLiteral("Unbekannter Datenbanktyp %1").arg(settings.type);
+        return false;
+    }
+    if (!db.open()) {
+        m_lastError = errorText(db.lastError());
+        return false;
+    }
+    try {
+        if (settings.type == dbtSqlite) {
+            exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        } else {
+            // Timestamps travel as UTC; the session zone turns them back into local wall time.
+            const QByteArray zone = QTimeZone::systemTimeZoneId();
+            if (!zone.isEmpty())
+                exec(QStringLiteral("SELECT set_config('TimeZone', ?, false)"), {QString::fromLatin1(zone)});
+            exec(QStringLiteral("SET client_min_messages TO WARNING"));
+        }
+    } catch (const DatabaseError &e) {
+        m_lastError = e.message();
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+void Database::close()
+{
+    m_prepared.clear();
+    m_tableInfo.clear();
+    m_transactionDepth = 0;
+    m_rollbackOnly = false;
+    if (QSqlDatabase::contains(m_connectionName)) {
+        QSqlDatabase db = handle();
+        if (db.isOpen())
+            db.close();
+    }
+}
+
+bool Database::isOpen() const
+{
+    return QSqlDatabase::contains(m_connectionName) && handle().isOpen();
+}
+
+QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    QSqlQuery query(handle());
+    // The PostgreSQL driver fetches forward-only results row by row and loses them when the next
+    // statement starts, so only SQLite reads forward-only.
+    query.setForwardOnly(type() == dbtSqlite);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        if (ok) {
+            for (int i = 0; i < params.size(); ++i)
+                query.bindValue(i, params[i]);
+            ok = query.exec();
+        }
+    }
+    if (!ok)
+        throw DatabaseError(errorText(query.lastError()) + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    return query;
+}
+
+QSqlQuery &Database::execPrepared(const QString &sql, const QVariantList &params)
+{
+    if (!isOpen())
+        throw DatabaseError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        QSqlQuery query(handle());
+        query.setForwardOnly(type() == dbtSqlite);
+        if (!query.prepare(sql))
+            throw DatabaseError(errorText(query.lastError()) + QStringLiteral(" [") + sql + QLatin1Char(']'));
+        it = m_prepared.insert(sql, query);
+    }
+    QSqlQuery &query = it.value();
+    for (int i = 0; i < params.size(); ++i)
+        query.bindValue(i, params[i]);
+    if (!query.exec()) {
+        const QString text = errorText(query.lastError());
+        m_prepared.erase(it);
+        throw DatabaseError(text + QStringLiteral(" [") + sql + QLatin1Char(']'));
+    }
+    return query;
+}
+
+QStringList Database::splitScript(const QString &script)
+{
+    QStringList statements;
+    QString current;
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("--")))
+            continue;
+        current += raw;
+        current += QLatin1Char('\n');
+        if (line.endsWith(QLatin1Char(';'))) {
+            current = current.trimmed();
+            current.chop(1);
+            statements << current;
+            current.clear();
+        }
+    }
+    if (!current.trimmed().isEmpty())
+        statements << current.trimmed();
+    return statements;
+}
+
+void Database::execScript(const QString &script)
+{
+    for (const QString &statement : splitScript(script))
+        exec(statement);
+    invalidate();
+}
+
+void Database::begin()
+{
+    if (m_transactionDepth++ > 0)
+        return;
+    m_rollbackOnly = false;
+    if (!handle().transaction()) {
+        m_transactionDepth = 0;
+        throw DatabaseError(QStringLiteral("Transaktion konnte nicht begonnen werden: ") + errorText(handle().lastError()));
+    }
+}
+
+void Database::commit()
+{
+    if (m_transactionDepth <= 0)
+        return;
+    if (--m_transactionDepth > 0)
+        return;
+    if (m_rollbackOnly) {
+        handle().rollback();
+        m_rollbackOnly = false;
+        throw DatabaseError(QStringLiteral("Transaktion wurde zurückgesetzt, weil ein Teil fehlschlug."));
+    }
+    if (!handle().commit()) {
+        const QString text = errorText(handle().lastError());
+        handle().rollback();
+        throw DatabaseError(QStringLiteral("Transaktion konnte nicht abgeschlossen werden: ") + text);
+    }
+}
+
+void Database::rollback()
+{
+    if (m_transactionDepth <= 0)
+        return;
+    if (--m_transactionDepth > 0) {
+        m_rollbackOnly = true;
+        return;
+    }
+    m_rollbackOnly = false;
+    handle().rollback();
+}
+
+bool Database::hasTable(const QString &name) const
+{
+    const QSqlDatabase db = handle();
+    for (const QString &t : db.tables(QSql::Tables))
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool Database::hasView(const QString &name) const
+{
+    const QSqlDatabase db = handle();
+    for (const QString &t : db.tables(QSql::Views))
+        if (t.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+const TableInfo &Database::tableInfo(const QString &table)
+{
+    const QString key = table.toLower();
+    auto it = m_tableInfo.find(key);
+    if (it == m_tableInfo.end())
+        it = m_tableInfo.insert(key, readTableInfo(table));
+    return it.value();
+}
+
+void Database::invalidate()
+{
+    m_tableInfo.clear();
+    m_prepared.clear();
+}
+
+TableInfo Database::readTableInfo(const QString &table)
+{
+    TableInfo info;
+    if (!isIdentifier(table) || !isOpen())
+        return info;
+    if (type() == dbtSqlite) {
+        QSqlQuery q = exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
+        QList<QPair<int, QString>> keys;
+        while (q.next()) {
+            ColumnInfo column;
+            column.name = spelling(q.value(1).toString());
+            column.type = typeFromDeclaration(q.value(2).toString(), &column.length);
+            info.columns << column;
+            if (q.value(5).toInt() > 0)
+                keys << qMakePair(q.value(5).toInt(), column.name);
+        }
+        std::sort(keys.begin(), keys.end());
+        for (const auto &k : keys)
+            info.primaryKey << k.second;
+    } else {
+        QSqlQuery q = exec(QStringLiteral("SELECT column_name, data_type, character_maximum_length "
+                                          "FROM information_schema.columns "
+                                          "WHERE table_schema = current_schema() AND table_name = ? "
+                                          "ORDER BY ordinal_position"),
+                           {table.toLower()});
+        while (q.next()) {
+            ColumnInfo column;
+            column.name = spelling(q.value(0).toString());
+            column.type = typeFromDeclaration(q.value(1).toString());
+            column.length = q.value(2).isNull() ? 0 : q.value(2).toInt();
+            info.columns << column;
+        }
+        const QSqlIndex pk = handle().primaryIndex(table.toLower());
+        for (int i = 0; i < pk.count(); ++i)
+            info.primaryKey << spelling(pk.fieldName(i));
+    }
+    return info;
+}
+
+void Database::addSpellings(const QString &schemaSource)
+{
+    // Words that only appear as SQL vocabulary in the schema source; everything else is a name.
+    static const QSet<QString> vocabulary = {
+        QStringLiteral("CREATE"), QStringLiteral("TABLE"), QStringLiteral("VIEW"), QStringLiteral("INDEX"),
+        QStringLiteral("UNIQUE"), QStringLiteral("ON"), QStringLiteral("AS"), QStringLiteral("SELECT"),
+        QStringLiteral("FROM"), QStringLiteral("WHERE"), QStringLiteral("AND"), QStringLiteral("OR"),
+        QStringLiteral("NOT"), QStringLiteral("NULL"), QStringLiteral("DEFAULT"), QStringLiteral("PRIMARY"),
+        QStringLiteral("KEY"), QStringLiteral("INTEGER"), QStringLiteral("BIGINT"), QStringLiteral("SMALLINT"),
+        QStringLiteral("DOUBLE"), QStringLiteral("PRECISION"), QStringLiteral("VARCHAR"), QStringLiteral("TEXT"),
+        QStringLiteral("BOOLEAN"), QStringLiteral("TIMESTAMP"), QStringLiteral("DATE"), QStringLiteral("TRUE"),
+        QStringLiteral("FALSE"), QStringLiteral("CASE"), QStringLiteral("WHEN"), QStringLiteral("THEN"),
+        QStringLiteral("ELSE"), QStringLiteral("END"), QStringLiteral("SUM"), QStringLiteral("COUNT"),
+        QStringLiteral("MAX"), QStringLiteral("MIN"), QStringLiteral("COALESCE"), QStringLiteral("UPPER"),
+        QStringLiteral("LOWER"), QStringLiteral("LEFT"), QStringLiteral("INNER"), QStringLiteral("OUTER"),
+        QStringLiteral("JOIN"), QStringLiteral("GROUP"), QStringLiteral("BY"), QStringLiteral("ORDER"),
+        QStringLiteral("IS"), QStringLiteral("IN"), QStringLiteral("DISTINCT"), QStringLiteral("UNION"),
+        QStringLiteral("ALL"), QStringLiteral("EXISTS"), QStringLiteral("CAST"), QStringLiteral("TRIM"),
+        QStringLiteral("LIKE"), QStringLiteral("HAVING"), QStringLiteral("ASC"), QStringLiteral("DESC")};
+    static const QRegularExpression comment(QStringLiteral("--[^\n]*"));
+    static const QRegularExpression literal(QStringLiteral("'[^']*'"));
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    QString source = schemaSource;
+    source.remove(comment);
+    source.remove(literal);
+    auto it = word.globalMatch(source);
+    while (it.hasNext()) {
+        const QString w = it.next().captured();
+        if (vocabulary.contains(w))
+            continue;
+        const QString key = w.toLower();
+        if (!m_spellings.contains(key))
+            m_spellings.insert(key, w);
+    }
+}
+
+QString Database::spelling(const QString &identifier) const
+{
+    return m_spellings.value(identifier.toLower(), identifier);
+}
+
+QMetaType::Type Database::typeFromDeclaration(const QString &declared, int *length)
+{
+    const QString d = declared.toUpper();
+    if (length) {
+        static const QRegularExpression size(QStringLiteral("\\((\\d+)\\)"));
+        const auto m = size.match(d);
+        *length = m.hasMatch() && d.contains(QLatin1String("CHAR")) ? m.captured(1).toInt() : 0;
+    }
+    if (d.contains(QLatin1String("BOOL")))
+        return QMetaType::Bool;
+    if (d.contains(QLatin1String("TIMESTAMP")) || d.contains(QLatin1String("DATETIME")))
+        return QMetaType::QDateTime;
+    if (d == QLatin1String("DATE"))
+        return QMetaType::QDate;
+    if (d.contains(QLatin1String("BIGINT")))
+        return QMetaType::LongLong;
+    if (d.contains(QLatin1String("INT")))
+        return QMetaType::Int;
+    if (d.contains(QLatin1String("DOUBLE")) || d.contains(QLatin1String("REAL")) || d.contains(QLatin1String("FLOAT"))
+        || d.contains(QLatin1String("NUMERIC")) || d.contains(QLatin1String("DECIMAL")))
+        return QMetaType::Double;
+    if (d.contains(QLatin1String("BLOB")) || d.contains(QLatin1String("BYTEA")))
+        return QMetaType::QByteArray;
+    return QMetaType::QString;
+}
+
+QVariant Database::normalise(const QVariant &value, QMetaType::Type type)
+{
+    if (value.isNull())
+        return QVariant(QMetaType(type));
+    if (value.typeId() == type)
+        return value;
+    switch (type) {
+    case QMetaType::Bool:
+        if (value.typeId() == QMetaType::QString) {
+            const QString s = value.toString().trimmed();
+            return QVariant(s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                            || s.compare(QLatin1String("wahr"), Qt::CaseInsensitive) == 0
+                            || (s.toLongLong() != 0));
+        }
+        return QVariant(value.toLongLong() != 0 || value.toBool());
+    case QMetaType::QDateTime: {
+        if (value.typeId() == QMetaType::QDate)
+            return QVariant(value.toDate().startOfDay());
+        QString s = value.toString().trimmed();
+        if (s.isEmpty())
+            return QVariant(QMetaType(type));
+        if (s.size() > 10 && s.at(10) == QLatin1Char(' '))
+            s[10] = QLatin1Char('T');
+        QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(s, Qt::ISODate);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(s, QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+        if (!dt.isValid())
+            dt = QDate::fromString(s, QStringLiteral("dd.MM.yyyy")).startOfDay();
+        return dt.isValid() ? QVariant(dt) : QVariant(QMetaType(type));
+    }
+    case QMetaType::QDate: {
+        const QVariant dt = normalise(value, QMetaType::QDateTime);
+        return dt.isNull() ? QVariant(QMetaType(type)) : QVariant(dt.toDateTime().date());
+    }
+    case QMetaType::Int:
+        return QVariant(value.toInt());
+    case QMetaType::LongLong:
+        return QVariant(value.toLongLong());
+    case QMetaType::Double:
+        return QVariant(value.toDouble());
+    case QMetaType::QString:
+        return QVariant(value.toString());
+    default:
+        return value;
+    }
+}
+
+Transaction::Transaction(Database &db) : m_db(db)
+{
+    m_db.begin();
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_db.rollback();
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    m_db.commit();
+}
+
+} // namespace kelmirad

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "DatabaseError.h"
+
+#include <QHash>
+#include <QList>
+#include <QMetaType>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+namespace kelmirad {
+
+// Database types as the settings store them.
+enum DatabaseType { dbtSqlite = 0, dbtPostgres = 1 };
+
+struct ConnectionSettings {
+    int type = dbtSqlite;
+    QString file;            // SQLite
+    QString host;            // PostgreSQL
+    int port = 5432;
+    QString databaseName;
+    QString user;
+    QString password;
+};
+
+struct ColumnInfo {
+    QString name;            // the spelling of the schema source where known
+    QMetaType::Type type = QMetaType::QString;
+    int length = 0;          // for VARCHAR(n) columns, else 0
+};
+
+struct TableInfo {
+    QList<ColumnInfo> columns;
+    QStringList primaryKey;
+    int indexOf(const QString &column) const;
+    bool isEmpty() const { return columns.isEmpty(); }
+};
+
+// One connection to SQLite or PostgreSQL. Every value goes in as a bound parameter; statements
+// are prepared once and reused. Failures throw DatabaseError with the driver's text.
+class Database {
+public:
+    explicit Database(const QString &connectionName);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    enum class OpenMode { ExistingOnly, CreateFile };
+    // Opens the connection; on failure returns false and leaves the reason in lastError().
+    // A SQLite file must exist unless CreateFile is given, so that a mistyped path never
+    // silently becomes a new empty database.
+    bool open(const ConnectionSettings &settings, OpenMode mode = OpenMode::ExistingOnly);
+    void close();
+    bool isOpen() const;
+    int type() const { return m_settings.type; }
+    const ConnectionSettings &settings() const { return m_settings; }
+    QString lastError() const { return m_lastError; }
+    QSqlDatabase handle() const;
+
+    QSqlQuery exec(const QString &sql, const QVariantList &params = {});
+    // Like exec, for statements that run again and again (row writes): prepared once per text.
+    // The returned query is only valid until the next call with the same text.
+    QSqlQuery &execPrepared(const QString &sql, const QVariantList &params);
+    // Runs a script of statements, each ending with ';' at the end of a line.
+    void execScript(const QString &script);
+    static QStringList splitScript(const QString &script);
+
+    bool inTransaction() const { return m_transactionDepth > 0; }
+
+    bool hasTable(const QString &name) const;
+    bool hasView(const QString &name) const;
+    // Columns of a table or view with their types, cached until invalidate().
+    const TableInfo &tableInfo(const QString &table);
+    void invalidate();
+
+    // Identifier spellings to hand out in place of the folded names PostgreSQL returns.
+    void addSpellings(const QString &schemaSource);
+    QString spelling(const QString &identifier) const;
+
+    static QMetaType::Type typeFromDeclaration(const QString &declared, int *length = nullptr);
+    // Converts a value read from the database into the column's type, so that both backends
+    // deliver the same kinds of values (SQLite keeps dates as text and booleans as numbers).
+    static QVariant normalise(const QVariant &value, QMetaType::Type type);
+
+private:
+    friend class Transaction;
+    void begin();
+    void commit();
+    void rollback();
+    TableInfo readTableInfo(const QString &table);
+
+    QString m_connectionName;
+    ConnectionSettings m_settings;
+    QString m_lastError;
+    int m_transactionDepth = 0;
+    bool m_rollbackOnly = false;
+    QHash<QString, TableInfo> m_tableInfo;
+    QHash<QString, QString> m_spellings;
+    QHash<QString, QSqlQuery> m_prepared;
+};
+
+// One unit of work: commits when commit() is called, rolls back otherwise. Nested units join
+// the outermost one; a rolled-back inner unit makes the whole unit roll back.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+} // namespace kelmirad

@@ -1,0 +1,493 @@
+#include "RecordSet.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace kelmirad {
+
+namespace {
+
+QString firstTableOf(const QString &sql)
+{
+    static const QRegularExpression from(QStringLiteral("\\bFROM\\s+([A-Za-z_][A-Za-z0-9_]*)"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = from.match(sql);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+RecordSet::RecordSet(Database &db, const QString &name, const QString &commandText)
+    : m_db(db), m_name(name), m_commandText(commandText)
+{
+}
+
+void RecordSet::setCommandText(const QString &sql, const QVariantList &parameters)
+{
+    m_commandText = sql;
+    m_parameters = parameters;
+}
+
+QString RecordSet::updateTable() const
+{
+    return m_updateTable.isEmpty() ? firstTableOf(m_commandText) : m_updateTable;
+}
+
+QStringList RecordSet::keyFields() const
+{
+    if (!m_keyFields.isEmpty())
+        return m_keyFields;
+    return m_db.tableInfo(updateTable()).primaryKey;
+}
+
+void RecordSet::readFields(const QSqlRecord &record)
+{
+    const TableInfo &table = m_db.tableInfo(updateTable());
+    m_fields.clear();
+    m_fieldIndex.clear();
+    for (int i = 0; i < record.count(); ++i) {
+        const QSqlField f = record.field(i);
+        Field field;
+        const int t = table.indexOf(f.name());
+        if (t >= 0) {
+            field.name = table.columns[t].name;
+            field.type = table.columns[t].type;
+        } else {
+            field.name = m_db.spelling(f.name());
+            field.type = QMetaType::Type(f.metaType().id());
+        }
+        m_fieldIndex.insert(field.name.toLower(), int(m_fields.size()));
+        m_fields << field;
+    }
+}
+
+void RecordSet::open()
+{
+    close();
+    QSqlQuery query = m_db.exec(m_commandText, m_parameters);
+    readFields(query.record());
+    const int n = int(m_fields.size());
+    while (query.next()) {
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i)
+            row[i] = Database::normalise(query.value(i), m_fields[i].type);
+        m_rows.append(std::move(row));
+    }
+    m_state = State::Browse;
+    rebuildView();
+}
+
+void RecordSet::openStructure()
+{
+    close();
+    // Wrapping keeps ORDER BY and GROUP BY of the command valid while no row is read.
+    QSqlQuery query = m_db.exec(QStringLiteral("SELECT * FROM (") + m_commandText + QStringLiteral(") AS structure_only WHERE 1 = 0"),
+                                m_parameters);
+    readFields(query.record());
+    m_state = State::Browse;
+    rebuildView();
+}
+
+void RecordSet::close()
+{
+    m_rows.clear();
+    m_view.clear();
+    m_fields.clear();
+    m_fieldIndex.clear();
+    m_buffer.clear();
+    m_modified.clear();
+    m_pos = -1;
+    m_state = State::Closed;
+}
+
+int RecordSet::fieldIndex(const QString &name) const
+{
+    return m_fieldIndex.value(name.trimmed().toLower(), -1);
+}
+
+QStringList RecordSet::fieldNames() const
+{
+    QStringList names;
+    for (const Field &f : m_fields)
+        names << f.name;
+    return names;
+}
+
+void RecordSet::rebuildView()
+{
+    m_view.clear();
+    m_view.reserve(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i)
+        if (m_filter.isEmpty() || matchesFilter(m_rows[i]))
+            m_view.append(i);
+    m_pos = 0;
+}
+
+bool RecordSet::matchesFilter(const QVector<QVariant> &row) const
+{
+    for (const auto &condition : m_filter) {
+        const int i = fieldIndex(condition.first);
+        if (i < 0 || !sameValue(row[i], condition.second))
+            return false;
+    }
+    return true;
+}
+
+void RecordSet::setFilter(const Conditions &conditions)
+{
+    for (const auto &condition : conditions)
+        requireField(condition.first);
+    m_filter = conditions;
+    rebuildView();
+}
+
+void RecordSet::clearFilter()
+{
+    m_filter.clear();
+    rebuildView();
+}
+
+bool RecordSet::first()
+{
+    m_pos = 0;
+    return hasCurrent();
+}
+
+bool RecordSet::last()
+{
+    m_pos = int(m_view.size()) - 1;
+    if (m_pos < 0)
+        m_pos = 0;
+    return hasCurrent();
+}
+
+bool RecordSet::next()
+{
+    if (m_pos < m_view.size())
+        ++m_pos;
+    return hasCurrent();
+}
+
+bool RecordSet::prior()
+{
+    if (m_pos >= 0)
+        --m_pos;
+    return hasCurrent();
+}
+
+bool RecordSet::eof() const
+{
+    return m_pos >= m_view.size();
+}
+
+bool RecordSet::bof() const
+{
+    return m_pos < 0 || m_view.isEmpty();
+}
+
+bool RecordSet::hasCurrent() const
+{
+    return m_pos >= 0 && m_pos < m_view.size();
+}
+
+QVector<QVariant> &RecordSet::currentRow()
+{
+    if (!hasCurrent())
+        throw DatabaseError(QStringLiteral("%1: kein aktueller Datensatz").arg(m_name));
+    return m_rows[m_view[m_pos]];
+}
+
+const QVector<QVariant> &RecordSet::currentRow() const
+{
+    if (!hasCurrent())
+        throw DatabaseError(QStringLiteral("%1: kein aktueller Datensatz").arg(m_name));
+    return m_rows[m_view[m_pos]];
+}
+
+int RecordSet::requireField(const QString &field) const
+{
+    const int i = fieldIndex(field);
+    if (i < 0)
+        throw DatabaseError(QStringLiteral("%1: Feld '%2' nicht gefunden").arg(m_name, field));
+    return i;
+}
+
+QVariant RecordSet::value(const QString &field) const
+{
+    return value(requireField(field));
+}
+
+QVariant RecordSet::value(int index) const
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return m_buffer.at(index);
+    return currentRow().at(index);
+}
+
+QString RecordSet::displayText(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd.MM.yyyy"))
+                                        : dt.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::Double:
+        return QString::number(value.toDouble(), 'g', 15);
+    default:
+        return value.toString();
+    }
+}
+
+QString RecordSet::text(int index) const
+{
+    return displayText(value(index));
+}
+
+QVariant RecordSet::coerce(const QVariant &value, int index) const
+{
+    const Field &field = m_fields[index];
+    if (value.isNull())
+        return QVariant(QMetaType(field.type));
+    if (value.typeId() == QMetaType::QString) {
+        const QString s = value.toString().trimmed();
+        bool ok = true;
+        switch (field.type) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Double:
+            if (s.isEmpty())
+                return QVariant(QMetaType(field.type));
+            if (field.type == QMetaType::Double) {
+                QString d = s;
+                d.replace(QLatin1Char(','), QLatin1Char('.'));
+                const double x = d.toDouble(&ok);
+                if (ok)
+                    return QVariant(x);
+            } else {
+                const qlonglong x = s.toLongLong(&ok);
+                if (ok)
+                    return field.type == QMetaType::Int ? QVariant(int(x)) : QVariant(x);
+            }
+            throw DatabaseError(QStringLiteral("Ungültige Zahl '%1' für Feld %2").arg(s, field.name));
+        case QMetaType::QDateTime:
+        case QMetaType::QDate: {
+            const QVariant v = Database::normalise(value, field.type);
+            if (v.isNull() && !s.isEmpty())
+                throw DatabaseError(QStringLiteral("Ungültiges Datum '%1' für Feld %2").arg(s, field.name));
+            return v;
+        }
+        default:
+            break;
+        }
+    }
+    return Database::normalise(value, field.type);
+}
+
+void RecordSet::setValue(const QString &field, const QVariant &value)
+{
+    setValue(requireField(field), value);
+}
+
+void RecordSet::setValue(int index, const QVariant &value)
+{
+    if (m_state != State::Edit && m_state != State::Insert)
+        throw DatabaseError(QStringLiteral("%1: Datensatz ist nicht im Bearbeitungsmodus").arg(m_name));
+    m_buffer[index] = coerce(value, index);
+    m_modified[index] = true;
+}
+
+bool RecordSet::sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && b.isNull();
+    if (isNumber(a) && isNumber(b))
+        return a.toDouble() == b.toDouble();
+    if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime)
+        return a.toDateTime() == b.toDateTime();
+    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+}
+
+bool RecordSet::locate(const QStringList &fields, const QVariantList &values)
+{
+    if (fields.size() != values.size())
+        throw DatabaseError(QStringLiteral("%1: Anzahl der Schlüsselwerte passt nicht").arg(m_name));
+    QVector<int> indexes;
+    for (const QString &f : fields)
+        indexes << requireField(f);
+    for (int v = 0; v < m_view.size(); ++v) {
+        const QVector<QVariant> &row = m_rows[m_view[v]];
+        bool match = true;
+        for (int k = 0; k < indexes.size() && match; ++k)
+            match = sameValue(row[indexes[k]], values[k]);
+        if (match) {
+            m_pos = v;
+            return true;
+        }
+    }
+    return false;
+}
+
+void RecordSet::append()
+{
+    if (m_state == State::Closed)
+        throw DatabaseError(QStringLiteral("%1: Abfrage ist nicht geöffnet").arg(m_name));
+    if (m_state != State::Browse)
+        cancel();
+    m_positionBeforeInsert = m_pos;
+    m_buffer = QVector<QVariant>(m_fields.size());
+    m_modified = QVector<bool>(m_fields.size(), false);
+    for (int i = 0; i < m_fields.size(); ++i)
+        m_buffer[i] = QVariant(QMetaType(m_fields[i].type));
+    m_state = State::Insert;
+    for (auto it = m_newRowDefaults.constBegin(); it != m_newRowDefaults.constEnd(); ++it) {
+        const int i = fieldIndex(it.key());
+        if (i >= 0)
+            setValue(i, it.value());
+    }
+}
+
+void RecordSet::edit()
+{
+    if (m_state == State::Edit || m_state == State::Insert)
+        return;
+    m_buffer = currentRow();
+    m_modified = QVector<bool>(m_fields.size(), false);
+    m_state = State::Edit;
+}
+
+void RecordSet::cancel()
+{
+    if (m_state == State::Insert)
+        m_pos = m_positionBeforeInsert;
+    if (m_state == State::Edit || m_state == State::Insert)
+        m_state = State::Browse;
+    m_buffer.clear();
+    m_modified.clear();
+}
+
+QVariantList RecordSet::keyValues(const QVector<QVariant> &row, QStringList *keyColumns) const
+{
+    const QStringList keys = keyFields();
+    if (keys.isEmpty())
+        throw DatabaseError(QStringLiteral("%1: Tabelle %2 hat keinen Schlüssel").arg(m_name, updateTable()));
+    QVariantList values;
+    for (const QString &k : keys) {
+        values << row[requireField(k)];
+        *keyColumns << k;
+    }
+    return values;
+}
+
+void RecordSet::insertBuffer()
+{
+    const TableInfo &table = m_db.tableInfo(updateTable());
+    QStringList columns;
+    QStringList marks;
+    QVariantList params;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!m_modified[i] || table.indexOf(m_fields[i].name) < 0)
+            continue;
+        columns << m_fields[i].name;
+        marks << QStringLiteral("?");
+        params << m_buffer[i];
+    }
+    QString sql = QStringLiteral("INSERT INTO ") + updateTable();
+    sql += columns.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                             : QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+                                   + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    m_db.execPrepared(sql, params);
+    m_rows.append(m_buffer);
+    if (m_filter.isEmpty() || matchesFilter(m_buffer)) {
+        m_view.append(int(m_rows.size()) - 1);
+        m_pos = int(m_view.size()) - 1;
+    } else {
+        m_pos = m_positionBeforeInsert;
+    }
+}
+
+void RecordSet::updateBuffer()
+{
+    QVector<QVariant> &row = currentRow();
+    QStringList sets;
+    QVariantList params;
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (!m_modified[i])
+            continue;
+        sets << m_fields[i].name + QStringLiteral("=?");
+        params << m_buffer[i];
+    }
+    if (!sets.isEmpty()) {
+        QStringList keyColumns;
+        const QVariantList keys = keyValues(row, &keyColumns);
+        QStringList where;
+        for (const QString &k : keyColumns)
+            where << k + QStringLiteral("=?");
+        params += keys;
+        const QString sql = QStringLiteral("UPDATE ") + updateTable() + QStringLiteral(" SET ")
+                            + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        QSqlQuery &q = m_db.execPrepared(sql, params);
+        if (q.numRowsAffected() == 0)
+            throw DatabaseError(QStringLiteral("%1: Der Datensatz wurde nicht gefunden; er wurde inzwischen geändert oder gelöscht.").arg(m_name));
+    }
+    row = m_buffer;
+}
+
+void RecordSet::post()
+{
+    if (m_state == State::Insert)
+        insertBuffer();
+    else if (m_state == State::Edit)
+        updateBuffer();
+    else
+        return;
+    m_state = State::Browse;
+    m_buffer.clear();
+    m_modified.clear();
+}
+
+void RecordSet::remove()
+{
+    if (m_state != State::Browse)
+        cancel();
+    const QVector<QVariant> &row = currentRow();
+    QStringList keyColumns;
+    const QVariantList keys = keyValues(row, &keyColumns);
+    QStringList where;
+    for (const QString &k : keyColumns)
+        where << k + QStringLiteral("=?");
+    m_db.execPrepared(QStringLiteral("DELETE FROM ") + updateTable() + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")), keys);
+    const int rowIndex = m_view[m_pos];
+    m_rows.remove(rowIndex);
+    m_view.remove(m_pos);
+    for (int &v : m_view)
+        if (v > rowIndex)
+            --v;
+}
+
+} // namespace kelmirad

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QHash>
+#include <QPair>
+#include <QVector>
+
+namespace kelmirad {
+
+// The query that table classes work on: the rows of one statement held in memory, with a
+// current row, navigation, locate, and append/edit/post/cancel/delete of the current row.
+// Changes are written to the statement's first table (or the one given) by its key columns,
+// every value bound. Values arrive normalised to the column types of that table, so SQLite
+// and PostgreSQL deliver the same kinds of values.
+class RecordSet {
+public:
+    enum class State { Closed, Browse, Edit, Insert };
+    using Conditions = QList<QPair<QString, QVariant>>;
+
+    RecordSet(Database &db, const QString &name, const QString &commandText = {});
+
+    Database &database() const { return m_db; }
+    QString name() const { return m_name; }
+    QString commandText() const { return m_commandText; }
+    void setCommandText(const QString &sql, const QVariantList &parameters = {});
+    QVariantList parameters() const { return m_parameters; }
+
+    // All of these throw DatabaseError when the database refuses.
+    void open();
+    // Reads only the columns, not the rows: proves that the statement's tables exist.
+    void openStructure();
+    void close();
+    bool isOpen() const { return m_state != State::Closed; }
+    State state() const { return m_state; }
+
+    int fieldCount() const { return int(m_fields.size()); }
+    QString fieldName(int index) const { return m_fields.at(index).name; }
+    QMetaType::Type fieldType(int index) const { return m_fields.at(index).type; }
+    int fieldIndex(const QString &name) const;   // case-insensitive, -1 when missing
+    QStringList fieldNames() const;
+
+    int recordCount() const { return int(m_view.size()); }
+    bool first();
+    bool last();
+    bool next();
+    bool prior();
+    bool eof() const;
+    bool bof() const;
+    bool hasCurrent() const;
+    int recNo() const { return m_pos; }
+
+    QVariant value(const QString &field) const;
+    QVariant value(int index) const;
+    // The field's text as the archive files and dumps show it.
+    QString text(int index) const;
+    static QString displayText(const QVariant &value);
+    void setValue(const QString &field, const QVariant &value);
+    void setValue(int index, const QVariant &value);
+
+    // Moves to the first row whose fields equal the values, texts compared without regard to case.
+    bool locate(const QStringList &fields, const QVariantList &values);
+
+    // The in-memory filter over the rows read (equality, texts without regard to case).
+    void setFilter(const Conditions &conditions);
+    void clearFilter();
+    bool isFiltered() const { return !m_filter.isEmpty(); }
+
+    void setUpdateTable(const QString &table) { m_updateTable = table; }
+    QString updateTable() const;
+    void setKeyFields(const QStringList &fields) { m_keyFields = fields; }
+    QStringList keyFields() const;
+    // Values a new row starts with.
+    void setNewRowDefaults(const QHash<QString, QVariant> &defaults) { m_newRowDefaults = defaults; }
+
+    void append();
+    void edit();
+    void post();
+    void cancel();
+    void remove();
+
+private:
+    struct Field {
+        QString name;
+        QMetaType::Type type;
+    };
+    void readFields(const QSqlRecord &record);
+    void rebuildView();
+    bool matchesFilter(const QVector<QVariant> &row) const;
+    QVector<QVariant> &currentRow();
+    const QVector<QVariant> &currentRow() const;
+    int requireField(const QString &field) const;
+    QVariant coerce(const QVariant &value, int index) const;
+    void insertBuffer();
+    void updateBuffer();
+    QVariantList keyValues(const QVector<QVariant> &row, QStringList *keyColumns) const;
+    static bool sameValue(const QVariant &a, const QVariant &b);
+
+    Database &m_db;
+    QString m_name;
+    QString m_commandText;
+    QVariantList m_parameters;
+    QString m_updateTable;
+    QStringList m_keyFields;
+    QHash<QString, QVariant> m_newRowDefaults;
+
+    State m_state = State::Closed;
+    QVector<Field> m_fields;
+    QHash<QString, int> m_fieldIndex;
+    QVector<QVector<QVariant>> m_rows;
+    QVector<int> m_view;        // indexes into m_rows of the rows that pass the filter
+    int m_pos = -1;             // index into m_view; -1 before the first, size() after the last
+    Conditions m_filter;
+
+    QVector<QVariant> m_buffer;
+    QVector<bool> m_modified;
+    int m_positionBeforeInsert = -1;
+};
+
+} // namespace kelmirad

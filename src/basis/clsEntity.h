@@ -1,0 +1,136 @@
+#pragma once
+
+#include "RecordSet.h"
+#include "uDatabaseHelper.h"
+
+#include <QFile>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <pugixml.hpp>
+
+enum TTupelMode { mTupString = 0, mTupBoolean = 1, mTupInteger = 2 };
+
+// One entry of a filter, order or group list.
+struct TTupel {
+    QString FieldName;
+    QString Value;          // text filter value, or "DESC"/empty for an order entry
+    bool ValueBoole = false;
+    int ValueInt = 0;
+    TTupelMode TupelMode = mTupString;
+};
+
+// Eight places, of which seven are ever used.
+struct TBlock {
+    int cn = 0;
+    TTupel Tupel[8];
+};
+
+enum TEntityXMLSilentMode { mSilent = 0, mShowError = 1 };
+
+// Base of every table class: builds one statement from the class's filter, order and group
+// entries, re-opens its query with it, moves through the rows, changes them and exchanges them
+// as XML elements. Failures go to the error collector with severity 90 and unit 999.
+class TclsEntity {
+public:
+    static constexpr int MaxEntries = 7;
+    static constexpr int DumpBufferSize = 4096;
+
+    TclsEntity(kelmirad::RecordSet &query, const QString &baseSQL, const QString &keyField, const QString &name, int dbtype);
+    virtual ~TclsEntity();
+    TclsEntity(const TclsEntity &) = delete;
+    TclsEntity &operator=(const TclsEntity &) = delete;
+
+    // Read the current row into the table class's record.
+    virtual int GetData();
+    virtual int ShowModal();
+    virtual int OnStore();
+    virtual int OnCancel();
+    virtual int XMLImportRec(pugi::xml_document &doc, pugi::xml_node element, TEntityXMLSilentMode mode);
+
+    int AddFilterStr(const QString &fieldName, const QString &value);
+    int AddFilterBoole(const QString &fieldName, bool value);
+    int AddFilterInt(const QString &fieldName, int value);
+    int RemoveFilter(const QString &fieldName);
+    int RemoveOrder(const QString &fieldName);
+    int RemoveGroup(const QString &fieldName);
+    void RemoveFilterAll() { xFilter.cn = 0; }
+    void RemoveOrderAll() { xOrder.cn = 0; }
+    void RemoveGroupAll() { xGroup.cn = 0; }
+    int AddOrder(const QString &fieldName, bool descending);
+    int AddGroup(const QString &fieldName);
+
+    int BuildSQL();
+    int BuildSQLidle();
+
+    // A QVariantList for several key columns.
+    bool Locate(const QVariant &keyValue);
+    int AddDb();
+    int Add();
+    int Work();
+    int Delete();
+    int GetFirst();
+    int GetLast();
+    int GetNext();
+    int GetPrior();
+    int GetRecordCount() const;
+    void HookChangeRecord();
+
+    int XMLExportAll(pugi::xml_document &doc, pugi::xml_node parent, const QString &name);
+    pugi::xml_node XMLExportRec(pugi::xml_document &doc, pugi::xml_node parent, const QString &name);
+    int XMLImportAll(pugi::xml_document &doc, pugi::xml_node node, TEntityXMLSilentMode mode);
+    // Rows that a silent import could not write, since the last XMLImportAll.
+    int SkippedImportRows() const { return xSkippedRows; }
+
+    int DoDump(const QString &filter);
+    int DoDumpField(const QString &text);
+    int DoDumpLine();
+
+    QString Name() const { return xName; }
+    kelmirad::RecordSet &Query() const { return *xQuery; }
+    QVariant KeyValue() const { return xKeyValue; }
+    bool Logging() const { return xLogging; }
+    void SetLogging(bool on) { xLogging = on; }
+    bool FilterSQLMode() const { return xOldFilterMode; }
+    void SetFilterSQLMode(bool on) { xOldFilterMode = on; }
+    bool Dump() const { return xDump; }
+    void SetDump(bool on) { xDump = on; }
+    bool HookActive() const { return xHookActive; }
+    void SetHookActive(bool on) { xHookActive = on; }
+    int RecordCount() const { return GetRecordCount(); }
+    // The statement of the last build and the values bound to its placeholders.
+    QString SQLStr() const { return xSQLStr; }
+    QVariantList SQLParameters() const { return xParameters; }
+    QString ValTrue() const { return xValTrue; }
+    QString ValFalse() const { return xValFalse; }
+    QString DumpFileName() const { return xDumpFileName; }
+
+protected:
+    int Report(int number, const QString &text);
+    void Trace(const QString &text) const;
+    int BuildStatement(bool idle);
+
+    std::unique_ptr<TDatabaseHelper> xDatabaseHelper;
+    QString xName;
+    kelmirad::RecordSet *xQuery;
+    QString xValTrue;
+    QString xValFalse;
+    QString xBaseSQL;
+    QString xKeyField;
+    QVariant xKeyValue;
+    TBlock xFilter;
+    TBlock xOrder;
+    TBlock xGroup;
+    QString xOldSQLStr;
+    QString xSQLStr;
+    QVariantList xParameters;
+    bool xLogging = false;
+    bool xOldFilterMode = true;
+    bool xDump = false;
+    QFile xLog;
+    QString xDumpFileName;
+    QString xBuffer;
+    int xDumpPos = 0;
+    bool xHookActive = false;
+    int xSkippedRows = 0;
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "MessageSink.h"
+
+#include <QString>
+#include <stdexcept>
+
+namespace kelmirad {
+
+// Raised for a severe report in an interactive context; the text is what the user sees.
+class ProgramError : public std::runtime_error {
+public:
+    explicit ProgramError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
+    QString text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
+} // namespace kelmirad
+
+// The program-wide error collector: counts every report by severity, remembers the highest
+// severity, shows a line in the message memo and turns severe reports into a ProgramError
+// while the program is interactive.
+class TSBError {
+public:
+    enum Severity { sevInfo = 0, sevWarning = 20, sevError = 50, sevFatal = 90 };
+
+    TSBError(int programKind, kelmirad::MessageSink *memo);
+
+    int AddLogLineStd(int severity, int unit, int number, const QString &text, bool show);
+    void ResetLevel();
+    void ClearErrors(int n);
+
+    static QString SBGetText(int unit);
+
+    int HighestLevel() const { return xHighestLevel; }
+    int CnInfo() const { return xInfoCn; }
+    int CnWarning() const { return xWarningCn; }
+    int CnError() const { return xErrorCn; }
+    int CnFatal() const { return xFatalCn; }
+    int GetSumError() const { return xFatalCn + xErrorCn; }
+    int GetSumWarning() const { return xFatalCn + xErrorCn + xWarningCn; }
+
+    bool Interactive() const { return xInterActive; }
+    void SetInteractive(bool interactive) { xInterActive = interactive; }
+    QString ErrorFolder() const { return xErrorFolder; }
+    void SetErrorFolder(const QString &folder) { xErrorFolder = folder; }
+    QString ErrUnit() const { return xErrUnit; }
+    QString ErrPgm() const { return xErrPgm; }
+    void SetMemo(kelmirad::MessageSink *memo) { xErrMemo = memo; }
+
+private:
+    int xHighestLevel = 0;
+    int xInfoCn = 0;
+    int xWarningCn = 0;
+    int xErrorCn = 0;
+    int xFatalCn = 0;
+    QString xErrorFolder;
+    QString xErrPgm;
+    QString xErrUnit;
+    bool xInterActive = true;
+    kelmirad::MessageSink *xErrMemo = nullptr;
+};
+
+// Created first at start-up; tests create their own.
+extern TSBError *cError;
+
+// Keeps the collector from raising while a caller must not be interrupted.
+class NonInteractiveScope {
+public:
+    NonInteractiveScope();
+    ~NonInteractiveScope();
+    NonInteractiveScope(const NonInteractiveScope &) = delete;
+    NonInteractiveScope &operator=(const NonInteractiveScope &) = delete;
+
+private:
+    bool m_previous = false;
+};

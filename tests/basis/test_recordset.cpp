@@ -1,0 +1,247 @@
+#include "RecordSet.h"
+#include "TestDatabase.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+using namespace kelmirad;
+using kelmirad::test::TestDatabase;
+
+namespace {
+
+class RecordSetTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        KELMIRAD_REQUIRE_BACKEND(m_db);
+        m_db.db().execScript(QStringLiteral(
+            "CREATE TABLE Person (PersonID INTEGER NOT NULL, Name VARCHAR(50), Aktiv BOOLEAN NOT NULL DEFAULT FALSE,\n"
+            "  Geburt TIMESTAMP, Betrag DOUBLE PRECISION, PRIMARY KEY (PersonID));\n"
+            "CREATE TABLE Zeile (DokumentID INTEGER NOT NULL, Lnr INTEGER NOT NULL, Text VARCHAR(80), PRIMARY KEY (DokumentID, Lnr));\n"
+            "INSERT INTO Person (PersonID, Name, Aktiv, Geburt, Betrag) VALUES (1, 'Müller', TRUE, '1970-03-01 10:20:30', 12.5);\n"
+            "INSERT INTO Person (PersonID, Name, Aktiv) VALUES (2, 'O''Brien', FALSE);\n"
+            "INSERT INTO Person (PersonID, Name, Aktiv) VALUES (3, 'Schulze', TRUE);\n"
+            "INSERT INTO Zeile VALUES (7, 1, 'eins');\n"
+            "INSERT INTO Zeile VALUES (7, 2, 'zwei');\n"
+            "INSERT INTO Zeile VALUES (8, 1, 'andere');\n"));
+        m_db.db().addSpellings(QStringLiteral("CREATE TABLE Person (PersonID, Name, Aktiv, Geburt, Betrag); Zeile DokumentID Lnr Text"));
+    }
+
+    QVariant scalar(const QString &sql, const QVariantList &params = {})
+    {
+        QSqlQuery q = m_db.db().exec(sql, params);
+        return q.next() ? q.value(0) : QVariant();
+    }
+
+    TestDatabase m_db{GetParam()};
+};
+
+TEST_P(RecordSetTest, ReadsRowsWithTypesAndSchemaSpellingOnBothBackends)
+{
+    RecordSet rs(m_db.db(), QStringLiteral("QueryPerson"), QStringLiteral("SELECT * FROM Person ORDER BY PersonID"));
+    rs.open();
+    ASSERT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.fieldNames(), (QStringList{"PersonID", "Name", "Aktiv", "Geburt", "Betrag"}));
+    EXPECT_EQ(rs.fieldType(rs.fieldIndex("aktiv")), QMetaType::Bool);
+    EXPECT_EQ(rs.value("name").toString(), QStringLiteral("Müller"));
+    EXPECT_EQ(rs.value("AKTIV").typeId(), QMetaType::Bool);
+    EXPECT_TRUE(rs.value("Aktiv").toBool());
+    EXPECT_EQ(rs.value("Geburt").toDateTime(), QDateTime(QDate(1970, 3, 1), QTime(10, 20, 30)));
+    EXPECT_DOUBLE_EQ(rs.value("Betrag").toDouble(), 12.5);
+    EXPECT_EQ(rs.text(rs.fieldIndex("Geburt")), QStringLiteral("01.03.1970 10:20:30"));
+    EXPECT_EQ(rs.text(rs.fieldIndex("Aktiv")), QStringLiteral("True"));
+    EXPECT_THROW(rs.value("Unbekannt"), DatabaseError);
+}
+
+TEST_P(RecordSetTest, NavigatesLikeADataset)
+{
+    RecordSet rs(m_db.db(), QStringLiteral("QueryPerson"), QStringLiteral("SELECT * FROM Person ORDER BY PersonID"));
+    rs.open();
+    EXPECT_TRUE(rs.hasCurrent());
+    EXPECT_TRUE(rs.last());
+    EXPECT_EQ(rs.value("PersonID").toInt(), 3);
+    EXPECT_FALSE(rs.next());
+    EXPECT_TRUE(rs.eof());
+    EXPECT_TRUE(rs.prior());
+    EXPECT_EQ(rs.value("PersonID").toInt(), 3);
+    rs.first();
+    EXPECT_FALSE(rs.prior());
+    EXPECT_TRUE(rs.bof());
+
+    RecordSet empty(m_db.db(), QStringLiteral("QueryLeer"), QStringLiteral("SELECT * FROM Person WHERE PersonID = ?"));
+    empty.setCommandText(empty.commandText(), {99});
+    empty.open();
+    EXPECT_EQ(empty.recordCount(), 0);
+    EXPECT_TRUE(empty.eof());
+    EXPECT_TRUE(empty.bof());
+    EXPECT_FALSE(empty.first());
+}
+
+TEST_P(RecordSetTest, LocatesOnOneOrSeveralColumnsIgnoringCase)
+{
+    RecordSet rs(m_db.db(), QStringLiteral("QueryPerson"), QStringLiteral("SELECT * FROM Person ORDER BY PersonID"));
+    rs.open();
+    EXPECT_TRUE(rs.locate({"Name"}, {"schulze"}));
+    EXPECT_EQ(rs.value("PersonID").toInt(), 3);
+    EXPECT_TRUE(rs.locate({"PersonID"}, {"2"}));
+    EXPECT_EQ(rs.value("Name").toString(), QStringLiteral("O'Brien"));
+    EXPECT_FALSE(rs.locate({"Name"}, {"Schul"}));
+
+    RecordSet lines(m_db.db(), QStringLiteral("QueryZeile"), QStringLiteral("SELECT * FROM Zeile"));
+    lines.open();
+    EXPECT_TRUE(lines.locate({"DokumentID", "Lnr"}, {7, 2}));
+    EXPECT_EQ(lines.value("Text").toString(), QStringLiteral("zwei"));
+    EXPECT_FALSE(lines.locate({"DokumentID", "Lnr"}, {8, 2}));
+}
+
+TEST_P(RecordSetTest, AppendEditDeleteWriteThroughTheKey)
+{
+    RecordSet rs(m_db.db(), QStringLiteral("QueryPerson"), QStringLiteral("SELECT * FROM Person ORDER BY PersonID"));
+    rs.open();
+
+    rs.append();
+    rs.setValue("PersonID", 4);
+    rs.setValue("Name", QStringLiteral("Smith\" & <Co> 'x'"));
+    rs.setValue("Aktiv", 1);
+    rs.setValue("Geburt", QStringLiteral("24.12.1980"));
+    rs.setValue("Betrag", QStringLiteral("3,25"));
+    rs.post();
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs.value("PersonID").toInt(), 4);
+    EXPECT_EQ(scalar("SELECT Name FROM Person WHERE PersonID = ?", {4}).toString(), QStringLiteral("Smith\" & <Co> 'x'"));
+    EXPECT_DOUBLE_EQ(scalar("SELECT Betrag FROM Person WHERE PersonID = 4").toDouble(), 3.25);
+
+    ASSERT_TRUE(rs.locate({"PersonID"}, {2}));
+    rs.edit();
+    rs.setValue("Name", QStringLiteral("O'Neill"));
+    rs.post();
+    EXPECT_EQ(scalar("SELECT Name FROM Person WHERE PersonID = 2").toString(), QStringLiteral("O'Neill"));
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Person WHERE Aktiv = FALSE").toInt(), 1);
+
+    ASSERT_TRUE(rs.locate({"PersonID"}, {1}));
+    rs.remove();
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.value("PersonID").toInt(), 2) << "the row after the deleted one becomes current";
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Person").toInt(), 3);
+}
+
+TEST_P(RecordSetTest, CancelLeavesTheDatabaseAloneAndBadValuesAreRefused)
+{
+    RecordSet rs(m_db.db(), QStringLiteral("QueryPerson"), QStringLiteral("SELECT * FROM Person ORDER BY PersonID"));
+    rs.open();
+    rs.edit();
+    rs.setValue("Name", QStringLiteral("Geändert"));
+    rs.cancel();
+    EXPECT_EQ(rs.value("Name").toString(), QStringLiteral("Müller"));
+    EXPECT_EQ(scalar("SELECT Name FROM Person WHERE PersonID = 1").toString(), QStringLiteral("Müller"));
+
+    rs.append();
+    EXPECT_THROW(rs.setValue("PersonID", QStringLiteral("zwölf")), DatabaseError);
+    EXPECT_THROW(rs.setValue("Geburt", QStringLiteral("gestern")), DatabaseError);
+    rs.cancel();
+    EXPECT_THROW(rs.setValue("Name", QStringLiteral("x")), DatabaseError) << "not in edit state";
+
+    rs.append();
+    rs.setValue("PersonID", 1);
+    EXPECT_THROW(rs.post(), DatabaseError) << "a second row with key 1";
+    rs.cancel();
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Person").toInt(), 3);
+}
+
+TEST_P(RecordSetTest, EditOfARowDeletedMeanwhileIsReported)
+{
+    RecordSet rs(m_db.db(), QStringLiteral("QueryPerson"), QStringLiteral("SELECT * FROM Person ORDER BY PersonID"));
+    rs.open();
+    m_db.db().exec(QStringLiteral("DELETE FROM Person WHERE PersonID = 1"));
+    rs.edit();
+    rs.setValue("Name", QStringLiteral("Neu"));
+    EXPECT_THROW(rs.post(), DatabaseError);
+}
+
+TEST_P(RecordSetTest, InMemoryFilterAndStructureOnlyOpen)
+{
+    RecordSet rs(m_db.db(), QStringLiteral("QueryPerson"), QStringLiteral("SELECT * FROM Person ORDER BY PersonID"));
+    rs.open();
+    rs.setFilter({{"Aktiv", true}});
+    EXPECT_EQ(rs.recordCount(), 2);
+    rs.setFilter({{"name", "o'brien"}});
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value("PersonID").toInt(), 2);
+    rs.clearFilter();
+    EXPECT_EQ(rs.recordCount(), 3);
+
+    RecordSet structure(m_db.db(), QStringLiteral("QueryPerson"), QStringLiteral("SELECT * FROM Person ORDER BY PersonID"));
+    structure.openStructure();
+    EXPECT_EQ(structure.recordCount(), 0);
+    EXPECT_EQ(structure.fieldCount(), 5);
+    RecordSet missing(m_db.db(), QStringLiteral("QueryFehlt"), QStringLiteral("SELECT * FROM Fehlt"));
+    EXPECT_THROW(missing.openStructure(), DatabaseError);
+}
+
+TEST_P(RecordSetTest, TransactionRollsBackUnlessCommitted)
+{
+    Database &db = m_db.db();
+    {
+        Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO Zeile VALUES (9, 1, 'weg')"));
+        {
+            Transaction inner(db);
+            db.exec(QStringLiteral("INSERT INTO Zeile VALUES (9, 2, 'weg')"));
+            inner.commit();
+        }
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Zeile WHERE DokumentID = 9").toInt(), 0);
+    {
+        Transaction t(db);
+        db.exec(QStringLiteral("INSERT INTO Zeile VALUES (9, 1, 'bleibt')"));
+        t.commit();
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Zeile WHERE DokumentID = 9").toInt(), 1);
+    {
+        Transaction outer(db);
+        db.exec(QStringLiteral("INSERT INTO Zeile VALUES (9, 2, 'halb')"));
+        {
+            Transaction inner(db); // not committed: the whole unit must go
+        }
+        EXPECT_THROW(outer.commit(), DatabaseError);
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Zeile WHERE DokumentID = 9").toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RecordSetTest, ::testing::Values(int(dbtSqlite), int(dbtPostgres)), kelmirad::test::backendName);
+
+TEST(Database, ScriptSplitsOnStatementEndsAndSkipsComments)
+{
+    const QStringList statements = Database::splitScript(QStringLiteral(
+        "-- Kopf\nCREATE TABLE A (x INTEGER);\n\nCREATE VIEW V AS\n  SELECT x\n  FROM A;\n-- Ende\n"));
+    ASSERT_EQ(statements.size(), 2);
+    EXPECT_EQ(statements[0], QStringLiteral("CREATE TABLE A (x INTEGER)"));
+    EXPECT_TRUE(statements[1].startsWith(QStringLiteral("CREATE VIEW V AS")));
+    EXPECT_TRUE(statements[1].endsWith(QStringLiteral("FROM A")));
+}
+
+TEST(Database, MissingSqliteFileIsNotCreated)
+{
+    QTemporaryDir dir;
+    Database db(QStringLiteral("missing"));
+    ConnectionSettings s;
+    s.file = dir.filePath(QStringLiteral("fehlt.db"));
+    EXPECT_FALSE(db.open(s));
+    EXPECT_FALSE(QFileInfo::exists(s.file));
+    EXPECT_FALSE(db.lastError().isEmpty());
+}
+
+TEST(Database, PostgresServerDownFailsWithAReason)
+{
+    Database db(QStringLiteral("down"));
+    ConnectionSettings s;
+    s.type = dbtPostgres;
+    s.host = QStringLiteral("127.0.0.1");
+    s.port = 1; // nothing listens there
+    s.databaseName = QStringLiteral("x");
+    s.user = QStringLiteral("x");
+    EXPECT_FALSE(db.open(s));
+    EXPECT_FALSE(db.lastError().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#include "TestDatabase.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QUuid>
+
+namespace kelmirad::test {
+
+namespace {
+
+ConnectionSettings postgresServer()
+{
+    ConnectionSettings s;
+    s.type = dbtPostgres;
+    s.databaseName = QStringLiteral("postgres");
+    for (const QString &pair : qEnvironmentVariable("KELMIRAD_TEST_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString key = pair.section(QLatin1Char('='), 0, 0);
+        const QString value = pair.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("host"))
+            s.host = value;
+        else if (key == QLatin1String("port"))
+            s.port = value.toInt();
+        else if (key == QLatin1String("user"))
+            s.user = value;
+        else if (key == QLatin1String("password"))
+            s.password = value;
+    }
+    return s;
+}
+
+QString uniqueConnectionName(const QString &base)
+{
+    static QAtomicInt counter;
+    return base + QStringLiteral("_%1").arg(counter.fetchAndAddRelaxed(1));
+}
+
+} // namespace
+
+bool TestDatabase::postgresConfigured()
+{
+    return !qEnvironmentVariable("KELMIRAD_TEST_PG").isEmpty();
+}
+
+TestDatabase::TestDatabase(int type, const QString &connectionName)
+{
+    m_db = std::make_unique<Database>(uniqueConnectionName(connectionName));
+    if (type == dbtSqlite) {
+        m_settings.type = dbtSqlite;
+        m_settings.file = m_dir.filePath(QStringLiteral("test.db"));
+        m_available = m_db->open(m_settings, Database::OpenMode::CreateFile);
+        EXPECT_TRUE(m_available) << m_db->lastError().toStdString();
+        return;
+    }
+    if (!postgresConfigured())
+        return;
+    const ConnectionSettings server = postgresServer();
+    Database admin(uniqueConnectionName(QStringLiteral("admin")));
+    if (!admin.open(server)) {
+        ADD_FAILURE() << "PostgreSQL test server: " << admin.lastError().toStdString();
+        return;
+    }
+    m_settings = server;
+    m_settings.databaseName = QStringLiteral("kelmirad_test_") + QUuid::createUuid().toString(QUuid::Id128).left(16);
+    admin.exec(QStringLiteral("CREATE DATABASE ") + m_settings.databaseName);
+    admin.close();
+    m_available = m_db->open(m_settings);
+    EXPECT_TRUE(m_available) << m_db->lastError().toStdString();
+}
+
+TestDatabase::~TestDatabase()
+{
+    m_db.reset();
+    if (m_settings.type == dbtPostgres && !m_settings.databaseName.isEmpty() && m_settings.databaseName != QLatin1String("postgres")) {
+        Database admin(uniqueConnectionName(QStringLiteral("admin")));
+        if (admin.open(postgresServer())) {
+            try {
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_settings.databaseName + QStringLiteral(" WITH (FORCE)"));
+            } catch (const DatabaseError &) {
+            }
+        }
+    }
+}
+
+std::string backendName(const ::testing::TestParamInfo<int> &info)
+{
+    return info.param == dbtSqlite ? "SQLite" : "PostgreSQL";
+}
+
+} // namespace kelmirad::test
