@@ -399,7 +399,7 @@ QVariant Database::normalise(const QVariant &value, QMetaType::Type type)
         QString s = value.toString().trimmed();
         if (s.isEmpty())
             return QVariant(QMetaType(type));
-        if (s.size() > 10 && s.at(10) == QLatin1Char(' '))
+        if (s.size() > 10 && s.at(4) == QLatin1Char('-') && s.at(10) == QLatin1Char(' '))
             s[10] = QLatin1Char('T');
         QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
         if (!dt.isValid())
