@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace kelmirad {
+
+// The sample main and host databases of a first start: SQLite files with the schema and a
+// handful of realistic rows, so that the program can be tried at once.
+class SampleDatabases {
+public:
+    static QString mainFile(const QString &baseFolder);
+    static QString hostFile(const QString &baseFolder);
+    // Creates whichever of the two files is missing; false with the reason when one fails, in
+    // which case no half-made file is left behind.
+    static bool create(const QString &mainFile, const QString &hostFile, QString *error);
+};
+
+} // namespace kelmirad

@@ -1,0 +1,81 @@
+#include "SchemaSource.h"
+
+#include "Database.h"
+#include "dtaDaten.h"
+
+#include <QFile>
+
+namespace kelmirad {
+
+namespace {
+
+QString readResource(const QString &name)
+{
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DatabaseError(QStringLiteral("Schemadatei fehlt: ") + name);
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+QString SchemaSource::mainSchema()
+{
+    return readResource(QStringLiteral(":/schema/main-schema.sql"));
+}
+
+QString SchemaSource::hostSchema()
+{
+    return readResource(QStringLiteral(":/schema/host-schema.sql"));
+}
+
+QString SchemaSource::mainSample()
+{
+    return readResource(QStringLiteral(":/sample/main-sample.sql"));
+}
+
+QString SchemaSource::hostSample()
+{
+    return readResource(QStringLiteral(":/sample/host-sample.sql"));
+}
+
+QString SchemaSource::forDialect(const QString &source, int databaseType)
+{
+    QString sql = source;
+    sql.replace(QStringLiteral("{COUNTER}"), databaseType == dbtPostgres ? QStringLiteral("SERIAL PRIMARY KEY")
+                                                                         : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"));
+    return sql;
+}
+
+void SchemaSource::load(Database &db, const QString &script)
+{
+    Transaction transaction(db);
+    db.execScript(forDialect(script, db.type()));
+    transaction.commit();
+}
+
+void SchemaSource::createMainDatabase(Database &db)
+{
+    const QString schema = mainSchema();
+    Transaction transaction(db);
+    db.execScript(forDialect(schema, db.type()));
+    const QString insert = QStringLiteral("INSERT INTO Ini (IniKey, Beschreibung, WertAlpha, WertNum, WertBoole) VALUES (?, ?, ?, ?, ?)");
+    db.exec(insert, {9, QStringLiteral("Version der Datenbank"), TDataModuleDaten::SchemaVersion, 0, false});
+    db.exec(insert, {9999, QStringLiteral("Patchstand der Datenbank"), QString(), TDataModuleDaten::MinPatchLevel, false});
+    transaction.commit();
+    db.addSpellings(schema);
+}
+
+void SchemaSource::createHostDatabase(Database &db)
+{
+    const QString schema = hostSchema();
+    load(db, schema);
+    db.addSpellings(schema);
+}
+
+void SchemaSource::registerMainSpellings(Database &db)
+{
+    db.addSpellings(mainSchema());
+}
+
+} // namespace kelmirad

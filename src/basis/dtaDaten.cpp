@@ -1,0 +1,505 @@
+#include "dtaDaten.h"
+
+#include "CentralVar.h"
+#include "BaseFolder.h"
+#include "clsError.h"
+#include "Interaction.h"
+#include "SplashScreen.h"
+#include "uDBVersion.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDriver>
+#include <QTemporaryFile>
+#include <sqlite3.h>
+
+using kelmirad::DatabaseError;
+using kelmirad::interaction;
+using kelmirad::RecordSet;
+
+TDataModuleDaten *DataModuleDaten = nullptr;
+
+const QString TDataModuleDaten::SchemaVersion = QStringLiteral("140960");
+
+namespace {
+
+constexpr int UnitDaten = 5;
+const QString DatabaseName = QStringLiteral("ZOZ18Daten");
+const QString ProgramVersion = QStringLiteral("2.10.190");
+
+// Old dotted versions compare part by part as numbers.
+int compareDotted(const QString &a, const QString &b)
+{
+    const QStringList pa = a.split(QLatin1Char('.'));
+    const QStringList pb = b.split(QLatin1Char('.'));
+    for (int i = 0; i < qMax(pa.size(), pb.size()); ++i) {
+        const int x = i < pa.size() ? pa[i].trimmed().toInt() : 0;
+        const int y = i < pb.size() ? pb[i].trimmed().toInt() : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+bool isSixDigitVersion(const QString &version)
+{
+    return !version.contains(QLatin1String("2."));
+}
+
+sqlite3 *sqliteHandle(const kelmirad::Database &db)
+{
+    const QVariant v = db.handle().driver()->handle();
+    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(v.constData());
+    return nullptr;
+}
+
+bool sqliteBackup(sqlite3 *source, const QString &target)
+{
+    sqlite3 *destination = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &destination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(destination);
+        return false;
+    }
+    sqlite3_backup *backup = sqlite3_backup_init(destination, "main", source, "main");
+    bool ok = backup != nullptr;
+    if (backup) {
+        ok = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        sqlite3_backup_finish(backup);
+    }
+    ok = ok && sqlite3_errcode(destination) == SQLITE_OK;
+    sqlite3_close(destination);
+    return ok;
+}
+
+} // namespace
+
+TDataModuleDaten::TDataModuleDaten()
+    : DatabaseDaten(QStringLiteral("DatabaseDaten")),
+      QueryIni(DatabaseDaten, "QueryIni", "SELECT * FROM Ini"),
+      QueryAktion(DatabaseDaten, "QueryAktion", "SELECT * FROM Aktion"),
+      QueryAktionLog(DatabaseDaten, "QueryAktionLog", "SELECT * FROM AktionLog"),
+      QueryDokument(DatabaseDaten, "QueryDokument", "SELECT * FROM Dokument"),
+      QueryDokumentKunde(DatabaseDaten, "QueryDokumentKunde", "SELECT * FROM DokumentKunde"),
+      QueryDokumentKundeUnterlage(DatabaseDaten, "QueryDokumentKundeUnterlage", "SELECT * FROM DokumentKundeUnterlagen"),
+      QueryUnterlagenTexte(DatabaseDaten, "QueryUnterlagenTexte", "SELECT * FROM Unterlagentexte"),
+      QueryEmpfaenger(DatabaseDaten, "QueryEmpfaenger", "SELECT * FROM Empfaenger"),
+      QueryKunde(DatabaseDaten, "QueryKunde", "SELECT * FROM Kunde"),
+      QueryVorlage(DatabaseDaten, "QueryVorlage", "SELECT * FROM Vorlage"),
+      QueryFeld(DatabaseDaten, "QueryFeld", "SELECT * FROM Feld"),
+      QueryVorlagefeld(DatabaseDaten, "QueryVorlagefeld", "SELECT * FROM VorlageFeld"),
+      QueryGST(DatabaseDaten, "QueryGST", "SELECT * FROM GST"),
+      QueryBerater(DatabaseDaten, "QueryBerater", "SELECT * FROM Berater"),
+      QuerySperrPerson(DatabaseDaten, "QuerySperrPerson", "SELECT * FROM SperrPerson"),
+      QueryEmpfaengerDefault(DatabaseDaten, "QueryEmpfaengerDefault", "SELECT * FROM EmpfaengerDefault"),
+      QueryEMemory(DatabaseDaten, "QueryEMemory", "SELECT * FROM EMemory"),
+      QueryMailAdresse(DatabaseDaten, "QueryMailAdresse", "SELECT * FROM MailAdresse"),
+      QueryEMailLog(DatabaseDaten, "QueryEMailLog", "SELECT * FROM EMailLog"),
+      QuerySMTPLog(DatabaseDaten, "QuerySMTPLog", "SELECT * FROM SMTPLog"),
+      QueryPreSQL(DatabaseDaten, "QueryPreSQL", "SELECT * FROM PreSQL"),
+      QueryBeraterChange(DatabaseDaten, "QueryBeraterChange", "SELECT * FROM BeraterChange\nORDER BY EMPF_GST,EMPF_SC,EMPF_BP"),
+      QueryPapierKategorie(DatabaseDaten, "QueryPapierKategorie", "SELECT * FROM Papierkategorie"),
+      QueryAktionBeraterLink(DatabaseDaten, "QueryAktionBeraterLink", "SELECT * FROM AktionBerater"),
+      QueryDCProfilKopf(DatabaseDaten, "QueryDCProfilKopf", "SELECT * FROM DCProfilKopf"),
+      QueryDCProfilPos(DatabaseDaten, "QueryDCProfilPos", "SELECT * FROM DCProfilPos"),
+      QueryGSTDemo(DatabaseDaten, "QueryGSTDemo", "SELECT * FROM GSTDemo"),
+      QueryBeraterDemo(DatabaseDaten, "QueryBeraterDemo", "SELECT * FROM BeraterDemo"),
+      QueryEinzelbriefDemo(DatabaseDaten, "QueryEinzelbriefDemo", "SELECT * FROM ZOZ18EinzelbriefDemo"),
+      QuerySammelbriefDemo(DatabaseDaten, "QuerySammelbriefDemo", "SELECT * FROM ZOZ18SammelbriefDemo"),
+      QueryAktionBeraterliste(DatabaseDaten, "QueryAktionBeraterliste", "SELECT * FROM VAktionBeraterCn"),
+      QueryAktionBerater(DatabaseDaten, "QueryAktionBerater", "SELECT * FROM VAktionBeraterCn"),
+      QueryAktionVorlage(DatabaseDaten, "QueryAktionVorlage", "SELECT * FROM vAktionVorlageCn"),
+      QueryAktionVorlageBerater(DatabaseDaten, "QueryAktionVorlageBerater", "SELECT * FROM VAktionVorlageBeraterCn"),
+      QueryAktionSachbearbeiterliste(DatabaseDaten, "QueryAktionSachbearbeiterliste", "SELECT * FROM VAktionSachbearbeiterCn"),
+      Queryberaterliste(DatabaseDaten, "Queryberaterliste", "SELECT * FROM vBeraterliste"),
+      QuerySachbearbeiterliste(DatabaseDaten, "QuerySachbearbeiterliste", "SELECT * FROM vSachbearbeiterliste"),
+      QueryBeraterlisteKD(DatabaseDaten, "QueryBeraterlisteKD", "SELECT * FROM vBeraterlisteKD"),
+      QuerySachbearbeiterlisteKD(DatabaseDaten, "QuerySachbearbeiterlisteKD", "SELECT * FROM vSachbearbeiterlisteKD"),
+      QueryBeraterRouting(DatabaseDaten, "QueryBeraterRouting", "SELECT * FROM VBeraterRouting"),
+      QueryStB(DatabaseDaten, "QueryStB", "SELECT * FROM vStBListe"),
+      QueryUnterlagenErsetzt(DatabaseDaten, "QueryUnterlagenErsetzt", "SELECT * FROM vUnterlagenErsetzt"),
+      // Booleans are summed as 1 for true on both databases.
+      QueryAktionCn(DatabaseDaten, "QueryAktionCn",
+                    "SELECT Dokument.Aktionsnummer, Count(Dokument.Dokumentname) AS Anzahl, "
+                    "Sum(CASE WHEN Dokument.Gedruckt THEN 1 ELSE 0 END) AS AnzahlGedruckt, "
+                    "Sum(CASE WHEN Dokument.EMailGesendet THEN 1 ELSE 0 END) AS AnzahlGesendet, "
+                    "Sum(CASE WHEN Dokument.NichtDruckbar THEN 1 ELSE 0 END) AS AnzahlNichtDruckbar\n"
+                    "FROM Dokument\nGROUP BY Dokument.Aktionsnummer"),
+      QueryDokumentKundeJoin(DatabaseDaten, "QueryDokumentKundeJoin",
+                             "SELECT Dokument.*, DokumentKunde.DokumentKundeLnr, DokumentKunde.KundePersnr, DokumentKunde.KDBeraternr\n"
+                             "FROM Dokument INNER JOIN DokumentKunde ON Dokument.DokumentID = DokumentKunde.DokumentID"),
+      QueryDCAktion(DatabaseDaten, "QueryDCAktion", "SELECT *  FROM Aktion"),
+      QueryDCVorlage(DatabaseDaten, "QueryDCVorlage", "SELECT * FROM Vorlage"),
+      QueryDCEmpfaenger(DatabaseDaten, "QueryDCEmpfaenger", "SELECT * FROM Empfaenger"),
+      QueryDCBerater(DatabaseDaten, "QueryDCBerater", "SELECT * FROM Berater"),
+      QueryDCPapkat(DatabaseDaten, "QueryDCPapkat", "SELECT * FROM Papierkategorie"),
+      QueryHelper(DatabaseDaten, "QueryHelper"),
+      QueryDBChange(DatabaseDaten, "QueryDBChange"),
+      QueryLastError(DatabaseDaten, "QueryLastError", "SELECT * FROM AktionLog"),
+      QueryTemp(DatabaseDaten, "QueryTemp"),
+      QueryDokEmpf(DatabaseDaten, "QueryDokEmpf", "SELECT * FROM DokumentEmpfaenger"),
+      QueryDokumentKundeStB(DatabaseDaten, "QueryDokumentKundeStB")
+{
+    QueryUnterlagenTexte.setNewRowDefaults({{"Stichtag", QStringLiteral("@@")},
+                                            {"EinmalDruckCn", 999},
+                                            {"StichtagActive", false},
+                                            {"StichtagTag", 31},
+                                            {"StichtagMonat", 12},
+                                            {"StichtagJahr", 0}});
+    QueryDokumentKundeJoin.setUpdateTable(QStringLiteral("Dokument"));
+}
+
+TDataModuleDaten::~TDataModuleDaten()
+{
+    if (DataModuleDaten == this)
+        DataModuleDaten = nullptr;
+}
+
+bool TDataModuleDaten::MyOpenDB(kelmirad::SplashScreen *splash)
+{
+    xSplash = splash;
+    MyCloseDB();
+    const TCentralVar &cv = CentralVar();
+    kelmirad::ConnectionSettings settings;
+    settings.type = cv.dbtype;
+    if (cv.dbtype == kelmirad::dbtSqlite) {
+        CentralVar().SQLFuncDate = QStringLiteral("CURRENT_DATE");
+        settings.file = cv.MDBFile;
+    } else if (cv.dbtype == kelmirad::dbtPostgres) {
+        CentralVar().SQLFuncDate = QStringLiteral("CURRENT_DATE");
+        settings.host = cv.SQLServer;
+        settings.port = cv.SQLPort;
+        settings.databaseName = cv.SQLName;
+        settings.user = cv.SQLUser;
+        settings.password = cv.SQLPassword;
+    }
+    // An unknown database type is a failure, not a connection to nothing.
+    if (!DatabaseDaten.open(settings)) {
+        ErrorDatabase = DatabaseName;
+        dbIsRunning = false;
+        return false;
+    }
+    dbIsRunning = true;
+    return true;
+}
+
+bool TDataModuleDaten::MyCloseDB()
+{
+    DatabaseDaten.close();
+    dbIsRunning = false;
+    return true;
+}
+
+bool TDataModuleDaten::CheckNeedDatabaseUpdate() const
+{
+    if (!CentralVar().UpdateEnabled)
+        return false;
+    const QString version = CentralVar().IniRec.DBVersion;
+    if (isSixDigitVersion(version))
+        return version.compare(SchemaVersion, Qt::CaseInsensitive) != 0;
+    return compareDotted(version, ProgramVersion) < 0;
+}
+
+bool TDataModuleDaten::MyOpenIniTable(bool &ANeedApplicationTerminate)
+{
+    ANeedApplicationTerminate = false;
+    m_terminate = false;
+    TIniRecord &ini = CentralVar().IniRec;
+    try {
+        ErrorDatabase = DatabaseName;
+        ErrorTable = QStringLiteral("QueryIni");
+        QueryIni.open();
+
+        ini.DBVersion = QStringLiteral("2.0");
+        try {
+            if (QueryIni.locate({"IniKey"}, {9})) {
+                ini.DBVersion = QueryIni.value("WertAlpha").toString().trimmed();
+            } else {
+                QueryIni.append();
+                QueryIni.setValue("IniKey", 9);
+                QueryIni.setValue("Beschreibung", QStringLiteral("Version der Datenbank"));
+                QueryIni.setValue("WertAlpha", QStringLiteral("2.5.0"));
+                QueryIni.setValue("WertNum", 0);
+                QueryIni.setValue("WertBoole", false);
+                QueryIni.post();
+            }
+        } catch (const DatabaseError &e) {
+            if (cError)
+                cError->AddLogLineStd(TSBError::sevFatal, UnitDaten, 101, e.message(), true);
+        }
+        ini.DBPatch = 0;
+        try {
+            if (QueryIni.locate({"IniKey"}, {9999}))
+                ini.DBPatch = QueryIni.value("WertNum").toInt();
+        } catch (const DatabaseError &e) {
+            if (cError)
+                cError->AddLogLineStd(TSBError::sevFatal, UnitDaten, 102, e.message(), true);
+        }
+        try {
+            if (QueryIni.locate({"IniKey"}, {3}))
+                InstituteName = QueryIni.value("WertAlpha").toString();
+        } catch (const DatabaseError &e) {
+            if (cError)
+                cError->AddLogLineStd(TSBError::sevFatal, UnitDaten, 103, e.message(), true);
+        }
+
+        if (xSplash) {
+            xSplash->setItem(0, QStringLiteral("Rev.: ") + ProgramVersion, true);
+            xSplash->setItem(1, InstituteName, true);
+        }
+
+        if (ini.DBPatch < MinPatchLevel) {
+            interaction().error(QStringLiteral("Ihre Datenbank hat einen zu niedrigen Patchstand. (%1)\n"
+                                               "Bitten Sie den Systemadministrator, Ihre Datenbank auf Patchstand %2 zu bringen.\n"
+                                               "Das Programm muss beendet werden.")
+                                    .arg(ini.DBPatch)
+                                    .arg(MinPatchLevel));
+            // The program really ends here; it must not go on with a database it cannot handle.
+            ANeedApplicationTerminate = true;
+            m_terminate = true;
+            return true;
+        }
+
+        if (ini.DBVersion == QLatin1String("2.6.2"))
+            ini.DBVersion = QStringLiteral("121201");
+
+        // A database written by a newer program would be damaged by an older one.
+        if (isSixDigitVersion(ini.DBVersion) && ini.DBVersion.toInt() > SchemaVersion.toInt()) {
+            interaction().error(QStringLiteral("Die Datenbank hat die Version %1, dieses Programm kennt nur Versionen bis %2.\n"
+                                               "Bitte verwenden Sie eine aktuelle Programmversion.\n"
+                                               "Das Programm muss beendet werden.")
+                                    .arg(ini.DBVersion, SchemaVersion));
+            ANeedApplicationTerminate = true;
+            m_terminate = true;
+            return true;
+        }
+
+        if (!CheckNeedDatabaseUpdate()) {
+            dbIsRunning = true;
+            return true;
+        }
+        return ConfirmAndRunUpdate(ANeedApplicationTerminate);
+    } catch (const std::exception &) {
+        dbIsRunning = false;
+        return false;
+    }
+}
+
+bool TDataModuleDaten::ConfirmAndRunUpdate(bool &ANeedApplicationTerminate)
+{
+    if (!interaction().confirm(QStringLiteral("Datenbankaktualisierung notwendig. \nSoll diese jetzt gestartet werden?"))) {
+        ANeedApplicationTerminate = true;
+        dbIsRunning = true;
+        return true;
+    }
+    ANeedApplicationTerminate = true;
+    m_terminate = true;
+    QString backup;
+    if (!MyBackupDB(backup)) {
+        interaction().error(QStringLiteral("Ihre Datenbank konnte vor dem Update nicht gesichert werden.\nBitte kontaktieren Sie den Support."));
+        return true;
+    }
+    if (!MyOpenDB(xSplash)) {
+        interaction().error(QStringLiteral("Ihre Datenbank konnte vor dem Update nicht wieder geöffnet werden.\nBitte kontaktieren Sie den Support."));
+        return true;
+    }
+    if (m_updater)
+        m_updater(backup, xSplash);
+    else
+        interaction().error(QStringLiteral("Die Datenbank hat die Version %1 und kann von diesem Programm nicht aktualisiert werden.\n"
+                                           "Die Datenbank wurde nicht verändert.")
+                                .arg(CentralVar().IniRec.DBVersion));
+    interaction().information(QStringLiteral("Programm wird beendet."));
+    dbIsRunning = true;
+    return true;
+}
+
+int TDataModuleDaten::OpenOneTable(const QString &name, RecordSet &query)
+{
+    ErrorTable = name;
+    try {
+        // Only the columns are read here: the table classes read their rows when they select.
+        query.openStructure();
+        if (xSplash) {
+            xSplash->advance(2.5);
+            xSplash->setItem(8, QStringLiteral("Öffne ") + name, true);
+        }
+        return 1;
+    } catch (const DatabaseError &) {
+        interaction().error(QStringLiteral("Fehler beim Öffnen der Tabelle ") + name);
+        ++xError;
+        return -1;
+    }
+}
+
+bool TDataModuleDaten::MyOpenRestTables()
+{
+    try {
+        ErrorDatabase = DatabaseName;
+        xError = 0;
+        struct Entry {
+            const char *minVersion;
+            const char *name;
+            RecordSet *query;
+        };
+        const Entry order[] = {
+            {nullptr, "Aktion", &QueryAktion},
+            {nullptr, "AktionLog", &QueryAktionLog},
+            {nullptr, "AktionBeraterliste", &QueryAktionBeraterliste},
+            {nullptr, "Dokument", &QueryDokument},
+            {nullptr, "DokumentKunde", &QueryDokumentKunde},
+            {nullptr, "DokumentKundeUnterlage", &QueryDokumentKundeUnterlage},
+            {"2.5.0", "AktionCn", &QueryAktionCn},
+            {"2.5.0", "AktionBerater", &QueryAktionBerater},
+            {"2.5.0", "AktionVorlage", &QueryAktionVorlage},
+            {"2.5.0", "AktionVorlageBerater", &QueryAktionVorlageBerater},
+            {nullptr, "Unterlagentext", &QueryUnterlagenTexte},
+            {nullptr, "Empfänger", &QueryEmpfaenger},
+            {nullptr, "Kunde", &QueryKunde},
+            {nullptr, "Vorlage", &QueryVorlage},
+            {nullptr, "DCAktion", &QueryDCAktion},
+            {nullptr, "DCVorlage", &QueryDCVorlage},
+            {nullptr, "DCEmpfänger", &QueryDCEmpfaenger},
+            {nullptr, "DCBerater", &QueryDCBerater},
+            {nullptr, "DCProfilKopf", &QueryDCProfilKopf},
+            {nullptr, "DCProfilPos", &QueryDCProfilPos},
+            {nullptr, "Geschäftsstellen", &QueryGST},
+            {nullptr, "Berater", &QueryBerater},
+            {nullptr, "SperrPerson", &QuerySperrPerson},
+            {nullptr, "EmpfaengerDefault", &QueryEmpfaengerDefault},
+            {"2.5.0", "Feld", &QueryFeld},
+            {"2.5.0", "VorlageFeld", &QueryVorlagefeld},
+            {"2.5.1", "GST (Demo)", &QueryGSTDemo},
+            {"2.5.1", "Berater (Demo)", &QueryBeraterDemo},
+            {"2.5.4", "Fehlerspeicher", &QueryEMemory},
+            {"2.6.0", "DokumentKunde (Join)", &QueryDokumentKundeJoin},
+            {"2.6.0", "Mailadresse", &QueryMailAdresse},
+            {"2.6.0", "Log EMail", &QueryEMailLog},
+            {"2.6.0", "Log SMTP", &QuerySMTPLog},
+            {"2.6.1", "BeraterChange", &QueryBeraterChange},
+            {"2.6.1", "PreSQL", &QueryPreSQL},
+            {"2.6.2", "DC Papierkategorie", &QueryDCPapkat},
+            {"2.6.2", "Papierkategorie", &QueryPapierKategorie},
+            {"2.6.2", "Aktion SB-Liste", &QueryAktionSachbearbeiterliste},
+            {"2.6.2", "Beraterliste", &Queryberaterliste},
+            {"2.6.2", "SB-Liste", &QuerySachbearbeiterliste},
+            {"2.6.2", "Beraterliste (KD)", &QueryBeraterlisteKD},
+            {"2.6.2", "SB-Liste (KD)", &QuerySachbearbeiterlisteKD},
+            {"2.6.2", "Beraterrouting", &QueryBeraterRouting},
+            {"2.6.2", "Steuerberater", &QueryStB},
+            {"2.6.2", "Unterlagen (entfernt)", &QueryUnterlagenErsetzt},
+            {nullptr, "Aktion-Berater Verknüpfungen", &QueryAktionBeraterLink},
+        };
+        for (const Entry &e : order)
+            if (!e.minVersion || CheckDBMinVersion(QString::fromLatin1(e.minVersion)))
+                OpenOneTable(QString::fromUtf8(e.name), *e.query);
+        xSplash = nullptr;
+        dbIsRunning = xError == 0;
+
+        const int before = xError;
+        const bool single = OpenOneTable(QStringLiteral("Einzelbrief (Demodaten)"), QueryEinzelbriefDemo) == 1;
+        const bool collective = OpenOneTable(QStringLiteral("Sammelbrief (Demodaten)"), QuerySammelbriefDemo) == 1;
+        xError = before;
+        CentralVar().DemoAvailable = single && collective;
+        return true;
+    } catch (const std::exception &) {
+        dbIsRunning = false;
+        return false;
+    }
+}
+
+bool TDataModuleDaten::MyOpenAll()
+{
+    if (!MyOpenDB(nullptr))
+        return false;
+    bool terminate = false;
+    if (!MyOpenIniTable(terminate))
+        return false;
+    return MyOpenRestTables() && dbIsRunning;
+}
+
+bool TDataModuleDaten::MyBackupDB(QString &fileName)
+{
+    fileName.clear();
+    const TCentralVar &cv = CentralVar();
+    try {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('-') + now.toString(QStringLiteral("hhmmss")) + QLatin1Char(' ');
+        if (cv.dbtype == kelmirad::dbtSqlite) {
+            const QFileInfo source(cv.MDBFile);
+            const QString folder = source.absolutePath() + QStringLiteral("/backup/");
+            if (!QDir().mkpath(folder))
+                throw DatabaseError(folder);
+            const QString target = folder + stamp + source.fileName();
+            QFile::remove(target);
+            sqlite3 *handle = DatabaseDaten.isOpen() ? sqliteHandle(DatabaseDaten) : nullptr;
+            // A consistent copy of the open database; without a connection the file itself.
+            const bool ok = handle ? sqliteBackup(handle, target) : QFile::copy(cv.MDBFile, target);
+            if (!ok)
+                throw DatabaseError(target);
+            fileName = target;
+            return true;
+        }
+        // The server database is saved with pg_dump into the folder beside the program's files.
+        const QString folder = kelmirad::baseFolder() + QStringLiteral("backup/");
+        if (!QDir().mkpath(folder))
+            throw DatabaseError(folder);
+        const QString target = folder + stamp + cv.SQLName + QStringLiteral(".dump");
+        QProcess dump;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PGPASSWORD"), cv.SQLPassword);
+        dump.setProcessEnvironment(env);
+        dump.start(QStringLiteral("pg_dump"), {"-Fc", "-h", cv.SQLServer, "-p", QString::number(cv.SQLPort), "-U", cv.SQLUser,
+                                               "-f", target, cv.SQLName});
+        if (!dump.waitForFinished(30 * 60 * 1000) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
+            QFile::remove(target);
+            throw DatabaseError(QString::fromLocal8Bit(dump.readAllStandardError()));
+        }
+        fileName = target;
+        return true;
+    } catch (const DatabaseError &) {
+        interaction().warning(QStringLiteral("Von Benutzerdatenbank konnte kein Backup angelegt werden."));
+        fileName.clear();
+        return false;
+    }
+}
+
+bool TDataModuleDaten::MyRestoreDB(const QString &backupFile)
+{
+    const TCentralVar &cv = CentralVar();
+    if (cv.dbtype != kelmirad::dbtSqlite) {
+        // The server database is updated inside one transaction and needs no restore.
+        interaction().warning(QStringLiteral("Der Restore der Datenbank war nicht erfolgreich."));
+        return false;
+    }
+    MyCloseDB();
+    const QFileInfo file(cv.MDBFile);
+    const QString saved = file.absolutePath() + QStringLiteral("/SAVE - ") + file.fileName();
+    QFile::remove(saved);
+    if (!QFile::rename(cv.MDBFile, saved))
+        return false;
+    if (!QFile::copy(backupFile, cv.MDBFile)) {
+        QFile::rename(saved, cv.MDBFile);
+        return false;
+    }
+    QFile::remove(saved);
+    return true;
+}
+
+int TDataModuleDaten::CompactDatabase()
+{
+    if (CentralVar().dbtype != kelmirad::dbtSqlite)
+        return 0;
+    try {
+        if (!DatabaseDaten.isOpen() && !MyOpenDB(nullptr))
+            throw DatabaseError(DatabaseDaten.lastError());
+        DatabaseDaten.exec(QStringLiteral("VACUUM"));
+        return MyOpenAll() ? 1 : 0;
+    } catch (const DatabaseError &) {
+        MyOpenAll();
+        return 0;
+    }
+}

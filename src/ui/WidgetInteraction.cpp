@@ -1,0 +1,107 @@
+#include "WidgetInteraction.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+namespace kelmirad {
+
+namespace {
+
+const QString Title = QStringLiteral("Kelmirad");
+
+class DialogProgress : public Progress {
+public:
+    DialogProgress(QWidget *parent, const QString &caption, int maximum)
+        : m_dialog(caption, QStringLiteral("Abbrechen"), 0, maximum, parent)
+    {
+        m_dialog.setWindowTitle(Title);
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumDuration(500);
+    }
+    void setMaximum(int maximum) override { m_dialog.setMaximum(maximum); }
+    void setValue(int value) override
+    {
+        m_dialog.setValue(value);
+        QApplication::processEvents();
+    }
+    void setText(const QString &text) override { m_dialog.setLabelText(text); }
+    bool wasCancelled() const override { return m_dialog.wasCanceled(); }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+} // namespace
+
+void WidgetInteraction::showMessage(MessageType type, const QString &text)
+{
+    switch (type) {
+    case MessageType::Information: QMessageBox::information(m_parent, Title, text); break;
+    case MessageType::Warning: QMessageBox::warning(m_parent, Title, text); break;
+    case MessageType::Error: QMessageBox::critical(m_parent, Title, text); break;
+    }
+}
+
+bool WidgetInteraction::confirm(const QString &text)
+{
+    return QMessageBox::question(m_parent, Title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+Interaction::Answer WidgetInteraction::ask(const QString &text)
+{
+    switch (QMessageBox::question(m_parent, Title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
+QString WidgetInteraction::chooseOpenFile(const QString &caption, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(m_parent, caption, folder, filter);
+}
+
+QString WidgetInteraction::chooseSaveFile(const QString &caption, const QString &folder, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(m_parent, caption, folder, filter);
+}
+
+QString WidgetInteraction::chooseFolder(const QString &caption, const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(m_parent, caption, folder);
+}
+
+std::optional<QString> WidgetInteraction::askPassword(const QString &caption, const QString &prompt)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> WidgetInteraction::askText(const QString &caption, const QString &prompt, const QString &initial)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Normal, initial, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+int WidgetInteraction::chooseItem(const QString &caption, const QStringList &items, int current)
+{
+    bool ok = false;
+    const QString item = QInputDialog::getItem(m_parent, Title, caption, items, current, false, &ok);
+    return ok ? int(items.indexOf(item)) : -1;
+}
+
+std::unique_ptr<Progress> WidgetInteraction::startProgress(const QString &caption, int maximum)
+{
+    return std::make_unique<DialogProgress>(m_parent, caption, maximum);
+}
+
+} // namespace kelmirad

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Interaction.h"
+
+class QWidget;
+
+namespace kelmirad {
+
+// The interaction with a user at the screen: modal message boxes, file dialogs, input dialogs
+// and a progress dialog, all parented to the main window.
+class WidgetInteraction : public Interaction {
+public:
+    explicit WidgetInteraction(QWidget *parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget *parent) { m_parent = parent; }
+
+    void showMessage(MessageType type, const QString &text) override;
+    bool confirm(const QString &text) override;
+    Answer ask(const QString &text) override;
+    QString chooseOpenFile(const QString &caption, const QString &folder, const QString &filter) override;
+    QString chooseSaveFile(const QString &caption, const QString &folder, const QString &filter) override;
+    QString chooseFolder(const QString &caption, const QString &folder) override;
+    std::optional<QString> askPassword(const QString &caption, const QString &prompt) override;
+    std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) override;
+    int chooseItem(const QString &caption, const QStringList &items, int current) override;
+    std::unique_ptr<Progress> startProgress(const QString &caption, int maximum) override;
+
+private:
+    QWidget *m_parent;
+};
+
+} // namespace kelmirad

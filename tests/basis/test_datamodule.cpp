@@ -1,0 +1,217 @@
+#include "CentralVar.h"
+#include "clsError.h"
+#include "dtaDaten.h"
+#include "ScriptedInteraction.h"
+#include "SchemaSource.h"
+#include "TestDatabase.h"
+#include "uDBVersion.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace kelmirad;
+using kelmirad::test::TestDatabase;
+
+namespace {
+
+class DataModuleTest : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        KELMIRAD_REQUIRE_BACKEND(m_db);
+        SchemaSource::createMainDatabase(m_db.db());
+        const ConnectionSettings s = m_db.settings();
+        TCentralVar &cv = CentralVar();
+        cv = TCentralVar();
+        cv.dbtype = s.type;
+        cv.MDBFile = s.file;
+        cv.SQLServer = s.host;
+        cv.SQLPort = s.port;
+        cv.SQLName = s.databaseName;
+        cv.SQLUser = s.user;
+        cv.SQLPassword = s.password;
+        setInteraction(&m_ui);
+        cError = &m_error;
+    }
+    void TearDown() override
+    {
+        setInteraction(nullptr);
+        cError = nullptr;
+        CentralVar() = TCentralVar();
+    }
+    void setIni(int key, const QVariant &alpha, const QVariant &num)
+    {
+        m_db.db().exec(QStringLiteral("DELETE FROM Ini WHERE IniKey = ?"), {key});
+        if (alpha.isValid() || num.isValid())
+            m_db.db().exec(QStringLiteral("INSERT INTO Ini (IniKey, Beschreibung, WertAlpha, WertNum, WertBoole) VALUES (?, 'x', ?, ?, FALSE)"),
+                           {key, alpha.isValid() ? alpha : QVariant(QString()), num.isValid() ? num : QVariant(0)});
+    }
+    QString iniAlpha(int key)
+    {
+        QSqlQuery q = m_db.db().exec(QStringLiteral("SELECT WertAlpha FROM Ini WHERE IniKey = ?"), {key});
+        return q.next() ? q.value(0).toString() : QStringLiteral("<fehlt>");
+    }
+
+    ScriptedInteraction m_ui;
+    TSBError m_error{1, nullptr};
+    TestDatabase m_db{GetParam()};
+};
+
+TEST_P(DataModuleTest, CurrentDatabasePassesTheGateAndOpensEveryTable)
+{
+    TDataModuleDaten data;
+    ASSERT_TRUE(data.MyOpenDB(nullptr)) << data.DatabaseDaten.lastError().toStdString();
+    bool terminate = true;
+    ASSERT_TRUE(data.MyOpenIniTable(terminate));
+    EXPECT_FALSE(terminate);
+    EXPECT_EQ(CentralVar().IniRec.DBVersion, QStringLiteral("140960"));
+    EXPECT_EQ(CentralVar().IniRec.DBPatch, TDataModuleDaten::MinPatchLevel);
+    ASSERT_TRUE(data.MyOpenRestTables());
+    EXPECT_TRUE(data.dbIsRunning);
+    EXPECT_EQ(data.xError, 0);
+    EXPECT_TRUE(CentralVar().DemoAvailable);
+    EXPECT_TRUE(m_ui.shown().isEmpty()) << m_ui.texts().join("|").toStdString();
+}
+
+TEST_P(DataModuleTest, PatchLevelBelow95EndsTheStart)
+{
+    TDataModuleDaten data;
+    ASSERT_TRUE(data.MyOpenDB(nullptr));
+    setIni(9999, QVariant(), 94);
+    bool terminate = false;
+    EXPECT_TRUE(data.MyOpenIniTable(terminate));
+    EXPECT_TRUE(terminate);
+    EXPECT_EQ(m_ui.texts("error"), QStringList{QStringLiteral("Ihre Datenbank hat einen zu niedrigen Patchstand. (94)\n"
+                                                              "Bitten Sie den Systemadministrator, Ihre Datenbank auf Patchstand 95 zu bringen.\n"
+                                                              "Das Programm muss beendet werden.")});
+    m_ui.clear();
+    setIni(9999, QVariant(), 95);
+    EXPECT_TRUE(data.MyOpenIniTable(terminate));
+    EXPECT_FALSE(terminate);
+    EXPECT_TRUE(m_ui.shown().isEmpty());
+}
+
+struct VersionCase {
+    const char *label;
+    const char *stored;    // nullptr: row 9 missing
+    bool updateEnabled;
+    bool expectOffer;
+    const char *versionInMemory;
+};
+
+TEST_P(DataModuleTest, VersionDecidesTheUpdateOffer)
+{
+    const VersionCase cases[] = {
+        {"current", "140960", true, false, "140960"},
+        {"missingRow", nullptr, true, true, "2.0"},
+        {"old262", "2.6.2", true, true, "121201"},
+        {"older", "130101", true, true, "130101"},
+        {"oldButUpdateSkipped", "2.5.0", false, false, "2.5.0"},
+    };
+    for (const VersionCase &c : cases) {
+        SCOPED_TRACE(c.label);
+        m_ui.clear();
+        setIni(9, c.stored ? QVariant(QString::fromLatin1(c.stored)) : QVariant(), QVariant());
+        CentralVar().UpdateEnabled = c.updateEnabled;
+        TDataModuleDaten data;
+        ASSERT_TRUE(data.MyOpenDB(nullptr));
+        m_ui.pushConfirm(false); // decline the update
+        bool terminate = false;
+        EXPECT_TRUE(data.MyOpenIniTable(terminate));
+        EXPECT_EQ(CentralVar().IniRec.DBVersion, QString::fromLatin1(c.versionInMemory));
+        EXPECT_EQ(terminate, c.expectOffer);
+        EXPECT_EQ(m_ui.hasShown(QStringLiteral("Datenbankaktualisierung notwendig. \nSoll diese jetzt gestartet werden?")), c.expectOffer);
+        if (!c.stored) {
+            EXPECT_EQ(iniAlpha(9), QStringLiteral("2.5.0")) << "the missing row is written with 2.5.0";
+        }
+    }
+}
+
+TEST_P(DataModuleTest, NewerSchemaEndsWithAMessageAndChangesNothing)
+{
+    setIni(9, QStringLiteral("150000"), QVariant());
+    TDataModuleDaten data;
+    ASSERT_TRUE(data.MyOpenDB(nullptr));
+    bool terminate = false;
+    EXPECT_TRUE(data.MyOpenIniTable(terminate));
+    EXPECT_TRUE(terminate);
+    ASSERT_EQ(m_ui.texts("error").size(), 1);
+    EXPECT_TRUE(m_ui.texts("error").first().startsWith(QStringLiteral("Die Datenbank hat die Version 150000")));
+    EXPECT_EQ(m_ui.texts("confirm").size(), 0);
+    EXPECT_EQ(iniAlpha(9), QStringLiteral("150000"));
+}
+
+TEST_P(DataModuleTest, MissingViewIsReportedByItsDisplayNameAndStopsTheRun)
+{
+    m_db.db().exec(QStringLiteral("DROP VIEW vStBListe"));
+    TDataModuleDaten data;
+    ASSERT_TRUE(data.MyOpenDB(nullptr));
+    bool terminate = false;
+    ASSERT_TRUE(data.MyOpenIniTable(terminate));
+    EXPECT_TRUE(data.MyOpenRestTables());
+    EXPECT_FALSE(data.dbIsRunning);
+    EXPECT_EQ(data.xError, 1);
+    EXPECT_EQ(m_ui.texts("error"), QStringList{QStringLiteral("Fehler beim Öffnen der Tabelle Steuerberater")});
+}
+
+TEST_P(DataModuleTest, CompactionOnlyForTheFileDatabase)
+{
+    TDataModuleDaten data;
+    ASSERT_TRUE(data.MyOpenAll());
+    if (GetParam() == dbtPostgres) {
+        EXPECT_EQ(data.CompactDatabase(), 0);
+        EXPECT_TRUE(data.DatabaseDaten.isOpen()) << "the connection is left alone";
+    } else {
+        EXPECT_EQ(data.CompactDatabase(), 1);
+        EXPECT_TRUE(data.dbIsRunning);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DataModuleTest, ::testing::Values(int(dbtSqlite), int(dbtPostgres)), kelmirad::test::backendName);
+
+TEST(DataModuleSqlite, BackupAndRestoreOfTheFile)
+{
+    TestDatabase db(dbtSqlite);
+    SchemaSource::createMainDatabase(db.db());
+    db.db().exec(QStringLiteral("INSERT INTO GST (EMPF_GST, GST_Bezeichnung_lang) VALUES (1, 'Vorher')"));
+    CentralVar() = TCentralVar();
+    CentralVar().MDBFile = db.settings().file;
+    ScriptedInteraction ui;
+    setInteraction(&ui);
+
+    TDataModuleDaten data;
+    ASSERT_TRUE(data.MyOpenDB(nullptr));
+    QString backup;
+    ASSERT_TRUE(data.MyBackupDB(backup));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/backup/\\d{4}-\\d\\d-\\d\\d-\\d{6} test\\.db$")).match(backup).hasMatch()) << backup.toStdString();
+
+    data.DatabaseDaten.exec(QStringLiteral("UPDATE GST SET GST_Bezeichnung_lang = 'Nachher'"));
+    ASSERT_TRUE(data.MyRestoreDB(backup));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(CentralVar().MDBFile).absolutePath() + QStringLiteral("/SAVE - test.db")));
+    ASSERT_TRUE(data.MyOpenDB(nullptr));
+    QSqlQuery q = data.DatabaseDaten.exec(QStringLiteral("SELECT GST_Bezeichnung_lang FROM GST WHERE EMPF_GST = 1"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Vorher"));
+    setInteraction(nullptr);
+    CentralVar() = TCentralVar();
+}
+
+TEST(DBVersion, MinimumVersionTable)
+{
+    struct Case {
+        const char *database;
+        const char *minimum;
+        bool expected;
+    } cases[] = {
+        {"140960", "2.6.2", true}, {"140960", "121201", true}, {"140960", "150000", false},
+        {"2.5.6", "2.5.4", true},  {"2.5.6", "2.6.0", false},  {"2.5.6", "2.5.6", true},
+    };
+    for (const Case &c : cases) {
+        CentralVar().IniRec.DBVersion = QString::fromLatin1(c.database);
+        EXPECT_EQ(CheckDBMinVersion(QString::fromLatin1(c.minimum)), c.expected) << c.database << " >= " << c.minimum;
+    }
+    CentralVar() = TCentralVar();
+}
+
+} // namespace
