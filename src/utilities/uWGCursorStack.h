@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QCursor>
+
+#include <optional>
+
+namespace kelmirad {
+
+// A screen cursor: a cursor shown over the whole program, or none for the default, where every
+// window shows its own cursor.
+using ScreenCursor = std::optional<QCursor>;
+
+// Program-wide stack of screen cursors, so that nested operations can show a busy cursor and
+// restore exactly the one shown before them. Every PushCursor is paired with one PopCursor.
+class TWGCursorStack {
+public:
+    TWGCursorStack() = delete;
+
+    static void PushCursor(const ScreenCursor &cursor);
+    static void PopCursor();
+};
+
+} // namespace kelmirad
