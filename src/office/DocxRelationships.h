@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+#include <pugixml.hpp>
+
+namespace kelmirad {
+
+// One relationships part (_rels/*.rels): which other parts or external addresses a part refers to.
+class DocxRelationships {
+public:
+    struct Relationship {
+        QString id;
+        QString type;
+        QString target;
+        bool external = false;
+    };
+
+    explicit DocxRelationships(pugi::xml_document &doc) : m_doc(doc) {}
+
+    std::optional<Relationship> byId(const QString &id) const;
+    std::optional<Relationship> firstOfType(const QString &type) const;
+    QList<Relationship> all() const;
+    // Adds a relationship with a fresh id and returns the id; an identical one is reused.
+    QString add(const QString &type, const QString &target, bool external = false);
+    void remove(const QString &id);
+    void setTarget(const QString &id, const QString &target);
+
+private:
+    pugi::xml_node root() const;
+    static Relationship read(const pugi::xml_node &node);
+
+    pugi::xml_document &m_doc;
+};
+
+} // namespace kelmirad
