@@ -172,14 +172,29 @@ DocxStory *DocxDocument::story(DocxSection section)
     return nullptr;
 }
 
+pugi::xml_document *DocxDocument::findRelatedPart(const QString &kind)
+{
+    const auto rel = m_parts.relationships(m_mainPart).firstOfType(kRelBase + kind);
+    if (!rel || rel->external)
+        return nullptr;
+    return &m_parts.xml(DocxParts::resolveTarget(m_mainPart, rel->target));
+}
+
+pugi::xml_document &DocxDocument::relatedPart(const QString &kind, const char *rootName)
+{
+    if (pugi::xml_document *existing = findRelatedPart(kind))
+        return *existing;
+    const QString part = m_parts.unusedPartName(QStringLiteral("word/%1.xml").arg(kind));
+    m_parts.relationships(m_mainPart).add(kRelBase + kind, DocxParts::relativeTarget(m_mainPart, part));
+    const QString type = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.%1+xml").arg(kind);
+    pugi::xml_document &doc = m_parts.createXml(part, type);
+    doc.append_child(rootName).append_attribute("xmlns:w") = docxxml::kWordNamespace;
+    return doc;
+}
+
 DocxSettings DocxDocument::settings()
 {
-    DocxRelationships &rels = m_parts.relationships(m_mainPart);
-    if (const auto rel = rels.firstOfType(kRelBase + QStringLiteral("settings")))
-        return DocxSettings(m_parts.xml(DocxParts::resolveTarget(m_mainPart, rel->target)));
-    const QString part = m_parts.unusedPartName(QStringLiteral("word/settings.xml"));
-    rels.add(kRelBase + QStringLiteral("settings"), DocxParts::relativeTarget(m_mainPart, part));
-    return DocxSettings(m_parts.createXml(part, kSettingsType));
+    return DocxSettings(relatedPart(QStringLiteral("settings"), "w:settings"));
 }
 
 void DocxDocument::switchOffProofing() { settings().switchOffProofing(); }

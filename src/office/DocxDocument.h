@@ -53,6 +53,11 @@ public:
     // A drawing id not used in the document yet.
     int nextDrawingId();
 
+    // The part the main document refers to with a relationship of this kind ("styles", "numbering",
+    // "settings"); relatedPart creates it with an empty root element when missing.
+    pugi::xml_document *findRelatedPart(const QString &kind);
+    pugi::xml_document &relatedPart(const QString &kind, const char *rootName);
+
 private:
     explicit DocxDocument(DocxPackage package);
     void locateMainPart();

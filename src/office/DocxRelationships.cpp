@@ -70,6 +70,17 @@ QString DocxRelationships::add(const QString &type, const QString &target, bool 
     return id;
 }
 
+void DocxRelationships::addWithId(const QString &id, const QString &type, const QString &target, bool external)
+{
+    remove(id);
+    pugi::xml_node n = root().append_child("Relationship");
+    docxxml::setAttr(n, "Id", id);
+    docxxml::setAttr(n, "Type", type);
+    docxxml::setAttr(n, "Target", target);
+    if (external)
+        n.append_attribute("TargetMode") = "External";
+}
+
 void DocxRelationships::remove(const QString &id)
 {
     for (pugi::xml_node n : root().children("Relationship")) {

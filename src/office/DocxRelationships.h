@@ -23,6 +23,8 @@ public:
     QList<Relationship> all() const;
     // Adds a relationship with a fresh id and returns the id; an identical one is reused.
     QString add(const QString &type, const QString &target, bool external = false);
+    // Adds a relationship under a given id, as when a part is copied together with its relationships.
+    void addWithId(const QString &id, const QString &type, const QString &target, bool external);
     void remove(const QString &id);
     void setTarget(const QString &id, const QString &target);
 

@@ -162,7 +162,7 @@ pugi::xml_node DocxTextEdit::insertMarker(pugi::xml_node paragraph, int position
     return marker;
 }
 
-void DocxTextEdit::insertRun(pugi::xml_node marker, const QString &text, pugi::xml_node rPr)
+pugi::xml_node DocxTextEdit::insertRunBefore(pugi::xml_node marker, pugi::xml_node rPr)
 {
     pugi::xml_node run = marker.parent().insert_child_before("w:r", marker);
     if (rPr) {
@@ -170,6 +170,20 @@ void DocxTextEdit::insertRun(pugi::xml_node marker, const QString &text, pugi::x
         copy.set_name("w:rPr");
         dropMarkRevisions(copy);
     }
+    return run;
+}
+
+pugi::xml_node DocxTextEdit::insertRun(pugi::xml_node paragraph, int position, pugi::xml_node rPr)
+{
+    pugi::xml_node marker = insertMarker(paragraph, position);
+    pugi::xml_node run = insertRunBefore(marker, rPr);
+    marker.parent().remove_child(marker);
+    return run;
+}
+
+void DocxTextEdit::insertTextRun(pugi::xml_node marker, const QString &text, pugi::xml_node rPr)
+{
+    pugi::xml_node run = insertRunBefore(marker, rPr);
     QString chunk;
     auto flush = [&] {
         if (!chunk.isEmpty())
@@ -204,7 +218,7 @@ DocxTextEdit::Position DocxTextEdit::insertText(pugi::xml_node paragraph, int po
             end.offset = 0;
         }
         if (!lines[i].isEmpty())
-            insertRun(marker, lines[i], rPr);
+            insertTextRun(marker, lines[i], rPr);
         end.offset += int(lines[i].size());
     }
     pugi::xml_node holder = marker.parent();

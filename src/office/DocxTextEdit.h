@@ -20,6 +20,8 @@ public:
     // paragraph properties, "\v" is a line break, "\t" a tab; characters XML cannot hold are dropped.
     // Returns the position after the inserted text.
     static Position insertText(pugi::xml_node paragraph, int position, const QString &text, pugi::xml_node rPr);
+    // A new, empty run at position formatted with a copy of rPr, for content other than text.
+    static pugi::xml_node insertRun(pugi::xml_node paragraph, int position, pugi::xml_node rPr);
     // Removes the characters [from, to) of one paragraph; runs and wrappers left empty go too.
     static void deleteText(pugi::xml_node paragraph, int from, int to);
     // Splits the paragraph at position; the new paragraph after it has the same properties and
@@ -48,7 +50,8 @@ public:
 private:
     static pugi::xml_node insertMarker(pugi::xml_node paragraph, int position);
     static pugi::xml_node splitBefore(pugi::xml_node node, pugi::xml_node top);
-    static void insertRun(pugi::xml_node marker, const QString &text, pugi::xml_node rPr);
+    static pugi::xml_node insertRunBefore(pugi::xml_node marker, pugi::xml_node rPr);
+    static void insertTextRun(pugi::xml_node marker, const QString &text, pugi::xml_node rPr);
     static void pruneEmpty(pugi::xml_node node, pugi::xml_node stop);
 };
 
