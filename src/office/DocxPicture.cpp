@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QPointF>
 #include <cmath>
 
 namespace kelmirad {
@@ -29,7 +30,7 @@ const Format kFormats[] = {
 
 constexpr double kEmuPerInch = 914400.0;
 
-double dpiOf(int dotsPerMeter)
+double dpiOf(double dotsPerMeter)
 {
     double dpi = dotsPerMeter * 0.0254;
     // Dots per metre are whole numbers; 300 dpi is stored as 11811 and means 300.
@@ -37,6 +38,67 @@ double dpiOf(int dotsPerMeter)
         dpi = std::round(dpi);
     // Files without a resolution, or with a nonsensical one, are laid out at 96 dpi as Word does.
     return dpi < 10 || dpi > 10000 ? 96.0 : dpi;
+}
+
+quint32 bigEndian(const QByteArray &b, qsizetype at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | quint8(b.at(at + i));
+    return v;
+}
+
+quint32 littleEndian(const QByteArray &b, qsizetype at, int bytes)
+{
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        v = (v << 8) | quint8(b.at(at + i));
+    return v;
+}
+
+// The resolution a file states in dots per metre, or 0 when it states none. Qt fills a missing
+// resolution with the screen's, which is not what Word assumes, so the headers are read here.
+QPointF statedResolution(const QByteArray &b, const QByteArray &format, const QImage &image)
+{
+    if (format == "png") {
+        for (qsizetype at = 8; at + 12 <= b.size();) {
+            const quint32 length = bigEndian(b, at, 4);
+            const QByteArray type = b.mid(at + 4, 4);
+            if (type == "pHYs" && length >= 9 && at + 17 <= b.size() && b.at(at + 16) == 1)
+                return QPointF(bigEndian(b, at + 8, 4), bigEndian(b, at + 12, 4));
+            if (type == "IDAT")
+                break;
+            at += 12 + qsizetype(length);
+        }
+        return {};
+    }
+    if (format == "jpeg" || format == "jpg") {
+        for (qsizetype at = 2; at + 4 <= b.size() && quint8(b.at(at)) == 0xFF;) {
+            const quint8 marker = quint8(b.at(at + 1));
+            const quint32 length = bigEndian(b, at + 2, 2);
+            if (marker == 0xE0 && b.mid(at + 4, 5) == QByteArray("JFIF\0", 5) && at + 16 <= b.size()) {
+                const quint8 units = quint8(b.at(at + 11));
+                const double factor = units == 1 ? 1 / 0.0254 : units == 2 ? 100.0 : 0.0;
+                return QPointF(bigEndian(b, at + 12, 2) * factor, bigEndian(b, at + 14, 2) * factor);
+            }
+            if (marker == 0xDA)
+                break;
+            at += 2 + qsizetype(length);
+        }
+        return {};
+    }
+    if (format == "bmp") {
+        if (b.size() >= 46 && littleEndian(b, 14, 4) >= 40)
+            return QPointF(qint32(littleEndian(b, 38, 4)), qint32(littleEndian(b, 42, 4)));
+        return {};
+    }
+    if (format == "tiff" || format == "tif") {
+        const QImage blank(1, 1, QImage::Format_Mono);
+        if (image.dotsPerMeterX() == blank.dotsPerMeterX() && image.dotsPerMeterY() == blank.dotsPerMeterY())
+            return {};
+        return QPointF(image.dotsPerMeterX(), image.dotsPerMeterY());
+    }
+    return {};
 }
 
 } // namespace
@@ -66,8 +128,9 @@ DocxPicture DocxPicture::load(const QString &path)
     picture.m_extension = QString::fromLatin1(known->extension);
     picture.m_contentType = QString::fromLatin1(known->contentType);
     picture.m_pixels = image.size();
-    picture.m_dpiX = dpiOf(image.dotsPerMeterX());
-    picture.m_dpiY = dpiOf(image.dotsPerMeterY());
+    const QPointF resolution = statedResolution(picture.m_bytes, format, image);
+    picture.m_dpiX = dpiOf(resolution.x());
+    picture.m_dpiY = dpiOf(resolution.y());
     return picture;
 }
 
