@@ -5,12 +5,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 namespace kelmirad {
 
 namespace {
+
+constexpr qsizetype kStoreBelow = 8 * 1024;
 
 QString key(const QString &part) { return part.toLower(); }
 
@@ -193,8 +200,12 @@ QByteArray DocxPackage::toBytes() const
                 zip_source_free(source);
             fail(QString::fromUtf8(zip_strerror(archive)));
         }
-        // A low level packs about as small for XML and keeps saving fast.
-        zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+        // Setting up a deflate stream costs more than packing a few kilobytes saves; small parts
+        // are stored, larger ones packed at a low level, which packs XML nearly as small.
+        if (data.size() < kStoreBelow)
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        else
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
     }
     if (zip_close(archive) != 0) {
         const QString reason = QString::fromUtf8(zip_strerror(archive));
@@ -224,13 +235,42 @@ QByteArray DocxPackage::toBytes() const
 void DocxPackage::saveTo(const QString &path) const
 {
     const QByteArray bytes = toBytes();
-    QSaveFile file(path);
-    // The rename is what makes the save atomic; never fall back to writing the target directly.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        throw DocxError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw DocxError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, file.errorString()));
+    const QFileInfo target(path);
+    auto fail = [&](int error) {
+        throw DocxError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    };
+    // The package is written under a temporary name in the target's folder and then renamed over
+    // the target, which replaces it in one step. Letters are not synced to disk one by one: a run
+    // writes thousands of them and can write any of them again.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = QFile::encodeName(QStringLiteral("%1/.~%2.%3").arg(target.absolutePath(), target.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        // Created like any new file, with the permissions the user's umask leaves.
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            fail(errno);
+    }
+    if (fd < 0)
+        fail(EEXIST);
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(temporary.constData());
+            fail(error);
+        }
+        written += n;
+    }
+    if (::close(fd) != 0 || std::rename(temporary.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        fail(error);
+    }
 }
 
 } // namespace kelmirad

@@ -6,7 +6,10 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QImage>
 #include <QImageReader>
 #include <QPointF>
@@ -104,6 +107,33 @@ QPointF statedResolution(const QByteArray &b, const QByteArray &format, const QI
 } // namespace
 
 DocxPicture DocxPicture::load(const QString &path)
+{
+    // A run puts the same few signature graphics into every letter; each file is read and checked
+    // once for as long as it stays unchanged.
+    struct Cached {
+        QDateTime modified;
+        qint64 size = 0;
+        DocxPicture picture;
+    };
+    static QMutex mutex;
+    static QHash<QString, Cached> cache;
+    const QFileInfo info(path);
+    const QString key = info.absoluteFilePath();
+    {
+        QMutexLocker lock(&mutex);
+        const auto it = cache.constFind(key);
+        if (it != cache.cend() && it->modified == info.lastModified() && it->size == info.size())
+            return it->picture;
+    }
+    DocxPicture picture = read(path);
+    QMutexLocker lock(&mutex);
+    if (cache.size() >= 64)
+        cache.clear();
+    cache.insert(key, {info.lastModified(), info.size(), picture});
+    return picture;
+}
+
+DocxPicture DocxPicture::read(const QString &path)
 {
     DocxPicture picture;
     picture.m_fileName = QFileInfo(path).fileName();

@@ -25,6 +25,8 @@ public:
     void insertInto(DocxDocument &document, const QString &part, pugi::xml_node run) const;
 
 private:
+    static DocxPicture read(const QString &path);
+
     QString m_fileName;
     QByteArray m_bytes;
     QString m_extension;
