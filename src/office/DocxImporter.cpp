@@ -51,23 +51,29 @@ pugi::xml_node DocxImporter::insert(const QString &path, pugi::xml_node paragrap
     std::unique_ptr<DocxDocument> source = DocxDocument::open(path);
     m_copiedParts.clear();
 
+    // The content is prepared aside, in the target part, and only moved into place when complete.
     pugi::xml_node storyRoot = m_target.parts().xml(m_targetPart).document_element();
     pugi::xml_node holder = storyRoot.append_child(kHolder);
-    for (pugi::xml_node child = source->body().root().first_child(); child; child = child.next_sibling()) {
-        if (!is(child, "w:sectPr"))
-            holder.append_copy(child);
-    }
-    // Section breaks of the inserted file would change the letter's page setup.
-    for (pugi::xml_node sectPr : descendants(holder, "w:pPr/w:sectPr"))
-        sectPr.parent().remove_child(sectPr);
-    for (const char *name : {"w:commentRangeStart", "w:commentRangeEnd", "w:commentReference", "w:footnoteReference", "w:endnoteReference"})
-        removeAll(holder, name);
-    docxxml::dropParagraphIds(holder);
+    try {
+        for (pugi::xml_node child = source->body().root().first_child(); child; child = child.next_sibling()) {
+            if (!is(child, "w:sectPr"))
+                holder.append_copy(child);
+        }
+        // Section breaks of the inserted file would change the letter's page setup.
+        for (pugi::xml_node sectPr : descendants(holder, "w:pPr/w:sectPr"))
+            sectPr.parent().remove_child(sectPr);
+        for (const char *name : {"w:commentRangeStart", "w:commentRangeEnd", "w:commentReference", "w:footnoteReference", "w:endnoteReference"})
+            removeAll(holder, name);
+        docxxml::dropParagraphIds(holder);
 
-    importStylesAndLists(*source, holder);
-    importRelationships(*source, holder);
-    renumberIds(holder);
-    mergeNamespaces(source->parts().xml(source->mainPart()).document_element());
+        importStylesAndLists(*source, holder);
+        importRelationships(*source, holder);
+        renumberIds(holder);
+        mergeNamespaces(source->parts().xml(source->mainPart()).document_element());
+    } catch (...) {
+        storyRoot.remove_child(holder);
+        throw;
+    }
 
     pugi::xml_node anchor = position > 0 ? DocxTextEdit::splitParagraph(paragraph, position) : paragraph;
     for (pugi::xml_node n = holder.first_child(); n;) {

@@ -140,19 +140,6 @@ void DocxPackage::remove(const QString &part)
         m_removed.insert(k, true);
 }
 
-QStringList DocxPackage::partNames() const
-{
-    QStringList names;
-    for (auto it = m_index.cbegin(); it != m_index.cend(); ++it) {
-        if (!m_removed.contains(it.key()) && !m_changed.count(it.key()))
-            names << originalName(it.key());
-    }
-    for (const auto &[k, data] : m_changed)
-        names << m_changedNames.value(k);
-    names.sort(Qt::CaseInsensitive);
-    return names;
-}
-
 QString DocxPackage::originalName(const QString &part) const
 {
     const auto it = m_index.constFind(key(part));

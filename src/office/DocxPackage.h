@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
-#include <QStringList>
 #include <map>
 #include <memory>
 
@@ -31,7 +30,6 @@ public:
     QByteArray read(const QString &part) const;
     void write(const QString &part, const QByteArray &data);
     void remove(const QString &part);
-    QStringList partNames() const;
 
     // The whole package as ZIP bytes.
     QByteArray toBytes() const;

@@ -16,7 +16,6 @@ public:
     // Throws DocxError naming the file when it cannot be read as a picture.
     static DocxPicture load(const QString &path);
 
-    QSize pixels() const { return m_pixels; }
     // Size in EMU (914400 per inch).
     qint64 widthEmu() const;
     qint64 heightEmu() const;

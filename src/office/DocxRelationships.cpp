@@ -91,12 +91,4 @@ void DocxRelationships::remove(const QString &id)
     }
 }
 
-void DocxRelationships::setTarget(const QString &id, const QString &target)
-{
-    for (pugi::xml_node n : root().children("Relationship")) {
-        if (attr(n, "Id") == id)
-            docxxml::setAttr(n, "Target", target);
-    }
-}
-
 } // namespace kelmirad

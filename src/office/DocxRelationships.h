@@ -26,7 +26,6 @@ public:
     // Adds a relationship under a given id, as when a part is copied together with its relationships.
     void addWithId(const QString &id, const QString &type, const QString &target, bool external);
     void remove(const QString &id);
-    void setTarget(const QString &id, const QString &target);
 
 private:
     pugi::xml_node root() const;

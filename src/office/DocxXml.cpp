@@ -94,10 +94,6 @@ bool isOn(const pugi::xml_node &toggle)
     return !(std::strcmp(val, "0") == 0 || std::strcmp(val, "false") == 0 || std::strcmp(val, "off") == 0);
 }
 
-} // namespace kelmirad::docxxml
-
-namespace kelmirad::docxxml {
-
 void ensureNamespace(pugi::xml_node root, const char *prefix, const char *uri)
 {
     const std::string name = std::string("xmlns:") + prefix;

@@ -39,14 +39,10 @@ pugi::xml_node ensureFirstChild(pugi::xml_node parent, const char *name);
 // Word's ids of paragraphs must stay unique; copies lose them and Word assigns new ones.
 void dropParagraphIds(pugi::xml_node node);
 
-// True for a w:val-style switch (w:titlePg, w:evenAndOddHeaders...) that is present and not off.
-bool isOn(const pugi::xml_node &toggle);
-
-} // namespace kelmirad::docxxml
-
-namespace kelmirad::docxxml {
-
 // Declares a namespace prefix on a part's root element when it is not declared yet.
 void ensureNamespace(pugi::xml_node root, const char *prefix, const char *uri);
+
+// True for a w:val-style switch (w:titlePg, w:evenAndOddHeaders...) that is present and not off.
+bool isOn(const pugi::xml_node &toggle);
 
 } // namespace kelmirad::docxxml

@@ -144,6 +144,8 @@ TEST(DocxStory, ReplacesOnlyInsideTheBookmark)
               1);
     EXPECT_EQ(bodyText(*document), QStringLiteral("Nr. 4711 {Empf_Personen_Nr}|{Empf_Personen_Nr}"));
     EXPECT_EQ(document->body().replaceInBookmark(QStringLiteral("Fehlt"), QStringLiteral("{X}"), QStringLiteral("1")), -1);
+    EXPECT_TRUE(document->body().hasBookmark(QStringLiteral("EMPF_PERSONEN_NR")));
+    EXPECT_FALSE(document->body().hasBookmark(QStringLiteral("Fehlt")));
 }
 
 TEST(DocxStory, BookmarkAroundWholeParagraphs)
