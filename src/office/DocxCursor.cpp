@@ -76,8 +76,13 @@ bool DocxCursor::find(const QString &text)
 {
     if (text.isEmpty())
         return false;
-    const int startIndex = m_story.indexOf(m_end.paragraph);
     const int count = m_story.paragraphCount();
+    int startIndex = m_story.indexOf(m_end.paragraph);
+    if (startIndex < 0) {
+        // The story was changed around the cursor; searching starts over at its beginning.
+        collapseTo(storyStart());
+        startIndex = m_story.indexOf(m_end.paragraph);
+    }
     // Once round the story: from the selection's end to the end, then from the start up to it.
     for (int step = 0; step <= count; ++step) {
         const int index = (startIndex + step) % count;

@@ -10,7 +10,9 @@ class DocxStory;
 
 // A selection in one story with the moves of Word's Selection object that letter filling uses.
 // Lines are not laid out here: "start of the line" and "one line up" work on paragraphs, which is
-// what the marker, placeholder and block lines of the templates are.
+// what the marker, placeholder and block lines of the templates are. When the story is changed by
+// other means (a replacement), the cursor is to be placed again (story start or find), as the
+// letter engine does after every replacement.
 class DocxCursor {
 public:
     DocxCursor(DocxDocument &document, DocxStory &story);

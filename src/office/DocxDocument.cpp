@@ -157,7 +157,7 @@ DocxStory *DocxDocument::story(DocxSection section)
     QString type = QStringLiteral("default");
     if (firstPage && hasDifferentFirstPage())
         type = QStringLiteral("first");
-    else if (!firstPage && settings().hasEvenAndOddHeaders())
+    else if (!firstPage && hasEvenAndOddHeaders())
         type = QStringLiteral("even");
 
     const char *referenceName = header ? "w:headerReference" : "w:footerReference";
@@ -195,6 +195,12 @@ pugi::xml_document &DocxDocument::relatedPart(const QString &kind, const char *r
 DocxSettings DocxDocument::settings()
 {
     return DocxSettings(relatedPart(QStringLiteral("settings"), "w:settings"));
+}
+
+bool DocxDocument::hasEvenAndOddHeaders()
+{
+    pugi::xml_document *settingsPart = findRelatedPart(QStringLiteral("settings"));
+    return settingsPart && DocxSettings(*settingsPart).hasEvenAndOddHeaders();
 }
 
 void DocxDocument::switchOffProofing() { settings().switchOffProofing(); }

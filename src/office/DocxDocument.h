@@ -41,6 +41,7 @@ public:
     DocxStory *story(DocxSection section);
     DocxStory &body();
     bool hasDifferentFirstPage();
+    bool hasEvenAndOddHeaders();
 
     void switchOffProofing();
     void protectReadOnly(const QString &password);

@@ -71,7 +71,7 @@ DocxPackage DocxPackage::fromBytes(const QByteArray &bytes, const QString &displ
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *source = zip_source_buffer_create(package.m_original.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error) : nullptr;
+    zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
     if (!archive) {
         if (source)
             zip_source_free(source);

@@ -46,6 +46,8 @@ void DocxStyles::import(pugi::xml_node sourceStyles, const QString &id, const st
         return;
     m_imported.insert(id);
     pugi::xml_node copy = m_root.append_copy(source);
+    // The letter's own default styles stay the defaults.
+    copy.remove_attribute("w:default");
     for (const char *reference : {"w:basedOn", "w:next", "w:link"})
         import(sourceStyles, attr(copy.child(reference), "w:val"), mapNumbering);
     for (const pugi::xpath_node &n : copy.select_nodes(".//w:numPr/w:numId"))

@@ -44,7 +44,8 @@ DocxFixture blockFixture()
 {
     return DocxFixture()
         .body(blockBody())
-        .styles(QStringLiteral("<w:style w:type=\"paragraph\" w:styleId=\"Blockbasis\"><w:name w:val=\"Blockbasis\"/></w:style>"
+        .styles(QStringLiteral("<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Normal\"><w:name w:val=\"Normal\"/></w:style>"
+                               "<w:style w:type=\"paragraph\" w:styleId=\"Blockbasis\"><w:name w:val=\"Blockbasis\"/><w:basedOn w:val=\"Normal\"/></w:style>"
                                "<w:style w:type=\"paragraph\" w:styleId=\"Blocktitel\"><w:name w:val=\"Blocktitel\"/>"
                                "<w:basedOn w:val=\"Blockbasis\"/></w:style>"
                                "<w:style w:type=\"table\" w:styleId=\"Papiertabelle\"><w:name w:val=\"Papiertabelle\"/></w:style>"
@@ -241,7 +242,7 @@ TEST_F(DocxCursorTest, InsertedDocumentBringsStylesListsPicturesAndLinks)
     blockFixture().save(path(QStringLiteral("block.docx")));
     auto document = letter(QStringLiteral("<w:p><w:bookmarkStart w:id=\"5\" w:name=\"Kunde\"/><w:bookmarkEnd w:id=\"5\"/>"
                                           "<w:r><w:t>Marke</w:t></w:r></w:p>"),
-                           DocxFixture().styles(QStringLiteral("<w:style w:type=\"paragraph\" w:styleId=\"Standard\"><w:name w:val=\"Normal\"/>"
+                           DocxFixture().styles(QStringLiteral("<w:style w:type=\"paragraph\" w:default=\"1\" w:styleId=\"Standard\"><w:name w:val=\"Normal\"/>"
                                                                "<w:rPr><w:sz w:val=\"22\"/></w:rPr></w:style>")));
     DocxCursor cursor(*document, document->body());
     cursor.insertDocument(path(QStringLiteral("block.docx")));
@@ -262,9 +263,12 @@ TEST_F(DocxCursorTest, InsertedDocumentBringsStylesListsPicturesAndLinks)
     EXPECT_EQ(storyText(docXml.document_element()).count(QStringLiteral("Kunde: {§18_KUNDE_NAME} Hinweise")), 2);
     EXPECT_TRUE(storyText(docXml.document_element()).endsWith(QStringLiteral("Marke")));
     // Styles: the used ones with what they are based on; the letter's own Normal stays.
-    for (const char *id : {"Blocktitel", "Blockbasis", "Papiertabelle"})
+    for (const char *id : {"Blocktitel", "Blockbasis", "Normal", "Papiertabelle"})
         EXPECT_EQ(stylesXml.select_nodes((std::string("//w:style[@w:styleId='") + id + "']").c_str()).size(), 1u) << id;
     EXPECT_STREQ(stylesXml.select_node("//w:style[@w:styleId='Standard']/w:rPr/w:sz").node().attribute("w:val").value(), "22");
+    const pugi::xpath_node_set defaults = stylesXml.select_nodes("//w:style[@w:type='paragraph'][@w:default='1']");
+    ASSERT_EQ(defaults.size(), 1u);
+    EXPECT_STREQ(defaults.first().node().attribute("w:styleId").value(), "Standard");
     // Lists: one new list per insertion, pointing at a copied definition.
     const pugi::xpath_node_set nums = numberingXml.select_nodes("//w:num");
     ASSERT_EQ(nums.size(), 2u);
