@@ -72,18 +72,19 @@ int main(int argc, char **argv)
 
     try {
         QTemporaryDir scratch;
+        const QString out = parser.isSet(outOption) ? parser.value(outOption) : scratch.filePath(QStringLiteral("briefe"));
+        QDir().mkpath(out);
         QString templatePath = parser.value(templateOption);
         QMap<QString, QString> values;
         if (templatePath.isEmpty()) {
-            const QString folder = scratch.filePath(QStringLiteral("vorlagen"));
+            // The generated template and its files are kept beside the letters.
+            const QString folder = QDir(out).filePath(QStringLiteral("vorlagen"));
             templatePath = LetterTemplate::write(folder);
             values = LetterTemplate::values(folder);
         }
         if (parser.isSet(valuesOption))
             values.insert(readValues(parser.value(valuesOption)));
         const int count = std::max(1, parser.value(countOption).toInt());
-        const QString out = parser.isSet(outOption) ? parser.value(outOption) : scratch.filePath(QStringLiteral("briefe"));
-        QDir().mkpath(out);
 
         const LetterFiller filler(templatePath, values);
         StageTimes times;
