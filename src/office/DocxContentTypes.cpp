@@ -78,6 +78,17 @@ bool DocxContentTypes::hasDefault(const QString &extension) const
     return false;
 }
 
+void DocxContentTypes::removeDefaultsOfType(const QString &type)
+{
+    pugi::xml_node root = types();
+    for (pugi::xml_node n = root.child("Default"); n;) {
+        pugi::xml_node next = n.next_sibling("Default");
+        if (attr(n, "ContentType") == type)
+            root.remove_child(n);
+        n = next;
+    }
+}
+
 void DocxContentTypes::ensureDefault(const QString &extension, const QString &type)
 {
     if (hasDefault(extension))

@@ -15,6 +15,7 @@ public:
     void setOverride(const QString &part, const QString &type);
     void removeOverride(const QString &part);
     void ensureDefault(const QString &extension, const QString &type);
+    void removeDefaultsOfType(const QString &type);
     bool hasDefault(const QString &extension) const;
 
 private:

@@ -214,6 +214,8 @@ void DocxDocument::dropMacros()
         if (!kMacroRelTypes.contains(rel.type) || rel.external)
             continue;
         const QString part = DocxParts::resolveTarget(m_mainPart, rel.target);
+        // Word names the project's type by its extension; a plain document must not declare it.
+        m_parts.contentTypes().removeDefaultsOfType(m_parts.contentTypes().typeOf(part));
         // The macro project's own data part hangs off the project.
         for (const DocxRelationships::Relationship &inner : m_parts.relationships(part).all()) {
             if (!inner.external)

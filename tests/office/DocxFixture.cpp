@@ -90,6 +90,13 @@ DocxFixture &DocxFixture::relationship(const QString &id, const QString &type, c
     return *this;
 }
 
+DocxFixture &DocxFixture::defaultPart(const QString &name, const QByteArray &data, const QString &contentType)
+{
+    m_parts[name] = data;
+    m_defaults[name.section(u'.', -1)] = contentType;
+    return *this;
+}
+
 DocxFixture &DocxFixture::mainContentType(const QString &type)
 {
     m_mainType = type;
@@ -107,6 +114,8 @@ QByteArray DocxFixture::bytes() const
         "<Default Extension=\"png\" ContentType=\"image/png\"/>"
         "<Override PartName=\"/word/document.xml\" ContentType=\"%1\"/>")
                         .arg(m_mainType);
+    for (const auto &[extension, type] : m_defaults)
+        types += QStringLiteral("<Default Extension=\"%1\" ContentType=\"%2\"/>").arg(extension, type);
     for (const auto &[name, type] : m_types)
         types += QStringLiteral("<Override PartName=\"/%1\" ContentType=\"%2\"/>").arg(name, type);
     types += QStringLiteral("</Types>");

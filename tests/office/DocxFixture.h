@@ -28,6 +28,8 @@ public:
     DocxFixture &part(const QString &name, const QByteArray &data, const QString &contentType);
     DocxFixture &relationship(const QString &id, const QString &type, const QString &target, bool external = false);
     DocxFixture &mainContentType(const QString &type);
+    // A part whose content type is given by its extension, as Word does for pictures and macros.
+    DocxFixture &defaultPart(const QString &name, const QByteArray &data, const QString &contentType);
 
     QByteArray bytes() const;
     void save(const QString &path) const;
@@ -45,6 +47,7 @@ private:
     QString m_mainType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
     std::map<QString, QByteArray> m_parts;
     std::map<QString, QString> m_types;
+    std::map<QString, QString> m_defaults;
     QStringList m_rels;
     QStringList m_references;
     int m_headerFooterCount = 0;

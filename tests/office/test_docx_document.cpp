@@ -121,7 +121,7 @@ TEST_F(DocxDocumentTest, MacrosAreDroppedWhenSavedAsPlainDocument)
     const QString vba = QStringLiteral("http://schemas.microsoft.com/office/2006/relationships/vbaProject");
     DocxFixture()
         .mainContentType(kMacroTemplateType)
-        .part(QStringLiteral("word/vbaProject.bin"), QByteArray("VBA"), QStringLiteral("application/vnd.ms-office.vbaProject"))
+        .defaultPart(QStringLiteral("word/vbaProject.bin"), QByteArray("VBA"), QStringLiteral("application/vnd.ms-office.vbaProject"))
         .relationship(QStringLiteral("rIdVba"), vba, QStringLiteral("vbaProject.bin"))
         .save(path(QStringLiteral("makro.dotm")));
     auto document = DocxDocument::open(path(QStringLiteral("makro.dotm")));
