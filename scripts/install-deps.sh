@@ -8,6 +8,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   # Qt 6 with the SQLite and PostgreSQL drivers
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
+  # TIFF and further picture formats for signature graphics
+  qt6-image-formats-plugins
   # libraries
   libpugixml-dev libzip-dev libxlsxwriter-dev libqpdf-dev libcurl4-openssl-dev libcups2-dev
   libsqlite3-dev libarchive-dev

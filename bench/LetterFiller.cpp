@@ -1,0 +1,132 @@
+#include "LetterFiller.h"
+
+#include "DocxCursor.h"
+#include "DocxDocument.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace kelmirad;
+
+namespace {
+
+// Values that name files rather than text.
+const QString kSignature = QStringLiteral("UGrafik1");
+const QString kInfotext = QStringLiteral("Infotext");
+
+QString findIgnoringCase(const QString &folder, const QString &fileName)
+{
+    const QStringList entries = QDir(folder).entryList(QDir::Files);
+    for (const QString &entry : entries) {
+        if (entry.compare(fileName, Qt::CaseInsensitive) == 0)
+            return QDir(folder).filePath(entry);
+    }
+    return QString();
+}
+
+} // namespace
+
+LetterFiller::LetterFiller(const QString &templatePath, const QMap<QString, QString> &values)
+    : m_folder(QFileInfo(templatePath).absolutePath()), m_extension(QLatin1Char('.') + QFileInfo(templatePath).suffix()), m_values(values)
+{
+    m_papers = {{QStringLiteral("Jahresabschluss 2023"), QStringLiteral("per 31.12.2023"), QStringLiteral("1")},
+                {QStringLiteral("Einkommensteuerbescheid 2022"), QStringLiteral("aktuell"), QStringLiteral("1")},
+                {QStringLiteral("Vermögensaufstellung"), QStringLiteral("per 30.06.2024"), QStringLiteral("2")}};
+}
+
+void LetterFiller::fill(DocxDocument &document) const
+{
+    document.switchOffProofing();
+    fillSections(document);
+    fillCustomerBlock(document);
+    fillInfotext(document);
+    fillSignature(document);
+    document.protectReadOnly(QStringLiteral("dornalk"));
+}
+
+void LetterFiller::fillSections(DocxDocument &document) const
+{
+    for (DocxSection section : {DocxSection::FirstPageHeader, DocxSection::FirstPageFooter, DocxSection::FollowingHeader,
+                                DocxSection::FollowingFooter, DocxSection::Body}) {
+        DocxStory *story = document.story(section);
+        if (!story)
+            continue;
+        // Only the placeholders the section has, as the template inventory tells the letter run.
+        for (const QString &name : story->placeholders()) {
+            const auto value = m_values.constFind(name);
+            if (value != m_values.cend() && name != kSignature && name != kInfotext)
+                story->replacePlaceholder(name, *value);
+        }
+    }
+}
+
+void LetterFiller::fillCustomerBlock(DocxDocument &document) const
+{
+    DocxStory &body = document.body();
+    DocxCursor cursor(document, body);
+    if (!cursor.find(QStringLiteral("@@@")))
+        return;
+    cursor.extendByWord();
+    const QString marker = cursor.selectedText().trimmed();
+    const QString blockFile = findIgnoringCase(m_folder, marker + QStringLiteral("kunde") + m_extension);
+    if (blockFile.isEmpty())
+        return;
+    cursor.moveToParagraphStart();
+    cursor.insertDocument(blockFile);
+    for (const QString &name : body.placeholders()) {
+        if (name.startsWith(QStringLiteral("§18_KUNDE_")) && m_values.contains(name))
+            body.replacePlaceholder(name, m_values.value(name));
+    }
+    cursor.moveToStoryStart();
+    if (cursor.find(QStringLiteral("{UNTERLAGEN}"))) {
+        cursor.deleteCharacters();
+        for (int line = 0; line < m_papers.size(); ++line) {
+            if (line > 0) {
+                cursor.moveToNextCell();
+                cursor.moveToNextCell();
+            }
+            cursor.typeText(m_papers[line].text);
+            cursor.moveToNextCell();
+            cursor.typeText(m_papers[line].date);
+            cursor.moveToNextCell();
+            cursor.typeText(m_papers[line].level);
+        }
+    }
+    cursor.moveToStoryStart();
+    if (cursor.find(marker)) {
+        cursor.deleteCharacters();
+        cursor.deleteCharacters();
+        cursor.moveUp();
+        cursor.moveToParagraphStart();
+        cursor.extendByCharacter();
+        if (cursor.selectedText() == QLatin1String("\r"))
+            cursor.deleteCharacters();
+    }
+}
+
+void LetterFiller::fillInfotext(DocxDocument &document) const
+{
+    const QString file = m_values.value(kInfotext);
+    DocxCursor cursor(document, document.body());
+    if (!cursor.find(QStringLiteral("{Infotext}")))
+        return;
+    if (QFileInfo::exists(file)) {
+        cursor.moveToParagraphStart();
+        cursor.insertDocument(file);
+    }
+    cursor.moveToStoryStart();
+    cursor.find(QStringLiteral("{Infotext}"));
+    cursor.deleteCharacters();
+    cursor.deleteCharacters();
+}
+
+void LetterFiller::fillSignature(DocxDocument &document) const
+{
+    DocxCursor cursor(document, document.body());
+    if (!cursor.find(QLatin1Char('{') + kSignature + QLatin1Char('}')))
+        return;
+    cursor.deleteCharacters();
+    const QString file = m_values.value(kSignature);
+    if (!file.isEmpty())
+        cursor.insertPicture(file);
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+namespace kelmirad {
+class DocxDocument;
+}
+
+// Fills one opened template the way the letter run does: the placeholders of the five template
+// sections, a customer block at the "@@@" marker with its paper lines, the info text at {Infotext}
+// and the signature graphic at {UGrafik1}; then switches proofing off and protects the letter.
+// Steps whose marker or file is missing are left out, so any template can be filled.
+class LetterFiller {
+public:
+    struct Paper {
+        QString text;
+        QString date;
+        QString level;
+    };
+
+    LetterFiller(const QString &templatePath, const QMap<QString, QString> &values);
+
+    void fill(kelmirad::DocxDocument &document) const;
+
+private:
+    void fillSections(kelmirad::DocxDocument &document) const;
+    void fillCustomerBlock(kelmirad::DocxDocument &document) const;
+    void fillInfotext(kelmirad::DocxDocument &document) const;
+    void fillSignature(kelmirad::DocxDocument &document) const;
+
+    QString m_folder;
+    QString m_extension;
+    QMap<QString, QString> m_values;
+    QList<Paper> m_papers;
+};

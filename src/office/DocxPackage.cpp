@@ -1,0 +1,263 @@
+#include "DocxPackage.h"
+
+#include "DocxError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#include <zip.h>
+
+namespace kelmirad {
+
+namespace {
+
+constexpr qsizetype kStoreBelow = 8 * 1024;
+
+QString key(const QString &part) { return part.toLower(); }
+
+QString zipErrorText(zip_error_t *error) { return QString::fromUtf8(zip_error_strerror(error)); }
+
+} // namespace
+
+DocxPackage::DocxPackage() = default;
+
+DocxPackage::~DocxPackage()
+{
+    if (m_archive)
+        zip_discard(m_archive);
+}
+
+DocxPackage::DocxPackage(DocxPackage &&other) noexcept { *this = std::move(other); }
+
+DocxPackage &DocxPackage::operator=(DocxPackage &&other) noexcept
+{
+    if (this != &other) {
+        if (m_archive)
+            zip_discard(m_archive);
+        m_displayName = std::move(other.m_displayName);
+        m_original = std::move(other.m_original);
+        m_archive = other.m_archive;
+        other.m_archive = nullptr;
+        m_index = std::move(other.m_index);
+        m_changed = std::move(other.m_changed);
+        m_changedNames = std::move(other.m_changedNames);
+        m_removed = std::move(other.m_removed);
+    }
+    return *this;
+}
+
+DocxPackage DocxPackage::open(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DocxError(QStringLiteral("Die Datei \"%1\" kann nicht gelesen werden: %2").arg(path, file.errorString()));
+    return fromBytes(file.readAll(), path);
+}
+
+DocxPackage DocxPackage::fromBytes(const QByteArray &bytes, const QString &displayName)
+{
+    DocxPackage package;
+    package.m_displayName = displayName;
+    package.m_original = bytes;
+    if (bytes.isEmpty())
+        throw DocxError(QStringLiteral("Die Datei \"%1\" ist leer und kein Word-Dokument.").arg(displayName));
+
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(package.m_original.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!archive) {
+        if (source)
+            zip_source_free(source);
+        const QString reason = zipErrorText(&error);
+        zip_error_fini(&error);
+        throw DocxError(QStringLiteral("Die Datei \"%1\" ist kein Word-Dokument im DOCX-Format (%2).").arg(displayName, reason));
+    }
+    zip_error_fini(&error);
+    package.m_archive = archive;
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *name = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (name && *name && name[std::strlen(name) - 1] != '/')
+            package.m_index.insert(key(QString::fromUtf8(name)), i);
+    }
+    return package;
+}
+
+bool DocxPackage::contains(const QString &part) const
+{
+    const QString k = key(part);
+    if (m_changed.count(k))
+        return true;
+    return m_index.contains(k) && !m_removed.contains(k);
+}
+
+QByteArray DocxPackage::read(const QString &part) const
+{
+    const QString k = key(part);
+    if (auto it = m_changed.find(k); it != m_changed.end())
+        return it->second;
+    if (!m_index.contains(k) || m_removed.contains(k))
+        throw DocxError(QStringLiteral("In der Datei \"%1\" fehlt der Teil \"%2\".").arg(m_displayName, part));
+
+    const zip_int64_t index = m_index.value(k);
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    zip_file_t *file = nullptr;
+    QByteArray data;
+    if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) == 0 && (file = zip_fopen_index(m_archive, zip_uint64_t(index), 0))) {
+        data.resize(qsizetype(stat.size));
+        const zip_int64_t got = zip_fread(file, data.data(), stat.size);
+        zip_fclose(file);
+        if (got == zip_int64_t(stat.size))
+            return data;
+    }
+    throw DocxError(QStringLiteral("Der Teil \"%1\" der Datei \"%2\" kann nicht entpackt werden: %3")
+                        .arg(part, m_displayName, QString::fromUtf8(zip_strerror(m_archive))));
+}
+
+void DocxPackage::write(const QString &part, const QByteArray &data)
+{
+    const QString k = key(part);
+    m_changed[k] = data;
+    if (!m_changedNames.contains(k))
+        m_changedNames.insert(k, m_index.contains(k) ? originalName(part) : part);
+    m_removed.remove(k);
+}
+
+void DocxPackage::remove(const QString &part)
+{
+    const QString k = key(part);
+    m_changed.erase(k);
+    m_changedNames.remove(k);
+    if (m_index.contains(k))
+        m_removed.insert(k, true);
+}
+
+QString DocxPackage::originalName(const QString &part) const
+{
+    const auto it = m_index.constFind(key(part));
+    if (it == m_index.cend())
+        return part;
+    return QString::fromUtf8(zip_get_name(m_archive, zip_uint64_t(it.value()), ZIP_FL_ENC_GUESS));
+}
+
+QByteArray DocxPackage::toBytes() const
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *target = zip_source_buffer_create(m_original.isEmpty() ? nullptr : m_original.constData(),
+                                                    zip_uint64_t(m_original.size()), 0, &error);
+    if (!target)
+        throw DocxError(QStringLiteral("Die Datei \"%1\" kann nicht gepackt werden: %2").arg(m_displayName, zipErrorText(&error)));
+    zip_source_keep(target);
+    zip_t *archive = zip_open_from_source(target, m_original.isEmpty() ? ZIP_TRUNCATE : 0, &error);
+    auto fail = [&](const QString &reason) {
+        if (archive)
+            zip_discard(archive);
+        zip_source_free(target);
+        zip_error_fini(&error);
+        throw DocxError(QStringLiteral("Die Datei \"%1\" kann nicht gepackt werden: %2").arg(m_displayName, reason));
+    };
+    if (!archive)
+        fail(zipErrorText(&error));
+
+    for (auto it = m_removed.cbegin(); it != m_removed.cend(); ++it) {
+        if (zip_delete(archive, zip_uint64_t(m_index.value(it.key()))) != 0)
+            fail(QString::fromUtf8(zip_strerror(archive)));
+    }
+    for (const auto &[k, data] : m_changed) {
+        zip_source_t *source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
+        zip_int64_t index = -1;
+        if (source && m_index.contains(k)) {
+            index = m_index.value(k);
+            if (zip_file_replace(archive, zip_uint64_t(index), source, 0) != 0)
+                index = -1;
+        } else if (source) {
+            index = zip_file_add(archive, m_changedNames.value(k).toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        }
+        if (index < 0) {
+            if (source)
+                zip_source_free(source);
+            fail(QString::fromUtf8(zip_strerror(archive)));
+        }
+        // Setting up a deflate stream costs more than packing a few kilobytes saves; small parts
+        // are stored, larger ones packed at a low level, which packs XML nearly as small.
+        if (data.size() < kStoreBelow)
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        else
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    }
+    if (zip_close(archive) != 0) {
+        const QString reason = QString::fromUtf8(zip_strerror(archive));
+        archive = nullptr;
+        fail(reason);
+    }
+    archive = nullptr;
+
+    QByteArray bytes;
+    if (zip_source_open(target) == 0) {
+        zip_source_seek(target, 0, SEEK_END);
+        const zip_int64_t size = zip_source_tell(target);
+        zip_source_seek(target, 0, SEEK_SET);
+        bytes.resize(qsizetype(size));
+        const zip_int64_t got = zip_source_read(target, bytes.data(), zip_uint64_t(size));
+        zip_source_close(target);
+        if (got != size)
+            bytes.clear();
+    }
+    zip_source_free(target);
+    zip_error_fini(&error);
+    if (bytes.isEmpty())
+        throw DocxError(QStringLiteral("Die Datei \"%1\" kann nicht gepackt werden.").arg(m_displayName));
+    return bytes;
+}
+
+void DocxPackage::saveTo(const QString &path) const
+{
+    const QByteArray bytes = toBytes();
+    const QFileInfo target(path);
+    auto fail = [&](int error) {
+        throw DocxError(QStringLiteral("Die Datei \"%1\" kann nicht geschrieben werden: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))));
+    };
+    // The package is written under a temporary name in the target's folder and then renamed over
+    // the target, which replaces it in one step. Letters are not synced to disk one by one: a run
+    // writes thousands of them and can write any of them again.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        temporary = QFile::encodeName(QStringLiteral("%1/.~%2.%3").arg(target.absolutePath(), target.fileName()).arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        // Created like any new file, with the permissions the user's umask leaves.
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            fail(errno);
+    }
+    if (fd < 0)
+        fail(EEXIST);
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            ::unlink(temporary.constData());
+            fail(error);
+        }
+        written += n;
+    }
+    if (::close(fd) != 0 || std::rename(temporary.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        fail(error);
+    }
+}
+
+} // namespace kelmirad

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <map>
+#include <pugixml.hpp>
+
+namespace kelmirad::test {
+
+// Builds small DOCX packages from XML snippets, written with libzip directly so that the fixtures
+// do not depend on the code under test.
+class DocxFixture {
+public:
+    static const char *namespaces();
+
+    // Content of w:body before the final section properties.
+    DocxFixture &body(const QString &xml);
+    // Extra content of the final w:sectPr (such as <w:titlePg/>).
+    DocxFixture &sectionProperties(const QString &xml);
+    // A header or footer ("first", "default", "even") with the given paragraphs.
+    DocxFixture &header(const QString &type, const QString &xml);
+    DocxFixture &footer(const QString &type, const QString &xml);
+    DocxFixture &styles(const QString &xml);
+    DocxFixture &numbering(const QString &xml);
+    DocxFixture &settings(const QString &xml);
+    // Another part with its content type, and a relationship of the main part to it or elsewhere.
+    DocxFixture &part(const QString &name, const QByteArray &data, const QString &contentType);
+    DocxFixture &relationship(const QString &id, const QString &type, const QString &target, bool external = false);
+    DocxFixture &mainContentType(const QString &type);
+    // A part whose content type is given by its extension, as Word does for pictures and macros.
+    DocxFixture &defaultPart(const QString &name, const QByteArray &data, const QString &contentType);
+
+    QByteArray bytes() const;
+    void save(const QString &path) const;
+
+    // Reads one part of a saved package.
+    static QByteArray readPart(const QString &path, const QString &part);
+    static bool hasPart(const QString &path, const QString &part);
+    static QByteArray zip(const std::map<QString, QByteArray> &entries);
+
+private:
+    DocxFixture &headerFooter(const char *kind, const QString &type, const QString &xml);
+
+    QString m_body = QStringLiteral("<w:p/>");
+    QString m_sectPr;
+    QString m_mainType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+    std::map<QString, QByteArray> m_parts;
+    std::map<QString, QString> m_types;
+    std::map<QString, QString> m_defaults;
+    QStringList m_rels;
+    QStringList m_references;
+    int m_headerFooterCount = 0;
+};
+
+// Paragraph texts of a part's story, joined by "|"; the text of every w:t, "<br>" for line breaks,
+// "<tab>" for tabs. Works on the raw XML, independently of the engine's own text model.
+QString storyText(const pugi::xml_node &root);
+QString storyText(const QByteArray &partXml);
+
+} // namespace kelmirad::test

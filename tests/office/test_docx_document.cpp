@@ -1,0 +1,209 @@
+// Opening, saving and creating packages; bad input; proofing and protection settings.
+#include "DocxDocument.h"
+#include "DocxError.h"
+#include "DocxFixture.h"
+#include "DocxPasswordHash.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kelmirad;
+using kelmirad::test::DocxFixture;
+using kelmirad::test::storyText;
+
+namespace {
+
+const QString kTemplateType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml");
+const QString kDocumentType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+const QString kMacroTemplateType = QStringLiteral("application/vnd.ms-word.template.macroEnabledTemplate.main+xml");
+
+QString mainContentType(const QString &path)
+{
+    pugi::xml_document doc;
+    const QByteArray types = DocxFixture::readPart(path, QStringLiteral("[Content_Types].xml"));
+    doc.load_buffer(types.constData(), size_t(types.size()));
+    return QString::fromUtf8(doc.select_node("//Override[@PartName='/word/document.xml']").node().attribute("ContentType").value());
+}
+
+QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const DocxError &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+pugi::xml_node settingsRoot(pugi::xml_document &doc, const QString &path)
+{
+    const QByteArray xml = DocxFixture::readPart(path, QStringLiteral("word/settings.xml"));
+    doc.load_buffer(xml.constData(), size_t(xml.size()));
+    return doc.child("w:settings");
+}
+
+} // namespace
+
+class DocxDocumentTest : public ::testing::Test {
+protected:
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+TEST_F(DocxDocumentTest, BadInputIsReportedWithTheFileName)
+{
+    QFile text(path(QStringLiteral("kein.docx")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("Das ist kein ZIP-Archiv.");
+    text.close();
+
+    const QByteArray noMain = DocxFixture::zip({{QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>")}});
+    QFile noMainFile(path(QStringLiteral("leer.docx")));
+    ASSERT_TRUE(noMainFile.open(QIODevice::WriteOnly));
+    noMainFile.write(noMain);
+    noMainFile.close();
+
+    DocxFixture().body(QStringLiteral("<w:p><w:r><w:t>offen</w:r></w:p>")).save(path(QStringLiteral("kaputt.docx")));
+
+    struct Case {
+        QString file;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("kein.docx"), QStringLiteral("ist kein Word-Dokument im DOCX-Format")},
+        {QStringLiteral("leer.docx"), QStringLiteral("enthält kein Word-Hauptdokument")},
+        {QStringLiteral("kaputt.docx"), QStringLiteral("der Teil \"word/document.xml\" ist fehlerhaft")},
+        {QStringLiteral("fehlt.docx"), QStringLiteral("kann nicht gelesen werden")},
+    };
+    for (const Case &c : cases) {
+        const QString message = errorOf([&] { DocxDocument::open(path(c.file)); });
+        EXPECT_TRUE(message.contains(c.expected)) << message.toStdString();
+        EXPECT_TRUE(message.contains(path(c.file))) << message.toStdString();
+    }
+}
+
+TEST_F(DocxDocumentTest, SavedDocumentReopensWithChangesAndUntouchedPartsAsTheyWere)
+{
+    const QByteArray picture("\x89PNG nicht angefasst", 20);
+    DocxFixture()
+        .body(QStringLiteral("<w:p><w:r><w:t>Hallo {Name}</w:t></w:r></w:p>"))
+        .part(QStringLiteral("word/media/image1.png"), picture, QStringLiteral("image/png"))
+        .save(path(QStringLiteral("vorlage.docx")));
+
+    auto document = DocxDocument::open(path(QStringLiteral("vorlage.docx")));
+    document->body().replacePlaceholder(QStringLiteral("Name"), QStringLiteral("Welt"));
+    document->saveAs(path(QStringLiteral("brief.docx")));
+    // Saving twice works on the same state.
+    document->saveAs(path(QStringLiteral("brief2.docx")));
+
+    for (const QString &name : {QStringLiteral("brief.docx"), QStringLiteral("brief2.docx")}) {
+        EXPECT_EQ(storyText(DocxFixture::readPart(path(name), QStringLiteral("word/document.xml"))), QStringLiteral("Hallo Welt"));
+        EXPECT_EQ(DocxFixture::readPart(path(name), QStringLiteral("word/media/image1.png")), picture);
+        EXPECT_EQ(DocxDocument::open(path(name))->body().placeholders(), QStringList());
+    }
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(DocxDocumentTest, ExtensionDecidesBetweenDocumentAndTemplate)
+{
+    DocxFixture().mainContentType(kTemplateType).save(path(QStringLiteral("einzel.dotx")));
+    auto document = DocxDocument::open(path(QStringLiteral("einzel.dotx")));
+    document->saveAs(path(QStringLiteral("brief.docx")));
+    EXPECT_EQ(mainContentType(path(QStringLiteral("brief.docx"))), kDocumentType);
+    document->saveAs(path(QStringLiteral("kopie.dotx")));
+    EXPECT_EQ(mainContentType(path(QStringLiteral("kopie.dotx"))), kTemplateType);
+}
+
+TEST_F(DocxDocumentTest, MacrosAreDroppedWhenSavedAsPlainDocument)
+{
+    const QString vba = QStringLiteral("http://schemas.microsoft.com/office/2006/relationships/vbaProject");
+    DocxFixture()
+        .mainContentType(kMacroTemplateType)
+        .defaultPart(QStringLiteral("word/vbaProject.bin"), QByteArray("VBA"), QStringLiteral("application/vnd.ms-office.vbaProject"))
+        .relationship(QStringLiteral("rIdVba"), vba, QStringLiteral("vbaProject.bin"))
+        .save(path(QStringLiteral("makro.dotm")));
+    auto document = DocxDocument::open(path(QStringLiteral("makro.dotm")));
+    document->saveAs(path(QStringLiteral("makro.docm")));
+    EXPECT_TRUE(DocxFixture::hasPart(path(QStringLiteral("makro.docm")), QStringLiteral("word/vbaProject.bin")));
+
+    document->saveAs(path(QStringLiteral("brief.docx")));
+    EXPECT_EQ(mainContentType(path(QStringLiteral("brief.docx"))), kDocumentType);
+    EXPECT_FALSE(DocxFixture::hasPart(path(QStringLiteral("brief.docx")), QStringLiteral("word/vbaProject.bin")));
+    EXPECT_FALSE(DocxFixture::readPart(path(QStringLiteral("brief.docx")), QStringLiteral("word/_rels/document.xml.rels")).contains("vbaProject"));
+    EXPECT_FALSE(DocxFixture::readPart(path(QStringLiteral("brief.docx")), QStringLiteral("[Content_Types].xml")).contains("vbaProject"));
+}
+
+TEST_F(DocxDocumentTest, FailedSaveIsTriedFourTimesAndLeavesNothingBehind)
+{
+    // A file where the folder should be makes every attempt fail, even for root.
+    QFile blocker(path(QStringLiteral("ordner")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    auto document = DocxDocument::fromBytes(DocxFixture().bytes(), QStringLiteral("vorlage.docx"));
+    const QString target = path(QStringLiteral("ordner/brief.docx"));
+    const QString message = errorOf([&] { document->saveAs(target); });
+    EXPECT_EQ(message.count(target), 4) << message.toStdString();
+    EXPECT_EQ(message.split(QStringLiteral("\r\n")).size(), 4);
+    EXPECT_FALSE(message.startsWith(u'\r'));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("ordner")});
+}
+
+TEST_F(DocxDocumentTest, CreatesEmptyDocumentsAndDocumentsFromTemplates)
+{
+    auto empty = DocxDocument::create();
+    empty->saveAs(path(QStringLiteral("neu.docx")));
+    auto reopened = DocxDocument::open(path(QStringLiteral("neu.docx")));
+    EXPECT_EQ(reopened->body().paragraphCount(), 1);
+    EXPECT_EQ(mainContentType(path(QStringLiteral("neu.docx"))), kDocumentType);
+    EXPECT_TRUE(DocxFixture::hasPart(path(QStringLiteral("neu.docx")), QStringLiteral("word/styles.xml")));
+
+    DocxFixture().mainContentType(kTemplateType).body(QStringLiteral("<w:p><w:r><w:t>{Anrede}</w:t></w:r></w:p>")).save(path(QStringLiteral("einzel.dotx")));
+    auto fromTemplate = DocxDocument::create(path(QStringLiteral("einzel.dotx")));
+    fromTemplate->saveAs(path(QStringLiteral("kopie.doc")));
+    EXPECT_EQ(mainContentType(path(QStringLiteral("kopie.doc"))), kDocumentType);
+    EXPECT_EQ(DocxDocument::open(path(QStringLiteral("kopie.doc")))->body().placeholders(), QStringList{QStringLiteral("Anrede")});
+}
+
+TEST_F(DocxDocumentTest, ProofingMarksOffAndReadOnlyProtectionInSchemaOrder)
+{
+    DocxFixture()
+        .settings(QStringLiteral("<w:zoom w:percent=\"100\"/><w:proofState w:spelling=\"clean\"/><w:defaultTabStop w:val=\"708\"/>"))
+        .save(path(QStringLiteral("vorlage.docx")));
+    auto document = DocxDocument::open(path(QStringLiteral("vorlage.docx")));
+    document->switchOffProofing();
+    document->protectReadOnly(QStringLiteral("dornalk"));
+    document->saveAs(path(QStringLiteral("brief.docx")));
+
+    pugi::xml_document doc;
+    const pugi::xml_node settings = settingsRoot(doc, path(QStringLiteral("brief.docx")));
+    QStringList order;
+    for (pugi::xml_node n : settings.children())
+        order << QString::fromUtf8(n.name());
+    EXPECT_EQ(order, (QStringList{QStringLiteral("w:zoom"), QStringLiteral("w:hideSpellingErrors"), QStringLiteral("w:hideGrammaticalErrors"),
+                                  QStringLiteral("w:proofState"), QStringLiteral("w:documentProtection"), QStringLiteral("w:defaultTabStop")}));
+    EXPECT_STREQ(settings.child("w:proofState").attribute("w:spelling").value(), "dirty");
+    const pugi::xml_node protection = settings.child("w:documentProtection");
+    EXPECT_STREQ(protection.attribute("w:edit").value(), "readOnly");
+    EXPECT_STREQ(protection.attribute("w:enforcement").value(), "1");
+    EXPECT_STREQ(protection.attribute("w:algorithmName").value(), "SHA-512");
+    EXPECT_STREQ(protection.attribute("w:spinCount").value(), "100000");
+
+    // The stored hash is the one of the stored salt and the password.
+    const QByteArray salt = QByteArray::fromBase64(protection.attribute("w:saltValue").value());
+    EXPECT_EQ(salt.size(), 16);
+    EXPECT_EQ(QByteArray(protection.attribute("w:hashValue").value()),
+              DocxPasswordHash::compute(QStringLiteral("dornalk"), salt, DocxPasswordHash::kSpinCount).toBase64());
+}
+
+TEST(DocxPasswordHash, MatchesTheIsoVerifier)
+{
+    QByteArray salt;
+    for (char i = 0; i < 16; ++i)
+        salt.append(i);
+    // Computed independently: SHA-512 over salt + UTF-16LE password, then 100000 rounds over
+    // hash + round number (little-endian).
+    EXPECT_EQ(DocxPasswordHash::compute(QStringLiteral("dornalk"), salt, 100000).toBase64(),
+              QByteArray("ih/v4jdXdrsG54YbhaWN4EYI6aCYtzQaUdnBh2w7/mn2fAFVhY6FqwGor1pDn5xHYiBrihuGLnIz2nrVz6Q//A=="));
+}
