@@ -61,7 +61,7 @@ bool LibreOfficeConverter::readVersion()
         m_error = QStringLiteral("LibreOffice wurde nicht gefunden oder kann nicht gestartet werden: %1").arg(m_options.executable);
         return false;
     }
-    if (!process.waitForFinished(m_options.startTimeoutMs)) {
+    if (!process.waitForFinished(m_options.startTimeoutMs + m_options.fileTimeoutMs)) {
         ProcessGroup::kill(process);
         process.waitForFinished();
         m_error = QStringLiteral("LibreOffice (%1) antwortet nicht.").arg(m_options.executable);
