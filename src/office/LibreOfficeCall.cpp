@@ -42,7 +42,6 @@ LibreOfficeCall::~LibreOfficeCall()
     m_process.disconnect(this);
     ProcessGroup::kill(m_process);
     m_process.waitForFinished(5000);
-    QDir(m_setup.workFolder).removeRecursively();
 }
 
 void LibreOfficeCall::start()
@@ -59,8 +58,7 @@ void LibreOfficeCall::start()
     arguments << QStringLiteral("--convert-to") << m_setup.outputFormat << QStringLiteral("--outdir")
               << m_setup.workFolder + QStringLiteral("/out");
     if (!prepareFolders(&arguments)) {
-        const QString failure = QStringLiteral("Der Arbeitsordner %1 konnte nicht angelegt werden.").arg(m_setup.workFolder);
-        QMetaObject::invokeMethod(this, [this, failure] { emit finished(0, failure); }, Qt::QueuedConnection);
+        finishLater(QStringLiteral("Der Arbeitsordner %1 konnte nicht angelegt werden.").arg(m_setup.workFolder));
         return;
     }
     m_process.setStandardInputFile(QProcess::nullDevice());
@@ -178,7 +176,14 @@ void LibreOfficeCall::processFailed(QProcess::ProcessError error)
     if (error != QProcess::FailedToStart)
         return; // the others end in finished()
     m_watchdog.stop();
-    emit finished(0, QStringLiteral("LibreOffice (%1) konnte nicht gestartet werden: %2").arg(m_setup.executable, m_process.errorString()));
+    finishLater(QStringLiteral("LibreOffice (%1) konnte nicht gestartet werden: %2").arg(m_setup.executable, m_process.errorString()));
+}
+
+// Reported from the event loop, not from inside start(), so that the owner may start the next call
+// at once without going deeper.
+void LibreOfficeCall::finishLater(const QString &failure)
+{
+    QMetaObject::invokeMethod(this, [this, failure] { emit finished(0, failure); }, Qt::QueuedConnection);
 }
 
 void LibreOfficeCall::reportDoneUpTo(int index)

@@ -21,8 +21,8 @@ public:
     struct Setup {
         QString executable;
         QString profileFolder;
-        // Created for the call and removed with it; holds links to the sources and LibreOffice's
-        // output.
+        // Made by the call for links to the sources and LibreOffice's output; the owner removes it
+        // once it has taken the outputs.
         QString workFolder;
         QString inputFilter;
         QString outputFormat;
@@ -56,6 +56,7 @@ private:
     void processFinished(int exitCode, QProcess::ExitStatus status);
     void processFailed(QProcess::ProcessError error);
     void reportDoneUpTo(int index);
+    void finishLater(const QString &failure);
 
     Setup m_setup;
     QStringList m_sources;

@@ -86,7 +86,7 @@ void LibreOfficeConverter::stop()
         for (size_t i = 0; i < slot.jobs.size(); ++i)
             if (!slot.delivered[i])
                 fail(slot, int(i), QStringLiteral("Die Dokumentensitzung wurde beendet."));
-        endCall(slot);
+        endCall(slot, true);
     }
     for (const Job &job : m_queue)
         deliver(job.id, failure(job.request, fileError(job.request.source, QStringLiteral("Die Dokumentensitzung wurde beendet."))));
@@ -167,6 +167,7 @@ void LibreOfficeConverter::startCall(int slotIndex, std::vector<Job> jobs)
     setup.executable = m_options.executable;
     setup.profileFolder = profileFolder(slotIndex);
     setup.workFolder = QStringLiteral("%1/call-%2").arg(m_workFolder->path()).arg(++m_callCount);
+    slot.folder = setup.workFolder;
     setup.inputFilter = jobs.front().inputFilter;
     setup.outputFormat = jobs.front().outputFormat;
     setup.startTimeoutMs = m_options.startTimeoutMs;
@@ -206,13 +207,20 @@ void LibreOfficeConverter::callFinished(int slotIndex, int firstOpen, const QStr
                 m_queue.push_front(slot.jobs[i]);
         }
     }
-    endCall(slot);
-    dispatch();
+    endCall(slot, false);
+    scheduleDispatch();
 }
 
-void LibreOfficeConverter::endCall(Slot &slot)
+void LibreOfficeConverter::endCall(Slot &slot, bool running)
 {
-    delete std::exchange(slot.call, nullptr);
+    LibreOfficeCall *call = std::exchange(slot.call, nullptr);
+    call->disconnect(this);
+    // A call that has ended is still inside its process's signal here.
+    if (running)
+        delete call;
+    else
+        call->deleteLater();
+    QDir(slot.folder).removeRecursively();
     slot.jobs.clear();
     slot.delivered.clear();
 }

@@ -60,6 +60,7 @@ private:
     };
     struct Slot {
         LibreOfficeCall *call = nullptr;
+        QString folder;
         std::vector<Job> jobs;
         std::vector<bool> delivered;
     };
@@ -71,7 +72,8 @@ private:
     void startCall(int slotIndex, std::vector<Job> jobs);
     void fileDone(int slotIndex, int index, bool stored);
     void callFinished(int slotIndex, int firstOpen, const QString &failure);
-    void endCall(Slot &slot);
+    // Removes the call's work folder; while the process may still run, kills it first.
+    void endCall(Slot &slot, bool running);
     bool complete(Slot &slot, int index);
     void fail(Slot &slot, int index, const QString &reason);
     QString profileFolder(int slotIndex) const;

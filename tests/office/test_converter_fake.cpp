@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
@@ -246,6 +247,22 @@ TEST_F(FakeOfficeConverterTest, RefusesWhatItCannotConvertAndNamesTheFile)
     }
     EXPECT_TRUE(m_office->logLines(QStringLiteral("call")).isEmpty());
     EXPECT_TRUE(converter.convert(letter.source, letter.target).ok);
+}
+
+TEST_F(FakeOfficeConverterTest, ReportsEveryFileWhenTheOfficeProgramVanishes)
+{
+    LibreOfficeConverter converter(options(2));
+    ASSERT_TRUE(converter.start());
+    ASSERT_TRUE(QFile::remove(m_office->executable()));
+    QList<ConversionRequest> requests;
+    for (int i = 0; i < 5; ++i)
+        requests << request(QStringLiteral("%1.docx").arg(i), "PAGES=1");
+
+    for (const ConversionResult &result : converter.convertAll(requests)) {
+        EXPECT_FALSE(result.ok);
+        EXPECT_TRUE(result.error.contains(result.source)) << result.error.toStdString();
+        EXPECT_TRUE(result.error.contains(QStringLiteral("konnte nicht gestartet werden"))) << result.error.toStdString();
+    }
 }
 
 TEST_F(FakeOfficeConverterTest, DoesNotStartWithoutAnOfficeProgram)
