@@ -97,7 +97,7 @@ void LibreOfficeConverter::stop()
 
 void LibreOfficeConverter::enqueue(JobId id, const ConversionRequest &request)
 {
-    const QString source = request.source;
+    const QString &source = request.source;
     QString error;
     Job job{id, request, {}, LibreOfficeFilters::outputFormat(request.target), false};
     if (!isStarted())
