@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+namespace kelmirad {
+
+// One file to lay out. The target's suffix chooses the format: ".pdf", or ".docx" to turn a
+// .doc or .rtf file into a document the DOCX engine can open.
+struct ConversionRequest {
+    QString source;
+    QString target;
+};
+
+struct ConversionResult {
+    QString source;
+    QString target;
+    bool ok = false;
+    // Pages of a PDF target; -1 for other targets and failures.
+    int pageCount = -1;
+    // German text naming the file; empty on success.
+    QString error;
+};
+
+// The document session that stands in for the office application: it is started and stopped
+// around a run and lays documents out. Tests put a fake in its place.
+//
+// Results always arrive through converted() from the event loop, never inside submit(), so a
+// caller may note the returned id before its result can come.
+class DocumentConverter : public QObject {
+    Q_OBJECT
+public:
+    using JobId = quint64;
+
+    explicit DocumentConverter(QObject *parent = nullptr);
+
+    virtual bool start() = 0;
+    // Abandons every file not yet converted; their results report the abort.
+    virtual void stop() = 0;
+    virtual bool isStarted() const = 0;
+    virtual QString version() const = 0;
+    // Why start() failed.
+    virtual QString errorString() const = 0;
+
+    JobId submit(const ConversionRequest &request);
+
+    // Waits for the file, keeping the event loop running.
+    ConversionResult convert(const QString &source, const QString &target);
+    // Results in the order of the requests.
+    QList<ConversionResult> convertAll(const QList<ConversionRequest> &requests);
+
+signals:
+    void converted(kelmirad::DocumentConverter::JobId id, const kelmirad::ConversionResult &result);
+
+protected:
+    virtual void enqueue(JobId id, const ConversionRequest &request) = 0;
+    // Hands a result to the event loop, which emits converted().
+    void deliver(JobId id, const ConversionResult &result);
+    static ConversionResult failure(const ConversionRequest &request, const QString &error);
+
+private:
+    JobId m_nextId = 1;
+};
+
+} // namespace kelmirad

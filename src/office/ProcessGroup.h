@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QProcess>
+#include <QStringList>
+
+namespace kelmirad::ProcessGroup {
+
+// Starts the process as the leader of a process group of its own. soffice is a launcher that runs
+// the office as its child; killing only the launcher would leave the office running.
+void start(QProcess &process, const QString &program, const QStringList &arguments);
+
+// Kills the process with every process it started.
+void kill(QProcess &process);
+
+} // namespace kelmirad::ProcessGroup
