@@ -1,0 +1,55 @@
+#include "MainDatabaseFixture.h"
+
+#include "CentralVar.h"
+#include "SchemaSource.h"
+
+namespace kelmirad::test {
+
+void MainDatabaseTest::SetUp()
+{
+    testDatabase = std::make_unique<TestDatabase>(GetParam());
+    KELMIRAD_REQUIRE_BACKEND(*testDatabase);
+    SchemaSource::createMainDatabase(testDatabase->db());
+
+    const ConnectionSettings s = testDatabase->settings();
+    TCentralVar &cv = CentralVar();
+    cv = TCentralVar();
+    cv.dbtype = s.type;
+    cv.MDBFile = s.file;
+    cv.SQLServer = s.host;
+    cv.SQLPort = s.port;
+    cv.SQLName = s.databaseName;
+    cv.SQLUser = s.user;
+    cv.SQLPassword = s.password;
+    cv.ActualUser = QStringLiteral("tester");
+    cv.ActualComputer = QStringLiteral("testrechner");
+
+    setInteraction(&ui);
+    error = std::make_unique<TSBError>(1, &memo);
+    error->SetInteractive(false);
+    cError = error.get();
+
+    data = std::make_unique<TDataModuleDaten>();
+    ASSERT_TRUE(data->MyOpenAll()) << data->DatabaseDaten.lastError().toStdString() << " " << ui.texts().join("|").toStdString();
+    SchemaSource::registerMainSpellings(data->DatabaseDaten);
+    DataModuleDaten = data.get();
+}
+
+void MainDatabaseTest::TearDown()
+{
+    DataModuleDaten = nullptr;
+    data.reset();
+    cError = nullptr;
+    error.reset();
+    setInteraction(nullptr);
+    CentralVar() = TCentralVar();
+    testDatabase.reset();
+}
+
+QVariant MainDatabaseTest::scalar(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = db().exec(sql, params);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+} // namespace kelmirad::test
