@@ -27,6 +27,8 @@ TFormMain::TFormMain() : m_memoSink(nullptr)
 {
     setWindowTitle(QStringLiteral("Kelmirad"));
     setObjectName(QStringLiteral("FormMain"));
+    // The size the window gets where no window manager maximises it.
+    resize(1280, 800);
 
     PageControlMain = new QTabWidget(this);
     PageControlMain->setObjectName(QStringLiteral("PageControlMain"));
