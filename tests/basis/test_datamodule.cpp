@@ -21,16 +21,7 @@ protected:
     {
         KELMIRAD_REQUIRE_BACKEND(m_db);
         SchemaSource::createMainDatabase(m_db.db());
-        const ConnectionSettings s = m_db.settings();
-        TCentralVar &cv = CentralVar();
-        cv = TCentralVar();
-        cv.dbtype = s.type;
-        cv.MDBFile = s.file;
-        cv.SQLServer = s.host;
-        cv.SQLPort = s.port;
-        cv.SQLName = s.databaseName;
-        cv.SQLUser = s.user;
-        cv.SQLPassword = s.password;
+        m_db.makeMainDatabase();
         setInteraction(&m_ui);
         cError = &m_error;
     }

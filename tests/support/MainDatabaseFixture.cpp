@@ -11,16 +11,8 @@ void MainDatabaseTest::SetUp()
     KELMIRAD_REQUIRE_BACKEND(*testDatabase);
     SchemaSource::createMainDatabase(testDatabase->db());
 
-    const ConnectionSettings s = testDatabase->settings();
+    testDatabase->makeMainDatabase();
     TCentralVar &cv = CentralVar();
-    cv = TCentralVar();
-    cv.dbtype = s.type;
-    cv.MDBFile = s.file;
-    cv.SQLServer = s.host;
-    cv.SQLPort = s.port;
-    cv.SQLName = s.databaseName;
-    cv.SQLUser = s.user;
-    cv.SQLPassword = s.password;
     cv.ActualUser = QStringLiteral("tester");
     cv.ActualComputer = QStringLiteral("testrechner");
 

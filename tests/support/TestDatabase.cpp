@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "CentralVar.h"
+
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QUuid>
@@ -79,6 +81,19 @@ TestDatabase::~TestDatabase()
             }
         }
     }
+}
+
+void TestDatabase::makeMainDatabase() const
+{
+    TCentralVar &cv = CentralVar();
+    cv = TCentralVar();
+    cv.dbtype = m_settings.type;
+    cv.MDBFile = m_settings.file;
+    cv.SQLServer = m_settings.host;
+    cv.SQLPort = m_settings.port;
+    cv.SQLName = m_settings.databaseName;
+    cv.SQLUser = m_settings.user;
+    cv.SQLPassword = m_settings.password;
 }
 
 std::string backendName(const ::testing::TestParamInfo<int> &info)

@@ -22,6 +22,8 @@ public:
     QString folder() const { return m_dir.path(); }
 
     static bool postgresConfigured();
+    // Makes this database the program's main database in the central variables (which are reset).
+    void makeMainDatabase() const;
 
 private:
     QTemporaryDir m_dir;
