@@ -87,7 +87,10 @@ bool Database::open(const ConnectionSettings &settings, OpenMode mode)
     }
     try {
         if (settings.type == dbtSqlite) {
-            exec(QStringLiteral("PRAGMA foreign_keys = OFF"));
+            // A letter run commits each letter on its own; with write-ahead logging a commit does not
+            // wait for the disk, and the file stays consistent when the program stops at any point.
+            exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+            exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
         } else {
             // Timestamps travel as UTC; the session zone turns them back into local wall time.
             const QByteArray zone = QTimeZone::systemTimeZoneId();
@@ -111,8 +114,13 @@ void Database::close()
     m_rollbackOnly = false;
     if (QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = handle();
-        if (db.isOpen())
+        if (db.isOpen()) {
+            // Folds the write-ahead log into the file, so that the file alone is the whole database
+            // for anyone who copies or replaces it afterwards.
+            if (db.driverName() == QLatin1String("QSQLITE"))
+                QSqlQuery(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), db);
             db.close();
+        }
     }
 }
 

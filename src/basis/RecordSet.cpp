@@ -83,7 +83,8 @@ void RecordSet::readFields(const QSqlRecord &record)
 void RecordSet::open()
 {
     close();
-    QSqlQuery query = m_db.exec(m_commandText, m_parameters);
+    // Table classes select again and again with the same statement and other values.
+    QSqlQuery &query = m_db.execPrepared(m_commandText, m_parameters);
     readFields(query.record());
     const int n = int(m_fields.size());
     while (query.next()) {

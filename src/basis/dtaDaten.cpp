@@ -478,14 +478,24 @@ bool TDataModuleDaten::MyRestoreDB(const QString &backupFile)
     MyCloseDB();
     const QFileInfo file(cv.MDBFile);
     const QString saved = file.absolutePath() + QStringLiteral("/SAVE - ") + file.fileName();
+    // The log files beside the database belong to it and must not be applied to the restored copy.
+    const QStringList companions = {QStringLiteral("-wal"), QStringLiteral("-shm")};
     QFile::remove(saved);
     if (!QFile::rename(cv.MDBFile, saved))
         return false;
+    for (const QString &suffix : companions) {
+        QFile::remove(saved + suffix);
+        QFile::rename(cv.MDBFile + suffix, saved + suffix);
+    }
     if (!QFile::copy(backupFile, cv.MDBFile)) {
         QFile::rename(saved, cv.MDBFile);
+        for (const QString &suffix : companions)
+            QFile::rename(saved + suffix, cv.MDBFile + suffix);
         return false;
     }
     QFile::remove(saved);
+    for (const QString &suffix : companions)
+        QFile::remove(saved + suffix);
     return true;
 }
 

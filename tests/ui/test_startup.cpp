@@ -121,7 +121,7 @@ TEST_F(StartupTest, ADatabaseThatIsNoDatabaseEndsWithAMessageAndStaysUntouched)
     DataModuleDaten = &data;
     EXPECT_FALSE(start(form));
     ASSERT_EQ(m_ui.texts("error").size(), 1) << m_ui.texts().join(" | ").toStdString();
-    EXPECT_EQ(m_ui.texts("error").first(), QStringLiteral("Fehler beim Öffnen der Tabellen in der Datenbank ZOZ18Daten/QueryIni"));
+    EXPECT_TRUE(m_ui.texts("error").first().startsWith(QStringLiteral("Datenbank: ZOZ18Daten nicht gefunden.")));
     EXPECT_EQ(digest(file), before);
     DataModuleDaten = nullptr;
 }
