@@ -19,7 +19,7 @@ packages=(
   # run-time tools: document layout, packages, opening files
   libreoffice-writer-nogui libreoffice-calc-nogui
   fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-dejavu-core
-  7zip xdg-utils
+  7zip xdg-utils cups-client
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #include "CentralVar.h"
+#include "clsEMemory.h"
 #include "clsError.h"
 #include "dtaDaten.h"
 #include "frmMain.h"
@@ -22,6 +23,8 @@ int main(int argc, char *argv[])
     const int result = app.exec();
 
     kelmirad::setInteraction(nullptr);
+    delete cEMemory;
+    cEMemory = nullptr;
     DataModuleDaten = nullptr;
     delete cError;
     cError = nullptr;

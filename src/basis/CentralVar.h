@@ -34,6 +34,9 @@ struct TCentralVar {
     bool isCreatingDocs = false;
     bool isAppClosing = false;
 
+    // Diagnostics
+    bool DebugMode = false;
+
     TIniRecord IniRec;
 };
 

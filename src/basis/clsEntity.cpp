@@ -3,6 +3,7 @@
 #include "CentralVar.h"
 #include "clsError.h"
 #include "clsLog.h"
+#include "clsPerfMon.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -215,9 +216,13 @@ int TclsEntity::BuildStatement(bool idle)
 
     try {
         if (!idle) {
+            // Every build reads the rows again; the performance summary counts these re-reads.
+            const int ticket = PerfMon ? PerfMon->StartName(QStringLiteral("Requeries"), xSQLStr, true) : 0;
             xQuery->close();
             xQuery->setCommandText(xSQLStr, xParameters);
             xQuery->open();
+            if (PerfMon)
+                PerfMon->StopName(QStringLiteral("Requeries"), ticket);
         }
         xOldSQLStr = xSQLStr;
     } catch (const DatabaseError &e) {

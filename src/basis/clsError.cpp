@@ -1,6 +1,9 @@
 #include "clsError.h"
 
 #include "CentralVar.h"
+#include "clsEMemory.h"
+#include "Interaction.h"
+#include "tools.h"
 
 #include <QHash>
 
@@ -57,10 +60,25 @@ int TSBError::AddLogLineStd(int severity, int unit, int number, const QString &t
         }
     }
 
+    if (severity >= sevWarning && cEMemory)
+        cEMemory->AddLine(severity, xErrUnit, FillZero(unit, 3), FillZero(number, 3), message);
+
     if (severity >= sevError && xInterActive && show && !CentralVar().isAppClosing)
         throw kelmirad::ProgramError(QStringLiteral("FEHLER - ") + xErrUnit + QStringLiteral(": Fehlercode ")
                                      + QString::number(number) + QStringLiteral("; ") + message);
     return 1;
+}
+
+void TSBError::DEBUG(const QString &text)
+{
+    if (CentralVar().DebugMode)
+        kelmirad::interaction().information(text);
+}
+
+void TSBError::DUMP(int code, const QString &text)
+{
+    if (xDumpOn && code == xDumpCode && cEMemory)
+        cEMemory->AddLine(sevInfo, QStringLiteral("DUMP"), QString::number(code), QStringLiteral(""), text);
 }
 
 void TSBError::ResetLevel()

@@ -20,8 +20,8 @@ private:
 } // namespace kelmirad
 
 // The program-wide error collector: counts every report by severity, remembers the highest
-// severity, shows a line in the message memo and turns severe reports into a ProgramError
-// while the program is interactive.
+// severity, shows a line in the message memo, keeps warnings and errors in the error memory
+// (table EMemory) and turns severe reports into a ProgramError while the program is interactive.
 class TSBError {
 public:
     enum Severity { sevInfo = 0, sevWarning = 20, sevError = 50, sevFatal = 90 };
@@ -31,6 +31,11 @@ public:
     int AddLogLineStd(int severity, int unit, int number, const QString &text, bool show);
     void ResetLevel();
     void ClearErrors(int n);
+
+    // Shown only while the program runs in debug mode.
+    void DEBUG(const QString &text);
+    // A row in the error memory when dumping is on for this code.
+    void DUMP(int code, const QString &text);
 
     static QString SBGetText(int unit);
 
@@ -49,6 +54,12 @@ public:
     QString ErrUnit() const { return xErrUnit; }
     QString ErrPgm() const { return xErrPgm; }
     void SetMemo(kelmirad::MessageSink *memo) { xErrMemo = memo; }
+    QString ErrorZusatz() const { return xErrZusatz; }
+    void SetErrorZusatz(const QString &text) { xErrZusatz = text; }
+    bool DumpOn() const { return xDumpOn; }
+    void SetDumpOn(bool on) { xDumpOn = on; }
+    int DumpCode() const { return xDumpCode; }
+    void SetDumpCode(int code) { xDumpCode = code; }
 
 private:
     int xHighestLevel = 0;
@@ -61,6 +72,9 @@ private:
     QString xErrUnit;
     bool xInterActive = true;
     kelmirad::MessageSink *xErrMemo = nullptr;
+    QString xErrZusatz;
+    bool xDumpOn = false;
+    int xDumpCode = -1;
 };
 
 // Created first at start-up; tests create their own.

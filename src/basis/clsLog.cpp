@@ -1,12 +1,34 @@
 #include "clsLog.h"
 
-#include <QDate>
+#include "Clock.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 TsbLog *cLog = nullptr;
+
+namespace {
+
+// The regional time with seconds, as the desktop's long time format shows it, without the
+// time zone that Qt's long format adds.
+QString regionalLongTime(const QLocale &locale, const QTime &time)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString withoutZone;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('t'))
+            continue;
+        withoutZone += c;
+    }
+    return locale.toString(time, withoutZone.trimmed());
+}
+
+} // namespace
 
 TsbLog::TsbLog(const QString &folder) : xPath(folder) {}
 
@@ -18,17 +40,21 @@ int TsbLog::Init(const QString &folder)
 
 QString TsbLog::fileName() const
 {
-    return QDir(xPath).filePath(QStringLiteral("logs/") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
+    return fileName(kelmirad::programClock().now().date());
+}
+
+QString TsbLog::fileName(const QDate &day) const
+{
+    return QDir(xPath).filePath(QStringLiteral("logs/") + day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".log"));
 }
 
 int TsbLog::WriteLog(const QString &text)
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QLocale locale = QLocale::system();
-    const QString line = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-                         + locale.toString(now.time(), QLocale::LongFormat) + QStringLiteral(": ") + text
-                         + QStringLiteral("\r\n");
-    const QString name = fileName();
+    const QDateTime now = kelmirad::programClock().now();
+    const QLocale locale;
+    const QString line = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') + regionalLongTime(locale, now.time())
+                         + QStringLiteral(": ") + text + QStringLiteral("\r\n");
+    const QString name = fileName(now.date());
     // A missing "logs" folder is created rather than losing the line.
     if (!QDir().mkpath(QFileInfo(name).absolutePath()))
         return -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 // The daily text log: one file per day in the folder "logs" below the program's folder, one
@@ -10,9 +11,12 @@ public:
     int Init(const QString &folder);
     // 0 when the line was written, -1 otherwise.
     int WriteLog(const QString &text);
+    // Today's file.
     QString fileName() const;
 
 private:
+    QString fileName(const QDate &day) const;
+
     QString xPath;
 };
 

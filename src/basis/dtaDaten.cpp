@@ -6,6 +6,7 @@
 #include "Interaction.h"
 #include "SplashScreen.h"
 #include "uDBVersion.h"
+#include "uVersion.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -28,7 +29,7 @@ namespace {
 
 constexpr int UnitDaten = 5;
 const QString DatabaseName = QStringLiteral("ZOZ18Daten");
-const QString ProgramVersion = QStringLiteral("2.10.190");
+const QString ProgramVersion = GetVersionString();
 
 // Old dotted versions compare part by part as numbers.
 int compareDotted(const QString &a, const QString &b)

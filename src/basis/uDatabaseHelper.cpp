@@ -6,14 +6,34 @@
 
 TDatabaseHelper::TDatabaseHelper(kelmirad::Database &db) : m_db(db) {}
 
-int TDatabaseHelper::GetNextFreeID(const QString &ATablename, const QString &AFieldName)
+void TDatabaseHelper::checkNames(const QString &table, const QString &field) const
 {
     // Names cannot be bound; they must at least be plain identifiers.
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    if (!identifier.match(ATablename).hasMatch() || !identifier.match(AFieldName).hasMatch())
-        throw kelmirad::DatabaseError(QStringLiteral("Ungültiger Tabellen- oder Feldname: %1.%2").arg(ATablename, AFieldName));
+    if (!identifier.match(table).hasMatch() || !identifier.match(field).hasMatch())
+        throw kelmirad::DatabaseError(QStringLiteral("Ungültiger Tabellen- oder Feldname: %1.%2").arg(table, field));
+}
+
+int TDatabaseHelper::GetNextFreeID(const QString &ATablename, const QString &AFieldName)
+{
+    checkNames(ATablename, AFieldName);
     QSqlQuery query = m_db.exec(QStringLiteral("SELECT MAX(%1) AS MaxNr FROM %2").arg(AFieldName, ATablename));
     if (!query.next())
         return -1;
     return query.value(0).toInt() + 1;
+}
+
+int TDatabaseHelper::InsertWithNextFreeID(const QString &ATablename, const QString &AFieldName, const std::function<void(int)> &insert)
+{
+    checkNames(ATablename, AFieldName);
+    kelmirad::Transaction unit(m_db);
+    // On the server, take the table's write lock before reading the maximum: a second drawer
+    // waits here until this unit has stored its row, and then reads the new maximum. A SQLite
+    // file has one writer at a time anyway.
+    if (m_db.type() == kelmirad::dbtPostgres)
+        m_db.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(ATablename));
+    const int id = GetNextFreeID(ATablename, AFieldName);
+    insert(id);
+    unit.commit();
+    return id;
 }

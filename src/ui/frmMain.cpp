@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "CentralVar.h"
+#include "clsEMemory.h"
 #include "clsError.h"
 #include "Interaction.h"
 #include "SplashMain.h"
@@ -114,6 +115,8 @@ void TFormMain::terminate()
 
 void TFormMain::Programmende()
 {
+    if (cEMemory)
+        cEMemory->AddLine(TSBError::sevInfo, QStringLiteral("frmMain"), QStringLiteral("000"), QStringLiteral("000"), QStringLiteral("Programmende"));
 }
 
 void TFormMain::CallbackProgrammEnde()

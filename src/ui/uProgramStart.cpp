@@ -2,6 +2,7 @@
 
 #include "BaseFolder.h"
 #include "CentralVar.h"
+#include "clsEMemory.h"
 #include "clsError.h"
 #include "dtaDaten.h"
 #include "frmMain.h"
@@ -9,6 +10,7 @@
 #include "SampleDatabases.h"
 #include "SchemaSource.h"
 #include "SplashMain.h"
+#include "uDBVersion.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -27,6 +29,8 @@ bool TProgramStart::run()
                                                  "Ohne 7-Zip können keine Analysepakete erstellt werden. "
                                                  "Installieren Sie das Debian-Paket \"7zip\"."));
 
+    delete cEMemory;
+    cEMemory = nullptr;
     delete cError;
     cError = new TSBError(1, &m_form.memoSink());
     m_form.PageControlMain->setCurrentIndex(TFormMain::PageEinzelbrief);
@@ -66,6 +70,11 @@ bool TProgramStart::run()
     m_form.setStatusPanel(1, cv.ActualUser);
     m_form.setStatusPanel(2, cv.ActualComputer);
     m_form.setStatusPanel(3, cv.ActualDomain);
+
+    if (CheckDBMinVersion(QStringLiteral("2.5.6")))
+        cEMemory = new TclsEMemory(DataModuleDaten->QueryEMemory, cv.dbtype);
+    if (cEMemory)
+        cEMemory->AddLine(TSBError::sevInfo, QStringLiteral("frmMain"), QStringLiteral("000"), QStringLiteral("000"), QStringLiteral("Programmstart"));
     return true;
 }
 

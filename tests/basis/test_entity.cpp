@@ -1,5 +1,6 @@
 #include "clsEntity.h"
 #include "clsError.h"
+#include "clsPerfMon.h"
 #include "CentralVar.h"
 #include "TestDatabase.h"
 
@@ -160,6 +161,28 @@ TEST_P(EntityTest, BuildSqlReReadsAndCountsRows)
     EXPECT_EQ(person.GetNext(), 0);
     EXPECT_EQ(person.GetPrior(), 1);
     EXPECT_EQ(person.name, QStringLiteral("Müller"));
+}
+
+TEST_P(EntityTest, EveryReReadIsTimedAsRequeryWithItsStatement)
+{
+    RecordSet query(m_db.db(), QStringLiteral("QueryPerson"));
+    TclsPerson person(query, GetParam());
+    person.AddFilterInt("PersonID", 1);
+    person.BuildSQL();   // no monitor yet: nothing to time
+
+    TPerfMon monitor;
+    monitor.SetEnabled(true);
+    PerfMon = &monitor;
+    person.BuildSQL();
+    person.BuildSQLidle();
+    person.BuildSQL();
+    PerfMon = nullptr;
+
+    EXPECT_EQ(monitor.GetAnzahl("Requeries"), 2) << "only the builds that read the rows again";
+    LinesSink lines;
+    monitor.ListOne(lines, "Requeries");
+    ASSERT_EQ(lines.lines.size(), 3);
+    EXPECT_TRUE(lines.lines[1].endsWith(";SELECT * FROM Person WHERE ( (PersonID=1))")) << lines.lines[1].toStdString();
 }
 
 TEST_P(EntityTest, LocateFindsIgnoringTypeAndCallsGetDataEvenWhenMissing)

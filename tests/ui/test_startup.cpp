@@ -1,5 +1,6 @@
 #include "BaseFolder.h"
 #include "CentralVar.h"
+#include "clsEMemory.h"
 #include "clsError.h"
 #include "dtaDaten.h"
 #include "frmMain.h"
@@ -32,6 +33,8 @@ protected:
     {
         setInteraction(nullptr);
         setBaseFolder(QString());
+        delete cEMemory;
+        cEMemory = nullptr;
         delete cError;
         cError = nullptr;
         CentralVar() = TCentralVar();
@@ -80,6 +83,30 @@ TEST_F(StartupTest, FirstStartCreatesTheSampleDatabasesAndShowsTheMainWindow)
 
     form.close();
     EXPECT_FALSE(form.isVisible());
+    DataModuleDaten = nullptr;
+}
+
+TEST_F(StartupTest, StartAndEndAreWrittenToTheErrorMemory)
+{
+    TFormMain form;
+    TDataModuleDaten data;
+    DataModuleDaten = &data;
+    ASSERT_TRUE(start(form));
+    ASSERT_NE(cEMemory, nullptr);
+    const QString rows = QStringLiteral("SELECT Severity, ErrUnit, Modul, ErrCode, Zusatztext FROM EMemory ORDER BY Lnr");
+    auto texts = [&] {
+        QStringList result;
+        QSqlQuery q = data.DatabaseDaten.exec(rows);
+        while (q.next())
+            result << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                  q.value(4).toString()}.join('|');
+        return result;
+    };
+    EXPECT_EQ(texts(), QStringList{"0|frmMain|000|000|Programmstart"});
+
+    cError->AddLogLineStd(20, 23, 4, QStringLiteral("Drucker fehlt"), false);
+    form.close();
+    EXPECT_EQ(texts(), (QStringList{"0|frmMain|000|000|Programmstart", "20|frmMain|004|023|Drucker fehlt", "0|frmMain|000|000|Programmende"}));
     DataModuleDaten = nullptr;
 }
 

@@ -1,0 +1,6 @@
+#include "uVersion.h"
+
+QString GetVersionString()
+{
+    return QStringLiteral(KELMIRAD_VERSION_TEXT);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDateTime>
+
+namespace kelmirad {
+
+// The time of day as the program reads it. Tests put a clock of their own in its place, so that
+// measurements and time stamps need no waiting.
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual QDateTime now() const = 0;
+};
+
+class SystemClock : public Clock {
+public:
+    QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+// A clock that stands still until it is set or moved on.
+class ManualClock : public Clock {
+public:
+    explicit ManualClock(const QDateTime &start) : m_now(start) {}
+    QDateTime now() const override { return m_now; }
+    void set(const QDateTime &value) { m_now = value; }
+    void advance(qint64 milliseconds) { m_now = m_now.addMSecs(milliseconds); }
+
+private:
+    QDateTime m_now;
+};
+
+Clock &programClock();
+// Null puts the system clock back.
+void setProgramClock(Clock *clock);
+
+} // namespace kelmirad

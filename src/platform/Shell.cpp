@@ -1,0 +1,77 @@
+#include "Shell.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace kelmirad {
+
+namespace {
+
+Shell *current = nullptr;
+
+bool start(const QString &program, const QStringList &arguments, const QString &folder)
+{
+    return QProcess::startDetached(program, arguments, QFileInfo(folder).isDir() ? folder : QString());
+}
+
+// The file as the shell finds it: in the folder when relative, else a program on the search path.
+QFileInfo locate(const QString &file, const QString &folder)
+{
+    const QFileInfo info = QDir::isRelativePath(file) && !folder.isEmpty() ? QFileInfo(QDir(folder), file) : QFileInfo(file);
+    if (!info.exists() && !file.contains(QLatin1Char('/'))) {
+        const QString program = QStandardPaths::findExecutable(file);
+        if (!program.isEmpty())
+            return QFileInfo(program);
+    }
+    return info;
+}
+
+} // namespace
+
+DesktopShell::DesktopShell(const QString &opener, const QString &printer) : m_opener(opener), m_printer(printer) {}
+
+int DesktopShell::execute(Operation operation, const QString &file, const QString &parameters, const QString &folder)
+{
+    const QFileInfo info = locate(file, folder);
+    if (file.trimmed().isEmpty() || !info.exists())
+        return info.absoluteDir().exists() ? FileNotFound : PathNotFound;
+    const QString path = info.absoluteFilePath();
+
+    bool started = false;
+    switch (operation) {
+    case Operation::Explore:
+        started = start(m_opener, {info.isDir() ? path : info.absolutePath()}, folder);
+        break;
+    case Operation::Print:
+        if (info.isDir())
+            return NoAssociation;
+        started = start(m_printer, {QStringLiteral("--"), path}, folder);
+        break;
+    case Operation::Edit:
+        started = start(m_opener, {path}, folder);
+        break;
+    case Operation::Open:
+    case Operation::Default:
+        if (info.isFile() && info.isExecutable())
+            started = start(path, QProcess::splitCommand(parameters), folder);
+        else
+            started = start(m_opener, {path}, folder);
+        break;
+    }
+    return started ? Done : NoAssociation;
+}
+
+Shell &shell()
+{
+    static DesktopShell desktop;
+    return current ? *current : desktop;
+}
+
+void setShell(Shell *shell)
+{
+    current = shell;
+}
+
+} // namespace kelmirad
