@@ -1,7 +1,8 @@
 // The converter with the real LibreOffice: few files, but every kind the program hands over.
+#include "DocxFixture.h"
 #include "LibreOfficeConverter.h"
-#include "OfficeFixtures.h"
 #include "PdfTools.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace kelmirad;
+using kelmirad::test::DocxFixture;
 
 namespace {
 
@@ -48,17 +50,13 @@ TEST_F(LibreOfficeConverterTest, LaysOutOfficeFilesAndReportsBrokenOnes)
     EXPECT_TRUE(m_converter->version().startsWith(QStringLiteral("LibreOffice "))) << m_converter->version().toStdString();
 
     const QStringList threePages{QStringLiteral("Seite eins"), QStringLiteral("Seite zwei"), QStringLiteral("Seite drei")};
-    ASSERT_TRUE(fixtures::writePagedDocx(path(QStringLiteral("brief.docx")), threePages));
-    auto templateParts = fixtures::docxParts(R"(<w:p><w:r><w:t>Vorlage</w:t></w:r></w:p><w:p><w:r><w:br w:type="page"/><w:t>Anhang</w:t></w:r></w:p>)");
-    templateParts[0].second.replace("document.main+xml", "template.main+xml");
-    ASSERT_TRUE(fixtures::writeZip(path(QStringLiteral("vorlage.dotx")), templateParts));
+    DocxFixture().pages(threePages).save(path(QStringLiteral("brief.docx")));
+    DocxFixture().mainContentType(test::kTemplateType).pages({QStringLiteral("Vorlage"), QStringLiteral("Anhang")}).save(path(QStringLiteral("vorlage.dotx")));
     // Text files from Windows programs come in the Windows code page; a form feed starts a page.
-    ASSERT_TRUE(fixtures::writeFile(path(QStringLiteral("anhang.txt")), "Gr\xFC\xDF" "e aus K\xF6ln\n\fZweite Seite\n"));
-    ASSERT_TRUE(fixtures::writeFile(path(QStringLiteral("alt.rtf")), "{\\rtf1\\ansi Erste Seite\\par\\page Zweite Seite\\par}"));
-    QFile whole(path(QStringLiteral("brief.docx")));
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(fixtures::writeFile(path(QStringLiteral("abgebrochen.docx")), whole.readAll().left(600)));
-    ASSERT_TRUE(fixtures::writeFile(path(QStringLiteral("textdatei.docx")), "Dies ist kein Word-Dokument.\n"));
+    ASSERT_TRUE(test::writeFile(path(QStringLiteral("anhang.txt")), "Gr\xFC\xDF" "e aus K\xF6ln\n\fZweite Seite\n"));
+    ASSERT_TRUE(test::writeFile(path(QStringLiteral("alt.rtf")), "{\\rtf1\\ansi Erste Seite\\par\\page Zweite Seite\\par}"));
+    ASSERT_TRUE(test::writeFile(path(QStringLiteral("abgebrochen.docx")), test::readFile(path(QStringLiteral("brief.docx"))).left(600)));
+    ASSERT_TRUE(test::writeFile(path(QStringLiteral("textdatei.docx")), "Dies ist kein Word-Dokument.\n"));
 
     struct Case {
         const char *source;
@@ -94,7 +92,7 @@ TEST_F(LibreOfficeConverterTest, LaysOutOfficeFilesAndReportsBrokenOnes)
 
 TEST_F(LibreOfficeConverterTest, TurnsRtfIntoADocxThatLaysOutTheSame)
 {
-    ASSERT_TRUE(fixtures::writeFile(path(QStringLiteral("alt.rtf")), "{\\rtf1\\ansi Erste Seite\\par\\page Zweite Seite\\par\\page Dritte Seite\\par}"));
+    ASSERT_TRUE(test::writeFile(path(QStringLiteral("alt.rtf")), "{\\rtf1\\ansi Erste Seite\\par\\page Zweite Seite\\par\\page Dritte Seite\\par}"));
 
     const ConversionResult docx = m_converter->convert(path(QStringLiteral("alt.rtf")), path(QStringLiteral("neu.docx")));
     ASSERT_TRUE(docx.ok) << docx.error.toStdString();

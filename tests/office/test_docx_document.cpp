@@ -3,21 +3,21 @@
 #include "DocxError.h"
 #include "DocxFixture.h"
 #include "DocxPasswordHash.h"
+#include "TestFiles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kelmirad;
 using kelmirad::test::DocxFixture;
+using kelmirad::test::kDocumentType;
+using kelmirad::test::kMacroTemplateType;
+using kelmirad::test::kTemplateType;
 using kelmirad::test::storyText;
+using kelmirad::test::writeFile;
 
 namespace {
-
-const QString kTemplateType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml");
-const QString kDocumentType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
-const QString kMacroTemplateType = QStringLiteral("application/vnd.ms-word.template.macroEnabledTemplate.main+xml");
 
 QString mainContentType(const QString &path)
 {
@@ -54,16 +54,8 @@ protected:
 
 TEST_F(DocxDocumentTest, BadInputIsReportedWithTheFileName)
 {
-    QFile text(path(QStringLiteral("kein.docx")));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("Das ist kein ZIP-Archiv.");
-    text.close();
-
-    const QByteArray noMain = DocxFixture::zip({{QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>")}});
-    QFile noMainFile(path(QStringLiteral("leer.docx")));
-    ASSERT_TRUE(noMainFile.open(QIODevice::WriteOnly));
-    noMainFile.write(noMain);
-    noMainFile.close();
+    ASSERT_TRUE(writeFile(path(QStringLiteral("kein.docx")), "Das ist kein ZIP-Archiv."));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("leer.docx")), DocxFixture::zip({{QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>")}})));
 
     DocxFixture().body(QStringLiteral("<w:p><w:r><w:t>offen</w:r></w:p>")).save(path(QStringLiteral("kaputt.docx")));
 
@@ -138,9 +130,7 @@ TEST_F(DocxDocumentTest, MacrosAreDroppedWhenSavedAsPlainDocument)
 TEST_F(DocxDocumentTest, FailedSaveIsTriedFourTimesAndLeavesNothingBehind)
 {
     // A file where the folder should be makes every attempt fail, even for root.
-    QFile blocker(path(QStringLiteral("ordner")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(writeFile(path(QStringLiteral("ordner")), QByteArray()));
     auto document = DocxDocument::fromBytes(DocxFixture().bytes(), QStringLiteral("vorlage.docx"));
     const QString target = path(QStringLiteral("ordner/brief.docx"));
     const QString message = errorOf([&] { document->saveAs(target); });
