@@ -57,13 +57,21 @@ TEST_F(LibreOfficeConverterTest, LaysOutOfficeFilesAndReportsBrokenOnes)
     ASSERT_TRUE(test::writeFile(path(QStringLiteral("alt.rtf")), "{\\rtf1\\ansi Erste Seite\\par\\page Zweite Seite\\par}"));
     ASSERT_TRUE(test::writeFile(path(QStringLiteral("abgebrochen.docx")), test::readFile(path(QStringLiteral("brief.docx"))).left(600)));
     ASSERT_TRUE(test::writeFile(path(QStringLiteral("textdatei.docx")), "Dies ist kein Word-Dokument.\n"));
+    // A package that names its main document without holding it, and one whose main document is no
+    // well-formed XML.
+    std::map<QString, QByteArray> withoutMain;
+    for (const QString &part : {QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels")})
+        withoutMain[part] = DocxFixture::readPart(path(QStringLiteral("brief.docx")), part);
+    ASSERT_TRUE(test::writeFile(path(QStringLiteral("ohnehaupt.docx")), DocxFixture::zip(withoutMain)));
+    DocxFixture().body(QStringLiteral("<w:p><w:r><w:t>offen</w:r></w:p>")).save(path(QStringLiteral("fehlerhaft.docx")));
 
     struct Case {
         const char *source;
         int pages; // -1: must fail
     };
     const Case cases[] = {
-        {"brief.docx", 3}, {"abgebrochen.docx", -1}, {"vorlage.dotx", 2}, {"anhang.txt", 2}, {"textdatei.docx", -1}, {"alt.rtf", 2},
+        {"brief.docx", 3},      {"abgebrochen.docx", -1}, {"vorlage.dotx", 2},   {"anhang.txt", 2},
+        {"textdatei.docx", -1}, {"alt.rtf", 2},           {"ohnehaupt.docx", -1}, {"fehlerhaft.docx", -1},
     };
     QList<ConversionRequest> requests;
     for (const Case &c : cases) {

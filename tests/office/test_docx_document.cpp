@@ -1,4 +1,5 @@
 // Opening, saving and creating packages; bad input; proofing and protection settings.
+#include "DocxCursor.h"
 #include "DocxDocument.h"
 #include "DocxError.h"
 #include "DocxFixture.h"
@@ -6,6 +7,8 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -74,6 +77,64 @@ TEST_F(DocxDocumentTest, BadInputIsReportedWithTheFileName)
         EXPECT_TRUE(message.contains(c.expected)) << message.toStdString();
         EXPECT_TRUE(message.contains(path(c.file))) << message.toStdString();
     }
+}
+
+TEST_F(DocxDocumentTest, BadInputFailsOnlyItsOwnLetterOfARun)
+{
+    DocxFixture()
+        .body(QStringLiteral("<w:p><w:r><w:t>Sehr geehrter Herr {Name},</w:t></w:r></w:p><w:p><w:r><w:t>{UGrafik1}</w:t></w:r></w:p>"))
+        .save(path(QStringLiteral("vorlage.docx")));
+    DocxFixture().body(QStringLiteral("<w:p><w:r><w:t>offen</w:r></w:p>")).save(path(QStringLiteral("kaputt.docx")));
+    QImage signature(120, 40, QImage::Format_RGB32);
+    signature.fill(Qt::darkBlue);
+    ASSERT_TRUE(signature.save(path(QStringLiteral("unterschrift.png"))));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("kaputt.png")), "\x89PNG\r\n\x1a\n kein Bild"));
+
+    // Filled and saved one after the other, as a run does; a letter that fails is not saved.
+    const auto writeLetter = [&](const QString &templateName, const QString &picture, const QString &target) {
+        return errorOf([&] {
+            auto letter = DocxDocument::open(path(templateName));
+            letter->body().replacePlaceholder(QStringLiteral("Name"), QFileInfo(target).baseName());
+            DocxCursor cursor(*letter, letter->body());
+            ASSERT_TRUE(cursor.find(QStringLiteral("{UGrafik1}")));
+            cursor.deleteCharacters();
+            cursor.insertPicture(path(picture));
+            letter->protectReadOnly(QStringLiteral("dornalk"));
+            letter->saveAs(path(target));
+        });
+    };
+    struct Case {
+        QString templateName;
+        QString picture;
+        QString failing;  // the file the error names; empty when the letter must be written
+    };
+    const Case run[] = {
+        {QStringLiteral("vorlage.docx"), QStringLiteral("unterschrift.png"), QString()},
+        {QStringLiteral("vorlage.docx"), QStringLiteral("kaputt.png"), QStringLiteral("kaputt.png")},
+        {QStringLiteral("kaputt.docx"), QStringLiteral("unterschrift.png"), QStringLiteral("kaputt.docx")},
+        {QStringLiteral("vorlage.docx"), QStringLiteral("unterschrift.png"), QString()},
+    };
+    for (int i = 0; i < int(std::size(run)); ++i) {
+        const QString target = QStringLiteral("%1.docx").arg(i + 1, 8, 10, QLatin1Char('0'));
+        const QString message = writeLetter(run[i].templateName, run[i].picture, target);
+        if (run[i].failing.isEmpty()) {
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+            EXPECT_EQ(storyText(DocxFixture::readPart(path(target), QStringLiteral("word/document.xml"))),
+                      QStringLiteral("Sehr geehrter Herr %1,|").arg(QFileInfo(target).baseName()));
+            EXPECT_TRUE(DocxFixture::hasPart(path(target), QStringLiteral("word/media/image1.png"))) << target.toStdString();
+            EXPECT_TRUE(DocxFixture::readPart(path(target), QStringLiteral("word/settings.xml")).contains("w:documentProtection"));
+        } else {
+            EXPECT_TRUE(message.contains(path(run[i].failing))) << message.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(path(target))) << target.toStdString();
+        }
+    }
+    // A signature file that breaks after earlier letters used it fails the next letter.
+    ASSERT_TRUE(writeFile(path(QStringLiteral("unterschrift.png")), "\x89PNG\r\n\x1a\n abgeschnitten"));
+    EXPECT_TRUE(writeLetter(QStringLiteral("vorlage.docx"), QStringLiteral("unterschrift.png"), QStringLiteral("00000005.docx"))
+                    .contains(path(QStringLiteral("unterschrift.png"))));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("00000001.docx"), QStringLiteral("00000004.docx"), QStringLiteral("kaputt.docx"), QStringLiteral("kaputt.png"),
+                           QStringLiteral("unterschrift.png"), QStringLiteral("vorlage.docx")}));
 }
 
 TEST_F(DocxDocumentTest, SavedDocumentReopensWithChangesAndUntouchedPartsAsTheyWere)
