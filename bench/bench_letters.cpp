@@ -103,13 +103,14 @@ int main(int argc, char **argv)
         if (parser.isSet(valuesOption))
             values.insert(readValues(parser.value(valuesOption)));
         const int count = std::max(1, parser.value(countOption).toInt());
+        const int processes = std::max(1, parser.value(processesOption).toInt());
 
         std::unique_ptr<LibreOfficeConverter> converter;
         std::unique_ptr<ConversionBatch> batch;
         Layout layout;
         if (parser.isSet(pdfOption)) {
             LibreOfficeOptions options;
-            options.processCount = std::max(1, parser.value(processesOption).toInt());
+            options.processCount = processes;
             options.workFolder = out;
             converter = std::make_unique<LibreOfficeConverter>(options);
             if (!converter->start()) {
@@ -167,7 +168,7 @@ int main(int argc, char **argv)
         if (batch) {
             batch->waitForFinished();
             const double layoutSeconds = double(layout.sinceFirst.nsecsElapsed()) / 1e9;
-            std::printf("layout   %s, %d processes\n", qPrintable(converter->version()), std::max(1, parser.value(processesOption).toInt()));
+            std::printf("layout   %s, %d processes\n", qPrintable(converter->version()), processes);
             std::printf("pdf      %d letters (%d failed, %lld pages) in %.1f s from the first letter handed over\n", count, layout.failed,
                         layout.pages, layoutSeconds);
             std::printf("rate     %10.1f letters per second laid out\n", count / layoutSeconds);
