@@ -1,14 +1,20 @@
 // Fills and saves letters in-process and prints how fast: the DOCX engine's share of a letter run.
 //
-//   bench_letters [--template FILE] [--values FILE] [--count N] [--out FOLDER]
+//   bench_letters [--template FILE] [--values FILE] [--count N] [--out FOLDER] [--pdf [--processes P]]
 //
 // Without a template it generates a realistic one (with block file, info text and signature) and
 // its values. The values file holds name=value lines; "\v" and "\r" in a value stand for a line
 // break and a new paragraph.
+//
+// With --pdf every saved letter is handed to the converter at once and laid out to PDF with its page
+// count by P LibreOffice processes (default 4) while the following letters are filled, as a run
+// does it: the filling loop lets the converter's events run after every letter.
+#include "ConversionBatch.h"
 #include "DocxDocument.h"
 #include "DocxError.h"
 #include "LetterFiller.h"
 #include "LetterTemplate.h"
+#include "LibreOfficeConverter.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -42,18 +48,27 @@ QMap<QString, QString> readValues(const QString &path)
     return values;
 }
 
-// Time spent per stage over all letters. A further stage (such as converting each letter to PDF)
-// gets a timer of its own here and a line in the report.
+// Time spent per stage over all letters.
 struct StageTimes {
     qint64 openNs = 0;
     qint64 fillNs = 0;
     qint64 saveNs = 0;
+    // Handing the letter to the converter and letting its events run.
+    qint64 eventsNs = 0;
 };
 
 void report(const char *stage, qint64 ns, int count)
 {
     std::printf("%-8s %10.3f ms per letter\n", stage, double(ns) / 1e6 / count);
 }
+
+// The PDF files of the run: failures and pages as the results arrive, timed from the first letter
+// handed over.
+struct Layout {
+    int failed = 0;
+    qint64 pages = 0;
+    QElapsedTimer sinceFirst;
+};
 
 } // namespace
 
@@ -67,7 +82,10 @@ int main(int argc, char **argv)
     const QCommandLineOption valuesOption(QStringLiteral("values"), QStringLiteral("Werte als name=wert-Zeilen"), QStringLiteral("file"));
     const QCommandLineOption countOption(QStringLiteral("count"), QStringLiteral("Anzahl Briefe"), QStringLiteral("n"), QStringLiteral("1000"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Ausgabeordner"), QStringLiteral("folder"));
-    parser.addOptions({templateOption, valuesOption, countOption, outOption});
+    const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("Briefe auch als PDF mit Seitenzahl (LibreOffice)"));
+    const QCommandLineOption processesOption(QStringLiteral("processes"), QStringLiteral("LibreOffice-Prozesse für --pdf"), QStringLiteral("n"),
+                                             QStringLiteral("4"));
+    parser.addOptions({templateOption, valuesOption, countOption, outOption, pdfOption, processesOption});
     parser.process(app);
 
     try {
@@ -85,12 +103,37 @@ int main(int argc, char **argv)
         if (parser.isSet(valuesOption))
             values.insert(readValues(parser.value(valuesOption)));
         const int count = std::max(1, parser.value(countOption).toInt());
+        const int processes = std::max(1, parser.value(processesOption).toInt());
+
+        std::unique_ptr<LibreOfficeConverter> converter;
+        std::unique_ptr<ConversionBatch> batch;
+        Layout layout;
+        if (parser.isSet(pdfOption)) {
+            LibreOfficeOptions options;
+            options.processCount = processes;
+            options.workFolder = out;
+            converter = std::make_unique<LibreOfficeConverter>(options);
+            if (!converter->start()) {
+                std::fprintf(stderr, "%s\n", qPrintable(converter->errorString()));
+                return 1;
+            }
+            batch = std::make_unique<ConversionBatch>(*converter);
+            QObject::connect(batch.get(), &ConversionBatch::converted, [&layout](const ConversionResult &result) {
+                if (!result.ok) {
+                    ++layout.failed;
+                    std::fprintf(stderr, "%s\n", qPrintable(result.error));
+                } else {
+                    layout.pages += result.pageCount;
+                }
+            });
+        }
 
         const LetterFiller filler(templatePath, values);
         StageTimes times;
         QElapsedTimer total;
         total.start();
         for (int i = 1; i <= count; ++i) {
+            const QString name = QDir(out).filePath(QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')));
             QElapsedTimer stage;
             stage.start();
             std::unique_ptr<DocxDocument> letter = DocxDocument::open(templatePath);
@@ -99,10 +142,18 @@ int main(int argc, char **argv)
             filler.fill(*letter);
             times.fillNs += stage.nsecsElapsed();
             stage.restart();
-            letter->saveAs(QDir(out).filePath(QStringLiteral("%1.docx").arg(i, 8, 10, QLatin1Char('0'))));
+            letter->saveAs(name + QStringLiteral(".docx"));
             times.saveNs += stage.nsecsElapsed();
+            if (batch) {
+                stage.restart();
+                if (i == 1)
+                    layout.sinceFirst.start();
+                batch->add({name + QStringLiteral(".docx"), name + QStringLiteral(".pdf")});
+                QCoreApplication::processEvents();
+                times.eventsNs += stage.nsecsElapsed();
+            }
         }
-        const double seconds = double(total.nsecsElapsed()) / 1e9;
+        const double fillSeconds = double(total.nsecsElapsed()) / 1e9;
 
         std::printf("template %s\n", qPrintable(templatePath));
         std::printf("output   %s\n", qPrintable(out));
@@ -110,8 +161,20 @@ int main(int argc, char **argv)
         report("open", times.openNs, count);
         report("fill", times.fillNs, count);
         report("save", times.saveNs, count);
-        std::printf("total    %10.3f s\n", seconds);
-        std::printf("rate     %10.1f letters per second\n", count / seconds);
+        if (batch)
+            report("events", times.eventsNs, count);
+        std::printf("total    %10.3f s\n", fillSeconds);
+        std::printf("rate     %10.1f letters per second filled and saved\n", count / fillSeconds);
+        if (batch) {
+            batch->waitForFinished();
+            const double layoutSeconds = double(layout.sinceFirst.nsecsElapsed()) / 1e9;
+            std::printf("layout   %s, %d processes\n", qPrintable(converter->version()), processes);
+            std::printf("pdf      %d letters (%d failed, %lld pages) in %.1f s from the first letter handed over\n", count, layout.failed,
+                        layout.pages, layoutSeconds);
+            std::printf("rate     %10.1f letters per second laid out\n", count / layoutSeconds);
+            std::printf("overall  %10.1f letters per second filled, saved and laid out\n", count / (double(total.nsecsElapsed()) / 1e9));
+            converter->stop();
+        }
         if (!parser.isSet(outOption))
             std::printf("(output folder removed; give --out to keep the letters)\n");
     } catch (const DocxError &error) {

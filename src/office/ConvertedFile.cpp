@@ -1,12 +1,12 @@
 #include "ConvertedFile.h"
 
+#include "DocxError.h"
+#include "DocxPackage.h"
 #include "PdfTools.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-
-#include <zip.h>
 
 #include <filesystem>
 #include <system_error>
@@ -17,13 +17,11 @@ namespace {
 
 bool isWordPackage(const QString &path)
 {
-    int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!archive)
+    try {
+        return DocxPackage::open(path).contains(QStringLiteral("word/document.xml"));
+    } catch (const DocxError &) {
         return false;
-    const bool hasDocument = zip_name_locate(archive, "word/document.xml", 0) >= 0;
-    zip_discard(archive);
-    return hasDocument;
+    }
 }
 
 // Across file systems a rename cannot replace the target in one step: copy beside the target,

@@ -25,6 +25,16 @@ DocxFixture &DocxFixture::body(const QString &xml)
     return *this;
 }
 
+DocxFixture &DocxFixture::pages(const QStringList &texts)
+{
+    m_body.clear();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const QString pageBreak = i == 0 ? QString() : QStringLiteral("<w:br w:type=\"page\"/>");
+        m_body += QStringLiteral("<w:p><w:r>%1<w:t xml:space=\"preserve\">%2</w:t></w:r></w:p>").arg(pageBreak, texts.at(i).toHtmlEscaped());
+    }
+    return *this;
+}
+
 DocxFixture &DocxFixture::sectionProperties(const QString &xml)
 {
     m_sectPr = xml;
@@ -145,21 +155,41 @@ QByteArray DocxFixture::zip(const std::map<QString, QByteArray> &entries)
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *target = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_t *archive = target ? zip_open_from_source(target, ZIP_TRUNCATE, &error) : nullptr;
+    if (!archive) {
+        zip_source_free(target);
+        throw std::runtime_error("cannot create fixture archive");
+    }
+    // The archive frees its source when it closes; the bytes are read from it afterwards.
     zip_source_keep(target);
-    zip_t *archive = zip_open_from_source(target, ZIP_TRUNCATE, &error);
+    const auto fail = [&] {
+        zip_discard(archive);
+        zip_source_free(target);
+        throw std::runtime_error("cannot pack fixture archive");
+    };
     for (const auto &[name, data] : entries) {
         zip_source_t *source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
-        zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(source);
+            fail();
+        }
     }
-    zip_close(archive);
-    zip_source_open(target);
-    zip_source_seek(target, 0, SEEK_END);
-    const zip_int64_t size = zip_source_tell(target);
-    zip_source_seek(target, 0, SEEK_SET);
-    QByteArray out(qsizetype(size), '\0');
-    zip_source_read(target, out.data(), zip_uint64_t(size));
-    zip_source_close(target);
+    // libzip reads the entries' buffers only now.
+    if (zip_close(archive) != 0)
+        fail();
+    QByteArray out;
+    if (zip_source_open(target) == 0) {
+        zip_source_seek(target, 0, SEEK_END);
+        const zip_int64_t size = zip_source_tell(target);
+        zip_source_seek(target, 0, SEEK_SET);
+        out.resize(qsizetype(size));
+        if (zip_source_read(target, out.data(), zip_uint64_t(size)) != size)
+            out.clear();
+        zip_source_close(target);
+    }
     zip_source_free(target);
+    if (out.isEmpty())
+        throw std::runtime_error("cannot read fixture archive");
     return out;
 }
 

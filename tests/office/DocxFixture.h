@@ -8,14 +8,22 @@
 
 namespace kelmirad::test {
 
-// Builds small DOCX packages from XML snippets, written with libzip directly so that the fixtures
-// do not depend on the code under test.
+// Content types of a package's main part.
+inline const QString kDocumentType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+inline const QString kTemplateType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml");
+inline const QString kMacroTemplateType = QStringLiteral("application/vnd.ms-word.template.macroEnabledTemplate.main+xml");
+
+// Builds the DOCX packages of the office tests from XML snippets, written with libzip directly so
+// that the fixtures do not depend on the code under test.
 class DocxFixture {
 public:
     static const char *namespaces();
 
     // Content of w:body before the final section properties.
     DocxFixture &body(const QString &xml);
+    // A body of one paragraph per page, the pages split by explicit page breaks, so that the page
+    // count of the laid-out document does not depend on fonts.
+    DocxFixture &pages(const QStringList &texts);
     // Extra content of the final w:sectPr (such as <w:titlePg/>).
     DocxFixture &sectionProperties(const QString &xml);
     // A header or footer ("first", "default", "even") with the given paragraphs.
@@ -32,11 +40,13 @@ public:
     DocxFixture &defaultPart(const QString &name, const QByteArray &data, const QString &contentType);
 
     QByteArray bytes() const;
+    // Throws std::runtime_error when the file cannot be written.
     void save(const QString &path) const;
 
     // Reads one part of a saved package.
     static QByteArray readPart(const QString &path, const QString &part);
     static bool hasPart(const QString &path, const QString &part);
+    // A ZIP archive of exactly these entries, for packages the builder would not make.
     static QByteArray zip(const std::map<QString, QByteArray> &entries);
 
 private:
@@ -44,7 +54,7 @@ private:
 
     QString m_body = QStringLiteral("<w:p/>");
     QString m_sectPr;
-    QString m_mainType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
+    QString m_mainType = kDocumentType;
     std::map<QString, QByteArray> m_parts;
     std::map<QString, QString> m_types;
     std::map<QString, QString> m_defaults;

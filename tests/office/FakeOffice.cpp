@@ -1,12 +1,12 @@
 #include "FakeOffice.h"
 
-#include "OfficeFixtures.h"
+#include "TestFiles.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
 
-namespace kelmirad::fixtures {
+namespace kelmirad::test {
 
 namespace {
 
@@ -100,4 +100,4 @@ bool processEnds(qint64 pid)
     return false;
 }
 
-} // namespace kelmirad::fixtures
+} // namespace kelmirad::test

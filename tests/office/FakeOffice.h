@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace kelmirad::fixtures {
+namespace kelmirad::test {
 
 // A script in place of soffice, for the converter's failure paths without LibreOffice. It answers
 // --version and converts like soffice --convert-to pdf --outdir, deciding by the first line of each
@@ -29,4 +29,4 @@ private:
 // Waits up to five seconds for the process to be gone (or a zombie nobody reaps).
 bool processEnds(qint64 pid);
 
-} // namespace kelmirad::fixtures
+} // namespace kelmirad::test

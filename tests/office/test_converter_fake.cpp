@@ -2,8 +2,8 @@
 #include "ConversionBatch.h"
 #include "FakeOffice.h"
 #include "LibreOfficeConverter.h"
-#include "OfficeFixtures.h"
 #include "PdfTools.h"
+#include "TestFiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -26,7 +26,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         for (const char *sub : {"office", "in", "out", "work"})
             ASSERT_TRUE(QDir(m_dir.path()).mkpath(QString::fromLatin1(sub)));
-        m_office = std::make_unique<fixtures::FakeOffice>(path("office"));
+        m_office = std::make_unique<test::FakeOffice>(path("office"));
     }
 
     QString path(const QString &relative) const { return m_dir.filePath(relative); }
@@ -46,7 +46,7 @@ protected:
     ConversionRequest request(const QString &name, const QByteArray &behaviour)
     {
         const QString source = path(QStringLiteral("in/") + name);
-        EXPECT_TRUE(fixtures::writeFile(source, behaviour + '\n'));
+        EXPECT_TRUE(test::writeFile(source, behaviour + '\n'));
         return {source, path(QStringLiteral("out/") + QFileInfo(name).completeBaseName() + QStringLiteral(".pdf"))};
     }
 
@@ -63,7 +63,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::unique_ptr<fixtures::FakeOffice> m_office;
+    std::unique_ptr<test::FakeOffice> m_office;
 };
 
 TEST_F(FakeOfficeConverterTest, BatchKeepsGoodFilesAndNamesEveryFailure)
@@ -113,7 +113,7 @@ TEST_F(FakeOfficeConverterTest, BatchKeepsGoodFilesAndNamesEveryFailure)
     const QList<qint64> sleepers = m_office->sleeperPids();
     EXPECT_EQ(sleepers.size(), 4); // two hanging files, each tried twice
     for (qint64 pid : sleepers)
-        EXPECT_TRUE(fixtures::processEnds(pid)) << pid;
+        EXPECT_TRUE(test::processEnds(pid)) << pid;
     EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
     converter.stop();
     EXPECT_TRUE(QDir(path(QStringLiteral("work"))).isEmpty());
@@ -209,7 +209,7 @@ TEST_F(FakeOfficeConverterTest, StopAbandonsOpenFilesAndKillsTheOffice)
         EXPECT_TRUE(result.error.contains(result.source));
         EXPECT_TRUE(result.error.contains(QStringLiteral("Dokumentensitzung wurde beendet"))) << result.error.toStdString();
     }
-    EXPECT_TRUE(fixtures::processEnds(m_office->sleeperPids().constFirst()));
+    EXPECT_TRUE(test::processEnds(m_office->sleeperPids().constFirst()));
     EXPECT_FALSE(converter.isStarted());
     EXPECT_TRUE(QDir(path(QStringLiteral("work"))).isEmpty());
 }

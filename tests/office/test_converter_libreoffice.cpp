@@ -1,7 +1,8 @@
 // The converter with the real LibreOffice: few files, but every kind the program hands over.
+#include "DocxFixture.h"
 #include "LibreOfficeConverter.h"
-#include "OfficeFixtures.h"
 #include "PdfTools.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 using namespace kelmirad;
+using kelmirad::test::DocxFixture;
 
 namespace {
 
@@ -48,24 +50,28 @@ TEST_F(LibreOfficeConverterTest, LaysOutOfficeFilesAndReportsBrokenOnes)
     EXPECT_TRUE(m_converter->version().startsWith(QStringLiteral("LibreOffice "))) << m_converter->version().toStdString();
 
     const QStringList threePages{QStringLiteral("Seite eins"), QStringLiteral("Seite zwei"), QStringLiteral("Seite drei")};
-    ASSERT_TRUE(fixtures::writePagedDocx(path(QStringLiteral("brief.docx")), threePages));
-    auto templateParts = fixtures::docxParts(R"(<w:p><w:r><w:t>Vorlage</w:t></w:r></w:p><w:p><w:r><w:br w:type="page"/><w:t>Anhang</w:t></w:r></w:p>)");
-    templateParts[0].second.replace("document.main+xml", "template.main+xml");
-    ASSERT_TRUE(fixtures::writeZip(path(QStringLiteral("vorlage.dotx")), templateParts));
+    DocxFixture().pages(threePages).save(path(QStringLiteral("brief.docx")));
+    DocxFixture().mainContentType(test::kTemplateType).pages({QStringLiteral("Vorlage"), QStringLiteral("Anhang")}).save(path(QStringLiteral("vorlage.dotx")));
     // Text files from Windows programs come in the Windows code page; a form feed starts a page.
-    ASSERT_TRUE(fixtures::writeFile(path(QStringLiteral("anhang.txt")), "Gr\xFC\xDF" "e aus K\xF6ln\n\fZweite Seite\n"));
-    ASSERT_TRUE(fixtures::writeFile(path(QStringLiteral("alt.rtf")), "{\\rtf1\\ansi Erste Seite\\par\\page Zweite Seite\\par}"));
-    QFile whole(path(QStringLiteral("brief.docx")));
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(fixtures::writeFile(path(QStringLiteral("abgebrochen.docx")), whole.readAll().left(600)));
-    ASSERT_TRUE(fixtures::writeFile(path(QStringLiteral("textdatei.docx")), "Dies ist kein Word-Dokument.\n"));
+    ASSERT_TRUE(test::writeFile(path(QStringLiteral("anhang.txt")), "Gr\xFC\xDF" "e aus K\xF6ln\n\fZweite Seite\n"));
+    ASSERT_TRUE(test::writeFile(path(QStringLiteral("alt.rtf")), "{\\rtf1\\ansi Erste Seite\\par\\page Zweite Seite\\par}"));
+    ASSERT_TRUE(test::writeFile(path(QStringLiteral("abgebrochen.docx")), test::readFile(path(QStringLiteral("brief.docx"))).left(600)));
+    ASSERT_TRUE(test::writeFile(path(QStringLiteral("textdatei.docx")), "Dies ist kein Word-Dokument.\n"));
+    // A package that names its main document without holding it, and one whose main document is no
+    // well-formed XML.
+    std::map<QString, QByteArray> withoutMain;
+    for (const QString &part : {QStringLiteral("[Content_Types].xml"), QStringLiteral("_rels/.rels")})
+        withoutMain[part] = DocxFixture::readPart(path(QStringLiteral("brief.docx")), part);
+    ASSERT_TRUE(test::writeFile(path(QStringLiteral("ohnehaupt.docx")), DocxFixture::zip(withoutMain)));
+    DocxFixture().body(QStringLiteral("<w:p><w:r><w:t>offen</w:r></w:p>")).save(path(QStringLiteral("fehlerhaft.docx")));
 
     struct Case {
         const char *source;
         int pages; // -1: must fail
     };
     const Case cases[] = {
-        {"brief.docx", 3}, {"abgebrochen.docx", -1}, {"vorlage.dotx", 2}, {"anhang.txt", 2}, {"textdatei.docx", -1}, {"alt.rtf", 2},
+        {"brief.docx", 3},      {"abgebrochen.docx", -1}, {"vorlage.dotx", 2},   {"anhang.txt", 2},
+        {"textdatei.docx", -1}, {"alt.rtf", 2},           {"ohnehaupt.docx", -1}, {"fehlerhaft.docx", -1},
     };
     QList<ConversionRequest> requests;
     for (const Case &c : cases) {
@@ -94,7 +100,7 @@ TEST_F(LibreOfficeConverterTest, LaysOutOfficeFilesAndReportsBrokenOnes)
 
 TEST_F(LibreOfficeConverterTest, TurnsRtfIntoADocxThatLaysOutTheSame)
 {
-    ASSERT_TRUE(fixtures::writeFile(path(QStringLiteral("alt.rtf")), "{\\rtf1\\ansi Erste Seite\\par\\page Zweite Seite\\par\\page Dritte Seite\\par}"));
+    ASSERT_TRUE(test::writeFile(path(QStringLiteral("alt.rtf")), "{\\rtf1\\ansi Erste Seite\\par\\page Zweite Seite\\par\\page Dritte Seite\\par}"));
 
     const ConversionResult docx = m_converter->convert(path(QStringLiteral("alt.rtf")), path(QStringLiteral("neu.docx")));
     ASSERT_TRUE(docx.ok) << docx.error.toStdString();

@@ -4,6 +4,7 @@
 #include "DocxDocument.h"
 #include "DocxError.h"
 #include "DocxFixture.h"
+#include "TestFiles.h"
 
 #include <QFile>
 #include <QImage>
@@ -13,6 +14,7 @@
 using namespace kelmirad;
 using kelmirad::test::DocxFixture;
 using kelmirad::test::storyText;
+using kelmirad::test::writeFile;
 
 namespace {
 
@@ -367,9 +369,7 @@ TEST_F(DocxCursorTest, PicturesAreSizedFromPixelsAndResolution)
         const QString file = path(QStringLiteral("unterschrift.") + QString::fromLatin1(c.extension));
         if (QByteArray(c.format) == "GIF") {
             // Qt reads GIF but does not write it: a 1 x 1 pixel GIF without resolution, at 96 dpi.
-            QFile gif(file);
-            ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
-            gif.write(QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b"));
+            ASSERT_TRUE(writeFile(file, QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b")));
         } else {
             QImage image(300, 150, QImage::Format_RGB32);
             image.fill(Qt::darkBlue);
@@ -404,10 +404,7 @@ TEST_F(DocxCursorTest, PicturesAreSizedFromPixelsAndResolution)
 
 TEST_F(DocxCursorTest, UnreadablePictureFailsWithItsNameAndChangesNothing)
 {
-    QFile file(path(QStringLiteral("kaputt.png")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("\x89PNG\r\n\x1a\n kein Bild");
-    file.close();
+    ASSERT_TRUE(writeFile(path(QStringLiteral("kaputt.png")), "\x89PNG\r\n\x1a\n kein Bild"));
     auto document = letter(p(QStringLiteral("Gruß")));
     DocxCursor cursor(*document, document->body());
     for (const QString &name : {QStringLiteral("kaputt.png"), QStringLiteral("fehlt.png")}) {

@@ -1,23 +1,26 @@
 // Opening, saving and creating packages; bad input; proofing and protection settings.
+#include "DocxCursor.h"
 #include "DocxDocument.h"
 #include "DocxError.h"
 #include "DocxFixture.h"
 #include "DocxPasswordHash.h"
+#include "TestFiles.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kelmirad;
 using kelmirad::test::DocxFixture;
+using kelmirad::test::kDocumentType;
+using kelmirad::test::kMacroTemplateType;
+using kelmirad::test::kTemplateType;
 using kelmirad::test::storyText;
+using kelmirad::test::writeFile;
 
 namespace {
-
-const QString kTemplateType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.template.main+xml");
-const QString kDocumentType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml");
-const QString kMacroTemplateType = QStringLiteral("application/vnd.ms-word.template.macroEnabledTemplate.main+xml");
 
 QString mainContentType(const QString &path)
 {
@@ -54,16 +57,8 @@ protected:
 
 TEST_F(DocxDocumentTest, BadInputIsReportedWithTheFileName)
 {
-    QFile text(path(QStringLiteral("kein.docx")));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("Das ist kein ZIP-Archiv.");
-    text.close();
-
-    const QByteArray noMain = DocxFixture::zip({{QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>")}});
-    QFile noMainFile(path(QStringLiteral("leer.docx")));
-    ASSERT_TRUE(noMainFile.open(QIODevice::WriteOnly));
-    noMainFile.write(noMain);
-    noMainFile.close();
+    ASSERT_TRUE(writeFile(path(QStringLiteral("kein.docx")), "Das ist kein ZIP-Archiv."));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("leer.docx")), DocxFixture::zip({{QStringLiteral("[Content_Types].xml"), QByteArray("<Types/>")}})));
 
     DocxFixture().body(QStringLiteral("<w:p><w:r><w:t>offen</w:r></w:p>")).save(path(QStringLiteral("kaputt.docx")));
 
@@ -82,6 +77,64 @@ TEST_F(DocxDocumentTest, BadInputIsReportedWithTheFileName)
         EXPECT_TRUE(message.contains(c.expected)) << message.toStdString();
         EXPECT_TRUE(message.contains(path(c.file))) << message.toStdString();
     }
+}
+
+TEST_F(DocxDocumentTest, BadInputFailsOnlyItsOwnLetterOfARun)
+{
+    DocxFixture()
+        .body(QStringLiteral("<w:p><w:r><w:t>Sehr geehrter Herr {Name},</w:t></w:r></w:p><w:p><w:r><w:t>{UGrafik1}</w:t></w:r></w:p>"))
+        .save(path(QStringLiteral("vorlage.docx")));
+    DocxFixture().body(QStringLiteral("<w:p><w:r><w:t>offen</w:r></w:p>")).save(path(QStringLiteral("kaputt.docx")));
+    QImage signature(120, 40, QImage::Format_RGB32);
+    signature.fill(Qt::darkBlue);
+    ASSERT_TRUE(signature.save(path(QStringLiteral("unterschrift.png"))));
+    ASSERT_TRUE(writeFile(path(QStringLiteral("kaputt.png")), "\x89PNG\r\n\x1a\n kein Bild"));
+
+    // Filled and saved one after the other, as a run does; a letter that fails is not saved.
+    const auto writeLetter = [&](const QString &templateName, const QString &picture, const QString &target) {
+        return errorOf([&] {
+            auto letter = DocxDocument::open(path(templateName));
+            letter->body().replacePlaceholder(QStringLiteral("Name"), QFileInfo(target).baseName());
+            DocxCursor cursor(*letter, letter->body());
+            ASSERT_TRUE(cursor.find(QStringLiteral("{UGrafik1}")));
+            cursor.deleteCharacters();
+            cursor.insertPicture(path(picture));
+            letter->protectReadOnly(QStringLiteral("dornalk"));
+            letter->saveAs(path(target));
+        });
+    };
+    struct Case {
+        QString templateName;
+        QString picture;
+        QString failing;  // the file the error names; empty when the letter must be written
+    };
+    const Case run[] = {
+        {QStringLiteral("vorlage.docx"), QStringLiteral("unterschrift.png"), QString()},
+        {QStringLiteral("vorlage.docx"), QStringLiteral("kaputt.png"), QStringLiteral("kaputt.png")},
+        {QStringLiteral("kaputt.docx"), QStringLiteral("unterschrift.png"), QStringLiteral("kaputt.docx")},
+        {QStringLiteral("vorlage.docx"), QStringLiteral("unterschrift.png"), QString()},
+    };
+    for (int i = 0; i < int(std::size(run)); ++i) {
+        const QString target = QStringLiteral("%1.docx").arg(i + 1, 8, 10, QLatin1Char('0'));
+        const QString message = writeLetter(run[i].templateName, run[i].picture, target);
+        if (run[i].failing.isEmpty()) {
+            EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+            EXPECT_EQ(storyText(DocxFixture::readPart(path(target), QStringLiteral("word/document.xml"))),
+                      QStringLiteral("Sehr geehrter Herr %1,|").arg(QFileInfo(target).baseName()));
+            EXPECT_TRUE(DocxFixture::hasPart(path(target), QStringLiteral("word/media/image1.png"))) << target.toStdString();
+            EXPECT_TRUE(DocxFixture::readPart(path(target), QStringLiteral("word/settings.xml")).contains("w:documentProtection"));
+        } else {
+            EXPECT_TRUE(message.contains(path(run[i].failing))) << message.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(path(target))) << target.toStdString();
+        }
+    }
+    // A signature file that breaks after earlier letters used it fails the next letter.
+    ASSERT_TRUE(writeFile(path(QStringLiteral("unterschrift.png")), "\x89PNG\r\n\x1a\n abgeschnitten"));
+    EXPECT_TRUE(writeLetter(QStringLiteral("vorlage.docx"), QStringLiteral("unterschrift.png"), QStringLiteral("00000005.docx"))
+                    .contains(path(QStringLiteral("unterschrift.png"))));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{QStringLiteral("00000001.docx"), QStringLiteral("00000004.docx"), QStringLiteral("kaputt.docx"), QStringLiteral("kaputt.png"),
+                           QStringLiteral("unterschrift.png"), QStringLiteral("vorlage.docx")}));
 }
 
 TEST_F(DocxDocumentTest, SavedDocumentReopensWithChangesAndUntouchedPartsAsTheyWere)
@@ -138,9 +191,7 @@ TEST_F(DocxDocumentTest, MacrosAreDroppedWhenSavedAsPlainDocument)
 TEST_F(DocxDocumentTest, FailedSaveIsTriedFourTimesAndLeavesNothingBehind)
 {
     // A file where the folder should be makes every attempt fail, even for root.
-    QFile blocker(path(QStringLiteral("ordner")));
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.close();
+    ASSERT_TRUE(writeFile(path(QStringLiteral("ordner")), QByteArray()));
     auto document = DocxDocument::fromBytes(DocxFixture().bytes(), QStringLiteral("vorlage.docx"));
     const QString target = path(QStringLiteral("ordner/brief.docx"));
     const QString message = errorOf([&] { document->saveAs(target); });

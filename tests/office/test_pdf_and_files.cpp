@@ -1,8 +1,9 @@
 // Page counts, filter choice and the checking and placing of LibreOffice's output.
 #include "ConvertedFile.h"
+#include "DocxFixture.h"
 #include "LibreOfficeFilters.h"
-#include "OfficeFixtures.h"
 #include "PdfTools.h"
+#include "TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,21 +15,15 @@
 #include <sys/stat.h>
 
 using namespace kelmirad;
-
-namespace {
-
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
+using kelmirad::test::DocxFixture;
+using kelmirad::test::minimalPdf;
+using kelmirad::test::readFile;
+using kelmirad::test::writeFile;
 
 TEST(PdfToolsTest, CountsPagesAndRefusesWhatIsNoCompletePdf)
 {
     QTemporaryDir dir;
-    const QByteArray threePages = fixtures::minimalPdf(3);
+    const QByteArray threePages = minimalPdf(3);
     struct Case {
         const char *name;
         QByteArray content;
@@ -36,13 +31,13 @@ TEST(PdfToolsTest, CountsPagesAndRefusesWhatIsNoCompletePdf)
     };
     const Case cases[] = {
         {"drei.pdf", threePages, 3},
-        {"eine.pdf", fixtures::minimalPdf(1), 1},
+        {"eine.pdf", minimalPdf(1), 1},
         {"abgeschnitten.pdf", threePages.left(threePages.size() / 2), -1},
         {"text.pdf", "Dies ist kein PDF.\n", -1},
     };
     for (const Case &c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name));
-        ASSERT_TRUE(fixtures::writeFile(path, c.content));
+        ASSERT_TRUE(writeFile(path, c.content));
         QString error;
         EXPECT_EQ(PdfTools::pageCount(path, &error), c.pages) << c.name;
         if (c.pages < 0) {
@@ -76,7 +71,7 @@ TEST(LibreOfficeFiltersTest, NamesTheImportFilterAndTheEncodingOfTextFiles)
     };
     for (const Case &c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name));
-        ASSERT_TRUE(fixtures::writeFile(path, c.content));
+        ASSERT_TRUE(writeFile(path, c.content));
         EXPECT_EQ(LibreOfficeFilters::inputFilter(path).toStdString(), c.filter) << c.name;
     }
     EXPECT_EQ(LibreOfficeFilters::outputFormat(QStringLiteral("/a/00000017.PDF")), QStringLiteral("pdf"));
@@ -93,22 +88,19 @@ TEST(ConvertedFileTest, ChecksPdfAndWordOutput)
         bool complete;
         int pages;
     };
-    QTemporaryDir packages;
-    const QString docx = packages.filePath(QStringLiteral("gut.docx"));
-    const QString noDocument = packages.filePath(QStringLiteral("leer.docx"));
-    ASSERT_TRUE(fixtures::writePagedDocx(docx, {QStringLiteral("Seite")}));
-    ASSERT_TRUE(fixtures::writeZip(noDocument, {{QStringLiteral("[Content_Types].xml"), "<Types/>"}}));
-    const QByteArray pdf = fixtures::minimalPdf(2);
+    const QByteArray docx = DocxFixture().pages({QStringLiteral("Seite")}).bytes();
+    const QByteArray noDocument = DocxFixture::zip({{QStringLiteral("[Content_Types].xml"), "<Types/>"}});
+    const QByteArray pdf = minimalPdf(2);
     const Case cases[] = {
         {"zwei.pdf", pdf, true, 2},
         {"halb.pdf", pdf.left(pdf.size() - 30), false, -1},
-        {"gut.docx", readAll(docx), true, -1},
-        {"halb.docx", readAll(docx).left(200), false, -1},
-        {"leer.docx", readAll(noDocument), false, -1},
+        {"gut.docx", docx, true, -1},
+        {"halb.docx", docx.left(200), false, -1},
+        {"leer.docx", noDocument, false, -1},
     };
     for (const Case &c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name));
-        ASSERT_TRUE(fixtures::writeFile(path, c.content));
+        ASSERT_TRUE(writeFile(path, c.content));
         int pages = 0;
         EXPECT_EQ(ConvertedFile::check(path, &pages), c.complete) << c.name;
         EXPECT_EQ(pages, c.pages) << c.name;
@@ -130,11 +122,11 @@ TEST(ConvertedFileTest, PlacesOutputUnderTheTargetNameReplacingAnOldFile)
     for (QTemporaryDir *source : sources) {
         const QString output = source->filePath(QStringLiteral("0.pdf"));
         const QString target = targets.filePath(QStringLiteral("00000042.pdf"));
-        ASSERT_TRUE(fixtures::writeFile(target, "alter Stand"));
-        ASSERT_TRUE(fixtures::writeFile(output, "neuer Stand"));
+        ASSERT_TRUE(writeFile(target, "alter Stand"));
+        ASSERT_TRUE(writeFile(output, "neuer Stand"));
         QString error;
         EXPECT_TRUE(ConvertedFile::place(output, target, &error)) << error.toStdString();
-        EXPECT_EQ(readAll(target), QByteArray("neuer Stand")) << source->path().toStdString();
+        EXPECT_EQ(readFile(target), QByteArray("neuer Stand")) << source->path().toStdString();
         EXPECT_FALSE(QFileInfo::exists(output));
         EXPECT_EQ(QDir(targets.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("00000042.pdf")});
     }
