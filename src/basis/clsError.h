@@ -49,6 +49,10 @@ public:
     QString ErrUnit() const { return xErrUnit; }
     QString ErrPgm() const { return xErrPgm; }
     void SetMemo(kelmirad::MessageSink *memo) { xErrMemo = memo; }
+    bool DumpOn() const { return xDumpOn; }
+    void SetDumpOn(bool on) { xDumpOn = on; }
+    int DumpCode() const { return xDumpCode; }
+    void SetDumpCode(int code) { xDumpCode = code; }
 
 private:
     int xHighestLevel = 0;
@@ -61,6 +65,8 @@ private:
     QString xErrUnit;
     bool xInterActive = true;
     kelmirad::MessageSink *xErrMemo = nullptr;
+    bool xDumpOn = false;
+    int xDumpCode = -1;
 };
 
 // Created first at start-up; tests create their own.

@@ -43,6 +43,8 @@ SettingsStore::SettingsStore(std::shared_ptr<QSettings> settings, QString group)
 
 SettingsStore SettingsStore::key(const QString &path) const
 {
+    if (path.isEmpty())
+        return *this;
     return SettingsStore(m_settings, m_group.isEmpty() ? path : m_group + QLatin1Char('/') + path);
 }
 
