@@ -1,32 +1,12 @@
 #include "uSystemSettingsService.h"
 
-#include <QFile>
-#include <QStringDecoder>
+#include "IniFile.h"
 
 namespace kelmirad {
 
 namespace {
 
 const QString Section = QStringLiteral("SystemSettings");
-
-// The file is UTF-8 when it reads as such, else an ANSI text of Windows.
-QString decode(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    QStringDecoder windows("windows-1252");
-    return windows.isValid() ? QString(windows.decode(bytes)) : QString::fromLatin1(bytes);
-}
-
-QString unquoted(const QString &value)
-{
-    if (value.size() >= 2 && (value.front() == QLatin1Char('"') || value.front() == QLatin1Char('\''))
-        && value.back() == value.front())
-        return value.mid(1, value.size() - 2);
-    return value;
-}
 
 } // namespace
 
@@ -37,24 +17,9 @@ TSystemSettingsService::TSystemSettingsService(const QString &iniFileName)
 
 QString TSystemSettingsService::ReadString(const QString &key, const QString &defaultValue) const
 {
-    QFile file(FIniFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return defaultValue;
-    bool inSection = false;
-    const QStringList lines = decode(file.readAll()).split(QLatin1Char('\n'));
-    for (const QString &rawLine : lines) {
-        const QString line = rawLine.trimmed();
-        if (line.startsWith(QLatin1Char('['))) {
-            const qsizetype end = line.indexOf(QLatin1Char(']'));
-            inSection = end > 0 && line.mid(1, end - 1).trimmed().compare(Section, Qt::CaseInsensitive) == 0;
-            continue;
-        }
-        const qsizetype equals = line.indexOf(QLatin1Char('='));
-        if (inSection && !line.startsWith(QLatin1Char(';')) && equals > 0
-            && line.left(equals).trimmed().compare(key, Qt::CaseInsensitive) == 0)
-            return unquoted(line.mid(equals + 1).trimmed());
-    }
-    return defaultValue;
+    IniFile file;
+    file.load(FIniFileName);
+    return file.value(Section, key, defaultValue);
 }
 
 QString TSystemSettingsService::GetReserveArchiv() const

@@ -1,0 +1,182 @@
+#pragma once
+
+#include "clsIniBase.h"
+
+#include <QString>
+#include <memory>
+#include <pugixml.hpp>
+#include <vector>
+
+namespace kelmirad {
+class RecordSet;
+}
+
+// The settings of table Ini by topic; each field is one setting owned by TSBIni.
+struct TBaseSettings {
+    TSBSingleIni *xPasswordAdmin = nullptr;
+    TSBSingleIni *xBlockImport = nullptr;
+    TSBSingleIni *xBeraterVomHost = nullptr;
+    TSBSingleIni *xSpkName = nullptr;
+    TSBSingleIni *xBriefChangeErlaubt = nullptr;
+    TSBSingleIni *xFolderVorlage = nullptr;
+    TSBSingleIni *xFolderArchiv = nullptr;
+    TSBSingleIni *xPrintBeraterlisteEmpf = nullptr;
+    TSBSingleIni *xPrintBeraterlisteKD = nullptr;
+    TSBSingleIni *xCheckOld = nullptr;
+    TSBSingleIni *xDaysOld = nullptr;
+    TSBSingleIni *xBlockFirma = nullptr;
+    TSBSingleIni *xMissingAdv = nullptr;
+    TSBSingleIni *xIsVariable1 = nullptr;
+    TSBSingleIni *xVariable1 = nullptr;
+    TSBSingleIni *xVariable2 = nullptr;
+    TSBSingleIni *xVariable3 = nullptr;
+    TSBSingleIni *xVariable4 = nullptr;
+    TSBSingleIni *xVariable5 = nullptr;
+    TSBSingleIni *xDateFmt = nullptr;
+    TSBSingleIni *xdateName1 = nullptr;
+    TSBSingleIni *xdateName2 = nullptr;
+    TSBSingleIni *xdateName3 = nullptr;
+    TSBSingleIni *xLastBerImport = nullptr;
+    TSBSingleIni *xSplitEMail = nullptr;
+    TSBSingleIni *xBriefeAlsPDF = nullptr;
+    TSBSingleIni *xHelpFormat = nullptr;
+    TSBSingleIni *xLstDstUnterlagen = nullptr;
+    TSBSingleIni *xLstDstBeraterRouting = nullptr;
+    TSBSingleIni *xLstDstBeraterListe = nullptr;
+    TSBSingleIni *xLstDstBeraterListeKD = nullptr;
+    TSBSingleIni *xLstDstSBListe = nullptr;
+    TSBSingleIni *xLstDstSBListeKD = nullptr;
+    TSBSingleIni *xLstDstSteuerberater = nullptr;
+};
+
+struct TBeraterImportSettings {
+    TSBSingleIni *xAutoImport = nullptr;
+    TSBSingleIni *xGSTImport = nullptr;
+    TSBSingleIni *xBerImport = nullptr;
+};
+
+struct TBeraterSettings {
+    TSBSingleIni *xHasSBData = nullptr;
+};
+
+struct TPgmSettings {
+    TSBSingleIni *xPgmStart = nullptr;
+    TSBSingleIni *xPgmEnde = nullptr;
+};
+
+struct TSupportSettings {
+    TSBSingleIni *xSupportAllow = nullptr;
+    TSBSingleIni *xSupportPhone = nullptr;
+    TSBSingleIni *xTargetMail = nullptr;
+    TSBSingleIni *xTargetDomain = nullptr;
+};
+
+struct TMailSettings {
+    TSBSingleIni *xMailServerActive = nullptr;
+    TSBSingleIni *xMailSummary = nullptr;
+    TSBSingleIni *xMailServer = nullptr;
+    TSBSingleIni *xMailServerUsesAuth = nullptr;
+    TSBSingleIni *xMailServerUsesTLS = nullptr;
+    TSBSingleIni *xMailServerUser = nullptr;
+    TSBSingleIni *xMailServerPass = nullptr;
+    TSBSingleIni *xMailTo = nullptr;
+    TSBSingleIni *xTargetDomains = nullptr;
+    TSBSingleIni *xMailSrvPort = nullptr;
+};
+
+struct TPapKatSettings {
+    TSBSingleIni *xIsDuplex = nullptr;
+};
+
+struct TMailModulSettings {
+    TSBSingleIni *xMailMitBerListe = nullptr;
+    TSBSingleIni *xMailSubject = nullptr;
+    TSBSingleIni *xMailBody = nullptr;
+    TSBSingleIni *xKundenMailSubject = nullptr;
+    TSBSingleIni *xKundenMailAbsender = nullptr;
+    TSBSingleIni *xBeraterMailAbsender = nullptr;
+    TSBSingleIni *xKundenMailBody = nullptr;
+    TSBSingleIni *xModulActive = nullptr;
+    TSBSingleIni *xDays = nullptr;
+    TSBSingleIni *xDokumente = nullptr;
+    TSBSingleIni *xSendEMail1 = nullptr;
+    TSBSingleIni *xSendEMail2 = nullptr;
+};
+
+struct TImportModulSettings {
+    TSBSingleIni *xModulActive = nullptr;
+    TSBSingleIni *xFields = nullptr;
+};
+
+struct TStBModulSettings {
+    TSBSingleIni *xModulActive = nullptr;
+};
+
+struct TSBModulSettings {
+    TSBSingleIni *xModulActive = nullptr;
+    TSBSingleIni *xSBListenEmpf = nullptr;
+    TSBSingleIni *xSBListenKD = nullptr;
+};
+
+struct TKundenMailModulSettings {
+    TSBSingleIni *xModulActive = nullptr;
+};
+
+struct TSystemSettings {
+    TSBSingleIni *xWordExt = nullptr;
+    TSBSingleIni *xExcelExt = nullptr;
+};
+
+// One row of table Ini as the row walk returns it.
+struct TIniData {
+    int IniKey = 0;
+    QString Beschreibung;
+    QString WertAlpha;
+    int WertNum = 0;
+    bool WertBoole = false;
+};
+
+// The program settings shared by all users of a tenant: every setting of table Ini, read once
+// when this object is created. The walk and the XML export go over the table's rows.
+class TSBIni {
+public:
+    explicit TSBIni(kelmirad::RecordSet &query);
+    ~TSBIni();
+    TSBIni(const TSBIni &) = delete;
+    TSBIni &operator=(const TSBIni &) = delete;
+
+    // 1 with a row, 0 past the last row, -1 on failure.
+    int GetFirst(TIniData &data);
+    int GetNext(TIniData &data);
+
+    int XMLExportAll(pugi::xml_document &doc, pugi::xml_node parent, const QString &name);
+    pugi::xml_node XMLExportRec(pugi::xml_document &doc, pugi::xml_node parent, const QString &name);
+
+    // Every setting in the order of creation.
+    const std::vector<std::unique_ptr<TSBSingleIni>> &Settings() const { return xSettings; }
+
+    TBaseSettings xBaseSettings;
+    TBeraterImportSettings xImportBeraterSettings;
+    TBeraterSettings xBeraterSettings;
+    TPgmSettings xPgmSettings;
+    TSupportSettings xSupportSettings;
+    TMailSettings xMailSettings;
+    TPapKatSettings xPapKatSettings;
+    TMailModulSettings xMailModulSettings;
+    TImportModulSettings xImportModulSettings;
+    TStBModulSettings xStBModulSettings;
+    TSBModulSettings xSBModulSettings;
+    TKundenMailModulSettings xKundenMailModulSettings;
+    TSystemSettings xSystemSettings;
+
+private:
+    template <class... Default>
+    TSBSingleIni *add(int key, const QString &description, TSBIniMode mode, Default... defaultValue);
+    static int Report(int number, const QString &text);
+
+    kelmirad::RecordSet &xQuery;
+    std::vector<std::unique_ptr<TSBSingleIni>> xSettings;
+};
+
+// Created at start-up right after the schema gate, freed by the application manager.
+extern TSBIni *SBIni;
