@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace kelmirad {
+
+// Files the program looks up by name in the template folder and its sub-folders were named on a
+// file system that ignores case; here "EINZEL" must still find "Einzel.docx". Paths are joined
+// with "/" and may be relative to the folder.
+class FileLookup {
+public:
+    // The existing file whose path below `folder` equals `relativePath` without regard to case,
+    // each path element compared on its own; empty when there is none. An exact match wins.
+    static QString find(const QString &folder, const QString &relativePath);
+    // Like find(), trying each of the given extensions (with their dots, e.g. ".docx") after the name.
+    static QString findWithExtension(const QString &folder, const QString &name, const QStringList &extensions);
+    // True when a name taken from data would stay inside its folder: no path separator, no "..".
+    static bool isPlainName(const QString &name);
+};
+
+} // namespace kelmirad
