@@ -116,6 +116,16 @@ int FindField(const QString &text, int &position, int &length, QString &fieldNam
     return 1;
 }
 
+QDateTime DateNotSet()
+{
+    return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+}
+
+bool IsDateSet(const QDateTime &value)
+{
+    return value.isValid() && value.date() > QDate(1900, 1, 1);
+}
+
 QString MyDateToStr(const QDateTime &value)
 {
     const QDate d = value.date();

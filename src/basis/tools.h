@@ -30,6 +30,10 @@ QString BooleToStr(bool value);
 int FindField(const QString &text, int &position, int &length, QString &fieldName);
 
 // Dates; the time of day is ignored unless the helper is about it.
+// The value of date columns that are not set: 01.01.1900 at midnight.
+QDateTime DateNotSet();
+// False for an invalid date and for 01.01.1900 or earlier, which mean "not set".
+bool IsDateSet(const QDateTime &value);
 QString MyDateToStr(const QDateTime &value);   // 2024-06-05
 QString MyTimeToStr(const QDateTime &value);   // 093005
 // The day to bind where a statement compares with a date (midnight of that day).

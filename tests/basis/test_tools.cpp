@@ -57,6 +57,16 @@ TEST(DateTexts, FixedFormats)
     EXPECT_EQ(MyTimeToStr(QDateTime(QDate(2024, 6, 5), QTime(23, 4, 0))), "230400");
 }
 
+TEST(DateTexts, DatesUpToTheFirstOf1900AreNotSet)
+{
+    EXPECT_EQ(DateNotSet(), QDateTime(QDate(1900, 1, 1), QTime(0, 0)));
+    EXPECT_FALSE(IsDateSet(DateNotSet()));
+    EXPECT_FALSE(IsDateSet(QDateTime(QDate(1900, 1, 1), QTime(12, 0))));
+    EXPECT_FALSE(IsDateSet(QDateTime(QDate(1899, 12, 30), QTime())));
+    EXPECT_FALSE(IsDateSet(QDateTime()));
+    EXPECT_TRUE(IsDateSet(QDateTime(QDate(1900, 1, 2), QTime())));
+}
+
 TEST(DateTexts, SqlDateIsTheDayAtMidnightToBind)
 {
     const QVariant value = SQLDateToStr(June5);
