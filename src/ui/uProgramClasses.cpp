@@ -1,0 +1,80 @@
+#include "uProgramClasses.h"
+
+#include "CentralVar.h"
+#include "clsEMemory.h"
+#include "clsError.h"
+#include "clsIni.h"
+#include "clsLog.h"
+#include "clsModule.h"
+#include "clsPanicDetect.h"
+#include "clsPerfMon.h"
+#include "clsRegistryBasis.h"
+#include "dtaDaten.h"
+#include "frmMandantSelect.h"
+#include "uDBVersion.h"
+
+template <class T>
+struct TProgramClasses::OwnedGlobal : Owned {
+    OwnedGlobal(T *&global, std::unique_ptr<T> object) : global(global), object(std::move(object))
+    {
+        global = this->object.get();
+    }
+    ~OwnedGlobal() override
+    {
+        if (global == object.get())
+            global = nullptr;
+    }
+    T *&global;
+    std::unique_ptr<T> object;
+};
+
+template <class T>
+T *TProgramClasses::own(T *&global, std::unique_ptr<T> object)
+{
+    m_objects.push_back(std::make_unique<OwnedGlobal<T>>(global, std::move(object)));
+    return global;
+}
+
+TProgramClasses::~TProgramClasses()
+{
+    while (!m_objects.empty())
+        m_objects.pop_back();
+}
+
+void TProgramClasses::CreateErrorCollector(kelmirad::MessageSink &memo)
+{
+    own(cError, std::make_unique<TSBError>(1, &memo));
+}
+
+void TProgramClasses::CreateModules()
+{
+    own(QVModule, std::make_unique<TQVModule>());
+}
+
+bool TProgramClasses::CreateRegistry()
+{
+    TSBRegistryBasis *basis = own(cRegistryBasis, std::make_unique<TSBRegistryBasis>(&TFormMandantSelect::MyShowModal));
+    return basis->BootupOk() && basis->Registry();
+}
+
+void TProgramClasses::CreateSettings()
+{
+    own(SBIni, std::make_unique<TSBIni>(DataModuleDaten->QueryIni));
+}
+
+void TProgramClasses::CreateClasses(const QString &programFolder)
+{
+    const TCentralVar &cv = CentralVar();
+    TDataModuleDaten &data = *DataModuleDaten;
+    own(cLog, std::make_unique<TsbLog>(programFolder));
+    own(PerfMon, std::make_unique<TPerfMon>())->SetEnabled(cv.PerfMode);
+    if (CheckDBMinVersion(QStringLiteral("2.5.6")))
+        own(cEMemory, std::make_unique<TclsEMemory>(data.QueryEMemory, cv.dbtype));
+    if (CheckDBMinVersion(QStringLiteral("2.6.1"))) {
+        TclsPanicDetect *panic = own(cPanicdetect, std::make_unique<TclsPanicDetect>());
+        panic->SetEnabled(cv.PanicDetectRec.Enabled);
+        panic->SetMax(cv.PanicDetectRec.History);
+        panic->SetGood(cv.PanicDetectRec.Good);
+        panic->SetWarning(cv.PanicDetectRec.Warn);
+    }
+}
