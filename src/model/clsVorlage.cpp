@@ -99,7 +99,7 @@ TVorlage::TVorlage(kelmirad::RecordSet &query, kelmirad::RecordSet &dcQuery, TVo
     DCVorlagenCache = std::make_unique<TDBCache>(dcQuery, QStringLiteral("Vorlagenr"));
 }
 
-int TVorlage::Fail(int number, const QString &text, int severity)
+int TVorlage::Log(int number, const QString &text, int severity)
 {
     if (cError)
         cError->AddLogLineStd(severity, UnitVorlage, number, text, true);
@@ -143,7 +143,7 @@ int TVorlage::PutVorlage(const QString &vorlagenname)
         }
     } catch (const DatabaseError &e) {
         CancelQuietly();
-        return Fail(101, name + QStringLiteral(": ") + e.message());
+        return Log(101, name + QStringLiteral(": ") + e.message());
     }
 
     try {
@@ -165,7 +165,7 @@ int TVorlage::PutVorlage(const QString &vorlagenname)
         // its owner reads again once it has rolled back.
         if (!xQuery->database().inTransaction())
             BuildSQL();
-        return Fail(102, name + QStringLiteral(": ") + e.message());
+        return Log(102, name + QStringLiteral(": ") + e.message());
     }
 }
 
@@ -180,7 +180,7 @@ QString TVorlage::GetVorlagenname(int vorlagenr, QString &name)
             name = xQuery->value(QStringLiteral("Vorlagename")).toString();
         }
     } catch (const DatabaseError &e) {
-        Fail(103, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
+        Log(103, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
     }
     return name;
 }
@@ -195,7 +195,7 @@ int TVorlage::GetVorlagenr(const QString &vorlagename)
         VorlagenCache->Update();
         return xQuery->value(QStringLiteral("Vorlagenr")).toInt();
     } catch (const DatabaseError &e) {
-        return Fail(104, vorlagename + QStringLiteral(": ") + e.message());
+        return Log(104, vorlagename + QStringLiteral(": ") + e.message());
     }
 }
 
@@ -212,9 +212,9 @@ QString TVorlage::GetBriefTyp(int vorlagenr, QString &typ)
         if (LocateNr(vorlagenr))
             typ = xQuery->value(QStringLiteral("Brieftyp")).toString();
         else
-            Fail(109, QString::number(vorlagenr));
+            Log(109, QString::number(vorlagenr));
     } catch (const DatabaseError &e) {
-        Fail(110, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
+        Log(110, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
     }
     return typ;
 }
@@ -223,14 +223,14 @@ int TVorlage::SetBriefTyp(int vorlagenr, const QString &typ)
 {
     try {
         if (!LocateNr(vorlagenr))
-            return Fail(107, QString::number(vorlagenr));
+            return Log(107, QString::number(vorlagenr));
         xQuery->edit();
         xQuery->setValue(QStringLiteral("Brieftyp"), typ);
         PostAndCache();
         return 1;
     } catch (const DatabaseError &e) {
         CancelQuietly();
-        return Fail(108, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
+        return Log(108, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
     }
 }
 
@@ -258,7 +258,7 @@ int TVorlage::SetGroupIdentMahnstufe(int AVorlageNr, const QString &AGroupIdent,
 {
     try {
         if (!LocateNr(AVorlageNr))
-            return Fail(107, QString::number(AVorlageNr));
+            return Log(107, QString::number(AVorlageNr));
         xQuery->edit();
         xQuery->setValue(QStringLiteral("GroupIdent"), AGroupIdent);
         xQuery->setValue(QStringLiteral("Mahnstufe"), AMahnstufe);
@@ -266,7 +266,7 @@ int TVorlage::SetGroupIdentMahnstufe(int AVorlageNr, const QString &AGroupIdent,
         return 1;
     } catch (const DatabaseError &e) {
         CancelQuietly();
-        return Fail(108, QString::number(AVorlageNr) + QStringLiteral(": ") + e.message());
+        return Log(108, QString::number(AVorlageNr) + QStringLiteral(": ") + e.message());
     }
 }
 
@@ -281,7 +281,7 @@ int TVorlage::SwitchVorlage(const QString &vorlagename, bool aktiv)
         return 1;
     } catch (const DatabaseError &e) {
         CancelQuietly();
-        return Fail(108, vorlagename + QStringLiteral(": ") + e.message());
+        return Log(108, vorlagename + QStringLiteral(": ") + e.message());
     }
 }
 
@@ -290,7 +290,7 @@ bool TVorlage::HasPage2(int vorlagenr)
     try {
         return LocateNr(vorlagenr) && xQuery->value(QStringLiteral("Seite2")).toBool();
     } catch (const DatabaseError &e) {
-        Fail(112, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
+        Log(112, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
         return false;
     }
 }
@@ -332,7 +332,7 @@ int TVorlage::SetVorlagenDokument(int AVorlagenNummer, const QString &ADokName, 
         return 1;
     } catch (const DatabaseError &e) {
         CancelQuietly();
-        return Fail(108, QString::number(AVorlagenNummer) + QStringLiteral(": ") + e.message());
+        return Log(108, QString::number(AVorlagenNummer) + QStringLiteral(": ") + e.message());
     }
 }
 
@@ -396,7 +396,7 @@ int TVorlage::Plausi(bool allowcreate, bool onlyreinvent)
     // The rows are read first: the inventory reads the table again while the check goes on.
     QList<Checked> templates;
     if (BuildSQL() < 0)
-        return Fail(106, QStringLiteral("Die Vorlagen-Tabelle kann nicht gelesen werden."));
+        return Log(106, QStringLiteral("Die Vorlagen-Tabelle kann nicht gelesen werden."));
     for (bool ok = xQuery->first(); ok; ok = xQuery->next()) {
         const QString name = xQuery->value(QStringLiteral("Vorlagename")).toString().trimmed();
         if (!xQuery->value(QStringLiteral("Aktiv")).toBool() || name.isEmpty())
@@ -410,7 +410,7 @@ int TVorlage::Plausi(bool allowcreate, bool onlyreinvent)
         if (!onlyreinvent) {
             const QString anhang = CreateDokumentFilePath(entry.dokumentPfad, entry.dokument);
             if (!anhang.isEmpty() && findDokument(entry.dokumentPfad, entry.dokument).isEmpty()) {
-                Fail(109, QStringLiteral("  Bei Vorlage ") + entry.name + QStringLiteral(" ist das Anhangsdokument ") + anhang
+                Log(109, QStringLiteral("  Bei Vorlage ") + entry.name + QStringLiteral(" ist das Anhangsdokument ") + anhang
                               + QStringLiteral(" in der Vorlagen-Tabelle hinterlegt, aber nicht vorhanden."),
                      TSBError::sevWarning);
                 result = -1;
@@ -422,13 +422,13 @@ int TVorlage::Plausi(bool allowcreate, bool onlyreinvent)
             if (allowcreate && FileLookup::isPlainName(entry.name)) {
                 const QString why = CreateFromEinzelbrief(entry.name);
                 if (!why.isEmpty())
-                    return Fail(106, QStringLiteral("  Vorlage ") + entry.name + QStringLiteral(" kann nicht erzeugt werden: ") + why);
-                Fail(114, QStringLiteral("  Vorlage ") + entry.name
+                    return Log(106, QStringLiteral("  Vorlage ") + entry.name + QStringLiteral(" kann nicht erzeugt werden: ") + why);
+                Log(114, QStringLiteral("  Vorlage ") + entry.name
                               + QStringLiteral(" ist in der Vorlagen-Tabelle hinterlegt, aber im Vorlagen-Ordner nicht vorhanden. -> Vorlage wurde erzeugt."),
                      TSBError::sevWarning);
                 file = VorlagenDatei(entry.name);
             } else {
-                Fail(113, QStringLiteral("  Vorlage ") + entry.name
+                Log(113, QStringLiteral("  Vorlage ") + entry.name
                               + QStringLiteral(" ist in der Vorlagen-Tabelle hinterlegt, aber im Vorlagen-Ordner nicht mehr vorhanden."),
                      TSBError::sevError);
                 result = -1;
@@ -436,7 +436,7 @@ int TVorlage::Plausi(bool allowcreate, bool onlyreinvent)
         }
 
         if (!file.isEmpty() && !sameSecond(fileDate(file), entry.datum)) {
-            Fail(115, QStringLiteral("  Vorlage ") + entry.name + QStringLiteral(" wurde geändert und wird neu inventarisiert."),
+            Log(115, QStringLiteral("  Vorlage ") + entry.name + QStringLiteral(" wurde geändert und wird neu inventarisiert."),
                  TSBError::sevInfo);
             int inventoried = -1;
             try {
@@ -446,7 +446,7 @@ int TVorlage::Plausi(bool allowcreate, bool onlyreinvent)
             }
             // A template whose fields are unknown cannot be filled: the check fails.
             if (inventoried != 1)
-                return Fail(105, QString::number(entry.nr));
+                return Log(105, QString::number(entry.nr));
         }
     }
     return result;
@@ -472,7 +472,7 @@ int TVorlage::Inventar(int vorlagenr, const QString &filename)
         if (done)
             unit.commit();
     } catch (const DatabaseError &e) {
-        Fail(111, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
+        Log(111, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
         done = false;
     }
     if (!done) {
@@ -489,7 +489,7 @@ int TVorlage::WriteInventarDatum(int vorlagenr, const QString &file, bool hasPag
 {
     try {
         if (BuildSQL() < 0 || !LocateNr(vorlagenr))
-            return Fail(111, QString::number(vorlagenr));
+            return Log(111, QString::number(vorlagenr));
         xQuery->edit();
         xQuery->setValue(QStringLiteral("Datum"), fileDate(file));
         xQuery->setValue(QStringLiteral("Seite2"), hasPage2);
@@ -497,6 +497,6 @@ int TVorlage::WriteInventarDatum(int vorlagenr, const QString &file, bool hasPag
         return 1;
     } catch (const DatabaseError &e) {
         CancelQuietly();
-        return Fail(111, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
+        return Log(111, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
     }
 }

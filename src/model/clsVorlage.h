@@ -68,7 +68,8 @@ private:
         QDateTime datum;
     };
 
-    int Fail(int number, const QString &text, int severity = 90);
+    // A report of this unit; returns -1, which failures hand on.
+    int Log(int number, const QString &text, int severity = 90);
     bool LocateNr(int vorlagenr);
     // Posts the current row and keeps the cached copy in step.
     void PostAndCache();
