@@ -2,6 +2,7 @@
 
 #include "CentralVar.h"
 #include "clsEMemory.h"
+#include "clsFeld.h"
 #include "clsError.h"
 #include "clsIni.h"
 #include "clsLog.h"
@@ -9,6 +10,8 @@
 #include "clsPanicDetect.h"
 #include "clsPerfMon.h"
 #include "clsRegistryBasis.h"
+#include "clsVorlage.h"
+#include "clsVorlageFeld.h"
 #include "dtaDaten.h"
 #include "frmMandantSelect.h"
 #include "uDBVersion.h"
@@ -67,6 +70,10 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     const TCentralVar &cv = CentralVar();
     TDataModuleDaten &data = *DataModuleDaten;
     own(cLog, std::make_unique<TsbLog>(programFolder));
+    // The template class works on the field inventory, so the inventory comes first.
+    TFeld &feld = *own(Feld, std::make_unique<TFeld>(data.QueryFeld, cv.dbtype));
+    TVorlageFeld &vorlageFeld = *own(VorlageFeld, std::make_unique<TVorlageFeld>(data.QueryVorlagefeld, feld, cv.dbtype));
+    own(cVorlage, std::make_unique<TVorlage>(data.QueryVorlage, data.QueryDCVorlage, vorlageFeld, cv.dbtype));
     own(PerfMon, std::make_unique<TPerfMon>())->SetEnabled(cv.PerfMode);
     if (CheckDBMinVersion(QStringLiteral("2.5.6")))
         own(cEMemory, std::make_unique<TclsEMemory>(data.QueryEMemory, cv.dbtype));
