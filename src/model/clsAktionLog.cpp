@@ -67,8 +67,11 @@ int TAktionLog::AddLogLine(int severity, const QString &text)
         ++xcnFatal;
 
     try {
-        if (!xQuery->isOpen() && BuildSQL() < 0)
-            return -1;
+        // Opened without a report: a line that cannot be written must not become an error of its own.
+        if (!xQuery->isOpen()) {
+            xQuery->setCommandText(SQLStr(), SQLParameters());
+            xQuery->open();
+        }
         const TCentralVar &cv = CentralVar();
         // Numbered per run as the database holds it, drawn under the table's lock: a second
         // workstation writing into the same run gets the next number instead of a clash.

@@ -84,7 +84,8 @@ TEST_P(RunLogTest, EachRunCountsItsOwnLines)
     ASSERT_EQ(log->SetAktionsnummer(2), 1);
     EXPECT_EQ(log->Lnr(), 0);
     EXPECT_EQ(counters(), Counters{}) << "counters start again with the run";
-    log->AddLogLine(0, "zwei a");
+    data->QueryAktionLog.close();
+    EXPECT_EQ(log->AddLogLine(0, "zwei a"), 1) << "a closed query is opened again";
     ASSERT_EQ(log->SetAktionsnummer(1), 1);
     EXPECT_EQ(log->Lnr(), 2) << "the run's last line";
     // Another workstation writes into the same run meanwhile.
