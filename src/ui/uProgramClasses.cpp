@@ -1,6 +1,13 @@
 #include "uProgramClasses.h"
 
 #include "CentralVar.h"
+#include "clsAktionBerater.h"
+#include "clsAktionBeraterLink.h"
+#include "clsAktionCn.h"
+#include "clsAktionen.h"
+#include "clsAktionLog.h"
+#include "clsAktionVorlage.h"
+#include "clsAktionVorlageBerater.h"
 #include "clsEMemory.h"
 #include "clsFeld.h"
 #include "clsError.h"
@@ -74,7 +81,15 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     TFeld &feld = *own(Feld, std::make_unique<TFeld>(data.QueryFeld, cv.dbtype));
     TVorlageFeld &vorlageFeld = *own(VorlageFeld, std::make_unique<TVorlageFeld>(data.QueryVorlagefeld, feld, cv.dbtype));
     own(cVorlage, std::make_unique<TVorlage>(data.QueryVorlage, data.QueryDCVorlage, vorlageFeld, cv.dbtype));
+    own(cAktion, std::make_unique<TAktion>(data.QueryAktion, data.QueryDCAktion, cv.dbtype));
+    own(cAktionLog, std::make_unique<TAktionLog>(data.QueryAktionLog, cv.dbtype));
     own(PerfMon, std::make_unique<TPerfMon>())->SetEnabled(cv.PerfMode);
+    if (CheckDBMinVersion(QStringLiteral("2.5.2"))) {
+        own(cAktionCn, std::make_unique<TclsAktionCn>(data.QueryAktionCn, cv.dbtype));
+        own(cAktionBerater, std::make_unique<TAktionBerater>(data.QueryAktionBerater, cv.dbtype));
+        own(AktionVorlage, std::make_unique<TAktionVorlage>(data.QueryAktionVorlage, cv.dbtype));
+        own(AktionVorlageBerater, std::make_unique<TAktionVorlageBerater>(data.QueryAktionVorlageBerater, cv.dbtype));
+    }
     if (CheckDBMinVersion(QStringLiteral("2.5.6")))
         own(cEMemory, std::make_unique<TclsEMemory>(data.QueryEMemory, cv.dbtype));
     if (CheckDBMinVersion(QStringLiteral("2.6.1"))) {
@@ -84,4 +99,5 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
         panic->SetGood(cv.PanicDetectRec.Good);
         panic->SetWarning(cv.PanicDetectRec.Warn);
     }
+    own(cAktionBeraterLink, std::make_unique<TAktionBeraterLink>(data.QueryAktionBeraterLink, cv.dbtype));
 }

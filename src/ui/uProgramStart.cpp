@@ -2,6 +2,7 @@
 
 #include "BaseFolder.h"
 #include "CentralVar.h"
+#include "clsAktionLog.h"
 #include "clsEMemory.h"
 #include "clsError.h"
 #include "clsIni.h"
@@ -87,6 +88,7 @@ bool TProgramStart::run()
     m_form.setStatusPanel(2, cv.ActualComputer);
     m_form.setStatusPanel(3, cv.ActualDomain);
     m_form.setStatusPanel(6, cRegistryBasis->MandantName());
+    cAktionLog->SetMemoLog(&m_form.memoSink());
 
     if (!checkFolders()) {
         m_form.Programmende();
