@@ -9,6 +9,8 @@
 #include "clsAktionVorlage.h"
 #include "clsAktionVorlageBerater.h"
 #include "clsEMemory.h"
+#include "clsEmpfaenger.h"
+#include "clsKunde.h"
 #include "clsFeld.h"
 #include "clsError.h"
 #include "clsIni.h"
@@ -81,8 +83,10 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     TFeld &feld = *own(Feld, std::make_unique<TFeld>(data.QueryFeld, cv.dbtype));
     TVorlageFeld &vorlageFeld = *own(VorlageFeld, std::make_unique<TVorlageFeld>(data.QueryVorlagefeld, feld, cv.dbtype));
     own(cVorlage, std::make_unique<TVorlage>(data.QueryVorlage, data.QueryDCVorlage, vorlageFeld, cv.dbtype));
+    own(cKunde, std::make_unique<TKunde>(data, cv.dbtype));
     own(cAktion, std::make_unique<TAktion>(data.QueryAktion, data.QueryDCAktion, cv.dbtype));
     own(cAktionLog, std::make_unique<TAktionLog>(data.QueryAktionLog, cv.dbtype));
+    own(cEmpfaenger, std::make_unique<TclsEmpfaenger>(data, cv.dbtype));
     own(PerfMon, std::make_unique<TPerfMon>())->SetEnabled(cv.PerfMode);
     if (CheckDBMinVersion(QStringLiteral("2.5.2"))) {
         own(cAktionCn, std::make_unique<TclsAktionCn>(data.QueryAktionCn, cv.dbtype));
