@@ -179,6 +179,8 @@ struct TCentralVar {
     int CnDocToCreate = 0;
     // The LibreOffice version, read when the session starts ("LibreOffice 7.4.7.2 ...").
     QString OfficeVersion;
+    // LibreOffice is installed: letters also get PDF files.
+    bool HasOffice2010Ability = false;
     bool WordVisible = false;
     int WordReboot = 0;
     bool ReformatUnterlage = false;

@@ -23,16 +23,41 @@ int TDatabaseHelper::GetNextFreeID(const QString &ATablename, const QString &AFi
     return query.value(0).toInt() + 1;
 }
 
+int TDatabaseHelper::GetNextFreeID(const QString &ATablename, const QString &AFieldName, const QString &AScopeField,
+                                   const QVariant &AScopeValue)
+{
+    checkNames(ATablename, AFieldName);
+    checkNames(ATablename, AScopeField);
+    QSqlQuery query = m_db.exec(QStringLiteral("SELECT MAX(%1) AS MaxNr FROM %2 WHERE %3 = ?").arg(AFieldName, ATablename, AScopeField),
+                                {AScopeValue});
+    if (!query.next())
+        return -1;
+    return query.value(0).toInt() + 1;
+}
+
 int TDatabaseHelper::InsertWithNextFreeID(const QString &ATablename, const QString &AFieldName, const std::function<void(int)> &insert)
 {
     checkNames(ATablename, AFieldName);
+    return drawAndInsert(ATablename, [&] { return GetNextFreeID(ATablename, AFieldName); }, insert);
+}
+
+int TDatabaseHelper::InsertWithNextFreeID(const QString &ATablename, const QString &AFieldName, const QString &AScopeField,
+                                          const QVariant &AScopeValue, const std::function<void(int)> &insert)
+{
+    checkNames(ATablename, AFieldName);
+    checkNames(ATablename, AScopeField);
+    return drawAndInsert(ATablename, [&] { return GetNextFreeID(ATablename, AFieldName, AScopeField, AScopeValue); }, insert);
+}
+
+int TDatabaseHelper::drawAndInsert(const QString &table, const std::function<int()> &draw, const std::function<void(int)> &insert)
+{
     kelmirad::Transaction unit(m_db);
     // On the server, take the table's write lock before reading the maximum: a second drawer
     // waits here until this unit has stored its row, and then reads the new maximum. A SQLite
     // file has one writer at a time anyway.
     if (m_db.type() == kelmirad::dbtPostgres)
-        m_db.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(ATablename));
-    const int id = GetNextFreeID(ATablename, AFieldName);
+        m_db.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
+    const int id = draw();
     insert(id);
     unit.commit();
     return id;

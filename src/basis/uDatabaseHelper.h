@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <functional>
 
 namespace kelmirad {
@@ -17,9 +18,15 @@ public:
     // server no other connection can draw from or write to the table until the unit ends, so two
     // workstations never get the same number. Returns the number; a failure throws and stores nothing.
     int InsertWithNextFreeID(const QString &ATablename, const QString &AFieldName, const std::function<void(int)> &insert);
+    // The same for numbers that count within a group of rows (the lines of one run): the highest
+    // number among the rows whose scope column holds the scope value, plus one.
+    int GetNextFreeID(const QString &ATablename, const QString &AFieldName, const QString &AScopeField, const QVariant &AScopeValue);
+    int InsertWithNextFreeID(const QString &ATablename, const QString &AFieldName, const QString &AScopeField,
+                             const QVariant &AScopeValue, const std::function<void(int)> &insert);
 
 private:
     void checkNames(const QString &table, const QString &field) const;
+    int drawAndInsert(const QString &table, const std::function<int()> &draw, const std::function<void(int)> &insert);
 
     kelmirad::Database &m_db;
 };

@@ -41,6 +41,8 @@ public:
     virtual std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) = 0;
     // Index of the chosen entry, or -1 when cancelled.
     virtual int chooseItem(const QString &caption, const QStringList &items, int current) = 0;
+    // A text with one check box and OK/Cancel: the box's state at OK, no value when cancelled.
+    virtual std::optional<bool> askOption(const QString &caption, const QString &text, const QString &option, bool checked) = 0;
     virtual std::unique_ptr<Progress> startProgress(const QString &caption, int maximum) = 0;
 
     void information(const QString &text) { showMessage(MessageType::Information, text); }

@@ -119,6 +119,15 @@ int ScriptedInteraction::chooseItem(const QString &caption, const QStringList &,
     return answer ? answer->toInt() : -1;
 }
 
+std::optional<bool> ScriptedInteraction::askOption(const QString &caption, const QString &, const QString &, bool)
+{
+    m_shown.append({QStringLiteral("option"), caption});
+    const auto answer = takeAnswer();
+    if (!answer)
+        return std::nullopt;
+    return answer->toBool();
+}
+
 std::unique_ptr<Progress> ScriptedInteraction::startProgress(const QString &caption, int)
 {
     m_shown.append({QStringLiteral("progress"), caption});

@@ -1,6 +1,12 @@
 #include "WidgetInteraction.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -97,6 +103,28 @@ int WidgetInteraction::chooseItem(const QString &caption, const QStringList &ite
     bool ok = false;
     const QString item = QInputDialog::getItem(m_parent, Title, caption, items, current, false, &ok);
     return ok ? int(items.indexOf(item)) : -1;
+}
+
+std::optional<bool> WidgetInteraction::askOption(const QString &caption, const QString &text, const QString &option, bool checked)
+{
+    QDialog dialog(m_parent);
+    dialog.setWindowTitle(caption);
+    auto *label = new QLabel(text, &dialog);
+    label->setWordWrap(true);
+    auto *box = new QCheckBox(option, &dialog);
+    box->setChecked(checked);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(label);
+    layout->addWidget(box);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return box->isChecked();
 }
 
 std::unique_ptr<Progress> WidgetInteraction::startProgress(const QString &caption, int maximum)

@@ -22,6 +22,7 @@ public:
     std::optional<QString> askPassword(const QString &caption, const QString &prompt) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) override;
     int chooseItem(const QString &caption, const QStringList &items, int current) override;
+    std::optional<bool> askOption(const QString &caption, const QString &text, const QString &option, bool checked) override;
     std::unique_ptr<Progress> startProgress(const QString &caption, int maximum) override;
 
 private:

@@ -5,7 +5,12 @@
 #include "clsError.h"
 #include "Interaction.h"
 #include "SplashMain.h"
-#include "uProgramStart.h"
+#include "clsIni.h"
+#include "clsRegistry.h"
+#include "tools.h"
+#include "uProgramClasses.h"
+
+#include <QFileInfo>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -24,7 +29,8 @@ void MemoSink::appendLine(const QString &line)
     m_memo->appendPlainText(line);
 }
 
-TFormMain::TFormMain() : m_memoSink(nullptr)
+TFormMain::TFormMain(const TStartSwitches &switches)
+    : m_memoSink(nullptr), m_switches(switches), m_classes(std::make_unique<TProgramClasses>())
 {
     setWindowTitle(QStringLiteral("Kelmirad"));
     setObjectName(QStringLiteral("FormMain"));
@@ -89,7 +95,7 @@ void TFormMain::showEvent(QShowEvent *event)
 
 void TFormMain::Programmstart()
 {
-    m_running = TProgramStart(*this).run();
+    m_running = TProgramStart(*this, *m_classes, m_switches).run();
     if (!m_running) {
         terminate();
         emit startupFinished(false);
@@ -117,10 +123,20 @@ void TFormMain::Programmende()
 {
     if (cEMemory)
         cEMemory->AddLine(TSBError::sevInfo, QStringLiteral("frmMain"), QStringLiteral("000"), QStringLiteral("000"), QStringLiteral("Programmende"));
+    if (cRegistry)
+        cRegistry->PgmStop();
+    TCentralVar &cv = CentralVar();
+    if (cv.WordIsRunning)
+        cv.StopWord();
+    const QString atEnd = SBIni ? SBIni->xPgmSettings.xPgmEnde->ReadAlpha().trimmed() : QString();
+    if (!atEnd.isEmpty())
+        ExecuteFile(0, atEnd, QString(), QFileInfo(atEnd).absolutePath());
 }
 
 void TFormMain::CallbackProgrammEnde()
 {
+    if (cRegistry)
+        cRegistry->PgmStop();
     Programmende();
     terminate();
 }

@@ -1,14 +1,17 @@
 #pragma once
 
 #include "MessageSink.h"
+#include "uProgramStart.h"
 
 #include <QMainWindow>
+#include <memory>
 
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
 class QTabWidget;
 class SplashMain;
+class TProgramClasses;
 
 // The message memo of the "Meldungen" page.
 class MemoSink : public kelmirad::MessageSink {
@@ -28,7 +31,7 @@ public:
     enum Page { PageEinzelbrief = 0, PageSammelbrief = 1, PageMeldungen = 2, PageDatacenter = 3 };
     static constexpr int StatusPanelCount = 7;
 
-    TFormMain();
+    explicit TFormMain(const TStartSwitches &switches = {});
     ~TFormMain() override;
 
     QTabWidget *PageControlMain = nullptr;
@@ -36,6 +39,10 @@ public:
     QProgressBar *ProgressbarMain = nullptr;
     QLabel *StatusPanels[StatusPanelCount] = {};
     SplashMain *Splash = nullptr;
+    // The working folders below the archive folder, set by the start-up.
+    QString xErrorfolder;
+    QString xExportfolder;
+    QString xUserFolder;
 
     kelmirad::MessageSink &memoSink() { return m_memoSink; }
     void setStatusPanel(int index, const QString &text);
@@ -59,6 +66,9 @@ private:
     void OnHideSplash();
 
     MemoSink m_memoSink;
+    const TStartSwitches m_switches;
+    // The program-wide objects of the start-up; they live as long as the window.
+    std::unique_ptr<TProgramClasses> m_classes;
     bool m_started = false;
     bool m_running = false;
     bool m_ended = false;

@@ -2,22 +2,39 @@
 
 #include "BaseFolder.h"
 #include "CentralVar.h"
+#include "clsAktionLog.h"
 #include "clsEMemory.h"
 #include "clsError.h"
+#include "clsIni.h"
+#include "clsModule.h"
+#include "clsRegistry.h"
+#include "clsRegistryBasis.h"
 #include "dtaDaten.h"
+#include "frmFirst.h"
 #include "frmMain.h"
 #include "Interaction.h"
 #include "SampleDatabases.h"
 #include "SchemaSource.h"
 #include "SplashMain.h"
-#include "uDBVersion.h"
+#include "tools.h"
+#include "uApplicationManager.h"
+#include "uProgramClasses.h"
 
-#include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTabWidget>
 
 using kelmirad::interaction;
+
+namespace {
+
+QString folderSetting(TSBSingleIni *setting)
+{
+    return setting->ReadAlpha().trimmed();
+}
+
+} // namespace
 
 bool TProgramStart::run()
 {
@@ -29,27 +46,13 @@ bool TProgramStart::run()
                                                  "Ohne 7-Zip können keine Analysepakete erstellt werden. "
                                                  "Installieren Sie das Debian-Paket \"7zip\"."));
 
-    delete cEMemory;
-    cEMemory = nullptr;
-    delete cError;
-    cError = new TSBError(1, &m_form.memoSink());
+    m_classes.CreateErrorCollector(m_form.memoSink());
+    cv.FirstRunDemoSelected = false;
     m_form.PageControlMain->setCurrentIndex(TFormMain::PageEinzelbrief);
+    m_classes.CreateModules();
 
-    cv.ActualDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    if (cv.MDBFile.isEmpty() && cv.dbtype == kelmirad::dbtSqlite) {
-        cv.MDBFile = kelmirad::SampleDatabases::mainFile(kelmirad::baseFolder());
-        cv.MDBHostFile = kelmirad::SampleDatabases::hostFile(kelmirad::baseFolder());
-    }
-    cv.NoSettings = cv.dbtype == kelmirad::dbtSqlite && !QFileInfo::exists(cv.MDBFile);
-
-    if (cv.NoSettings && cv.UpdateEnabled) {
-        QString error;
-        if (!kelmirad::SampleDatabases::create(cv.MDBFile, cv.MDBHostFile, &error)) {
-            interaction().error(QStringLiteral("Die Beispieldatenbanken konnten nicht angelegt werden.\n") + error);
-            return false;
-        }
-        cv.NoSettings = false;
-    }
+    if (!chooseSettings())
+        return false;
 
     if (m_form.Splash) {
         m_form.Splash->setProgressRange(280, 10);
@@ -57,6 +60,11 @@ bool TProgramStart::run()
     }
 
     if (!openMainDatabase())
+        return false;
+    m_classes.CreateSettings();
+    ApplicationManager->Bootup();
+    showModulesOnSplash();
+    if (!openRestTables())
         return false;
 
     if (cv.NoSettings || !DataModuleDaten->dbIsRunning) {
@@ -66,16 +74,79 @@ bool TProgramStart::run()
         return false;
     }
 
+    m_classes.CreateClasses(kelmirad::baseFolder());
+    if (cv.FirstRunDemoSelected)
+        setDemoFolders();
+
+    TMyWinInfo place;
+    if (cRegistry->GetWinInfo(QStringLiteral("frmMain"), place) == 1) {
+        m_form.setGeometry(place.left, place.top, place.width, place.height);
+        m_form.setWindowState(place.state);
+    }
     m_form.setStatusPanel(0, cv.ActualDate);
     m_form.setStatusPanel(1, cv.ActualUser);
     m_form.setStatusPanel(2, cv.ActualComputer);
     m_form.setStatusPanel(3, cv.ActualDomain);
+    m_form.setStatusPanel(6, cRegistryBasis->MandantName());
+    cAktionLog->SetMemoLog(&m_form.memoSink());
 
-    if (CheckDBMinVersion(QStringLiteral("2.5.6")))
-        cEMemory = new TclsEMemory(DataModuleDaten->QueryEMemory, cv.dbtype);
+    if (!checkFolders()) {
+        m_form.Programmende();
+        return false;
+    }
+    cRegistry->ExecuteRead();
+
+    reportUncleanEnd();
+    cRegistry->PgmStart();
+
     if (cEMemory)
         cEMemory->AddLine(TSBError::sevInfo, QStringLiteral("frmMain"), QStringLiteral("000"), QStringLiteral("000"), QStringLiteral("Programmstart"));
+
+    const QString atStart = SBIni->xPgmSettings.xPgmStart->ReadAlpha().trimmed();
+    if (!atStart.isEmpty())
+        ExecuteFile(0, atStart, QString(), QFileInfo(atStart).absolutePath());
+    cv.DEBUGSuppressLetterGenerate = false;
     return true;
+}
+
+// The tenant, its settings, "default.ini" and the first-start dialog; false ends the start.
+bool TProgramStart::chooseSettings()
+{
+    TCentralVar &cv = CentralVar();
+    if (!m_classes.CreateRegistry())
+        return false;
+    cv.Init();
+    cRegistry->SettingsRead();
+    importDefaultIni();
+    cv.UpdateEnabled = !m_switches.skipUpdate;
+
+    if (!cv.NoSettings || !cv.UpdateEnabled)
+        return true;
+    TFormFirst first;
+    if (!first.MyShowModal())
+        return false;
+    cv.FirstRunDemoSelected = first.xUseDemo;
+    cv.Init();
+    cRegistry->SettingsRead();
+    if (!cv.FirstRunDemoSelected)
+        return true;
+    // The sample databases are made here, on the first start that asks for them.
+    QString error;
+    if (!kelmirad::SampleDatabases::create(cv.MDBFile, cv.MDBHostFile, &error)) {
+        interaction().error(QStringLiteral("Die Beispieldatenbanken konnten nicht angelegt werden.\n") + error);
+        return false;
+    }
+    return true;
+}
+
+// "default.ini" beside the program brings the basic settings of a new workstation. It is read
+// only while the tenant has no settings yet, so that it never overwrites the user's own.
+void TProgramStart::importDefaultIni()
+{
+    TCentralVar &cv = CentralVar();
+    const QString file = kelmirad::baseFolder() + QStringLiteral("default.ini");
+    if (cv.NoSettings && QFileInfo::exists(file) && cRegistry->OptionImport(file))
+        cv.NoSettings = false;
 }
 
 bool TProgramStart::openMainDatabase()
@@ -92,24 +163,109 @@ bool TProgramStart::openMainDatabase()
     }
     kelmirad::SchemaSource::registerMainSpellings(data.DatabaseDaten);
 
-    const QString tablesFailed = QStringLiteral("Fehler beim Öffnen der Tabellen in der Datenbank ");
     bool needTerminate = false;
     if (!data.MyOpenIniTable(needTerminate)) {
         hideSplash();
-        interaction().error(tablesFailed + data.ErrorDatabase + QLatin1Char('/') + data.ErrorTable);
+        interaction().error(QStringLiteral("Fehler beim Öffnen der Tabellen in der Datenbank ") + data.ErrorDatabase
+                            + QLatin1Char('/') + data.ErrorTable);
         data.dbIsRunning = false;
         return false;
     }
-    if (needTerminate)
-        return false;
+    return !needTerminate;
+}
 
-    if (!data.MyOpenRestTables()) {
+bool TProgramStart::openRestTables()
+{
+    TDataModuleDaten &data = *DataModuleDaten;
+    if (data.MyOpenRestTables())
+        return true;
+    hideSplash();
+    interaction().error(QStringLiteral("Fehler beim Öffnen der Tabellen in der Datenbank ") + data.ErrorDatabase
+                        + QLatin1Char('/') + data.ErrorTable);
+    data.dbIsRunning = false;
+    return false;
+}
+
+void TProgramStart::showModulesOnSplash()
+{
+    if (!m_form.Splash)
+        return;
+    for (int module = 1; module <= TQVModule::ModuleCount; ++module) {
+        const QString name = QVModule->internGetName(module);
+        const QString text = QVModule->GetModulStatus(module)
+                                 ? QStringLiteral("<font color=\"#FFFFFF\">\u2714 ") + name + QStringLiteral("</font>")
+                                 : QStringLiteral("<font color=\"#C0C0C0\">\u2003 ") + name + QStringLiteral("</font>");
+        m_form.Splash->setItem(module + 1, text, true);
+    }
+}
+
+// The sample databases come with an archive and a template folder below the program's folder.
+void TProgramStart::setDemoFolders()
+{
+    const QString archive = kelmirad::baseFolder() + QStringLiteral("Archiv/");
+    const QString templates = kelmirad::baseFolder() + QStringLiteral("Vorlagen/");
+    QDir().mkpath(archive);
+    QDir().mkpath(templates);
+    SBIni->xBaseSettings.xFolderArchiv->Write(archive);
+    SBIni->xBaseSettings.xFolderVorlage->Write(templates);
+    interaction().information(QStringLiteral("Archiv- und Vorlagenordner wurden automatisch eingestellt."));
+    CentralVar().PutEinzelBrief = true;
+    CentralVar().PutSammelBrief = true;
+}
+
+// The archive and template folders must exist; the working folders below the archive and the
+// template sub-folders are made when missing.
+bool TProgramStart::checkFolders()
+{
+    const QString archive = folderSetting(SBIni->xBaseSettings.xFolderArchiv);
+    const QString templates = folderSetting(SBIni->xBaseSettings.xFolderVorlage);
+    if (archive.isEmpty() || !QFileInfo(archive).isDir()) {
         hideSplash();
-        interaction().error(tablesFailed + data.ErrorDatabase + QLatin1Char('/') + data.ErrorTable);
-        data.dbIsRunning = false;
+        interaction().error(QStringLiteral("Archiv-Ordner ist nicht vorhanden.\n") + archive);
         return false;
+    }
+    if (templates.isEmpty() || !QFileInfo(templates).isDir()) {
+        hideSplash();
+        interaction().error(QStringLiteral("Vorlagen-Ordner ist nicht vorhanden.\n") + templates);
+        return false;
+    }
+
+    const QDir archiveDir(archive);
+    m_form.xUserFolder = archiveDir.filePath(CentralVar().ActualUser);
+    m_form.xErrorfolder = archiveDir.filePath(QStringLiteral("Error"));
+    m_form.xExportfolder = archiveDir.filePath(QStringLiteral("Export"));
+    if (!makeFolder(m_form.xUserFolder, QStringLiteral("Ordner im Archiv konnte nicht erstellt werden.\n"))
+        || !makeFolder(m_form.xErrorfolder, QStringLiteral("Ordner für Fehlermeldungen konnte nicht erstellt werden.\n"))
+        || !makeFolder(m_form.xExportfolder, QStringLiteral("Ordner für Datenexport konnte nicht erstellt werden.\n")))
+        return false;
+    cError->SetErrorFolder(m_form.xErrorfolder);
+
+    for (TModeFolder kind : {mfInfotext, mfDokumentanhang, mfUnterschrift}) {
+        const QString folder = CentralVar().MyAddPath(kind, QString());
+        if (!QDir().mkpath(folder)) {
+            hideSplash();
+            interaction().error(QStringLiteral("Der Ordner ") + folder + QStringLiteral(" konnte nicht erstellt werden."));
+            return false;
+        }
     }
     return true;
+}
+
+bool TProgramStart::makeFolder(const QString &folder, const QString &failure)
+{
+    if (QDir().mkpath(folder))
+        return true;
+    hideSplash();
+    interaction().error(failure + folder);
+    return false;
+}
+
+void TProgramStart::reportUncleanEnd()
+{
+    if (cRegistry->PgmState() != -1)
+        return;
+    hideSplash();
+    interaction().information(QStringLiteral("Programm wurde beim letzten Mal nicht korrekt beendet."));
 }
 
 void TProgramStart::hideSplash()

@@ -1,17 +1,38 @@
 #pragma once
 
+class QString;
 class TFormMain;
+class TProgramClasses;
+
+// What the user asked for on the command line (in place of the Shift keys held at start).
+struct TStartSwitches {
+    // Skip the database update check and the first-start dialog.
+    bool skipUpdate = false;
+};
 
 // The start-up sequence of the main window: each step in its fixed order, ending at the first
 // fatal problem with a German message. run() returns whether the program goes on.
 class TProgramStart {
 public:
-    explicit TProgramStart(TFormMain &form) : m_form(form) {}
+    TProgramStart(TFormMain &form, TProgramClasses &classes, const TStartSwitches &switches)
+        : m_form(form), m_classes(classes), m_switches(switches)
+    {
+    }
     bool run();
 
 private:
+    bool chooseSettings();
+    void importDefaultIni();
     bool openMainDatabase();
+    bool openRestTables();
+    void showModulesOnSplash();
+    void setDemoFolders();
+    bool checkFolders();
+    bool makeFolder(const QString &folder, const QString &failure);
+    void reportUncleanEnd();
     void hideSplash();
 
     TFormMain &m_form;
+    TProgramClasses &m_classes;
+    const TStartSwitches m_switches;
 };

@@ -88,6 +88,23 @@ TEST_P(NextIdTest, InsideALargerUnitTheRowGoesWithIt)
     EXPECT_EQ(count(), 0);
 }
 
+TEST_P(NextIdTest, ANumberWithinAGroupFollowsTheGroupsHighest)
+{
+    db().exec("CREATE TABLE Zeilen (Gruppe INTEGER NOT NULL, Nr INTEGER NOT NULL, PRIMARY KEY (Gruppe, Nr))");
+    db().exec("INSERT INTO Zeilen (Gruppe, Nr) VALUES (1, 1), (1, 2), (2, 7)");
+    TDatabaseHelper helper(db());
+    struct Case {
+        int group;
+        int next;
+    };
+    for (const Case c : {Case{1, 3}, Case{2, 8}, Case{3, 1}})
+        EXPECT_EQ(helper.GetNextFreeID("Zeilen", "Nr", "Gruppe", c.group), c.next) << c.group;
+    EXPECT_EQ(helper.InsertWithNextFreeID("Zeilen", "Nr", "Gruppe", 2,
+                                          [&](int nr) { db().exec("INSERT INTO Zeilen (Gruppe, Nr) VALUES (2, ?)", {nr}); }),
+              8);
+    EXPECT_THROW(helper.GetNextFreeID("Zeilen", "Nr", "Gruppe = 1 OR 1", 1), DatabaseError);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, NextIdTest, ::testing::Values(int(dbtSqlite), int(dbtPostgres)), kelmirad::test::backendName);
 
 // Two workstations on the server: each has its own connection, in its own thread here.
@@ -180,6 +197,27 @@ TEST_F(ServerNextIdTest, ManyDrawsOnTwoConnectionsNeverClash)
     EXPECT_EQ(q.value(0).toInt(), 2 * PerWorkstation);
     EXPECT_EQ(q.value(1).toInt(), 1);
     EXPECT_EQ(q.value(2).toInt(), 2 * PerWorkstation);
+}
+
+TEST_F(ServerNextIdTest, DrawsWithinOneGroupOnTwoConnectionsNeverClash)
+{
+    database->db().exec("CREATE TABLE Zeilen (Gruppe INTEGER NOT NULL, Nr INTEGER NOT NULL, PRIMARY KEY (Gruppe, Nr))");
+    constexpr int PerWorkstation = 40;
+    auto job = [](Database &db) {
+        TDatabaseHelper helper(db);
+        for (int i = 0; i < PerWorkstation; ++i)
+            helper.InsertWithNextFreeID("Zeilen", "Nr", "Gruppe", 5,
+                                        [&](int nr) { db.exec("INSERT INTO Zeilen (Gruppe, Nr) VALUES (5, ?)", {nr}); });
+    };
+    std::thread a = workstation(job);
+    std::thread b = workstation(job);
+    a.join();
+    b.join();
+    EXPECT_EQ(failures, 0);
+    QSqlQuery q = database->db().exec("SELECT COUNT(*), MAX(Nr) FROM Zeilen WHERE Gruppe = 5");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2 * PerWorkstation);
+    EXPECT_EQ(q.value(1).toInt(), 2 * PerWorkstation);
 }
 
 } // namespace

@@ -28,6 +28,17 @@ TEST(ScriptedInteraction, UnscriptedQuestionsGetTheSafeDefault)
     EXPECT_TRUE(ui.chooseSaveFile(QStringLiteral("Speichern unter"), {}, {}).isEmpty());
     EXPECT_FALSE(ui.askPassword(QStringLiteral("K"), QStringLiteral("P")).has_value());
     EXPECT_EQ(ui.chooseItem(QStringLiteral("Mandant"), {"A", "B"}, 0), -1);
+    EXPECT_FALSE(ui.askOption(QStringLiteral("Demo"), QStringLiteral("Text"), QStringLiteral("Option"), true).has_value());
+}
+
+TEST(ScriptedInteraction, OptionAnswersGiveTheBoxState)
+{
+    ScriptedInteraction ui;
+    ui.pushAnswer(false);
+    ui.pushAnswer(true);
+    EXPECT_EQ(ui.askOption(QStringLiteral("Demo"), QStringLiteral("Text"), QStringLiteral("Option"), true), std::optional<bool>(false));
+    EXPECT_EQ(ui.askOption(QStringLiteral("Demo"), QStringLiteral("Text"), QStringLiteral("Option"), false), std::optional<bool>(true));
+    EXPECT_EQ(ui.texts("option"), (QStringList{"Demo", "Demo"}));
 }
 
 TEST(ScriptedInteraction, GlobalFallsBackToAScriptedOne)

@@ -22,8 +22,10 @@ void MainDatabaseTest::SetUp()
     cError = error.get();
 
     data = std::make_unique<TDataModuleDaten>();
-    ASSERT_TRUE(data->MyOpenAll()) << data->DatabaseDaten.lastError().toStdString() << " " << ui.texts().join("|").toStdString();
+    // As at start-up: the spellings are known before the first table is read, so that column
+    // names on PostgreSQL come out as the schema spells them.
     SchemaSource::registerMainSpellings(data->DatabaseDaten);
+    ASSERT_TRUE(data->MyOpenAll()) << data->DatabaseDaten.lastError().toStdString() << " " << ui.texts().join("|").toStdString();
     DataModuleDaten = data.get();
 }
 

@@ -2,15 +2,24 @@
 #include "CentralVar.h"
 #include "clsEMemory.h"
 #include "clsError.h"
+#include "clsIni.h"
+#include "clsRegistry.h"
+#include "clsRegistryBasis.h"
+#include "CoreInterfaces.h"
 #include "dtaDaten.h"
 #include "frmMain.h"
 #include "SampleDatabases.h"
 #include "ScriptedInteraction.h"
+#include "SettingsStore.h"
+#include "uApplicationManager.h"
+#include "uInterfaceAdmin.h"
+#include "uSettingsInterfaces.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -20,11 +29,17 @@ using namespace kelmirad;
 
 namespace {
 
-// Runs the program's start-up the way main() does, on the offscreen platform.
+const QString FirstStartDialog = QStringLiteral("Demoeinstellungen");
+const QString MissingSettings = QStringLiteral("Es fehlen noch Grundeinstellungen. Bitte überprüfen bzw. ergänzen Sie\n"
+                                               "Ihre Einstellungen und starten Sie das Programm erneut.");
+
+// Runs the program's start-up the way main() does, on the offscreen platform, with the settings
+// store and the program's folder in a temporary folder.
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        SettingsStore::setFile(m_dir.filePath(QStringLiteral("config/DBKelmirad2.ini")));
         setBaseFolder(m_dir.path());
         CentralVar() = TCentralVar();
         setInteraction(&m_ui);
@@ -33,20 +48,61 @@ protected:
     {
         setInteraction(nullptr);
         setBaseFolder(QString());
-        delete cEMemory;
-        cEMemory = nullptr;
-        delete cError;
-        cError = nullptr;
+        SettingsStore::setFile(QString());
         CentralVar() = TCentralVar();
     }
 
-    // True when the program keeps running after start-up.
-    bool start(TFormMain &form)
+    // One program run up to the end of its start-up; true when the program keeps running.
+    // The window stays open until finish().
+    bool start(const TStartSwitches &switches = {})
     {
-        QSignalSpy finished(&form, &TFormMain::startupFinished);
-        form.show();
+        m_manager = std::make_unique<TApplicationManager>();
+        m_form = std::make_unique<TFormMain>(switches);
+        m_data = std::make_unique<TDataModuleDaten>();
+        DataModuleDaten = m_data.get();
+        QSignalSpy finished(m_form.get(), &TFormMain::startupFinished);
+        m_form->show();
         EXPECT_TRUE(finished.wait(20000));
         return !finished.isEmpty() && finished.first().first().toBool();
+    }
+    // Closes the window and ends the program run as main() does after its message loop.
+    void finish()
+    {
+        if (m_form)
+            m_form->close();
+        m_manager->Shutdown();
+        m_data.reset();
+        DataModuleDaten = nullptr;
+        m_form.reset();
+        m_manager.reset();
+        CentralVar() = TCentralVar();
+    }
+    // A first start that takes the sample databases.
+    void startWithSampleDatabases()
+    {
+        m_ui.pushAnswer(true);
+        ASSERT_TRUE(start()) << m_ui.texts().join(" | ").toStdString();
+    }
+
+    // The tenant settings another workstation would have written.
+    void configure(const std::function<void(TCentralVar &)> &change, const QString &tenantKey = QString())
+    {
+        CentralVar() = TCentralVar();
+        change(CentralVar());
+        std::optional<SettingsStore> base = SettingsStore::openBase();
+        ASSERT_TRUE(base);
+        TSBRegistry(tenantKey.isEmpty() ? *base : base->key(tenantKey)).SettingsWrite();
+        CentralVar() = TCentralVar();
+    }
+
+    QStringList errorMemory() const
+    {
+        QStringList result;
+        QSqlQuery q = m_data->DatabaseDaten.exec(QStringLiteral("SELECT Severity, ErrUnit, Modul, ErrCode, Zusatztext FROM EMemory ORDER BY Lnr"));
+        while (q.next())
+            result << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                                  q.value(4).toString()}.join('|');
+        return result;
     }
 
     static QByteArray digest(const QString &file)
@@ -58,79 +114,185 @@ protected:
 
     QTemporaryDir m_dir;
     ScriptedInteraction m_ui;
+    std::unique_ptr<TApplicationManager> m_manager;
+    std::unique_ptr<TFormMain> m_form;
+    std::unique_ptr<TDataModuleDaten> m_data;
 };
 
-TEST_F(StartupTest, FirstStartCreatesTheSampleDatabasesAndShowsTheMainWindow)
+TEST_F(StartupTest, FirstStartWithTheSampleDatabasesSetsUpEverythingAndShowsTheMainWindow)
 {
-    TFormMain form;
-    TDataModuleDaten data;
-    DataModuleDaten = &data;
-    ASSERT_TRUE(start(form)) << m_ui.texts().join(" | ").toStdString();
+    startWithSampleDatabases();
+    EXPECT_EQ(m_ui.texts("option"), QStringList{FirstStartDialog});
+    EXPECT_TRUE(m_ui.hasShown(QStringLiteral("Archiv- und Vorlagenordner wurden automatisch eingestellt.")));
+    EXPECT_TRUE(m_ui.texts("error").isEmpty()) << m_ui.texts().join(" | ").toStdString();
 
     EXPECT_TRUE(QFileInfo::exists(SampleDatabases::mainFile(m_dir.path())));
     EXPECT_TRUE(QFileInfo::exists(SampleDatabases::hostFile(m_dir.path())));
-    EXPECT_TRUE(data.dbIsRunning);
+    EXPECT_TRUE(m_data->dbIsRunning);
+    const QString archive = m_dir.filePath(QStringLiteral("Archiv/"));
+    EXPECT_EQ(SBIni->xBaseSettings.xFolderArchiv->ReadAlpha(), archive);
+    EXPECT_EQ(SBIni->xBaseSettings.xFolderVorlage->ReadAlpha(), m_dir.filePath(QStringLiteral("Vorlagen/")));
+    for (const QString &folder : {CentralVar().ActualUser, QStringLiteral("Error"), QStringLiteral("Export")})
+        EXPECT_TRUE(QFileInfo(archive + folder).isDir()) << folder.toStdString();
+    for (const char *folder : {"Vorlagen/Infotext", "Vorlagen/Dokumentanhang", "Vorlagen/Unterschrift"})
+        EXPECT_TRUE(QFileInfo(m_dir.filePath(QLatin1String(folder))).isDir()) << folder;
+    EXPECT_EQ(cError->ErrorFolder(), archive + QStringLiteral("Error"));
+
+    // The run options of a first try are kept for the next start.
+    EXPECT_TRUE(CentralVar().myExecute.doEinzel);
+    EXPECT_TRUE(CentralVar().myExecute.doSammel);
+
     QStringList pages;
-    for (int i = 0; i < form.PageControlMain->count(); ++i)
-        pages << form.PageControlMain->tabText(i);
+    for (int i = 0; i < m_form->PageControlMain->count(); ++i)
+        pages << m_form->PageControlMain->tabText(i);
     EXPECT_EQ(pages, (QStringList{"Einzelbrief", "Sammelbrief ", "Meldungen", "Datacenter"}));
-    EXPECT_EQ(form.StatusPanels[0]->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-    EXPECT_TRUE(m_ui.texts("error").isEmpty()) << m_ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(m_form->StatusPanels[0]->text(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(m_form->StatusPanels[6]->text(), QStringLiteral("Standard"));
+
+    // The settings services are registered, the user's files in the archive's user folder.
+    std::shared_ptr<IUserSettingsService> userSettings;
+    EXPECT_TRUE(InterfaceAdmin()->TryFindInterface(userSettings));
 
     // Errors reported from now on reach the "Meldungen" page.
     cError->AddLogLineStd(20, 23, 1, QStringLiteral("Testmeldung"), false);
-    EXPECT_TRUE(form.MemoLog->toPlainText().contains(QStringLiteral("Testmeldung")));
+    EXPECT_TRUE(m_form->MemoLog->toPlainText().contains(QStringLiteral("Testmeldung")));
 
-    form.close();
-    EXPECT_FALSE(form.isVisible());
-    DataModuleDaten = nullptr;
+    m_form->close();
+    EXPECT_FALSE(m_form->isVisible());
+    finish();
+}
+
+TEST_F(StartupTest, FirstStartDialogCancelledOrDeclinedEndsWithoutDatabases)
+{
+    EXPECT_FALSE(start());
+    EXPECT_EQ(m_ui.texts("option"), QStringList{FirstStartDialog});
+    EXPECT_TRUE(m_ui.texts("error").isEmpty()) << "cancelling needs no message";
+    finish();
+
+    m_ui.clear();
+    m_ui.pushAnswer(false);
+    EXPECT_FALSE(start());
+    ASSERT_EQ(m_ui.texts("error").size(), 1) << m_ui.texts().join(" | ").toStdString();
+    EXPECT_FALSE(QFileInfo::exists(SampleDatabases::mainFile(m_dir.path())));
+    finish();
+}
+
+TEST_F(StartupTest, SkippingTheUpdateCheckSkipsTheFirstStartDialogToo)
+{
+    TStartSwitches switches;
+    switches.skipUpdate = true;
+    EXPECT_FALSE(start(switches));
+    EXPECT_TRUE(m_ui.texts("option").isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(SampleDatabases::mainFile(m_dir.path())));
+    finish();
 }
 
 TEST_F(StartupTest, StartAndEndAreWrittenToTheErrorMemory)
 {
-    TFormMain form;
-    TDataModuleDaten data;
-    DataModuleDaten = &data;
-    ASSERT_TRUE(start(form));
+    startWithSampleDatabases();
     ASSERT_NE(cEMemory, nullptr);
-    const QString rows = QStringLiteral("SELECT Severity, ErrUnit, Modul, ErrCode, Zusatztext FROM EMemory ORDER BY Lnr");
-    auto texts = [&] {
-        QStringList result;
-        QSqlQuery q = data.DatabaseDaten.exec(rows);
-        while (q.next())
-            result << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                                  q.value(4).toString()}.join('|');
-        return result;
-    };
-    EXPECT_EQ(texts(), QStringList{"0|frmMain|000|000|Programmstart"});
+    EXPECT_EQ(errorMemory(), QStringList{"0|frmMain|000|000|Programmstart"});
 
     cError->AddLogLineStd(20, 23, 4, QStringLiteral("Drucker fehlt"), false);
-    form.close();
-    EXPECT_EQ(texts(), (QStringList{"0|frmMain|000|000|Programmstart", "20|frmMain|004|023|Drucker fehlt", "0|frmMain|000|000|Programmende"}));
-    DataModuleDaten = nullptr;
+    m_form->close();
+    EXPECT_EQ(errorMemory(), (QStringList{"0|frmMain|000|000|Programmstart", "20|frmMain|004|023|Drucker fehlt", "0|frmMain|000|000|Programmende"}));
+    finish();
 }
 
-TEST_F(StartupTest, SecondStartUsesTheExistingDatabases)
+TEST_F(StartupTest, SecondStartUsesTheExistingDatabasesAndAsksNothing)
 {
-    {
-        TFormMain form;
-        TDataModuleDaten data;
-        DataModuleDaten = &data;
-        ASSERT_TRUE(start(form));
-        data.DatabaseDaten.exec(QStringLiteral("INSERT INTO GST (EMPF_GST) VALUES (123)"));
-        form.close();
-        DataModuleDaten = nullptr;
-    }
-    CentralVar() = TCentralVar();
-    TFormMain form;
-    TDataModuleDaten data;
-    DataModuleDaten = &data;
-    ASSERT_TRUE(start(form));
-    QSqlQuery q = data.DatabaseDaten.exec(QStringLiteral("SELECT COUNT(*) FROM GST WHERE EMPF_GST = 123"));
+    startWithSampleDatabases();
+    m_data->DatabaseDaten.exec(QStringLiteral("INSERT INTO GST (EMPF_GST) VALUES (123)"));
+    finish();
+
+    m_ui.clear();
+    ASSERT_TRUE(start()) << m_ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
+    QSqlQuery q = m_data->DatabaseDaten.exec(QStringLiteral("SELECT COUNT(*) FROM GST WHERE EMPF_GST = 123"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1) << "the database of the first start is kept";
-    form.close();
+    finish();
+}
+
+TEST_F(StartupTest, AnEndWithoutTheRegularShutDownIsReportedOnceAtTheNextStart)
+{
+    startWithSampleDatabases();
+    // The process dies: the window goes without its closing steps.
+    m_manager->Shutdown();
+    m_data.reset();
     DataModuleDaten = nullptr;
+    m_form.reset();
+    m_manager.reset();
+    CentralVar() = TCentralVar();
+
+    const QString message = QStringLiteral("Programm wurde beim letzten Mal nicht korrekt beendet.");
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(m_ui.hasShown(message));
+    finish();
+
+    m_ui.clear();
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(m_ui.hasShown(message));
+    finish();
+}
+
+TEST_F(StartupTest, DefaultIniConfiguresOnlyAWorkstationWithoutSettings)
+{
+    QString error;
+    ASSERT_TRUE(SampleDatabases::create(m_dir.filePath(QStringLiteral("own/daten.db")), m_dir.filePath(QStringLiteral("own/host.db")), &error));
+    auto writeDefaultIni = [&](const QString &mainFile) {
+        QFile ini(m_dir.filePath(QStringLiteral("default.ini")));
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QStringLiteral("[Grundeinstellungen]\ndbType=0\nMDBFile=%1\nMDBHostFile=%2\n")
+                      .arg(mainFile, m_dir.filePath(QStringLiteral("own/host.db")))
+                      .toUtf8());
+    };
+    writeDefaultIni(m_dir.filePath(QStringLiteral("own/daten.db")));
+
+    // Without a first-start dialog; the own database has no folders set yet.
+    EXPECT_FALSE(start());
+    EXPECT_TRUE(m_ui.texts("option").isEmpty());
+    EXPECT_EQ(CentralVar().MDBFile, m_dir.filePath(QStringLiteral("own/daten.db")));
+    EXPECT_EQ(m_ui.texts("error"), QStringList{QStringLiteral("Archiv-Ordner ist nicht vorhanden.\n")});
+    EXPECT_EQ(errorMemory(), QStringList{"0|frmMain|000|000|Programmende"}) << "the start ends through the regular end";
+    finish();
+
+    // A later default.ini does not overwrite the workstation's own settings.
+    writeDefaultIni(m_dir.filePath(QStringLiteral("anders.db")));
+    m_ui.clear();
+    EXPECT_FALSE(start());
+    EXPECT_EQ(CentralVar().MDBFile, m_dir.filePath(QStringLiteral("own/daten.db")));
+    finish();
+}
+
+TEST_F(StartupTest, ATenantIsChosenWhenSeveralExist)
+{
+    startWithSampleDatabases();
+    finish();
+    // Two more tenants on the same sample databases, one of them no longer readable.
+    configure([&](TCentralVar &cv) {
+        cv.MDBFile = SampleDatabases::mainFile(m_dir.path());
+        cv.MDBHostFile = SampleDatabases::hostFile(m_dir.path());
+    }, TSBRegistryBasis::MandantKey(2));
+    {
+        QSettings raw(SettingsStore::file(), QSettings::IniFormat);
+        raw.setValue(QStringLiteral("MandantCn"), QStringLiteral("3"));
+        raw.setValue(QStringLiteral("Mandant001"), QStringLiteral("Filiale Nord"));
+        raw.setValue(QStringLiteral("Mandant002"), QStringLiteral("Filiale Süd"));
+    }
+
+    m_ui.clear();
+    EXPECT_FALSE(start()) << "cancelled";
+    EXPECT_EQ(m_ui.texts("choose"), QStringList{QStringLiteral("Mandantenauswahl")});
+    finish();
+
+    m_ui.clear();
+    m_ui.pushAnswer(3);
+    m_ui.pushAnswer(2);
+    ASSERT_TRUE(start()) << m_ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(m_ui.texts("warning"), QStringList{QStringLiteral("Dieser Wert ist nicht selektierbar.")}) << "the third tenant cannot be read";
+    EXPECT_EQ(m_form->StatusPanels[6]->text(), QStringLiteral("Filiale Süd"));
+    finish();
 }
 
 TEST_F(StartupTest, ADatabaseThatIsNoDatabaseEndsWithAMessageAndStaysUntouched)
@@ -142,51 +304,48 @@ TEST_F(StartupTest, ADatabaseThatIsNoDatabaseEndsWithAMessageAndStaysUntouched)
     garbage.write(QByteArray(4096, 'x'));
     garbage.close();
     const QByteArray before = digest(file);
+    configure([&](TCentralVar &cv) {
+        cv.MDBFile = file;
+        cv.MDBHostFile = SampleDatabases::hostFile(m_dir.path());
+    });
 
-    TFormMain form;
-    TDataModuleDaten data;
-    DataModuleDaten = &data;
-    EXPECT_FALSE(start(form));
+    EXPECT_FALSE(start());
     ASSERT_EQ(m_ui.texts("error").size(), 1) << m_ui.texts().join(" | ").toStdString();
     EXPECT_TRUE(m_ui.texts("error").first().startsWith(QStringLiteral("Datenbank: ZOZ18Daten nicht gefunden.")));
     EXPECT_EQ(digest(file), before);
-    DataModuleDaten = nullptr;
+    finish();
 }
 
 TEST_F(StartupTest, ServerThatIsDownEndsWithAMessage)
 {
-    CentralVar().dbtype = dbtPostgres;
-    CentralVar().SQLServer = QStringLiteral("127.0.0.1");
-    CentralVar().SQLPort = 1;
-    CentralVar().SQLName = QStringLiteral("kelmirad");
-    CentralVar().SQLUser = QStringLiteral("kelmirad");
-    TFormMain form;
-    TDataModuleDaten data;
-    DataModuleDaten = &data;
-    EXPECT_FALSE(start(form));
-    ASSERT_EQ(m_ui.texts("error").size(), 1);
+    configure([](TCentralVar &cv) {
+        cv.dbtype = dbtPostgres;
+        cv.SQLServer = QStringLiteral("127.0.0.1");
+        cv.SQLPort = 1;
+        cv.SQLName = QStringLiteral("kelmirad");
+        cv.SQLUser = QStringLiteral("kelmirad");
+    });
+    EXPECT_FALSE(start());
+    ASSERT_EQ(m_ui.texts("error").size(), 1) << m_ui.texts().join(" | ").toStdString();
     EXPECT_TRUE(m_ui.texts("error").first().startsWith(QStringLiteral("Datenbank: ZOZ18Daten nicht gefunden.")));
-    DataModuleDaten = nullptr;
+    finish();
 }
 
 TEST_F(StartupTest, ClosingDuringARunAsksAndNoKeepsTheWindow)
 {
-    TFormMain form;
-    TDataModuleDaten data;
-    DataModuleDaten = &data;
-    ASSERT_TRUE(start(form));
+    startWithSampleDatabases();
     CentralVar().isCreatingDocs = true;
     m_ui.pushConfirm(false);
-    form.close();
-    EXPECT_TRUE(form.isVisible());
+    m_form->close();
+    EXPECT_TRUE(m_form->isVisible());
     EXPECT_FALSE(CentralVar().isAppClosing);
     EXPECT_TRUE(m_ui.hasShown(QStringLiteral("Laufende Dokumentenerstellung abbrechen?\nProgramm wird beendet.")));
 
     m_ui.pushConfirm(true);
-    form.close();
-    EXPECT_FALSE(form.isVisible());
+    m_form->close();
+    EXPECT_FALSE(m_form->isVisible());
     EXPECT_TRUE(CentralVar().isAppClosing);
-    DataModuleDaten = nullptr;
+    finish();
 }
 
 } // namespace

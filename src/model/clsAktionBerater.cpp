@@ -1,0 +1,96 @@
+#include "clsAktionBerater.h"
+
+#include "clsError.h"
+
+using kelmirad::DatabaseError;
+using kelmirad::RecordSet;
+
+TAktionBerater *cAktionBerater = nullptr;
+
+namespace {
+
+constexpr int UnitAktionBerater = 9;
+
+int report(int number)
+{
+    if (cError)
+        cError->AddLogLineStd(TSBError::sevFatal, UnitAktionBerater, number, QString(), true);
+    return -1;
+}
+
+} // namespace
+
+TAktionBerater::TAktionBerater(RecordSet &query, int dbtype)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM VAktionBeraterCn"), QStringLiteral("Aktionsnummer;Beraternr"),
+                 QStringLiteral("AktionBerater"), dbtype)
+{
+    reread();
+}
+
+int TAktionBerater::reread()
+{
+    xAktionBeraterrec.reset();
+    return BuildSQL();
+}
+
+int TAktionBerater::Requery()
+{
+    return reread();
+}
+
+int TAktionBerater::SetFilter(int run, TAktionBeraterRec &rec)
+{
+    AddFilterInt(QStringLiteral("Aktionsnummer"), run);
+    if (reread() < 0)
+        return report(101);
+    xCnInQuery = xQuery->recordCount();
+    try {
+        if (!xQuery->first())
+            return 0;
+    } catch (const DatabaseError &) {
+        return report(101);
+    }
+    return GetData(rec);
+}
+
+int TAktionBerater::GetNext(TAktionBeraterRec &rec)
+{
+    try {
+        if (!xQuery->next())
+            return 0;
+    } catch (const DatabaseError &) {
+        return report(102);
+    }
+    return GetData(rec);
+}
+
+int TAktionBerater::GetData(TAktionBeraterRec &rec)
+{
+    try {
+        if (!xQuery->hasCurrent())
+            return 0;
+        rec.aktionsnr = xQuery->value(QStringLiteral("Aktionsnummer")).toInt();
+        rec.beraternr = xQuery->value(QStringLiteral("Beraternr")).toInt();
+        rec.Anzahl = xQuery->value(QStringLiteral("Anzahl")).toInt();
+        rec.AnzahlGedruckt = xQuery->value(QStringLiteral("AnzahlGedruckt")).toInt();
+    } catch (const DatabaseError &) {
+        return report(103);
+    }
+    xAktionBeraterrec = rec;
+    return 1;
+}
+
+int TAktionBerater::GetAktionBerater(int run, int berater, TAktionBeraterRec &rec)
+{
+    if (xAktionBeraterrec && xAktionBeraterrec->aktionsnr == run && xAktionBeraterrec->beraternr == berater) {
+        rec = *xAktionBeraterrec;
+        return 1;
+    }
+    try {
+        if (!xQuery->locate({QStringLiteral("Aktionsnummer"), QStringLiteral("Beraternr")}, {run, berater}))
+            return report(104);
+    } catch (const DatabaseError &) {
+        return report(105);
+    }
+    return GetData(rec);
+}

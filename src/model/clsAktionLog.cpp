@@ -1,0 +1,148 @@
+#include "clsAktionLog.h"
+
+#include "CentralVar.h"
+#include "Clock.h"
+#include "clsError.h"
+
+using kelmirad::DatabaseError;
+using kelmirad::RecordSet;
+
+TAktionLog *cAktionLog = nullptr;
+
+namespace {
+
+constexpr int UnitAktionLog = 13;
+const QString TableName = QStringLiteral("AktionLog");
+const QString SupportText = QStringLiteral(" (Interner Fehler. Bitte kontaktieren Sie den Support.)");
+
+int report(int number, const QString &text)
+{
+    if (cError)
+        cError->AddLogLineStd(TSBError::sevFatal, UnitAktionLog, number, text, true);
+    return -1;
+}
+
+} // namespace
+
+TAktionLog::TAktionLog(RecordSet &query, int dbtype)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM AktionLog"), QStringLiteral("Lnr"), TableName, dbtype)
+{
+    AddOrder(QStringLiteral("Aktionsnummer"), false);
+    AddOrder(QStringLiteral("Lnr"), false);
+    BuildSQLidle();
+}
+
+int TAktionLog::SetAktionsnummer(int run)
+{
+    xAktionsnummer = run;
+    RemoveFilterAll();
+    AddFilterInt(QStringLiteral("Aktionsnummer"), run);
+    RemoveOrderAll();
+    AddOrder(QStringLiteral("Lnr"), false);
+    if (BuildSQL() < 0)
+        return report(101, QString::number(run));
+    try {
+        xLnr = xQuery->last() ? xQuery->value(QStringLiteral("Lnr")).toInt() : 0;
+    } catch (const DatabaseError &e) {
+        return report(101, QString::number(run) + QStringLiteral(" - ") + e.message());
+    }
+    xcnFatal = xcnError = xcnWarning = xcnInfo = 0;
+    return 1;
+}
+
+int TAktionLog::AddLogLine(int severity, const QString &text)
+{
+    if (severity < 0)
+        return 1;
+    QString line = text == QLatin1String("-") ? QString(65, QLatin1Char('-')) : text;
+    if (severity > 89)
+        line += SupportText;
+    if (severity < 20)
+        ++xcnInfo;
+    else if (severity < 50)
+        ++xcnWarning;
+    else if (severity < 90)
+        ++xcnError;
+    else
+        ++xcnFatal;
+
+    try {
+        // Opened without a report: a line that cannot be written must not become an error of its own.
+        if (!xQuery->isOpen()) {
+            xQuery->setCommandText(SQLStr(), SQLParameters());
+            xQuery->open();
+        }
+        const TCentralVar &cv = CentralVar();
+        // Numbered per run as the database holds it, drawn under the table's lock: a second
+        // workstation writing into the same run gets the next number instead of a clash.
+        xLnr = xDatabaseHelper->InsertWithNextFreeID(TableName, QStringLiteral("Lnr"), QStringLiteral("Aktionsnummer"), xAktionsnummer,
+                                                     [&](int lnr) {
+                                                         xQuery->append();
+                                                         xQuery->setValue(QStringLiteral("Aktionsnummer"), xAktionsnummer);
+                                                         xQuery->setValue(QStringLiteral("Lnr"), lnr);
+                                                         xQuery->setValue(QStringLiteral("Datum"), kelmirad::programClock().now());
+                                                         xQuery->setValue(QStringLiteral("Severity"), severity);
+                                                         xQuery->setValue(QStringLiteral("Benutzer"), cv.ActualUser);
+                                                         xQuery->setValue(QStringLiteral("Computer"), cv.ActualComputer);
+                                                         xQuery->setValue(QStringLiteral("Text"), line);
+                                                         xQuery->post();
+                                                     });
+    } catch (const DatabaseError &) {
+        try {
+            xQuery->cancel();
+        } catch (const DatabaseError &) {
+        }
+        return -1;
+    }
+    if (xMemoLog)
+        xMemoLog->appendLine(line);
+    return 1;
+}
+
+int TAktionLog::DisplayLog(int run, QStringList &lines)
+{
+    lines.clear();
+    try {
+        QSqlQuery query = xQuery->database().exec(QStringLiteral("SELECT Text FROM AktionLog WHERE Aktionsnummer = ? ORDER BY Lnr"), {run});
+        while (query.next())
+            lines << query.value(0).toString();
+    } catch (const DatabaseError &e) {
+        return report(103, QString::number(run) + QStringLiteral(" - ") + e.message());
+    }
+    return 1;
+}
+
+int TAktionLog::DeleteAktion(int run)
+{
+    try {
+        kelmirad::Database &db = xQuery->database();
+        QSqlQuery count = db.exec(QStringLiteral("SELECT COUNT(*) FROM AktionLog WHERE Aktionsnummer = ?"), {run});
+        if (count.next() && count.value(0).toInt() > 0)
+            db.exec(QStringLiteral("DELETE FROM AktionLog WHERE Aktionsnummer = ?"), {run});
+    } catch (const DatabaseError &e) {
+        return report(104, QString::number(run) + QStringLiteral(" - ") + e.message());
+    }
+    return 1;
+}
+
+int TAktionLog::XMLExport(int run, pugi::xml_document &doc, pugi::xml_node node, const QString &name)
+{
+    // The current run's selection is put back afterwards.
+    const TBlock filter = xFilter;
+    RemoveFilterAll();
+    AddFilterInt(QStringLiteral("Aktionsnummer"), run);
+    const int result = BuildSQL() < 0 ? -1 : XMLExportAll(doc, node, name);
+    xFilter = filter;
+    BuildSQL();
+    return result;
+}
+
+int TAktionLog::XMLImport(pugi::xml_document &doc, pugi::xml_node node, const QString &name)
+{
+    const pugi::xml_node element = node.child(name.toUtf8().constData());
+    if (!element)
+        return -1;
+    if (!xQuery->isOpen() && BuildSQL() < 0)
+        return -1;
+    return XMLImportAll(doc, element, mShowError);
+}

@@ -1,0 +1,63 @@
+#include "clsAktionVorlage.h"
+
+#include "clsError.h"
+
+using kelmirad::DatabaseError;
+using kelmirad::RecordSet;
+
+TAktionVorlage *AktionVorlage = nullptr;
+
+namespace {
+
+constexpr int UnitAktionVorlage = 10;
+
+int report(int number)
+{
+    if (cError)
+        cError->AddLogLineStd(TSBError::sevFatal, UnitAktionVorlage, number, QString(), true);
+    return -1;
+}
+
+const QStringList &key()
+{
+    static const QStringList fields = {QStringLiteral("Aktionsnummer"), QStringLiteral("Vorlagenr")};
+    return fields;
+}
+
+} // namespace
+
+TAktionVorlage::TAktionVorlage(RecordSet &query, int dbtype)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM vAktionVorlageCn"), QString(), QStringLiteral("AktionVorlage"), dbtype)
+{
+    BuildSQL();
+}
+
+int TAktionVorlage::GetData(TAktionVorlageRec &rec)
+{
+    try {
+        if (!xQuery->hasCurrent())
+            return 0;
+        rec.aktionsnr = xQuery->value(QStringLiteral("Aktionsnummer")).toInt();
+        rec.vorlagenr = xQuery->value(QStringLiteral("Vorlagenr")).toInt();
+        rec.vorlageanzahl = xQuery->value(QStringLiteral("Anzahl")).toInt();
+        rec.vorlageanzahlgedruckt = xQuery->value(QStringLiteral("AnzahlGedruckt")).toInt();
+    } catch (const DatabaseError &) {
+        return report(101);
+    }
+    return 1;
+}
+
+int TAktionVorlage::GetAktionVorlage(int run, int vorlage, TAktionVorlageRec &rec)
+{
+    try {
+        bool found = xQuery->isOpen() && xQuery->locate(key(), {run, vorlage});
+        // A template that has come to the run since the view was read.
+        if (!found && Requery() >= 0)
+            found = xQuery->locate(key(), {run, vorlage});
+        if (!found)
+            return report(102);
+    } catch (const DatabaseError &) {
+        return report(103);
+    }
+    return GetData(rec);
+}

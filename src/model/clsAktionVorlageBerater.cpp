@@ -1,0 +1,109 @@
+#include "clsAktionVorlageBerater.h"
+
+#include "clsError.h"
+
+using kelmirad::DatabaseError;
+using kelmirad::RecordSet;
+
+TAktionVorlageBerater *AktionVorlageBerater = nullptr;
+
+namespace {
+
+constexpr int UnitAktionVorlageBerater = 11;
+
+int report(int number)
+{
+    if (cError)
+        cError->AddLogLineStd(TSBError::sevFatal, UnitAktionVorlageBerater, number, QString(), true);
+    return -1;
+}
+
+} // namespace
+
+TAktionVorlageBerater::TAktionVorlageBerater(RecordSet &query, int dbtype)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM VAktionVorlageBeraterCn"), QStringLiteral("Aktionsnummer"),
+                 QStringLiteral("AktionVorlageBerater"), dbtype)
+{
+    reread();
+}
+
+int TAktionVorlageBerater::reread()
+{
+    xAktionVorlageberaterRec.reset();
+    return BuildSQL();
+}
+
+int TAktionVorlageBerater::Requery()
+{
+    return reread();
+}
+
+int TAktionVorlageBerater::SetFilter(int run, int vorlage, TAktionVorlageBeraterRec &rec, int berater)
+{
+    AddFilterInt(QStringLiteral("Aktionsnummer"), run);
+    if (berater < 1)
+        AddFilterInt(QStringLiteral("Vorlagenr"), vorlage);
+    else
+        AddFilterInt(QStringLiteral("Beraternr"), berater);
+    if (reread() < 0)
+        return report(102);
+    try {
+        if (!xQuery->first())
+            return 0;
+    } catch (const DatabaseError &) {
+        return report(102);
+    }
+    return GetData(rec);
+}
+
+int TAktionVorlageBerater::ClearFilter()
+{
+    RemoveFilterAll();
+    reread();
+    return 1;
+}
+
+int TAktionVorlageBerater::GetNext(TAktionVorlageBeraterRec &rec)
+{
+    try {
+        if (!xQuery->next())
+            return 0;
+    } catch (const DatabaseError &) {
+        return report(103);
+    }
+    return GetData(rec);
+}
+
+int TAktionVorlageBerater::GetData(TAktionVorlageBeraterRec &rec)
+{
+    try {
+        if (!xQuery->hasCurrent())
+            return 0;
+        rec.aktionsnummer = xQuery->value(QStringLiteral("Aktionsnummer")).toInt();
+        rec.beraternr = xQuery->value(QStringLiteral("Beraternr")).toInt();
+        rec.vorlagenr = xQuery->value(QStringLiteral("Vorlagenr")).toInt();
+        rec.anzahl = xQuery->value(QStringLiteral("Anzahl")).toInt();
+        rec.anzahlgedruckt = xQuery->value(QStringLiteral("AnzahlGedruckt")).toInt();
+    } catch (const DatabaseError &) {
+        return report(101);
+    }
+    xAktionVorlageberaterRec = rec;
+    return 1;
+}
+
+int TAktionVorlageBerater::GetAktionVorlageBerater(int run, int vorlage, TAktionVorlageBeraterRec &rec, int berater)
+{
+    const auto &last = xAktionVorlageberaterRec;
+    if (last && last->aktionsnummer == run && last->vorlagenr == vorlage && last->beraternr == berater) {
+        rec = *last;
+        return 1;
+    }
+    try {
+        if (!xQuery->locate({QStringLiteral("Aktionsnummer"), QStringLiteral("Vorlagenr"), QStringLiteral("Beraternr")},
+                            {run, vorlage, berater}))
+            return report(104);
+    } catch (const DatabaseError &) {
+        return report(105);
+    }
+    return GetData(rec);
+}

@@ -1,0 +1,413 @@
+#include "clsAktionen.h"
+
+#include "ArchivInfo.h"
+#include "CentralVar.h"
+#include "Clock.h"
+#include "clsAktionCn.h"
+#include "clsAktionLog.h"
+#include "clsError.h"
+#include "clsIni.h"
+#include "FolderFiles.h"
+#include "Interaction.h"
+#include "tools.h"
+#include "uSysUtils.h"
+#include "UtilityErrors.h"
+
+#include <QDir>
+
+using kelmirad::DatabaseError;
+using kelmirad::RecordSet;
+
+TAktion *cAktion = nullptr;
+
+namespace {
+
+constexpr int UnitAktion = 19;
+
+int report(int number, const QString &text)
+{
+    if (cError)
+        cError->AddLogLineStd(TSBError::sevFatal, UnitAktion, number, text, true);
+    return -1;
+}
+
+void cancelQuietly(RecordSet &query)
+{
+    try {
+        query.cancel();
+    } catch (const DatabaseError &) {
+    }
+}
+
+} // namespace
+
+TAktion::TAktion(RecordSet &query, RecordSet &dcQuery, int dbtype)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM Aktion"), QStringLiteral("Aktionsnummer"), QStringLiteral("Aktion"), dbtype)
+{
+    AddOrder(QStringLiteral("Aktionsnummer"), false);
+    BuildSQL();
+    xAktionCache = std::make_unique<TDBCache>(query, QStringLiteral("Aktionsnummer"));
+    xDCAktionCache = std::make_unique<TDBCache>(dcQuery, QStringLiteral("Aktionsnummer"));
+}
+
+QString TAktion::fullFolder(const QString &relativeFolder)
+{
+    const QString archive = SBIni ? SBIni->xBaseSettings.xFolderArchiv->ReadAlpha().trimmed() : QString();
+    if (archive.isEmpty() || relativeFolder.trimmed().isEmpty())
+        return QString();
+    // Runs brought back from archives of Windows workstations name their folder with backslashes.
+    QString relative = relativeFolder.trimmed();
+    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return ClipBS(archive) + QLatin1Char('/') + relative;
+}
+
+QString TAktion::GetFolder() const
+{
+    return fullFolder(xFolder);
+}
+
+bool TAktion::locateRun(int run)
+{
+    static const QStringList key = {QStringLiteral("Aktionsnummer")};
+    if (xQuery->isOpen() && xQuery->locate(key, {run}))
+        return true;
+    return BuildSQL() >= 0 && xQuery->locate(key, {run});
+}
+
+void TAktion::makeCurrent(int run)
+{
+    xAktionsnummer = run;
+    xFolder = xQuery->value(QStringLiteral("UserFolder")).toString();
+    xAktionName = xQuery->value(QStringLiteral("Aktionname")).toString();
+    xAktionFehlerhaft = xQuery->value(QStringLiteral("AktionFehlerhaft")).toBool();
+}
+
+int TAktion::CreateAktion(const QString &name, const QString &user, bool testAktion, const QString &computer)
+{
+    QString folder;
+    int run = -1;
+    try {
+        if (!xQuery->isOpen() && BuildSQL() < 0)
+            return -1;
+        // Drawn and stored in one unit, so that two workstations never get the same number.
+        run = xDatabaseHelper->InsertWithNextFreeID(QStringLiteral("Aktion"), QStringLiteral("Aktionsnummer"), [&](int number) {
+            folder = user + QLatin1Char('/') + CentralVar().ActualDate + QLatin1Char('_') + kelmirad::TSysUtils::FillNull(number, 4);
+            xQuery->append();
+            xQuery->setValue(QStringLiteral("Aktionsnummer"), number);
+            xQuery->setValue(QStringLiteral("Aktionname"), name);
+            xQuery->setValue(QStringLiteral("Datum"), kelmirad::programClock().now());
+            xQuery->setValue(QStringLiteral("Benutzer"), user);
+            xQuery->setValue(QStringLiteral("Computer"), computer);
+            xQuery->setValue(QStringLiteral("UserFolder"), folder);
+            xQuery->setValue(QStringLiteral("TestAktion"), testAktion);
+            xQuery->setValue(QStringLiteral("Mailversand"), DateNotSet());
+            xQuery->setValue(QStringLiteral("AktionErstellt"), false);
+            xQuery->setValue(QStringLiteral("AktionVersion"), GetPgmVersion());
+            xQuery->setValue(QStringLiteral("AktionFehlerhaft"), true);
+            xQuery->post();
+        });
+        makeCurrent(run);
+    } catch (const DatabaseError &) {
+        cancelQuietly(*xQuery);
+        return -1;
+    }
+    const QString full = GetFolder();
+    if (full.isEmpty() || !QDir().mkpath(full))
+        return report(101, folder);
+    return run;
+}
+
+int TAktion::SetAktion(int run)
+{
+    try {
+        if (locateRun(run)) {
+            makeCurrent(run);
+            return 1;
+        }
+    } catch (const DatabaseError &) {
+    }
+    // No folder stays current, so that no file of another run lands in the old one.
+    xAktionsnummer = run;
+    xFolder.clear();
+    xAktionName.clear();
+    xAktionFehlerhaft = false;
+    return -1;
+}
+
+int TAktion::GetData(TAktionRec &rec)
+{
+    try {
+        if (!xQuery->hasCurrent())
+            return 0;
+        rec.aktionsnummer = xQuery->value(QStringLiteral("Aktionsnummer")).toInt();
+        rec.datum = xQuery->value(QStringLiteral("Datum")).toDateTime();
+        rec.aktionname = xQuery->value(QStringLiteral("Aktionname")).toString();
+        rec.benutzer = xQuery->value(QStringLiteral("Benutzer")).toString();
+        rec.computer = xQuery->value(QStringLiteral("Computer")).toString();
+        rec.userfolder = xQuery->value(QStringLiteral("UserFolder")).toString();
+        rec.IsFehlerhaft = xQuery->value(QStringLiteral("AktionFehlerhaft")).toBool();
+        return 1;
+    } catch (const DatabaseError &e) {
+        return report(102, e.message());
+    }
+}
+
+int TAktion::GetLast(TAktionRec &rec)
+{
+    try {
+        if (!xQuery->last())
+            return -1;
+    } catch (const DatabaseError &e) {
+        return report(103, e.message());
+    }
+    return GetData(rec) == 1 ? 1 : -1;
+}
+
+int TAktion::GetPrior(TAktionRec &rec)
+{
+    try {
+        if (!xQuery->prior())
+            return -1;
+    } catch (const DatabaseError &e) {
+        return report(104, e.message());
+    }
+    return GetData(rec) == 1 ? 1 : -1;
+}
+
+int TAktion::GetAktion(int run, TAktionRec &rec)
+{
+    try {
+        if (!locateRun(run))
+            return report(105, QString::number(run));
+    } catch (const DatabaseError &e) {
+        return report(106, QString::number(run) + QStringLiteral(" - ") + e.message());
+    }
+    return GetData(rec) == 1 ? 1 : -1;
+}
+
+int TAktion::RenameAktion(int run, const QString &name)
+{
+    try {
+        if (!locateRun(run))
+            return report(111, QString::number(run));
+        xQuery->edit();
+        xQuery->setValue(QStringLiteral("Aktionname"), name);
+        xQuery->post();
+    } catch (const DatabaseError &e) {
+        cancelQuietly(*xQuery);
+        return report(112, QString::number(run) + QStringLiteral(" - ") + e.message());
+    }
+    if (run == xAktionsnummer)
+        xAktionName = name;
+    return 1;
+}
+
+int TAktion::DeleteAktion(int run)
+{
+    try {
+        if (!locateRun(run))
+            return report(107, QString::number(run));
+        xQuery->remove();
+    } catch (const DatabaseError &e) {
+        return report(108, QString::number(run) + QStringLiteral(" - ") + e.message());
+    }
+    if (cAktionLog)
+        cAktionLog->DeleteAktion(run);
+    return 1;
+}
+
+int TAktion::GetCnAktion() const
+{
+    return xQuery->recordCount();
+}
+
+QDateTime TAktion::GetOldestAktion()
+{
+    try {
+        if (xQuery->first())
+            return xQuery->value(QStringLiteral("Datum")).toDateTime();
+    } catch (const DatabaseError &) {
+    }
+    return QDateTime();
+}
+
+int TAktion::UpdatePerformance(int run, int cnDok, qint64 durationMs)
+{
+    try {
+        if (!locateRun(run))
+            return -1;
+        xQuery->edit();
+        xQuery->setValue(QStringLiteral("CnDok"), cnDok);
+        // A duration is kept as a point in time counted from the day zero of date columns.
+        xQuery->setValue(QStringLiteral("Dauer"), QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(durationMs));
+        xQuery->setValue(QStringLiteral("BriefeProStunde"), 0);
+        xQuery->post();
+        return 1;
+    } catch (const DatabaseError &) {
+        cancelQuietly(*xQuery);
+        return -1;
+    }
+}
+
+bool TAktion::IsTestAktion(int run)
+{
+    try {
+        return locateRun(run) && xQuery->value(QStringLiteral("TestAktion")).toBool();
+    } catch (const DatabaseError &) {
+        return false;
+    }
+}
+
+QDateTime TAktion::GetMailDate(int run)
+{
+    try {
+        if (locateRun(run))
+            return xQuery->value(QStringLiteral("Mailversand")).toDateTime();
+    } catch (const DatabaseError &) {
+    }
+    return DateNotSet();
+}
+
+void TAktion::SetMailDate(int run, const QDateTime &date)
+{
+    try {
+        if (!locateRun(run))
+            return;
+        xQuery->edit();
+        xQuery->setValue(QStringLiteral("Mailversand"), date);
+        xQuery->post();
+    } catch (const DatabaseError &) {
+        cancelQuietly(*xQuery);
+    }
+}
+
+int TAktion::FinishAktion(int run)
+{
+    try {
+        if (!locateRun(run))
+            return -1;
+        xQuery->edit();
+        xQuery->setValue(QStringLiteral("AktionFehlerhaft"), false);
+        xQuery->post();
+    } catch (const DatabaseError &) {
+        cancelQuietly(*xQuery);
+        return -1;
+    }
+    if (run == xAktionsnummer)
+        xAktionFehlerhaft = false;
+    return 1;
+}
+
+int TAktion::ClearAktionen()
+{
+    try {
+        // Runs of other workstations count as well.
+        if (BuildSQL() < 0)
+            return report(110, QString());
+        bool more = xQuery->first();
+        while (more) {
+            if (xQuery->value(QStringLiteral("AktionFehlerhaft")).toBool()) {
+                // The cursor stays in place and so comes to the next row.
+                xQuery->remove();
+                more = xQuery->hasCurrent();
+            } else {
+                more = xQuery->next();
+            }
+        }
+    } catch (const DatabaseError &e) {
+        return report(110, e.message());
+    }
+    return 1;
+}
+
+int TAktion::XMLExport(int run, pugi::xml_document &doc, pugi::xml_node node, const QString &name, TArchivInfo &info)
+{
+    try {
+        if (!locateRun(run))
+            return -1;
+        TCnDruckRec counts;
+        if (cAktionCn) {
+            cAktionCn->Requery();
+            cAktionCn->GetCn(run, counts);
+        }
+        // The count query is a query of its own: the cursor here still stands on the run.
+        const QDateTime datum = xQuery->value(QStringLiteral("Datum")).toDateTime();
+        info.Aktionsnr = QString::number(run);
+        info.AktionName = xQuery->value(QStringLiteral("Aktionname")).toString();
+        info.AktionCnDok = QString::number(counts.Anzahl);
+        info.AktionDatum = xQuery->text(xQuery->fieldIndex(QStringLiteral("Datum")));
+        info.AktionComputer = xQuery->value(QStringLiteral("Computer")).toString();
+        info.AktionBenutzer = xQuery->value(QStringLiteral("Benutzer")).toString();
+        info.InfoText = datum.toString(QStringLiteral("dd.MM.yyyy"));
+    } catch (const DatabaseError &) {
+        return -1;
+    }
+    return XMLExportRec(doc, node, name) ? 1 : -1;
+}
+
+int TAktion::XMLImport(pugi::xml_document &doc, pugi::xml_node node, const QString &name, int &run)
+{
+    run = -1;
+    const pugi::xml_node element = node.child(name.toUtf8().constData());
+    if (!element)
+        return -1;
+    bool ok = false;
+    const int number = QString::fromUtf8(element.attribute("Aktionsnummer").value()).trimmed().toInt(&ok);
+    if (!ok)
+        return -1;
+    try {
+        // Asked of the database itself: another workstation may have imported it meanwhile.
+        if (BuildSQL() < 0)
+            return -1;
+        if (xQuery->locate({QStringLiteral("Aktionsnummer")}, {number})) {
+            kelmirad::interaction().error(QStringLiteral("Aktion ") + QString::number(number)
+                                          + QStringLiteral(" wurde bereits aus dem Archiv importiert."));
+            return -1;
+        }
+    } catch (const DatabaseError &) {
+        return -1;
+    }
+    run = number;
+    return XMLImportRec(doc, element, mShowError);
+}
+
+int TAktion::ExportAktionFiles(int run, const QString &targetFolder)
+{
+    QString folder;
+    try {
+        if (!locateRun(run))
+            return 0;
+        folder = fullFolder(xQuery->value(QStringLiteral("UserFolder")).toString());
+    } catch (const DatabaseError &) {
+        return 0;
+    }
+    if (folder.isEmpty() || !QDir(folder).exists())
+        return 0;
+    kelmirad::moveFolderFiles(folder, targetFolder);
+    return 1;
+}
+
+int TAktion::ImportAktionFiles(int run, const QString &sourceFolder)
+{
+    QString relative;
+    try {
+        if (!locateRun(run))
+            return 0;
+        relative = xQuery->value(QStringLiteral("UserFolder")).toString();
+    } catch (const DatabaseError &) {
+        return 0;
+    }
+    if (!QDir(sourceFolder).exists())
+        return 0;
+    const QString folder = fullFolder(relative);
+    if (folder.isEmpty())
+        throw kelmirad::FileError(QStringLiteral("Der Ordner der Aktion %1 ist unbekannt: der Archivordner ist nicht eingestellt.").arg(run));
+    // The run folder is made when missing: a run brought back on another workstation has none yet.
+    kelmirad::moveFolderFiles(sourceFolder, folder);
+    return 1;
+}
+
+int TAktion::Requery()
+{
+    return BuildSQL();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "RecordSet.h"
+
+#include <QString>
+#include <QUuid>
+#include <memory>
+
+// One entry of the mail release list in memory.
+class IEmpfaengerDefaultData {
+public:
+    virtual ~IEmpfaengerDefaultData() = default;
+    virtual int GetBeraternummer() const = 0;
+    virtual QString GetBezeichnung() const = 0;
+    virtual QString GetEMailAn() const = 0;
+    virtual QString GetEMailBCC() const = 0;
+    virtual QString GetEMailCC() const = 0;
+    // True: no e-mail may go to this person.
+    virtual bool GetGesperrt() const = 0;
+    virtual qint64 GetPersonennummer() const = 0;
+    virtual void SetBeraternummer(int value) = 0;
+    virtual void SetBezeichnung(const QString &value) = 0;
+    virtual void SetEMailAn(const QString &value) = 0;
+    virtual void SetEMailBCC(const QString &value) = 0;
+    virtual void SetEMailCC(const QString &value) = 0;
+    virtual void SetGesperrt(bool value) = 0;
+    virtual void SetPersonennummer(qint64 value) = 0;
+    virtual bool GetFehler() const = 0;
+    virtual void SetFehler(bool value) = 0;
+};
+
+using IEmpfaengerDefaultDataPtr = std::shared_ptr<IEmpfaengerDefaultData>;
+
+class TEmpfaengerDefaultData : public IEmpfaengerDefaultData {
+public:
+    int GetBeraternummer() const override { return FBeraternummer; }
+    QString GetBezeichnung() const override { return FBezeichnung; }
+    QString GetEMailAn() const override { return FEMailAn; }
+    QString GetEMailBCC() const override { return FEMailBCC; }
+    QString GetEMailCC() const override { return FEMailCC; }
+    bool GetGesperrt() const override { return FGesperrt; }
+    qint64 GetPersonennummer() const override { return FPersonennummer; }
+    void SetBeraternummer(int value) override { FBeraternummer = value; }
+    void SetBezeichnung(const QString &value) override { FBezeichnung = value; }
+    void SetEMailAn(const QString &value) override { FEMailAn = value; }
+    void SetEMailBCC(const QString &value) override { FEMailBCC = value; }
+    void SetEMailCC(const QString &value) override { FEMailCC = value; }
+    void SetGesperrt(bool value) override { FGesperrt = value; }
+    void SetPersonennummer(qint64 value) override { FPersonennummer = value; }
+    bool GetFehler() const override { return FFehler; }
+    void SetFehler(bool value) override { FFehler = value; }
+
+private:
+    qint64 FPersonennummer = 0;
+    int FBeraternummer = 0;
+    QString FBezeichnung;
+    QString FEMailAn;
+    QString FEMailCC;
+    QString FEMailBCC;
+    bool FGesperrt = false;
+    bool FFehler = false;
+};
+
+// The mail release list (table EmpfaengerDefault): per person number the addresses that
+// letters for that person may be mailed to, and whether mailing to the person is blocked.
+class IEmpfaengerDefault {
+public:
+    static constexpr QUuid IID{0xc86772d8, 0xbcfc, 0x439a, 0xb5, 0x4e, 0x47, 0x70, 0x29, 0x23, 0x85, 0x52};
+
+    virtual ~IEmpfaengerDefault() = default;
+    // The first entry of the person, or none. Database errors reach the caller.
+    virtual IEmpfaengerDefaultDataPtr LoadByPersonennummer(qint64 personennummer) = 0;
+};
+
+using IEmpfaengerDefaultPtr = std::shared_ptr<IEmpfaengerDefault>;
+
+// Created where it is needed, over the data module's query of the table.
+class TEmpfaengerDefault : public IEmpfaengerDefault {
+public:
+    explicit TEmpfaengerDefault(kelmirad::RecordSet &query);
+
+    IEmpfaengerDefaultDataPtr LoadByPersonennummer(qint64 personennummer) override;
+
+private:
+    kelmirad::RecordSet &xQuery;
+};

@@ -1,0 +1,190 @@
+#include "clsKunde.h"
+
+#include "ArchiveRowImport.h"
+#include "clsError.h"
+#include "clsSperrPerson.h"
+#include "dtaDaten.h"
+
+using kelmirad::DatabaseError;
+using kelmirad::RecordSet;
+
+TKunde *cKunde = nullptr;
+
+namespace {
+
+constexpr int UnitKunde = 7;
+using R = TKundeFullRec;
+
+struct TextColumn {
+    const char *column;
+    QString R::*field;
+};
+
+// Every text column but the key.
+const TextColumn TextColumns[] = {
+    {"KundePersonennr", &R::Personennr}, {"Anrede", &R::Anrede},     {"Titel", &R::Titel},
+    {"Vorname", &R::Vorname},            {"Nachname", &R::Nachname}, {"Namenserw", &R::Namenser},
+};
+
+QString keyText(const QString &persnr)
+{
+    return QStringLiteral("Kunde ") + persnr;
+}
+
+bool sameStoredData(const R &a, const R &b)
+{
+    for (const TextColumn &c : TextColumns)
+        if (a.*c.field != b.*c.field)
+            return false;
+    return true;
+}
+
+} // namespace
+
+TKunde::TKunde(TDataModuleDaten &data, int dbtype)
+    : TclsEntity(data.QueryKunde, QStringLiteral("SELECT * FROM Kunde"), QStringLiteral("KundePersnr"), QStringLiteral("Kunde"), dbtype),
+      xData(data)
+{
+    AddOrder(QStringLiteral("KundePersnr"), false);
+    BuildSQLidle();
+}
+
+int TKunde::Fail(int number, const QString &text)
+{
+    if (cError)
+        cError->AddLogLineStd(TSBError::sevFatal, UnitKunde, number, text, true);
+    return -1;
+}
+
+int TKunde::Find(const QString &kundePersnr)
+{
+    // Only the one row is read, and read afresh: another workstation may have written it.
+    RemoveFilterAll();
+    AddFilterStr(QStringLiteral("KundePersnr"), kundePersnr);
+    if (BuildSQL() < 0)
+        return -1;
+    try {
+        return Query().locate({QStringLiteral("KundePersnr")}, {kundePersnr}) ? 1 : 0;
+    } catch (const DatabaseError &) {
+        return -1;
+    }
+}
+
+int TKunde::Lookup(const QString &kundePersnr, TKundeFullRec &rec)
+{
+    const int found = Find(kundePersnr);
+    if (found != 1)
+        return found;
+    const RecordSet &query = Query();
+    try {
+        TKundeFullRec read;
+        read.Persnr = query.value(QStringLiteral("KundePersnr")).toString();
+        for (const TextColumn &c : TextColumns)
+            read.*c.field = query.value(QString::fromLatin1(c.column)).toString();
+        read.IstAnonymisiert = query.value(QStringLiteral("IstAnonymisiert")).toBool();
+        rec = read;
+    } catch (const DatabaseError &) {
+        return -1;
+    }
+    return 1;
+}
+
+int TKunde::GetKunde(const QString &kundePersnr, TKundeFullRec &rec)
+{
+    const int found = Lookup(kundePersnr, rec);
+    if (found < 0)
+        return Fail(103, keyText(kundePersnr) + QStringLiteral(": Lesefehler"));
+    return found == 1 ? 1 : -1;
+}
+
+void TKunde::WriteColumns(const TKundeFullRec &rec)
+{
+    RecordSet &query = Query();
+    for (const TextColumn &c : TextColumns)
+        query.setValue(QString::fromLatin1(c.column), rec.*c.field);
+    query.setValue(QStringLiteral("IstAnonymisiert"), rec.IstAnonymisiert);
+}
+
+int TKunde::AddKunde(const TKundeFullRec &rec)
+{
+    RecordSet &query = Query();
+    try {
+        query.append();
+        query.setValue(QStringLiteral("KundePersnr"), rec.Persnr);
+        WriteColumns(rec);
+        query.post();
+    } catch (const DatabaseError &e) {
+        query.cancel();
+        return Fail(102, keyText(rec.Persnr) + QStringLiteral(": ") + e.message());
+    }
+    return 1;
+}
+
+int TKunde::UpdateKunde(const TKundeFullRec &rec)
+{
+    const int found = Find(rec.Persnr);
+    if (found < 0)
+        return Fail(104, keyText(rec.Persnr) + QStringLiteral(": Lesefehler"));
+    if (found == 0)
+        return AddKunde(rec);
+    RecordSet &query = Query();
+    try {
+        query.edit();
+        WriteColumns(rec);
+        query.post();
+    } catch (const DatabaseError &e) {
+        query.cancel();
+        return Fail(104, keyText(rec.Persnr) + QStringLiteral(": ") + e.message());
+    }
+    return 1;
+}
+
+int TKunde::PutKunde(const TKundeFullRec &rec, bool &anonymisiert)
+{
+    TKundeFullRec copy = rec;
+    copy.IstAnonymisiert = false;
+    anonymisiert = false;
+    // A person number that is no number is looked up as 0.
+    bool numeric = false;
+    qint64 personennummer = copy.Personennr.trimmed().toLongLong(&numeric);
+    if (!numeric)
+        personennummer = 0;
+    try {
+        TSperrPerson sperrPerson(xData.QuerySperrPerson);
+        if (sperrPerson.GetSperrAktion(personennummer) == saDoAnonymize) {
+            copy.Anrede.clear();
+            copy.Titel.clear();
+            copy.Namenser.clear();
+            copy.Vorname = QStringLiteral("XXXXX");
+            copy.Nachname = QStringLiteral("XXXXX");
+            copy.IstAnonymisiert = true;
+        }
+    } catch (const DatabaseError &e) {
+        return Fail(101, keyText(rec.Persnr) + QStringLiteral(": ") + e.message());
+    }
+    anonymisiert = copy.IstAnonymisiert;
+
+    TKundeFullRec stored;
+    const int found = Lookup(copy.Persnr, stored);
+    if (found < 0)
+        return Fail(101, keyText(rec.Persnr) + QStringLiteral(": Lesefehler"));
+    if (found == 0)
+        return AddKunde(copy);
+    if (sameStoredData(copy, stored))
+        return 1;
+    return UpdateKunde(copy);
+}
+
+int TKunde::XMLImport(pugi::xml_document &doc, pugi::xml_node parent, const QString &elementName, kelmirad::Progress *progress)
+{
+    ArchiveRowImport import(*this, {QStringLiteral("KundePersnr")}, [this](const QStringList &keys) { return Find(keys.at(0)); });
+    switch (import.run(doc, parent, elementName, QStringLiteral("Importiere Kunden..."), progress)) {
+    case ArchiveRowImport::Result::Imported:
+        return 1;
+    case ArchiveRowImport::Result::ElementMissing:
+        return -1;
+    case ArchiveRowImport::Result::RowFailed:
+        break;
+    }
+    return Fail(107, xName + QStringLiteral(": Import von ") + elementName + QStringLiteral(" abgebrochen"));
+}

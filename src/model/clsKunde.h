@@ -1,0 +1,57 @@
+#pragma once
+
+#include "clsEntity.h"
+
+#include <QString>
+
+class TDataModuleDaten;
+
+namespace kelmirad {
+class Progress;
+}
+
+// One row of table Kunde.
+struct TKundeFullRec {
+    QString Persnr;       // KundePersnr
+    QString Personennr;   // KundePersonennr: the person number as decimal text
+    QString Anrede;
+    QString Titel;
+    QString Vorname;
+    QString Nachname;
+    QString Namenser;     // Namenserw
+    bool IstAnonymisiert = false;
+
+    void CreateNew() { *this = TKundeFullRec(); }
+};
+
+// The customers of letters (table Kunde), shared by all runs and updated in place. Failures go
+// to the error collector with severity 90 and unit 7.
+class TKunde : public TclsEntity {
+public:
+    TKunde(TDataModuleDaten &data, int dbtype);
+
+    // Stores a customer, anonymised when the person is blocked, whatever the source of the data;
+    // `anonymisiert` tells which. Writes only when a stored column would change. 1, or -1.
+    int PutKunde(const TKundeFullRec &rec, bool &anonymisiert);
+    int AddKunde(const TKundeFullRec &rec);
+    // Rewrites the row of the record's key; appends it when missing.
+    int UpdateKunde(const TKundeFullRec &rec);
+    // 1, or -1 when not found or on error.
+    int GetKunde(const QString &kundePersnr, TKundeFullRec &rec);
+
+    // Adds the archived rows under `parent`'s child `elementName` that are not stored yet. 1, or -1.
+    int XMLImport(pugi::xml_document &doc, pugi::xml_node parent, const QString &elementName, kelmirad::Progress *progress = nullptr);
+
+private:
+    // Selects the row of the key afresh and makes it current: 1 found, 0 not, -1 failed.
+    int Find(const QString &kundePersnr);
+    // Find and read: 1 found, 0 not, -1 failed.
+    int Lookup(const QString &kundePersnr, TKundeFullRec &rec);
+    void WriteColumns(const TKundeFullRec &rec);
+    int Fail(int number, const QString &text);
+
+    TDataModuleDaten &xData;
+};
+
+// Created at start-up once the main database is open.
+extern TKunde *cKunde;

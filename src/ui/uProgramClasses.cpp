@@ -1,0 +1,107 @@
+#include "uProgramClasses.h"
+
+#include "CentralVar.h"
+#include "clsAktionBerater.h"
+#include "clsAktionBeraterLink.h"
+#include "clsAktionCn.h"
+#include "clsAktionen.h"
+#include "clsAktionLog.h"
+#include "clsAktionVorlage.h"
+#include "clsAktionVorlageBerater.h"
+#include "clsEMemory.h"
+#include "clsEmpfaenger.h"
+#include "clsKunde.h"
+#include "clsFeld.h"
+#include "clsError.h"
+#include "clsIni.h"
+#include "clsLog.h"
+#include "clsModule.h"
+#include "clsPanicDetect.h"
+#include "clsPerfMon.h"
+#include "clsRegistryBasis.h"
+#include "clsVorlage.h"
+#include "clsVorlageFeld.h"
+#include "dtaDaten.h"
+#include "frmMandantSelect.h"
+#include "uDBVersion.h"
+
+template <class T>
+struct TProgramClasses::OwnedGlobal : Owned {
+    OwnedGlobal(T *&global, std::unique_ptr<T> object) : global(global), object(std::move(object))
+    {
+        global = this->object.get();
+    }
+    ~OwnedGlobal() override
+    {
+        if (global == object.get())
+            global = nullptr;
+    }
+    T *&global;
+    std::unique_ptr<T> object;
+};
+
+template <class T>
+T *TProgramClasses::own(T *&global, std::unique_ptr<T> object)
+{
+    m_objects.push_back(std::make_unique<OwnedGlobal<T>>(global, std::move(object)));
+    return global;
+}
+
+TProgramClasses::~TProgramClasses()
+{
+    while (!m_objects.empty())
+        m_objects.pop_back();
+}
+
+void TProgramClasses::CreateErrorCollector(kelmirad::MessageSink &memo)
+{
+    own(cError, std::make_unique<TSBError>(1, &memo));
+}
+
+void TProgramClasses::CreateModules()
+{
+    own(QVModule, std::make_unique<TQVModule>());
+}
+
+bool TProgramClasses::CreateRegistry()
+{
+    TSBRegistryBasis *basis = own(cRegistryBasis, std::make_unique<TSBRegistryBasis>(&TFormMandantSelect::MyShowModal));
+    return basis->BootupOk() && basis->Registry();
+}
+
+void TProgramClasses::CreateSettings()
+{
+    own(SBIni, std::make_unique<TSBIni>(DataModuleDaten->QueryIni));
+}
+
+void TProgramClasses::CreateClasses(const QString &programFolder)
+{
+    const TCentralVar &cv = CentralVar();
+    TDataModuleDaten &data = *DataModuleDaten;
+    own(cLog, std::make_unique<TsbLog>(programFolder));
+    // The template class works on the field inventory, so the inventory comes first.
+    TFeld &feld = *own(Feld, std::make_unique<TFeld>(data.QueryFeld, cv.dbtype));
+    TVorlageFeld &vorlageFeld = *own(VorlageFeld, std::make_unique<TVorlageFeld>(data.QueryVorlagefeld, feld, cv.dbtype));
+    own(cVorlage, std::make_unique<TVorlage>(data.QueryVorlage, data.QueryDCVorlage, vorlageFeld, cv.dbtype));
+    own(cKunde, std::make_unique<TKunde>(data, cv.dbtype));
+    own(cAktion, std::make_unique<TAktion>(data.QueryAktion, data.QueryDCAktion, cv.dbtype));
+    own(cAktionLog, std::make_unique<TAktionLog>(data.QueryAktionLog, cv.dbtype));
+    own(cEmpfaenger, std::make_unique<TclsEmpfaenger>(data, cv.dbtype));
+    own(PerfMon, std::make_unique<TPerfMon>())->SetEnabled(cv.PerfMode);
+    if (CheckDBMinVersion(QStringLiteral("2.5.2"))) {
+        own(cAktionCn, std::make_unique<TclsAktionCn>(data.QueryAktionCn, cv.dbtype));
+        own(cAktionBerater, std::make_unique<TAktionBerater>(data.QueryAktionBerater, cv.dbtype));
+        own(AktionVorlage, std::make_unique<TAktionVorlage>(data.QueryAktionVorlage, cv.dbtype));
+        own(AktionVorlageBerater, std::make_unique<TAktionVorlageBerater>(data.QueryAktionVorlageBerater, cv.dbtype));
+    }
+    if (CheckDBMinVersion(QStringLiteral("2.5.6")))
+        own(cEMemory, std::make_unique<TclsEMemory>(data.QueryEMemory, cv.dbtype));
+    if (CheckDBMinVersion(QStringLiteral("2.6.1"))) {
+        TclsPanicDetect *panic = own(cPanicdetect, std::make_unique<TclsPanicDetect>());
+        panic->SetEnabled(cv.PanicDetectRec.Enabled);
+        panic->SetMax(cv.PanicDetectRec.History);
+        panic->SetGood(cv.PanicDetectRec.Good);
+        panic->SetWarning(cv.PanicDetectRec.Warn);
+    }
+    own(cAktionBeraterLink, std::make_unique<TAktionBeraterLink>(data.QueryAktionBeraterLink, cv.dbtype));
+}
