@@ -66,9 +66,9 @@ void LetterTest::insertCustomerRow(int dokumentID, int lnr, const QString &kunde
 
 void LetterTest::insertPaperRow(int dokumentID, int kundeLnr, int lnr, const QString &text)
 {
-    db().exec(QStringLiteral("INSERT INTO DokumentKundeUnterlagen (DokumentID, DokumentKundeLnr, Lnr, Unterlagentext, Stichtag) "
-                             "VALUES (?, ?, ?, ?, '31.12.2023')"),
-              {dokumentID, kundeLnr, lnr, text});
+    db().exec(QStringLiteral("INSERT INTO DokumentKundeUnterlagen (DokumentID, DokumentKundeLnr, Lnr, Unterlagentext, Stichtag, StichtagDate) "
+                             "VALUES (?, ?, ?, ?, '31.12.2023', ?)"),
+              {dokumentID, kundeLnr, lnr, text, QDate(2023, 12, 31)});
 }
 
 QVariant LetterTest::letterValue(int dokumentID, const QString &column)
