@@ -55,6 +55,8 @@ public:
     }
     int index() const { return m_index; }
     QString text() const { return m_text; }
+    // The same text as spelled: no other row can beat it (the texts are unique).
+    bool settled() const { return m_rank == 0; }
 
 private:
     int rankOf(const QString &catalogueText) const
@@ -119,7 +121,7 @@ bool TclsUnterlage::LocateInCache(const QString &AUnterlagenText, bool AUseWildc
 {
     TDBCache &cache = *UnterlagenCache;
     BestMatch best(AUnterlagenText, AUseWildcardCheck);
-    for (int ok = cache.GetFirst(); ok == 1; ok = cache.GetNext())
+    for (int ok = cache.GetFirst(); ok == 1 && !best.settled(); ok = cache.GetNext())
         best.offer(cache.FieldValue(TextColumn).toString(), cache.Current());
     // Cached texts are unique as they are spelled, so the exact text finds the very row.
     return best.index() >= 0 && cache.Locate(TextColumn, best.text()) >= 0;
@@ -130,7 +132,7 @@ bool TclsUnterlage::findInQuery(const QString &text, bool wildcard)
     RecordSet &q = *xQuery;
     BestMatch best(text, wildcard);
     int index = 0;
-    for (bool ok = q.first(); ok; ok = q.next())
+    for (bool ok = q.first(); ok && !best.settled(); ok = q.next())
         best.offer(q.value(TextColumn).toString(), index++);
     if (best.index() < 0)
         return false;
