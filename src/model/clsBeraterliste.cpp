@@ -3,6 +3,8 @@
 #include "clsError.h"
 #include "dtaDaten.h"
 
+#include <QSqlQuery>
+
 using kelmirad::DatabaseError;
 using kelmirad::RecordSet;
 
@@ -78,6 +80,32 @@ int TclsBeraterliste::Requery()
 {
     BuildSQL();
     return 1;
+}
+
+int TclsBeraterliste::FindEmptyBeraterliste(int run, QStringList &list)
+{
+    // A customer's own adviser is stored as -1 when he is the letter's adviser.
+    const QString customerColumn = clerks(xMode) ? QStringLiteral("KDSBNr") : QStringLiteral("KDBeraternr");
+    try {
+        xAktionsnummer = run;
+        RemoveFilterAll();
+        AddFilterInt(QStringLiteral("Aktionsnummer"), run);
+        if (BuildSQL() < 0)
+            return -1;
+        QSqlQuery customers = xQuery->database().exec(
+            QStringLiteral("SELECT DISTINCT DokumentKunde.%1 FROM DokumentKunde INNER JOIN Dokument ON Dokument.DokumentID = DokumentKunde.DokumentID "
+                           "WHERE Dokument.Aktionsnummer = ? AND DokumentKunde.%1 > 0 ORDER BY DokumentKunde.%1")
+                .arg(customerColumn),
+            {run});
+        while (customers.next()) {
+            const int number = customers.value(0).toInt();
+            if (!xQuery->locate(xKeyField.split(QLatin1Char(';')), {run, number}))
+                list << QString::number(number);
+        }
+        return 1;
+    } catch (const DatabaseError &) {
+        return -1;
+    }
 }
 
 int TclsBeraterliste::GetBeraterlisteCn(int run, int number)

@@ -3,6 +3,7 @@
 #include "clsEntity.h"
 
 #include <QString>
+#include <QStringList>
 
 class TDataModuleDaten;
 
@@ -26,6 +27,9 @@ public:
     int Requery();
     // The run's letter count of the adviser (clerk) within the current selection; -1 when absent.
     int GetBeraterlisteCn(int run, int number);
+    // Adds to the list, as decimal text, the advisers (clerks) that stand in the run's letters for
+    // a customer but have no letter of their own in the run. 1, or -1 on failure (not reported).
+    int FindEmptyBeraterliste(int run, QStringList &list);
 
     int xAktionsnummer = 0;
     TBeraterlisteData xData;

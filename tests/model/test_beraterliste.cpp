@@ -71,6 +71,28 @@ TEST_P(BeraterlisteTest, CountsLettersPerRunAndClerk)
     EXPECT_EQ(clerks.GetBeraterlisteCn(1, 500101), 2);
 }
 
+TEST_P(BeraterlisteTest, FindsCustomerAdvisersWithoutLettersOfTheirOwn)
+{
+    // Letter 1 (run 1): customers of 120307 itself (stored as -1), of 120308 and of 130101;
+    // letter 4 (run 2): a customer of 130202.
+    const QList<QVariantList> customers = {{1, 1, -1, 500101}, {1, 2, 120308, 500101}, {1, 3, 130101, 600202}, {4, 1, 130202, -1}};
+    for (const QVariantList &customer : customers)
+        db().exec(QStringLiteral("INSERT INTO DokumentKunde (DokumentID, DokumentKundeLnr, KDBeraternr, KDSBNr) VALUES (?,?,?,?)"), customer);
+
+    TclsBeraterliste advisers(*data, mBeraterlisteBerater, GetParam());
+    QStringList empty{QStringLiteral("kept")};
+    EXPECT_EQ(advisers.FindEmptyBeraterliste(1, empty), 1);
+    EXPECT_EQ(empty, (QStringList{"kept", "130101"})) << "120308 has a letter of its own in run 1";
+
+    TclsBeraterliste clerks(*data, mberaterlisteSB, GetParam());
+    QStringList emptyClerks;
+    EXPECT_EQ(clerks.FindEmptyBeraterliste(1, emptyClerks), 1);
+    EXPECT_EQ(emptyClerks, QStringList{"600202"});
+    emptyClerks.clear();
+    EXPECT_EQ(clerks.FindEmptyBeraterliste(2, emptyClerks), 1);
+    EXPECT_TRUE(emptyClerks.isEmpty());
+}
+
 KELMIRAD_BACKENDS(BeraterlisteTest);
 
 } // namespace
