@@ -1,6 +1,11 @@
 #include "uProgramClasses.h"
 
 #include "CentralVar.h"
+#include "clsBerater.h"
+#include "clsBeraterliste.h"
+#include "clsGST.h"
+#include "clsPapierkategorie.h"
+#include "clsUnterlage.h"
 #include "clsAktionBerater.h"
 #include "clsAktionBeraterLink.h"
 #include "clsAktionCn.h"
@@ -83,25 +88,36 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     TFeld &feld = *own(Feld, std::make_unique<TFeld>(data.QueryFeld, cv.dbtype));
     TVorlageFeld &vorlageFeld = *own(VorlageFeld, std::make_unique<TVorlageFeld>(data.QueryVorlagefeld, feld, cv.dbtype));
     own(cVorlage, std::make_unique<TVorlage>(data.QueryVorlage, data.QueryDCVorlage, vorlageFeld, cv.dbtype));
+    own(cGST, std::make_unique<TclsGST>(data.QueryGST, cv.dbtype));
     own(cKunde, std::make_unique<TKunde>(data, cv.dbtype));
     own(cAktion, std::make_unique<TAktion>(data.QueryAktion, data.QueryDCAktion, cv.dbtype));
     own(cAktionLog, std::make_unique<TAktionLog>(data.QueryAktionLog, cv.dbtype));
-    own(cEmpfaenger, std::make_unique<TclsEmpfaenger>(data, cv.dbtype));
+    own(cUnterlage, std::make_unique<TclsUnterlage>(data.QueryUnterlagenTexte, cv.dbtype));
     own(PerfMon, std::make_unique<TPerfMon>())->SetEnabled(cv.PerfMode);
+    // Advisers and clerks are rows of one table, each kind with an instance of its own.
+    own(cBerater, std::make_unique<TBerater>(data.QueryBerater, data.QueryDCBerater, cv.dbtype));
+    own(Sachbearbeiter, std::make_unique<TBerater>(data.QueryBerater, data.QueryDCBerater, cv.dbtype));
+    own(cEmpfaenger, std::make_unique<TclsEmpfaenger>(data, cv.dbtype));
     if (CheckDBMinVersion(QStringLiteral("2.5.2"))) {
         own(cAktionCn, std::make_unique<TclsAktionCn>(data.QueryAktionCn, cv.dbtype));
         own(cAktionBerater, std::make_unique<TAktionBerater>(data.QueryAktionBerater, cv.dbtype));
         own(AktionVorlage, std::make_unique<TAktionVorlage>(data.QueryAktionVorlage, cv.dbtype));
         own(AktionVorlageBerater, std::make_unique<TAktionVorlageBerater>(data.QueryAktionVorlageBerater, cv.dbtype));
     }
-    if (CheckDBMinVersion(QStringLiteral("2.5.6")))
+    if (CheckDBMinVersion(QStringLiteral("2.5.6"))) {
+        own(cBeraterliste, std::make_unique<TclsBeraterliste>(data, mBeraterlisteBerater, cv.dbtype));
         own(cEMemory, std::make_unique<TclsEMemory>(data.QueryEMemory, cv.dbtype));
+    }
     if (CheckDBMinVersion(QStringLiteral("2.6.1"))) {
         TclsPanicDetect *panic = own(cPanicdetect, std::make_unique<TclsPanicDetect>());
         panic->SetEnabled(cv.PanicDetectRec.Enabled);
         panic->SetMax(cv.PanicDetectRec.History);
         panic->SetGood(cv.PanicDetectRec.Good);
         panic->SetWarning(cv.PanicDetectRec.Warn);
+    }
+    if (CheckDBMinVersion(QStringLiteral("2.6.2"))) {
+        own(cPapierKategorie, std::make_unique<TclsPapierkategorie>(data.QueryPapierKategorie, data.QueryDCPapkat, cv.dbtype));
+        own(cSBListe, std::make_unique<TclsBeraterliste>(data, mberaterlisteSB, cv.dbtype));
     }
     own(cAktionBeraterLink, std::make_unique<TAktionBeraterLink>(data.QueryAktionBeraterLink, cv.dbtype));
 }

@@ -2,6 +2,7 @@
 
 #include "BaseFolder.h"
 #include "CentralVar.h"
+#include "clsBerater.h"
 #include "clsAktionLog.h"
 #include "clsEMemory.h"
 #include "clsError.h"
@@ -88,6 +89,7 @@ bool TProgramStart::run()
     m_form.setStatusPanel(2, cv.ActualComputer);
     m_form.setStatusPanel(3, cv.ActualDomain);
     m_form.setStatusPanel(6, cRegistryBasis->MandantName());
+    cBerater->CheckBeraterNr();
     cAktionLog->SetMemoLog(&m_form.memoSink());
 
     if (!checkFolders()) {

@@ -1,0 +1,125 @@
+#include "clsGST.h"
+
+#include "clsError.h"
+
+using kelmirad::DatabaseError;
+using kelmirad::RecordSet;
+
+TclsGST *cGST = nullptr;
+
+namespace {
+
+constexpr int UnitGST = 12;
+
+int fatal(int code, const QString &text)
+{
+    if (cError)
+        cError->AddLogLineStd(TSBError::sevFatal, UnitGST, code, text, true);
+    return -1;
+}
+
+} // namespace
+
+TclsGST::TclsGST(RecordSet &query, int dbtype)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM GST"), QStringLiteral("EMPF_GST"), QStringLiteral("GST"), dbtype)
+{
+    AddOrder(QStringLiteral("EMPF_GST"), false);
+    BuildSQL();
+    GSTCache = std::make_unique<TDBCache>(query, QStringLiteral("EMPF_GST"));
+}
+
+int TclsGST::PutGST(bool updateAllowed, bool &isNew, const TGSTFullRec &rec)
+{
+    isNew = false;
+    if (GSTCache->KeyExist(rec.gst))
+        return 1;
+    bool found = false;
+    try {
+        found = xQuery->locate({QStringLiteral("EMPF_GST")}, {rec.gst});
+    } catch (const DatabaseError &e) {
+        return fatal(101, QString::number(rec.gst) + QStringLiteral(" - ") + e.message());
+    }
+    if (!found) {
+        // Unlike a new adviser, a new branch is stored even when updates are not allowed.
+        isNew = true;
+        return AddGST(rec);
+    }
+    const int result = updateAllowed ? UpdateGST(rec) : 1;
+    // Cached as it stands after the update, so that the run shows the data just written.
+    GSTCache->Update();
+    return result;
+}
+
+void TclsGST::writeTexts(const TGSTFullRec &rec)
+{
+    RecordSet &q = *xQuery;
+    q.setValue(QStringLiteral("GST_Bezeichnung_lang"), rec.BezeichnungLang);
+    q.setValue(QStringLiteral("GST_Bezeichnung_kurz"), rec.Bezeichnungkurz);
+    q.setValue(QStringLiteral("GST_Strasse"), rec.Strasse);
+    q.setValue(QStringLiteral("GST_Haus_Nr"), rec.Haus_Nr);
+    q.setValue(QStringLiteral("GST_Postleitzahl"), rec.Postleitzahl);
+    q.setValue(QStringLiteral("GST_Ort"), rec.Ort);
+    q.setValue(QStringLiteral("GST_Telefon"), rec.Telefon);
+    q.setValue(QStringLiteral("GST_Fax"), rec.Fax);
+    q.setValue(QStringLiteral("GST_E_Mail"), rec.EMail);
+    q.setValue(QStringLiteral("GST_Online"), rec.Online);
+}
+
+int TclsGST::AddGST(const TGSTFullRec &rec)
+{
+    try {
+        xQuery->append();
+        xQuery->setValue(QStringLiteral("EMPF_GST"), rec.gst);
+        writeTexts(rec);
+        xQuery->post();
+    } catch (const DatabaseError &e) {
+        xQuery->cancel();
+        return fatal(102, rec.BezeichnungLang + QStringLiteral(" - ") + e.message());
+    }
+    // A branch met again in the same run is not written again.
+    GSTCache->Update();
+    return 1;
+}
+
+int TclsGST::UpdateGST(const TGSTFullRec &rec)
+{
+    try {
+        if (!xQuery->locate({QStringLiteral("EMPF_GST")}, {rec.gst}))
+            return fatal(103, QString::number(rec.gst));
+        xQuery->edit();
+        writeTexts(rec);
+        xQuery->post();
+        return 1;
+    } catch (const DatabaseError &e) {
+        xQuery->cancel();
+        return fatal(104, QString::number(rec.gst) + QStringLiteral(" - ") + e.message());
+    }
+}
+
+int TclsGST::GetGST(int branch)
+{
+    if (GSTCache->Locate(QStringLiteral("EMPF_GST"), branch) >= 0)
+        return 1;
+    const QString missing = QStringLiteral("Datensatz mit angegebener GST nicht gefunden! GST: ") + QString::number(branch);
+    try {
+        if (!xQuery->locate({QStringLiteral("EMPF_GST")}, {branch}))
+            return fatal(106, missing);
+        GSTCache->Update();
+        return 1;
+    } catch (const DatabaseError &e) {
+        return fatal(106, missing + QStringLiteral(" - ") + e.message());
+    }
+}
+
+QString TclsGST::GetGSTName(int branch)
+{
+    if (GetGST(branch) != 1)
+        return QStringLiteral("@FAIL@");
+    return GSTCache->FieldValue(QStringLiteral("GST_Bezeichnung_lang")).toString();
+}
+
+int TclsGST::Requery()
+{
+    BuildSQL();
+    return 0;
+}
