@@ -3,12 +3,18 @@
 #include "CentralVar.h"
 #include "DokumentTools.h"
 #include "Interaction.h"
+#include "clsBerater.h"
 #include "clsDokumentKunde.h"
+#include "clsEmpfaenger.h"
+#include "clsEmpfaengerDefault.h"
 #include "clsIni.h"
+#include "clsKunde.h"
+#include "dtaDaten.h"
 #include "tools.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QSqlQuery>
 
 using kelmirad::DatabaseError;
@@ -48,6 +54,17 @@ void stamp(RecordSet &query, const QString &prefix)
     query.setValue(prefix + QStringLiteral("Am"), stampNow());
     query.setValue(prefix + QStringLiteral("Durch"), cv.ActualUser);
     query.setValue(prefix + QStringLiteral("Computer"), cv.ActualComputer);
+}
+
+// The host's key of a letter line whose customer is the recipient himself.
+const QString NoCustomerMarker = QStringLiteral("0001-01-01-00.00.00.020000");
+
+// Whether the mail release list lets letters go to the person: an entry that is not blocked.
+bool canSendEMail(IEmpfaengerDefault &release, qint64 personennummer, bool &blocked)
+{
+    const IEmpfaengerDefaultDataPtr entry = release.LoadByPersonennummer(personennummer);
+    blocked = entry && entry->GetGesperrt();
+    return entry && !blocked;
 }
 
 void correct(QString &text, bool trim)
@@ -284,6 +301,14 @@ int TclsDokument::GetVorlagenNummer(int dokumentID)
 QString TclsDokument::GetDokumentBezeichnung(int dokumentID) const
 {
     return QStringLiteral("Dokument ") + QString::number(dokumentID);
+}
+
+QString TclsDokument::GetDokumentEmpfBez(int dokumentID)
+{
+    TDokumentrec rec;
+    if (!cEmpfaenger || GetDokument(dokumentID, rec) != 1)
+        return QString();
+    return cEmpfaenger->GetEmpfaengerBez(rec.empf_persnr, rec.empf_adressid);
 }
 
 QString TclsDokument::DokumentFolder(const QString &dokumentpfad)
@@ -536,6 +561,85 @@ int TclsDokument::DeleteDokumente(int aktionsnummer)
         }
     }
     return result < 0 ? -1 : 1;
+}
+
+int TclsDokument::Plausi(int aktionsnummer)
+{
+    RemoveFilterAll();
+    AddFilterInt(QStringLiteral("Aktionsnummer"), aktionsnummer);
+    if (BuildSQL() < 0)
+        return -1;
+    // Each adviser and clerk is checked once, however many letters of the run name him.
+    QList<int> numbers;
+    for (bool ok = xQuery->first(); ok; ok = xQuery->next()) {
+        for (const char *column : {"Beraternr", "Sachbearbeiternr"}) {
+            const int number = intOf(*xQuery, QLatin1String(column));
+            if (number >= 0 && !numbers.contains(number))
+                numbers << number;
+        }
+    }
+    int failed = 0;
+    for (const int number : numbers) {
+        int gst = 0;
+        int sc = 0;
+        int bp = 0;
+        SplitBeraterKey2(number, gst, sc, bp);
+        if (!cBerater || cBerater->PlausiUnterschriften(gst, sc, bp) != 1)
+            ++failed;
+    }
+    return failed == 0 ? 1 : -1;
+}
+
+bool TclsDokument::ValidateDokumentCanSendEMail(int dokumentID, QString &protocol)
+{
+    protocol.clear();
+    TDokumentrec rec;
+    TEmpfaengerFullRec empfaenger;
+    if (GetDokument(dokumentID, rec) != 1 || !cEmpfaenger || cEmpfaenger->GetEmpfaenger(rec.empf_persnr, rec.empf_adressid, empfaenger) != 1)
+        return false;
+
+    bool result = true;
+    TEmpfaengerDefault release(DataModuleDaten->QueryEmpfaengerDefault);
+    bool blocked = false;
+    protocol = QStringLiteral("Dokument ") + QString::number(dokumentID) + QStringLiteral(" // Empfänger: ")
+               + QString::number(empfaenger.Personennummer) + QStringLiteral(" - ")
+               + (empfaenger.Vorname + QLatin1Char(' ') + empfaenger.Nachname).trimmed();
+    if (canSendEMail(release, empfaenger.Personennummer, blocked)) {
+        protocol += QStringLiteral(" (E-Mail-Versand OK)");
+    } else {
+        result = false;
+        protocol += blocked ? QStringLiteral(" (E-Mail-Versand nicht freigegeben - gesperrt!)") : QStringLiteral(" (E-Mail-Versand nicht freigegeben)");
+    }
+
+    // Blocked customers are left out of the letter, and so out of the test.
+    QStringList customers;
+    TDokKunderec kundeRec;
+    for (int r = cDokumentKunde ? cDokumentKunde->SetFilter(dokumentID, kundeRec, true) : 0; r == 1; r = cDokumentKunde->GetNext(kundeRec))
+        customers << kundeRec.KundePersnr;
+    for (const QString &kundePersnr : customers) {
+        TKundeFullRec kunde;
+        if (kundePersnr.compare(NoCustomerMarker, Qt::CaseInsensitive) == 0 || !cKunde || cKunde->GetKunde(kundePersnr, kunde) != 1)
+            continue;
+        const QString name = (kunde.Vorname + QLatin1Char(' ') + kunde.Nachname).trimmed();
+        bool isNumber = false;
+        const qint64 personennummer = kunde.Personennr.trimmed().toLongLong(&isNumber);
+        protocol += QStringLiteral("\r\n");
+        if (!isNumber) {
+            // A person number that is no number has no entry in the release list.
+            result = false;
+            protocol += QStringLiteral("   [X] Kunde ") + kunde.Personennr + QStringLiteral(" // ") + name
+                        + QStringLiteral(" : E-Mail-Versand nicht freigegeben - Personennummer ungültig!");
+        } else if (canSendEMail(release, personennummer, blocked)) {
+            protocol += QStringLiteral("       Kunde ") + QString::number(personennummer) + QStringLiteral(" // ") + name
+                        + QStringLiteral(" : E-Mail-Versand OK");
+        } else {
+            result = false;
+            protocol += QStringLiteral("   [X] Kunde ") + QString::number(personennummer) + QStringLiteral(" // ") + name
+                        + (blocked ? QStringLiteral(" : E-Mail-Versand nicht freigegeben - gesperrt!")
+                                   : QStringLiteral(" : E-Mail-Versand nicht freigegeben"));
+        }
+    }
+    return result;
 }
 
 int TclsDokument::XMLExport(int aktionsnummer, pugi::xml_document &doc, const QString &name, pugi::xml_node parent,

@@ -79,6 +79,8 @@ public:
     kelmirad::IWGListPtr<int> GetAdressDocuments(int aktionsnummer, const QString &empfPersnr, const QString &empfAdressID);
     int GetVorlagenNummer(int dokumentID);
     QString GetDokumentBezeichnung(int dokumentID) const;
+    // The recipient's name; empty when the letter or the recipient is not found.
+    QString GetDokumentEmpfBez(int dokumentID);
     // The full path of the letter's Word or PDF file; empty when the letter or the file is missing.
     QString GetDokumentFilename(int dokumentID, bool usePdf, bool fallBackToWord);
     // Rows of the whole table, whatever the selection.
@@ -99,6 +101,14 @@ public:
     QString UpdateDokumentNamePdf(int dokumentID);
     // Deletes the Word and PDF files of a run's letters; the rows stay.
     int DeleteDokumente(int aktionsnummer);
+
+    // Checks the signature files of every adviser and clerk of the run's letters: 1 when all are
+    // there, else -1; the missing files are reported as warnings by the check.
+    int Plausi(int aktionsnummer);
+    // Whether the letter may be mailed: its recipient and every unblocked customer need an entry
+    // of the mail release list that is not blocked. The protocol names each of them with the
+    // verdict. Database errors reach the caller.
+    bool ValidateDokumentCanSendEMail(int dokumentID, QString &protocol);
 
     // Writing (trim false) turns empty texts into one blank; reading (trim true) trims them.
     static void CorrectDokument(TDokumentrec &rec, bool trim);

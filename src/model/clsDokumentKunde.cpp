@@ -2,11 +2,13 @@
 
 #include "CentralVar.h"
 #include "DokumentTools.h"
+#include "clsBeraterliste.h"
 #include "clsDokumentKundeUnterlage.h"
 #include "clsError.h"
 
 #include <QSet>
 #include <QSqlQuery>
+#include <algorithm>
 
 using kelmirad::DatabaseError;
 using kelmirad::RecordSet;
@@ -204,6 +206,37 @@ int TclsDokumentKunde::UpdateBlock(int dokumentID, int dokumentKundeLnr, bool bl
     q.setValue(QStringLiteral("BlockUnblockVon"), CentralVar().ActualUser);
     q.post();
     return 1;
+}
+
+std::optional<QStringList> TclsDokumentKunde::FindBeraterOhneDok(int aktionsnummer, TDokKundeMode mode)
+{
+    const QString sql = QStringLiteral("SELECT DISTINCT DokumentKunde.") + (mode == mDokKundeBerater ? QStringLiteral("KDBeraternr") : QStringLiteral("KDSBNr"))
+                        + QStringLiteral(" FROM Aktion INNER JOIN (Dokument INNER JOIN DokumentKunde ON Dokument.DokumentID = DokumentKunde.DokumentID) "
+                                         "ON Aktion.Aktionsnummer = Dokument.Aktionsnummer WHERE Aktion.Aktionsnummer=?");
+    QList<int> numbers;
+    try {
+        QSqlQuery rows = xQuery->database().exec(sql, {aktionsnummer});
+        while (rows.next())
+            numbers << rows.value(0).toInt();
+    } catch (const DatabaseError &e) {
+        fail(107, sql + QLatin1Char(' ') + e.message());
+        return std::nullopt;
+    }
+    TclsBeraterliste *withLetters = mode == mDokKundeBerater ? cBeraterliste : cSBListe;
+    const TFilterrecord &filter = CentralVar().FilterRec;
+    const bool filtered = mode == mDokKundeBerater ? filter.BeraterFilter : filter.SBFilter;
+    const QStringList &allowed = mode == mDokKundeBerater ? filter.Berater : filter.SB;
+    QStringList result;
+    std::sort(numbers.begin(), numbers.end());
+    for (const int number : numbers) {
+        // A customer's adviser of 0 or less stands for the letter's own.
+        if (number <= 0 || (withLetters && withLetters->GetBeraterlisteCn(aktionsnummer, number) >= 0))
+            continue;
+        const bool inFilter = std::any_of(allowed.begin(), allowed.end(), [number](const QString &entry) { return entry.trimmed().toInt() == number; });
+        if (!filtered || inFilter)
+            result << QString::number(number);
+    }
+    return result;
 }
 
 int TclsDokumentKunde::XMLExport(int dokumentID, pugi::xml_document &doc, const QString &name, pugi::xml_node parent)

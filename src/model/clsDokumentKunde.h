@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 // One row of table DokumentKunde: a customer of a letter.
 struct TDokKunderec {
@@ -48,6 +50,11 @@ public:
     int UpdateBerater(int dokumentID, int beraternr, int dokumentKundeLnr);
     // Database errors are raised.
     int UpdateBlock(int dokumentID, int dokumentKundeLnr, bool blocked);
+
+    // The advisers (clerks) that customers of the run's letters have but that have no letter of
+    // their own in the run, as decimal texts, within the data center's adviser (clerk) filter
+    // when one is set. None on failure.
+    std::optional<QStringList> FindBeraterOhneDok(int aktionsnummer, TDokKundeMode mode);
 
     // A letter's customers with their papers below each, as row elements.
     int XMLExport(int dokumentID, pugi::xml_document &doc, const QString &name, pugi::xml_node parent);

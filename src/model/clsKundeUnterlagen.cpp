@@ -1,5 +1,7 @@
 #include "clsKundeUnterlagen.h"
 
+#include "clsUnterlage.h"
+
 #include <algorithm>
 
 int TclsKundeUnterlage::Append(const QDateTime &stichtag, int lnr, const QString &mahnstufe)
@@ -19,6 +21,9 @@ int TclsKundeUnterlagen::Append(const QString &unterlageName, const QDateTime &s
     const QString key = unterlageName.toLower();
     auto entry = std::find_if(xList.begin(), xList.end(), [&](const auto &paper) { return paper->xUnterlageName.toLower() == key; });
     if (entry == xList.end()) {
+        // The catalogue stands on the new paper for the caller that reads its settings next.
+        if (cUnterlage)
+            cUnterlage->LocateInCache(unterlageName, true);
         xList.push_back(std::make_unique<TclsKundeUnterlage>(unterlageName));
         entry = xList.end() - 1;
     }

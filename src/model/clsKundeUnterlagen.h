@@ -41,6 +41,8 @@ class TclsKundeUnterlagen {
 public:
     explicit TclsKundeUnterlagen(int kundeLnr) : xKundeLnr(kundeLnr) {}
 
+    // Adds the key date to the paper's entry; a new paper also positions the paper catalogue's
+    // cache on its text (when the catalogue exists).
     int Append(const QString &unterlageName, const QDateTime &stichtag, int lnr, const QString &mahnstufe);
     int getCount() const { return int(xList.size()); }
     // Null when the index is not below the count.
