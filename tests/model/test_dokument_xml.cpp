@@ -9,6 +9,16 @@ namespace {
 
 const QString Special = QStringLiteral("Grüße \" & ' < > Äpfel");
 
+// The archive window's progress as the export and import set it.
+class RecordingProgress : public Progress {
+public:
+    void setMaximum(int maximum) override { steps << QStringLiteral("max %1").arg(maximum); }
+    void setValue(int value) override { steps << QString::number(value); }
+    void setText(const QString &text) override { steps << text; }
+    bool wasCancelled() const override { return false; }
+    QStringList steps;
+};
+
 class DokumentXmlTest : public LetterTest {
 protected:
     // Every column of every row of a run's letters, customers and papers, as the archive shows them.
@@ -115,8 +125,10 @@ TEST_P(DokumentXmlTest, ALetterRunWithItsCustomersAndPapersComesBackUnchanged)
 
     pugi::xml_document exported;
     pugi::xml_node data = exported.append_child("Data");
-    ASSERT_EQ(dokument->XMLExport(7, exported, "Dokument", data), 1);
+    RecordingProgress exportProgress;
+    ASSERT_EQ(dokument->XMLExport(7, exported, "Dokument", data, &exportProgress), 1);
     EXPECT_EQ(dokument->SQLStr(), "SELECT * FROM Dokument ORDER BY DokumentID ") << "filters are cleared afterwards";
+    EXPECT_EQ(exportProgress.steps, (QStringList{"max 2", "0", "1", "2"}));
 
     const pugi::xml_node letter = data.child("Dokument").child("Dokument00000");
     ASSERT_TRUE(letter);
@@ -134,7 +146,9 @@ TEST_P(DokumentXmlTest, ALetterRunWithItsCustomersAndPapersComesBackUnchanged)
     deleteRun(7);
     ASSERT_TRUE(snapshot(7).isEmpty());
 
-    ASSERT_EQ(dokument->XMLImport(imported, imported.child("Data"), "Dokument"), 1) << memo.lines.join("|").toStdString();
+    RecordingProgress importProgress;
+    ASSERT_EQ(dokument->XMLImport(imported, imported.child("Data"), "Dokument", &importProgress), 1) << memo.lines.join("|").toStdString();
+    EXPECT_EQ(importProgress.steps, (QStringList{"Importiere Dokumente...", "max 2", "0", "1", "2"}));
     const QStringList after = snapshot(7);
     ASSERT_EQ(after.size(), before.size());
     for (int i = 0; i < before.size(); ++i)
