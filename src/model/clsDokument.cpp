@@ -295,7 +295,11 @@ kelmirad::IWGListPtr<int> TclsDokument::GetAdressDocuments(int aktionsnummer, co
 
 int TclsDokument::GetVorlagenNummer(int dokumentID)
 {
-    return LocateDokument(dokumentID) ? intOf(*xQuery, QStringLiteral("Vorlagenr")) : -1;
+    try {
+        return LocateDokument(dokumentID) ? intOf(*xQuery, QStringLiteral("Vorlagenr")) : -1;
+    } catch (const DatabaseError &) {
+        return -1;
+    }
 }
 
 QString TclsDokument::GetDokumentBezeichnung(int dokumentID) const

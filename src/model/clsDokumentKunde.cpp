@@ -161,9 +161,13 @@ int TclsDokumentKunde::GetDokumentKunde(int dokumentID, int dokumentKundeLnr, TD
 
 int TclsDokumentKunde::GetDokumentKundeID(int dokumentID, const QString &kundePersnr)
 {
-    if (!xQuery->locate({QStringLiteral("DokumentID"), QStringLiteral("KundePersnr")}, {dokumentID, kundePersnr}))
+    try {
+        if (!xQuery->locate({QStringLiteral("DokumentID"), QStringLiteral("KundePersnr")}, {dokumentID, kundePersnr}))
+            return -1;
+        return intOf(*xQuery, QStringLiteral("DokumentKundeLnr"));
+    } catch (const DatabaseError &) {
         return -1;
-    return intOf(*xQuery, QStringLiteral("DokumentKundeLnr"));
+    }
 }
 
 int TclsDokumentKunde::Requery()
