@@ -1,0 +1,713 @@
+#include "clsDokument.h"
+
+#include "CentralVar.h"
+#include "DokumentTools.h"
+#include "Interaction.h"
+#include "clsBerater.h"
+#include "clsDokumentKunde.h"
+#include "clsEmpfaenger.h"
+#include "clsEmpfaengerDefault.h"
+#include "clsIni.h"
+#include "clsKunde.h"
+#include "dtaDaten.h"
+#include "tools.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlQuery>
+
+using kelmirad::DatabaseError;
+using kelmirad::RecordSet;
+using namespace kelmirad::dokument;
+
+TclsDokument *cDokument = nullptr;
+
+namespace {
+
+constexpr int UnitDokument = 14;
+
+int fail(int number, const QString &text)
+{
+    return reportFatal(UnitDokument, number, text);
+}
+
+QString eightDigits(int dokumentID)
+{
+    // At least eight digits: a longer number keeps all of its digits, so no two letters share a file.
+    return QStringLiteral("%1").arg(dokumentID, 8, 10, QLatin1Char('0'));
+}
+
+QString wordExtension()
+{
+    return SBIni ? SBIni->xSystemSettings.xWordExt->ReadAlpha().trimmed() : QString();
+}
+
+QString archiveFolder()
+{
+    return SBIni ? SBIni->xBaseSettings.xFolderArchiv->ReadAlpha().trimmed() : QString();
+}
+
+void stamp(RecordSet &query, const QString &prefix)
+{
+    const TCentralVar &cv = CentralVar();
+    query.setValue(prefix + QStringLiteral("Am"), stampNow());
+    query.setValue(prefix + QStringLiteral("Durch"), cv.ActualUser);
+    query.setValue(prefix + QStringLiteral("Computer"), cv.ActualComputer);
+}
+
+// The host's key of a letter line whose customer is the recipient himself.
+const QString NoCustomerMarker = QStringLiteral("0001-01-01-00.00.00.020000");
+
+// Whether the mail release list lets letters go to the person: an entry that is not blocked.
+bool canSendEMail(IEmpfaengerDefault &release, qint64 personennummer, bool &blocked)
+{
+    const IEmpfaengerDefaultDataPtr entry = release.LoadByPersonennummer(personennummer);
+    blocked = entry && entry->GetGesperrt();
+    return entry && !blocked;
+}
+
+void correct(QString &text, bool trim)
+{
+    if (trim)
+        text = text.trimmed();
+    else if (text.isEmpty())
+        text = QStringLiteral(" ");
+}
+
+} // namespace
+
+TclsDokument::TclsDokument(RecordSet &query, int dbtype)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM Dokument"), QStringLiteral("DokumentID"), QStringLiteral("Dokument"), dbtype)
+{
+    AddOrder(QStringLiteral("DokumentID"), false);
+    BuildSQLidle();
+}
+
+QString TclsDokument::DokumentFileName(int dokumentID)
+{
+    return eightDigits(dokumentID) + wordExtension();
+}
+
+QString TclsDokument::DokumentFileNamePDF(int dokumentID)
+{
+    return eightDigits(dokumentID) + QStringLiteral(".pdf");
+}
+
+void TclsDokument::CorrectDokument(TDokumentrec &rec, bool trim)
+{
+    for (QString *text : {&rec.einzelsammel, &rec.dokumentpfad, &rec.dokumentname, &rec.DokumentNamePDF, &rec.zusatzinfo, &rec.zusatzwert})
+        correct(*text, trim);
+    for (TZeitStempel &s : rec.stempel) {
+        correct(s.Benutzer, trim);
+        correct(s.Computer, trim);
+    }
+}
+
+QString TclsDokument::Statement(int dokumentID) const
+{
+    return QStringLiteral("(") + QString::number(dokumentID) + QLatin1Char('/') + xSQLStr + QLatin1Char(')');
+}
+
+bool TclsDokument::LocateDokument(int dokumentID)
+{
+    xKeyValue = dokumentID;
+    return xQuery->locate({xKeyField}, {dokumentID});
+}
+
+int TclsDokument::AddDokument(const TDokumentrec &rec)
+{
+    TDokumentrec r = rec;
+    {
+        PerfScope timer(QStringLiteral("DocPreAdd1"));
+        CorrectDokument(r, false);
+    }
+    {
+        // The selection is not read again: the number is drawn from the table itself.
+        PerfScope timer(QStringLiteral("DocPreAdd2"));
+        RemoveFilterAll();
+        if (BuildSQLidle() < 0)
+            return -1;
+    }
+    PerfScope timer(QStringLiteral("DocAdd"));
+    const TCentralVar &cv = CentralVar();
+    try {
+        return xDatabaseHelper->InsertWithNextFreeID(QStringLiteral("Dokument"), xKeyField, [&](int id) {
+            RecordSet &q = *xQuery;
+            q.append();
+            q.setValue(QStringLiteral("DokumentID"), id);
+            q.setValue(QStringLiteral("Aktionsnummer"), r.aktionsnummer);
+            q.setValue(QStringLiteral("Vorlagenr"), r.vorlagenr);
+            q.setValue(QStringLiteral("EinzelSammel"), r.einzelsammel);
+            q.setValue(QStringLiteral("Beraternr"), r.beraternr);
+            q.setValue(QStringLiteral("Sachbearbeiternr"), r.sachbearbeiternr);
+            q.setValue(QStringLiteral("Briefdatum"), r.briefdatum);
+            q.setValue(QStringLiteral("Zusatzinfo"), r.zusatzinfo.trimmed());
+            q.setValue(QStringLiteral("Zusatzwert"), r.zusatzwert.trimmed());
+            q.setValue(QStringLiteral("Dokumentpfad"), r.dokumentpfad);
+            q.setValue(QStringLiteral("Dokumentname"), DokumentFileName(id));
+            q.setValue(QStringLiteral("DokumentnamePDF"), DokumentFileNamePDF(id));
+            q.setValue(QStringLiteral("ErstelltAm"), stampNow());
+            q.setValue(QStringLiteral("ErstelltDurch"), cv.ActualUser);
+            q.setValue(QStringLiteral("ErstelltComputer"), cv.ActualComputer);
+            q.setValue(QStringLiteral("HasChanged"), r.HasChanged);
+            q.setValue(QStringLiteral("Erzeugt"), false);
+            q.setValue(QStringLiteral("ErzeugtAm"), DateNotSet());
+            q.setValue(QStringLiteral("Gedruckt"), false);
+            q.setValue(QStringLiteral("GedrucktAm"), DateNotSet());
+            q.setValue(QStringLiteral("EmpfPersnr"), r.empf_persnr);
+            q.setValue(QStringLiteral("EmpfAdressID"), r.empf_adressid);
+            q.setValue(QStringLiteral("DokMemo"), r.DokMemo);
+            q.setValue(QStringLiteral("BeraternrAlt"), r.beraternralt);
+            q.setValue(QStringLiteral("SachbearbeiternrAlt"), r.sachbearbeiternralt);
+            q.post();
+        });
+    } catch (const DatabaseError &e) {
+        xQuery->cancel();
+        return fail(101, e.message());
+    }
+}
+
+int TclsDokument::GetNextDokId()
+{
+    RemoveFilterAll();
+    if (BuildSQLidle() < 0)
+        return -1;
+    try {
+        return xDatabaseHelper->GetNextFreeID(QStringLiteral("Dokument"), xKeyField);
+    } catch (const DatabaseError &e) {
+        return fail(114, e.message());
+    }
+}
+
+int TclsDokument::SetFilter(int aktionsnummer, int vorlagenr, int beraternr, int sachbearbeiternr, int papierkategorie,
+                            const QString &empfPersnr, const QString &empfAdressID, TDokumentrec &rec)
+{
+    {
+        PerfScope timer(QStringLiteral("DocFltr"));
+        const std::pair<const char *, int> numbers[] = {{"Aktionsnummer", aktionsnummer},
+                                                        {"Vorlagenr", vorlagenr},
+                                                        {"Beraternr", beraternr},
+                                                        {"Sachbearbeiternr", sachbearbeiternr},
+                                                        {"IDPapierkategorie", papierkategorie}};
+        for (const auto &[column, value] : numbers)
+            if (value >= 0)
+                AddFilterInt(QLatin1String(column), value);
+        AddFilterStr(QStringLiteral("EmpfPersnr"), empfPersnr);
+        AddFilterStr(QStringLiteral("EmpfAdressID"), empfAdressID);
+        if (BuildSQL() < 0)
+            return -1;
+    }
+    xQuery->first();
+    return GetData(rec);
+}
+
+int TclsDokument::GetData(TDokumentrec &rec)
+{
+    PerfScope timer(QStringLiteral("DocGet"));
+    if (!xQuery->hasCurrent())
+        return 0;
+    try {
+        const RecordSet &q = *xQuery;
+        rec.dokumentID = intOf(q, QStringLiteral("DokumentID"));
+        rec.aktionsnummer = intOf(q, QStringLiteral("Aktionsnummer"));
+        rec.vorlagenr = intOf(q, QStringLiteral("Vorlagenr"));
+        rec.sachbearbeiternr = intOf(q, QStringLiteral("Sachbearbeiternr"));
+        rec.beraternr = intOf(q, QStringLiteral("Beraternr"));
+        rec.sachbearbeiternralt = intOf(q, QStringLiteral("SachbearbeiternrAlt"));
+        rec.beraternralt = intOf(q, QStringLiteral("BeraternrAlt"));
+        rec.einzelsammel = textOf(q, QStringLiteral("EinzelSammel"));
+        rec.dokumentpfad = textOf(q, QStringLiteral("Dokumentpfad"));
+        rec.dokumentname = textOf(q, QStringLiteral("Dokumentname"));
+        rec.DokumentNamePDF = textOf(q, QStringLiteral("DokumentnamePDF"));
+        rec.zusatzinfo = textOf(q, QStringLiteral("Zusatzinfo"));
+        rec.zusatzwert = textOf(q, QStringLiteral("Zusatzwert"));
+        rec.empf_adressid = textOf(q, QStringLiteral("EmpfAdressID"));
+        rec.empf_persnr = textOf(q, QStringLiteral("EmpfPersnr"));
+        rec.printed = boolOf(q, QStringLiteral("Gedruckt"));
+        rec.nichtdruckbar = boolOf(q, QStringLiteral("NichtDruckbar"));
+        rec.gesendet = boolOf(q, QStringLiteral("EMailGesendet"));
+        rec.gesendetam = dateTimeOf(q, QStringLiteral("EMailGesendetAm"));
+        rec.HasChanged = boolOf(q, QStringLiteral("HasChanged"));
+        rec.briefdatum = dateTimeOf(q, QStringLiteral("Briefdatum"));
+        const struct {
+            const char *done;
+            const char *prefix;
+        } stamps[] = {{nullptr, "Erstellt"}, {"Erzeugt", "Erzeugt"}, {"Gedruckt", "Gedruckt"}};
+        for (size_t i = 0; i < rec.stempel.size(); ++i) {
+            const QString prefix = QLatin1String(stamps[i].prefix);
+            TZeitStempel &s = rec.stempel[i];
+            s.Done = stamps[i].done ? boolOf(q, QLatin1String(stamps[i].done)) : true;
+            s.Am = dateTimeOf(q, prefix + QStringLiteral("Am"));
+            s.Benutzer = textOf(q, prefix + QStringLiteral("Durch"));
+            s.Computer = textOf(q, prefix + QStringLiteral("Computer"));
+        }
+        rec.AnzahlSeiten = intOf(q, QStringLiteral("AnzahlSeiten"));
+        rec.DokMemo = textOf(q, QStringLiteral("DokMemo"));
+        rec.DatumLetzteEMail = dateTimeOf(q, QStringLiteral("DatumLetzteEMail"));
+    } catch (const DatabaseError &e) {
+        return fail(102, e.message());
+    }
+    CorrectDokument(rec, true);
+    xDokumentrec = rec;
+    return 1;
+}
+
+int TclsDokument::GetNext(TDokumentrec &rec)
+{
+    if (xQuery->eof())
+        return 0;
+    xQuery->next();
+    return GetData(rec);
+}
+
+int TclsDokument::GetDokument(int dokumentID, TDokumentrec &rec)
+{
+    try {
+        if (!LocateDokument(dokumentID))
+            return fail(104, Statement(dokumentID));
+    } catch (const DatabaseError &e) {
+        return fail(105, Statement(dokumentID) + QStringLiteral(" OrgMsg: ") + e.message());
+    }
+    return GetData(rec);
+}
+
+int TclsDokument::GetDokumentID(int aktionsnummer, const QString &empfPersnr, int vorlagenr, const QString &empfAdressID)
+{
+    TDokumentrec rec;
+    RemoveFilterAll();
+    const int found = SetFilter(aktionsnummer, vorlagenr, -1, -1, -1, empfPersnr, empfAdressID, rec);
+    RemoveFilterAll();
+    BuildSQL();
+    return found == 1 ? rec.dokumentID : -1;
+}
+
+kelmirad::IWGListPtr<int> TclsDokument::GetAdressDocuments(int aktionsnummer, const QString &empfPersnr, const QString &empfAdressID)
+{
+    kelmirad::IWGListPtr<int> list = kelmirad::TWGList<int>::Create();
+    TDokumentrec rec;
+    RemoveFilterAll();
+    for (int result = SetFilter(aktionsnummer, -1, -1, -1, -1, empfPersnr, empfAdressID, rec); result == 1; result = GetNext(rec))
+        list->Add(rec.dokumentID);
+    RemoveFilterAll();
+    return list;
+}
+
+int TclsDokument::GetVorlagenNummer(int dokumentID)
+{
+    try {
+        return LocateDokument(dokumentID) ? intOf(*xQuery, QStringLiteral("Vorlagenr")) : -1;
+    } catch (const DatabaseError &) {
+        return -1;
+    }
+}
+
+QString TclsDokument::GetDokumentBezeichnung(int dokumentID) const
+{
+    return QStringLiteral("Dokument ") + QString::number(dokumentID);
+}
+
+QString TclsDokument::GetDokumentEmpfBez(int dokumentID)
+{
+    TDokumentrec rec;
+    if (!cEmpfaenger || GetDokument(dokumentID, rec) != 1)
+        return QString();
+    return cEmpfaenger->GetEmpfaengerBez(rec.empf_persnr, rec.empf_adressid);
+}
+
+QString TclsDokument::DokumentFolder(const QString &dokumentpfad)
+{
+    QString folder = archiveFolder();
+    while (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    folder += QLatin1Char('/') + dokumentpfad;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+QString TclsDokument::GetDokumentFilename(int dokumentID, bool usePdf, bool fallBackToWord)
+{
+    TDokumentrec rec;
+    try {
+        if (!LocateDokument(dokumentID) || GetData(rec) != 1)
+            return QString();
+    } catch (const DatabaseError &) {
+        return QString();
+    }
+    const QString folder = DokumentFolder(rec.dokumentpfad);
+    const QString word = folder + rec.dokumentname;
+    QString name = usePdf ? folder + rec.DokumentNamePDF : word;
+    if (usePdf && fallBackToWord && !QFileInfo(name).isFile())
+        name = word;
+    return QFileInfo(name).isFile() ? name : QString();
+}
+
+int TclsDokument::GetRecordCount()
+{
+    try {
+        QSqlQuery count = xQuery->database().exec(QStringLiteral("SELECT COUNT(*) FROM Dokument"));
+        return count.next() ? count.value(0).toInt() : 0;
+    } catch (const DatabaseError &) {
+        return -1;
+    }
+}
+
+int TclsDokument::UpdateCreation(int dokumentID, int anzahlSeiten, int papierkategorie)
+{
+    try {
+        if (!LocateDokument(dokumentID))
+            return fail(107, QString::number(dokumentID));
+        RecordSet &q = *xQuery;
+        const bool printed = boolOf(q, QStringLiteral("Gedruckt"));
+        q.edit();
+        q.setValue(QStringLiteral("Erzeugt"), true);
+        stamp(q, QStringLiteral("Erzeugt"));
+        q.setValue(QStringLiteral("AnzahlSeiten"), anzahlSeiten);
+        q.setValue(QStringLiteral("IDPapierkategorie"), papierkategorie);
+        if (printed) {
+            // A letter produced anew has to be printed anew.
+            q.setValue(QStringLiteral("Gedruckt"), false);
+            for (const char *column : {"GedrucktAm", "GedrucktDurch", "GedrucktComputer"})
+                q.setValue(QLatin1String(column), QVariant());
+        }
+        q.setValue(QStringLiteral("EMailGesendet"), false);
+        q.setValue(QStringLiteral("EMailGesendetAm"), QVariant());
+        q.post();
+    } catch (const DatabaseError &e) {
+        xQuery->cancel();
+        return fail(108, QString::number(dokumentID) + QLatin1Char(' ') + e.message());
+    }
+    return 1;
+}
+
+int TclsDokument::UpdatePrint(int dokumentID)
+{
+    try {
+        if (!LocateDokument(dokumentID))
+            return fail(109, QString::number(dokumentID));
+        RecordSet &q = *xQuery;
+        const bool printedBefore = boolOf(q, QStringLiteral("Gedruckt"));
+        q.edit();
+        q.setValue(QStringLiteral("Gedruckt"), true);
+        stamp(q, QStringLiteral("Gedruckt"));
+        q.post();
+        return printedBefore ? 0 : 1;
+    } catch (const DatabaseError &e) {
+        xQuery->cancel();
+        return fail(110, QString::number(dokumentID) + QLatin1Char(' ') + e.message());
+    }
+}
+
+int TclsDokument::UpdateBlock(int dokumentID, bool block)
+{
+    try {
+        if (!LocateDokument(dokumentID))
+            return fail(111, QString::number(dokumentID));
+        RecordSet &q = *xQuery;
+        if (boolOf(q, QStringLiteral("NichtDruckbar")) == block)
+            return 0;
+        q.edit();
+        q.setValue(QStringLiteral("NichtDruckbar"), block);
+        q.setValue(QStringLiteral("Gedruckt"), false);
+        q.setValue(QStringLiteral("EMailGesendet"), false);
+        q.setValue(QStringLiteral("EMailGesendetAm"), QVariant());
+        q.setValue(QStringLiteral("GedrucktAm"), stampNow());
+        const TCentralVar &cv = CentralVar();
+        q.setValue(QStringLiteral("GedrucktDurch"), block ? cv.ActualUser : QString());
+        q.setValue(QStringLiteral("GedrucktComputer"), block ? cv.ActualComputer : QString());
+        q.post();
+    } catch (const DatabaseError &e) {
+        xQuery->cancel();
+        return fail(112, QString::number(dokumentID) + QLatin1Char(' ') + e.message());
+    }
+    return 1;
+}
+
+int TclsDokument::UpdateBlockExt(int aktionsnummer, int vorlagenr, int beraternr, int sachbearbeiternr,
+                                 const QString &empfPersnr, bool block)
+{
+    if (aktionsnummer == 0)
+        return -1;
+    QString condition = QStringLiteral("Aktionsnummer=?");
+    QVariantList parameters = {block, false, false, aktionsnummer};
+    const std::pair<const char *, int> numbers[] = {{"Beraternr", beraternr}, {"Sachbearbeiternr", sachbearbeiternr}, {"Vorlagenr", vorlagenr}};
+    for (const auto &[column, value] : numbers) {
+        if (value > 0) {
+            condition += QStringLiteral(" AND ") + QLatin1String(column) + QStringLiteral("=?");
+            parameters << value;
+        }
+    }
+    if (!empfPersnr.trimmed().isEmpty()) {
+        condition += QStringLiteral(" AND EmpfPersnr=?");
+        parameters << empfPersnr.trimmed();
+    }
+    const QString sql = QStringLiteral("UPDATE Dokument SET NichtDruckbar=?, Gedruckt=?, EMailGesendet=? WHERE ") + condition;
+    try {
+        const int changed = xQuery->database().exec(sql, parameters).numRowsAffected();
+        xQuery->open();
+        return changed;
+    } catch (const DatabaseError &e) {
+        return fail(113, sql + QLatin1Char(' ') + e.message());
+    }
+}
+
+int TclsDokument::SetHasChanged(int dokumentID, bool changed)
+{
+    if (!LocateDokument(dokumentID))
+        return fail(111, QString::number(dokumentID));
+    xQuery->edit();
+    xQuery->setValue(QStringLiteral("HasChanged"), changed);
+    xQuery->post();
+    return 1;
+}
+
+void TclsDokument::SetVersandParameter(int dokumentID, const QDateTime &datum)
+{
+    if (!LocateDokument(dokumentID))
+        return;
+    xQuery->edit();
+    xQuery->setValue(QStringLiteral("DatumLetzteEMail"), datum);
+    xQuery->post();
+}
+
+int TclsDokument::MoveTo(int dokumentID, const QString &column, const QString &columnAlt, int number, int notFound, int failed)
+{
+    try {
+        if (!LocateDokument(dokumentID))
+            return fail(notFound, Statement(dokumentID));
+        RecordSet &q = *xQuery;
+        q.edit();
+        // Only the first move keeps the number the letter had before.
+        if (intOf(q, columnAlt) < 0)
+            q.setValue(columnAlt, intOf(q, column));
+        q.setValue(column, number);
+        q.post();
+    } catch (const DatabaseError &e) {
+        xQuery->cancel();
+        return fail(failed, Statement(dokumentID) + QLatin1Char(' ') + e.message());
+    }
+    return 1;
+}
+
+int TclsDokument::UpdateBerater(int dokumentID, int beraternr)
+{
+    return MoveTo(dokumentID, QStringLiteral("Beraternr"), QStringLiteral("BeraternrAlt"), beraternr, 115, 116);
+}
+
+int TclsDokument::UpdateSB(int dokumentID, int sachbearbeiternr)
+{
+    return MoveTo(dokumentID, QStringLiteral("Sachbearbeiternr"), QStringLiteral("SachbearbeiternrAlt"), sachbearbeiternr, 117, 118);
+}
+
+int TclsDokument::UpdateMemo(int dokumentID, const QString &memo)
+{
+    try {
+        if (!LocateDokument(dokumentID))
+            return fail(119, Statement(dokumentID));
+        xQuery->edit();
+        xQuery->setValue(QStringLiteral("DokMemo"), memo);
+        xQuery->post();
+    } catch (const DatabaseError &e) {
+        xQuery->cancel();
+        return fail(120, Statement(dokumentID) + QLatin1Char(' ') + e.message());
+    }
+    return 1;
+}
+
+int TclsDokument::UpdateSent(int dokumentID)
+{
+    try {
+        if (!LocateDokument(dokumentID))
+            return fail(109, QString::number(dokumentID));
+        RecordSet &q = *xQuery;
+        const bool sentBefore = boolOf(q, QStringLiteral("EMailGesendet"));
+        q.edit();
+        q.setValue(QStringLiteral("EMailGesendet"), true);
+        q.setValue(QStringLiteral("EMailGesendetAm"), stampNow());
+        q.post();
+        return sentBefore ? 0 : 1;
+    } catch (const DatabaseError &e) {
+        xQuery->cancel();
+        return fail(110, QString::number(dokumentID) + QLatin1Char(' ') + e.message());
+    }
+}
+
+QString TclsDokument::UpdateDokumentNamePdf(int dokumentID)
+{
+    const QString name = DokumentFileNamePDF(dokumentID);
+    try {
+        if (!LocateDokument(dokumentID))
+            return QString();
+        xQuery->edit();
+        xQuery->setValue(QStringLiteral("DokumentnamePDF"), name);
+        xQuery->post();
+    } catch (const DatabaseError &e) {
+        xQuery->cancel();
+        fail(120, Statement(dokumentID) + QLatin1Char(' ') + e.message());
+        return QString();
+    }
+    return name;
+}
+
+int TclsDokument::DeleteDokumente(int aktionsnummer)
+{
+    TDokumentrec rec;
+    // Only the run narrows the selection: a filter left over must not spare letters of the run.
+    RemoveFilterAll();
+    int result = SetFilter(aktionsnummer, -1, -1, -1, -1, QString(), QString(), rec);
+    for (; result == 1; result = GetNext(rec)) {
+        const QString folder = DokumentFolder(rec.dokumentpfad);
+        for (const QString &name : {rec.dokumentname, rec.DokumentNamePDF}) {
+            const QFileInfo file(folder + name);
+            if (!name.isEmpty() && file.isFile())
+                QFile::remove(file.filePath());
+        }
+    }
+    return result < 0 ? -1 : 1;
+}
+
+int TclsDokument::Plausi(int aktionsnummer)
+{
+    RemoveFilterAll();
+    AddFilterInt(QStringLiteral("Aktionsnummer"), aktionsnummer);
+    if (BuildSQL() < 0)
+        return -1;
+    // Each adviser and clerk is checked once, however many letters of the run name him.
+    QList<int> numbers;
+    for (bool ok = xQuery->first(); ok; ok = xQuery->next()) {
+        for (const char *column : {"Beraternr", "Sachbearbeiternr"}) {
+            const int number = intOf(*xQuery, QLatin1String(column));
+            if (number >= 0 && !numbers.contains(number))
+                numbers << number;
+        }
+    }
+    int failed = 0;
+    for (const int number : numbers) {
+        int gst = 0;
+        int sc = 0;
+        int bp = 0;
+        SplitBeraterKey2(number, gst, sc, bp);
+        if (!cBerater || cBerater->PlausiUnterschriften(gst, sc, bp) != 1)
+            ++failed;
+    }
+    return failed == 0 ? 1 : -1;
+}
+
+bool TclsDokument::ValidateDokumentCanSendEMail(int dokumentID, QString &protocol)
+{
+    protocol.clear();
+    TDokumentrec rec;
+    TEmpfaengerFullRec empfaenger;
+    if (GetDokument(dokumentID, rec) != 1 || !cEmpfaenger || cEmpfaenger->GetEmpfaenger(rec.empf_persnr, rec.empf_adressid, empfaenger) != 1)
+        return false;
+
+    bool result = true;
+    TEmpfaengerDefault release(DataModuleDaten->QueryEmpfaengerDefault);
+    bool blocked = false;
+    protocol = QStringLiteral("Dokument ") + QString::number(dokumentID) + QStringLiteral(" // Empfänger: ")
+               + QString::number(empfaenger.Personennummer) + QStringLiteral(" - ")
+               + (empfaenger.Vorname + QLatin1Char(' ') + empfaenger.Nachname).trimmed();
+    if (canSendEMail(release, empfaenger.Personennummer, blocked)) {
+        protocol += QStringLiteral(" (E-Mail-Versand OK)");
+    } else {
+        result = false;
+        protocol += blocked ? QStringLiteral(" (E-Mail-Versand nicht freigegeben - gesperrt!)") : QStringLiteral(" (E-Mail-Versand nicht freigegeben)");
+    }
+
+    // Blocked customers are left out of the letter, and so out of the test.
+    QStringList customers;
+    TDokKunderec kundeRec;
+    for (int r = cDokumentKunde ? cDokumentKunde->SetFilter(dokumentID, kundeRec, true) : 0; r == 1; r = cDokumentKunde->GetNext(kundeRec))
+        customers << kundeRec.KundePersnr;
+    for (const QString &kundePersnr : customers) {
+        TKundeFullRec kunde;
+        if (kundePersnr.compare(NoCustomerMarker, Qt::CaseInsensitive) == 0 || !cKunde || cKunde->GetKunde(kundePersnr, kunde) != 1)
+            continue;
+        const QString name = (kunde.Vorname + QLatin1Char(' ') + kunde.Nachname).trimmed();
+        bool isNumber = false;
+        const qint64 personennummer = kunde.Personennr.trimmed().toLongLong(&isNumber);
+        protocol += QStringLiteral("\r\n");
+        if (!isNumber) {
+            // A person number that is no number has no entry in the release list.
+            result = false;
+            protocol += QStringLiteral("   [X] Kunde ") + kunde.Personennr + QStringLiteral(" // ") + name
+                        + QStringLiteral(" : E-Mail-Versand nicht freigegeben - Personennummer ungültig!");
+        } else if (canSendEMail(release, personennummer, blocked)) {
+            protocol += QStringLiteral("       Kunde ") + QString::number(personennummer) + QStringLiteral(" // ") + name
+                        + QStringLiteral(" : E-Mail-Versand OK");
+        } else {
+            result = false;
+            protocol += QStringLiteral("   [X] Kunde ") + QString::number(personennummer) + QStringLiteral(" // ") + name
+                        + (blocked ? QStringLiteral(" : E-Mail-Versand nicht freigegeben - gesperrt!")
+                                   : QStringLiteral(" : E-Mail-Versand nicht freigegeben"));
+        }
+    }
+    return result;
+}
+
+int TclsDokument::XMLExport(int aktionsnummer, pugi::xml_document &doc, const QString &name, pugi::xml_node parent,
+                            kelmirad::Progress *progress)
+{
+    RemoveFilterAll();
+    AddFilterInt(QStringLiteral("Aktionsnummer"), aktionsnummer);
+    if (BuildSQL() < 0)
+        return -1;
+    try {
+        if (progress) {
+            progress->setMaximum(xQuery->recordCount());
+            progress->setValue(0);
+        }
+        pugi::xml_node element = parent.append_child(name.toUtf8().constData());
+        int index = 0;
+        for (bool ok = xQuery->first(); ok; ok = xQuery->next()) {
+            const QString rowName = name + QStringLiteral("%1").arg(index, 5, 10, QLatin1Char('0'));
+            const pugi::xml_node row = XMLExportRec(doc, element, rowName);
+            if (!row)
+                return fail(121, rowName);
+            if (!cDokumentKunde)
+                return fail(122, QStringLiteral("DokumentKunde"));
+            // The customer export reports its own failure.
+            if (cDokumentKunde->XMLExport(intOf(*xQuery, QStringLiteral("DokumentID")), doc, QStringLiteral("DokKunde"), row) != 1)
+                return -1;
+            ++index;
+            if (progress)
+                progress->setValue(index);
+        }
+    } catch (const DatabaseError &e) {
+        return fail(122, e.message());
+    }
+    RemoveFilterAll();
+    BuildSQLidle();
+    return 1;
+}
+
+int TclsDokument::XMLImport(pugi::xml_document &doc, pugi::xml_node parent, const QString &name, kelmirad::Progress *progress)
+{
+    const pugi::xml_node letters = parent.child(name.toUtf8().constData());
+    if (!letters)
+        return -1;
+    int count = 0;
+    for (pugi::xml_node child = letters.first_child(); child; child = child.next_sibling())
+        count += child.type() == pugi::node_element ? 1 : 0;
+    if (progress) {
+        progress->setText(QStringLiteral("Importiere Dokumente..."));
+        progress->setMaximum(count);
+        progress->setValue(0);
+    }
+    int done = 0;
+    for (pugi::xml_node child = letters.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        // A letter comes in whole with its customers and papers, or not at all.
+        kelmirad::Transaction unit(xQuery->database());
+        if (XMLImportRec(doc, child, mShowError) != 1)
+            return fail(123, QString::fromUtf8(child.name()));
+        if (!cDokumentKunde || cDokumentKunde->XMLImport(doc, child, QStringLiteral("DokKunde")) != 1)
+            return fail(124, QString::fromUtf8(child.name()));
+        unit.commit();
+        if (progress)
+            progress->setValue(++done);
+    }
+    return 1;
+}

@@ -1,0 +1,290 @@
+#include "clsDokumentKunde.h"
+
+#include "CentralVar.h"
+#include "DokumentTools.h"
+#include "clsBeraterliste.h"
+#include "clsDokumentKundeUnterlage.h"
+#include "clsError.h"
+
+#include <QSet>
+#include <QSqlQuery>
+#include <algorithm>
+
+using kelmirad::DatabaseError;
+using kelmirad::RecordSet;
+using namespace kelmirad::dokument;
+
+TclsDokumentKunde *cDokumentKunde = nullptr;
+
+namespace {
+
+constexpr int UnitDokumentKunde = 15;
+
+int fail(int number, const QString &text)
+{
+    return reportFatal(UnitDokumentKunde, number, text);
+}
+
+void debug(const QString &text)
+{
+    if (cError)
+        cError->DEBUG(text);
+}
+
+const QString AppendStep = QStringLiteral("<Vorgang Anfügen>");
+
+} // namespace
+
+TclsDokumentKunde::TclsDokumentKunde(RecordSet &query, int dbtype)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM DokumentKunde"), QStringLiteral("DokumentID"), QStringLiteral("DokumentKunde"), dbtype)
+{
+    AddOrder(QStringLiteral("DokumentID"), false);
+    AddOrder(QStringLiteral("DokumentKundeLnr"), false);
+    BuildSQLidle();
+}
+
+bool TclsDokumentKunde::LocateLine(int dokumentID, int dokumentKundeLnr)
+{
+    xKeyValue = dokumentID;
+    return xQuery->locate({QStringLiteral("DokumentID"), QStringLiteral("DokumentKundeLnr")}, {dokumentID, dokumentKundeLnr});
+}
+
+int TclsDokumentKunde::GetNextDokKundeLnr(int dokumentID)
+{
+    // Asked of the table, not of the selection: a selection without the letter's lines must not
+    // hand out a number the letter already uses.
+    QSqlQuery lines = xQuery->database().exec(QStringLiteral("SELECT DokumentKundeLnr FROM DokumentKunde WHERE DokumentID=?"), {dokumentID});
+    QSet<int> used;
+    while (lines.next())
+        used.insert(lines.value(0).toInt());
+    int lnr = 1;
+    while (used.contains(lnr))
+        ++lnr;
+    return lnr;
+}
+
+int TclsDokumentKunde::AddKunde(int dokumentID, const QString &kundePersnr, int kdBeraternr, int kdBeraternrAlt, int kdSBNr, int kdSBNrAlt)
+{
+    QString step = AppendStep;
+    try {
+        const int lnr = GetNextDokKundeLnr(dokumentID);
+        RecordSet &q = *xQuery;
+        q.append();
+        const std::pair<const char *, QVariant> values[] = {{"DokumentID", dokumentID},
+                                                            {"DokumentKundeLnr", lnr},
+                                                            {"KundePersnr", kundePersnr},
+                                                            {"KDBeraternr", kdBeraternr},
+                                                            {"KDBeraternrAlt", kdBeraternrAlt},
+                                                            {"KDSBNr", kdSBNr},
+                                                            {"KDSBNrAlt", kdSBNrAlt},
+                                                            {"NichtDruckbar", false},
+                                                            {"BlockUnblock", false},
+                                                            {"BlockUnblockAm", QVariant()},
+                                                            {"BlockUnblockVon", QString()}};
+        for (const auto &[column, value] : values) {
+            step = QLatin1String(column);
+            q.setValue(step, value);
+        }
+        step = AppendStep;
+        q.post();
+        return lnr;
+    } catch (const DatabaseError &) {
+        xQuery->cancel();
+        return fail(101, QStringLiteral("Fehler beim Schreiben der Daten (") + step + QStringLiteral(") ") + QString::number(dokumentID)
+                             + QLatin1Char('/') + kundePersnr);
+    }
+}
+
+int TclsDokumentKunde::SetFilter(int dokumentID, TDokKunderec &rec, bool onlyUnblocked)
+{
+    RemoveFilterAll();
+    AddFilterInt(QStringLiteral("DokumentID"), dokumentID);
+    if (onlyUnblocked)
+        AddFilterBoole(QStringLiteral("NichtDruckbar"), false);
+    if (BuildSQL() < 0)
+        return fail(102, QString::number(dokumentID));
+    debug(QStringLiteral("Query gefunden:") + QString::number(xQuery->recordCount()));
+    if (xQuery->recordCount() == 0)
+        return 0;
+    xQuery->first();
+    return GetData(rec);
+}
+
+int TclsDokumentKunde::GetNext(TDokKunderec &rec)
+{
+    if (!xQuery->next()) {
+        debug(QStringLiteral("Nächster Kunde im Dokument: nein"));
+        return 0;
+    }
+    debug(QStringLiteral("Nächster Kunde im Dokument: ja"));
+    return GetData(rec);
+}
+
+int TclsDokumentKunde::GetData(TDokKunderec &rec)
+{
+    try {
+        const RecordSet &q = *xQuery;
+        rec.dokumentID = intOf(q, QStringLiteral("DokumentID"));
+        rec.DokKundeLnr = intOf(q, QStringLiteral("DokumentKundeLnr"));
+        rec.KundePersnr = textOf(q, QStringLiteral("KundePersnr"));
+        rec.NichtDruckbar = boolOf(q, QStringLiteral("NichtDruckbar"));
+        rec.KDBeraternr = intOf(q, QStringLiteral("KDBeraternr"));
+        rec.KDBeraternrAlt = intOf(q, QStringLiteral("KDBeraternrAlt"));
+        rec.KDSBNr = intOf(q, QStringLiteral("KDSBNr"));
+        rec.KDSBNrAlt = intOf(q, QStringLiteral("KDSBNrAlt"));
+        rec.BlockUnblock = boolOf(q, QStringLiteral("BlockUnblock"));
+        rec.BlockUnblockAm = dateTimeOf(q, QStringLiteral("BlockUnblockAm"));
+        rec.BlockUnblockVon = textOf(q, QStringLiteral("BlockUnblockVon"));
+    } catch (const DatabaseError &e) {
+        return fail(104, e.message());
+    }
+    return 1;
+}
+
+int TclsDokumentKunde::ClearFilter()
+{
+    RemoveFilterAll();
+    BuildSQL();
+    return 1;
+}
+
+int TclsDokumentKunde::GetDokumentKunde(int dokumentID, int dokumentKundeLnr, TDokKunderec &rec)
+{
+    try {
+        if (!LocateLine(dokumentID, dokumentKundeLnr))
+            return fail(105, QString::number(dokumentID) + QLatin1Char('/') + QString::number(dokumentKundeLnr));
+    } catch (const DatabaseError &e) {
+        return fail(106, e.message());
+    }
+    return GetData(rec);
+}
+
+int TclsDokumentKunde::GetDokumentKundeID(int dokumentID, const QString &kundePersnr)
+{
+    try {
+        if (!xQuery->locate({QStringLiteral("DokumentID"), QStringLiteral("KundePersnr")}, {dokumentID, kundePersnr}))
+            return -1;
+        return intOf(*xQuery, QStringLiteral("DokumentKundeLnr"));
+    } catch (const DatabaseError &) {
+        return -1;
+    }
+}
+
+int TclsDokumentKunde::Requery()
+{
+    xQuery->open();
+    return 1;
+}
+
+int TclsDokumentKunde::UpdateBerater(int dokumentID, int beraternr, int dokumentKundeLnr)
+{
+    RecordSet &q = *xQuery;
+    try {
+        for (bool ok = q.first(); ok; ok = q.next()) {
+            if (intOf(q, QStringLiteral("DokumentID")) != dokumentID
+                || (dokumentKundeLnr >= 0 && intOf(q, QStringLiteral("DokumentKundeLnr")) != dokumentKundeLnr))
+                continue;
+            q.edit();
+            // Only the first move keeps the adviser the customer had before.
+            if (intOf(q, QStringLiteral("KDBeraternrAlt")) < 0)
+                q.setValue(QStringLiteral("KDBeraternrAlt"), intOf(q, QStringLiteral("KDBeraternr")));
+            q.setValue(QStringLiteral("KDBeraternr"), beraternr);
+            q.post();
+        }
+    } catch (const DatabaseError &e) {
+        q.cancel();
+        return fail(116, QStringLiteral("(") + QString::number(dokumentID) + QLatin1Char('/') + xSQLStr + QStringLiteral(") ") + e.message());
+    }
+    return 1;
+}
+
+int TclsDokumentKunde::UpdateBlock(int dokumentID, int dokumentKundeLnr, bool blocked)
+{
+    if (!LocateLine(dokumentID, dokumentKundeLnr))
+        return fail(105, QString::number(dokumentID) + QLatin1Char('/') + QString::number(dokumentKundeLnr));
+    RecordSet &q = *xQuery;
+    q.edit();
+    q.setValue(QStringLiteral("NichtDruckbar"), blocked);
+    q.setValue(QStringLiteral("BlockUnblock"), true);
+    q.setValue(QStringLiteral("BlockUnblockAm"), stampNow());
+    q.setValue(QStringLiteral("BlockUnblockVon"), CentralVar().ActualUser);
+    q.post();
+    return 1;
+}
+
+std::optional<QStringList> TclsDokumentKunde::FindBeraterOhneDok(int aktionsnummer, TDokKundeMode mode)
+{
+    const QString sql = QStringLiteral("SELECT DISTINCT DokumentKunde.") + (mode == mDokKundeBerater ? QStringLiteral("KDBeraternr") : QStringLiteral("KDSBNr"))
+                        + QStringLiteral(" FROM Aktion INNER JOIN (Dokument INNER JOIN DokumentKunde ON Dokument.DokumentID = DokumentKunde.DokumentID) "
+                                         "ON Aktion.Aktionsnummer = Dokument.Aktionsnummer WHERE Aktion.Aktionsnummer=?");
+    QList<int> numbers;
+    try {
+        QSqlQuery rows = xQuery->database().exec(sql, {aktionsnummer});
+        while (rows.next())
+            numbers << rows.value(0).toInt();
+    } catch (const DatabaseError &e) {
+        fail(107, sql + QLatin1Char(' ') + e.message());
+        return std::nullopt;
+    }
+    TclsBeraterliste *withLetters = mode == mDokKundeBerater ? cBeraterliste : cSBListe;
+    const TFilterrecord &filter = CentralVar().FilterRec;
+    const bool filtered = mode == mDokKundeBerater ? filter.BeraterFilter : filter.SBFilter;
+    const QStringList &allowed = mode == mDokKundeBerater ? filter.Berater : filter.SB;
+    QStringList result;
+    std::sort(numbers.begin(), numbers.end());
+    for (const int number : numbers) {
+        // A customer's adviser of 0 or less stands for the letter's own.
+        if (number <= 0 || (withLetters && withLetters->GetBeraterlisteCn(aktionsnummer, number) >= 0))
+            continue;
+        const bool inFilter = std::any_of(allowed.begin(), allowed.end(), [number](const QString &entry) { return entry.trimmed().toInt() == number; });
+        if (!filtered || inFilter)
+            result << QString::number(number);
+    }
+    return result;
+}
+
+int TclsDokumentKunde::XMLExport(int dokumentID, pugi::xml_document &doc, const QString &name, pugi::xml_node parent)
+{
+    RemoveFilterAll();
+    AddFilterInt(QStringLiteral("DokumentID"), dokumentID);
+    if (BuildSQL() < 0)
+        return -1;
+    try {
+        pugi::xml_node element = parent.append_child(name.toUtf8().constData());
+        int index = 0;
+        for (bool ok = xQuery->first(); ok; ok = xQuery->next()) {
+            const QString rowName = name + QStringLiteral("%1").arg(index++, 5, 10, QLatin1Char('0'));
+            const pugi::xml_node row = XMLExportRec(doc, element, rowName);
+            if (!row)
+                return fail(121, rowName);
+            if (!cDokumentKundeUnterlage)
+                return fail(122, QStringLiteral("DokumentKundeUnterlage"));
+            // The paper export reports its own failure.
+            if (cDokumentKundeUnterlage->XMLExport(dokumentID, intOf(*xQuery, QStringLiteral("DokumentKundeLnr")),
+                                                   QStringLiteral("DokKundeUnterlage"), row, doc)
+                != 1)
+                return -1;
+        }
+    } catch (const DatabaseError &e) {
+        return fail(122, e.message());
+    }
+    RemoveFilterAll();
+    BuildSQLidle();
+    return 1;
+}
+
+int TclsDokumentKunde::XMLImport(pugi::xml_document &doc, pugi::xml_node parent, const QString &name)
+{
+    const pugi::xml_node customers = parent.child(name.toUtf8().constData());
+    if (!customers)
+        return -1;
+    for (pugi::xml_node child = customers.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element)
+            continue;
+        if (XMLImportRec(doc, child, mShowError) != 1)
+            return fail(123, QString::fromUtf8(child.name()));
+        if (!cDokumentKundeUnterlage || cDokumentKundeUnterlage->XMLImport(doc, child, QStringLiteral("DokKundeUnterlage")) != 1)
+            return fail(124, QString::fromUtf8(child.name()));
+    }
+    return 1;
+}

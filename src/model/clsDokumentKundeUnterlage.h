@@ -1,0 +1,63 @@
+#pragma once
+
+#include "clsEntity.h"
+
+#include <QString>
+
+// One row of table DokumentKundeUnterlagen: a required paper of a letter customer.
+struct TDokKundeUnterRec {
+    int DokumentID = 0;
+    int DokumentKundeLnr = 0;
+    int Lnr = 0;
+    QString Unterlagentext;
+    QString Stichtag;
+    bool Ersetzt = false;
+    bool ErsetztManuell = false;
+    QString Memo;
+    QString Mahnstufe;
+};
+
+// The required papers of the letter customers: table DokumentKundeUnterlagen, numbered from 1
+// within a customer. Selections are ordered by letter, paper text and key date, latest first.
+// Failures are reported with severity 90 and unit 16.
+class TclsDokumentKundeUnterlage : public TclsEntity {
+public:
+    TclsDokumentKundeUnterlage(kelmirad::RecordSet &query, int dbtype);
+
+    // The customer whose papers follow. The next paper gets the customer's highest line number
+    // plus one. Database errors are raised.
+    void NewKunde(int dokumentID, int dokumentKundeLnr);
+    int AddDokumentUnterlage(const QString &unterlagentext, const QString &stichtag, const QString &mahnstufe);
+    // The papers of one letter customer, or (SetFilter2) of all customers of a letter.
+    int SetFilter(int dokumentID, int dokumentKundeLnr, TDokKundeUnterRec &rec);
+    int SetFilter2(int dokumentID, TDokKundeUnterRec &rec);
+    int GetNext(TDokKundeUnterRec &rec);
+    int GetData(TDokKundeUnterRec &rec);
+    int ClearFilter();
+    int GetDokumentKundeUnterlage(int dokumentID, int dokumentKundeLnr, int lnr, TDokKundeUnterRec &rec);
+    bool GetErsetzt(int dokumentID, int dokumentKundeLnr, int lnr);
+    bool GetErsetztManuell(int dokumentID, int dokumentKundeLnr, int lnr);
+    int SetErsetzt(int dokumentID, int dokumentKundeLnr, int lnr, bool ersetzt);
+    int SetErsetztManuell(int dokumentID, int dokumentKundeLnr, int lnr, bool ersetzt);
+    int SetMemo(int dokumentID, int dokumentKundeLnr, int lnr, const QString &memo);
+    QString GetMemo(int dokumentID, int dokumentKundeLnr, int lnr);
+    // True when the selection holds fewer than two papers that are still printed.
+    bool IsLast();
+    int Requery();
+
+    int XMLExport(int dokumentID, int dokumentKundeLnr, const QString &name, pugi::xml_node parent, pugi::xml_document &doc);
+    int XMLImport(pugi::xml_document &doc, pugi::xml_node parent, const QString &name);
+
+    int xDokID = 0;
+    int xDokKundeLnr = 0;
+    // The last line number used for the customer.
+    int xLnr = 0;
+
+private:
+    bool LocatePaper(int dokumentID, int dokumentKundeLnr, int lnr);
+    int Select(int dokumentID, int dokumentKundeLnr, TDokKundeUnterRec &rec, int failed);
+    bool ReadFlag(int dokumentID, int dokumentKundeLnr, int lnr, const QString &column);
+    int WriteValue(int dokumentID, int dokumentKundeLnr, int lnr, const QString &column, const QVariant &value, int notFound, int failed);
+};
+
+extern TclsDokumentKundeUnterlage *cDokumentKundeUnterlage;
