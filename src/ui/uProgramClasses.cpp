@@ -13,6 +13,11 @@
 #include "clsAktionLog.h"
 #include "clsAktionVorlage.h"
 #include "clsAktionVorlageBerater.h"
+#include "clsDokument.h"
+#include "clsDokumentEmpfaenger.h"
+#include "clsDokumentKunde.h"
+#include "clsDokumentKundeJoin.h"
+#include "clsDokumentKundeUnterlage.h"
 #include "clsEMemory.h"
 #include "clsEmpfaenger.h"
 #include "clsKunde.h"
@@ -92,6 +97,10 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     own(cKunde, std::make_unique<TKunde>(data, cv.dbtype));
     own(cAktion, std::make_unique<TAktion>(data.QueryAktion, data.QueryDCAktion, cv.dbtype));
     own(cAktionLog, std::make_unique<TAktionLog>(data.QueryAktionLog, cv.dbtype));
+    own(cDokument, std::make_unique<TclsDokument>(data.QueryDokument, cv.dbtype));
+    own(cDokumentKunde, std::make_unique<TclsDokumentKunde>(data.QueryDokumentKunde, cv.dbtype));
+    own(cDokumentKundeUnterlage, std::make_unique<TclsDokumentKundeUnterlage>(data.QueryDokumentKundeUnterlage, cv.dbtype));
+    own(DokumentEmpfaenger, std::make_unique<TDokumentEmpfaenger>(data.QueryDokEmpf));
     own(cUnterlage, std::make_unique<TclsUnterlage>(data.QueryUnterlagenTexte, cv.dbtype));
     own(PerfMon, std::make_unique<TPerfMon>())->SetEnabled(cv.PerfMode);
     // Advisers and clerks are rows of one table, each kind with an instance of its own.
@@ -107,6 +116,7 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     if (CheckDBMinVersion(QStringLiteral("2.5.6"))) {
         own(cBeraterliste, std::make_unique<TclsBeraterliste>(data, mBeraterlisteBerater, cv.dbtype));
         own(cEMemory, std::make_unique<TclsEMemory>(data.QueryEMemory, cv.dbtype));
+        own(cDokumentKundeJoin, std::make_unique<TclsDokumentKundeJoin>(data.QueryDokumentKundeJoin, cv.dbtype));
     }
     if (CheckDBMinVersion(QStringLiteral("2.6.1"))) {
         TclsPanicDetect *panic = own(cPanicdetect, std::make_unique<TclsPanicDetect>());
