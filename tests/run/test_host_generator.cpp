@@ -95,7 +95,6 @@ TEST(HostDelivery, DeliveryLooksLikeTheHosts)
             for (const HostRow &row : table) {
                 EXPECT_TRUE(hostKey.match(row.text(QStringLiteral("EMPF_PERS_NR"))).hasMatch());
                 const int papers = int(filledPapers(row).size());
-                EXPECT_GE(papers, 0);
                 EXPECT_LE(papers, 6);
                 if (row.text(QStringLiteral("EMPF_ADRESS_ID")) == Marker) {
                     EXPECT_EQ(papers, 0) << "a row that is no letter asks for nothing";
