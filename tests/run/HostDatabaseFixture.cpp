@@ -1,5 +1,6 @@
 #include "HostDatabaseFixture.h"
 
+#include "BaseFolder.h"
 #include "CentralVar.h"
 #include "SchemaSource.h"
 
@@ -33,6 +34,7 @@ void HostDatabaseTest::TearDown()
 {
     host.reset();
     setInteraction(nullptr);
+    setBaseFolder(QString());
     CentralVar() = TCentralVar();
 }
 

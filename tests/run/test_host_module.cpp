@@ -280,7 +280,6 @@ TEST_P(HostModuleTest, BackupCopiesTheHostDatabase)
     CentralVar().MDBHostFile += QStringLiteral("_fehlt");
     EXPECT_FALSE(host->MyBackupDB());
     EXPECT_EQ(ui.texts(QStringLiteral("warning")), QStringList{QStringLiteral("Von Hostenbank konnte kein Backup angelegt werden.")});
-    setBaseFolder(QString());
 }
 
 KELMIRAD_BACKENDS(HostModuleTest);
