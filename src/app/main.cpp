@@ -1,4 +1,5 @@
 #include "dtaDaten.h"
+#include "dtaHost.h"
 #include "frmMain.h"
 #include "uApplicationManager.h"
 #include "uProgramStart.h"
@@ -39,12 +40,15 @@ int main(int argc, char *argv[])
     kelmirad::setInteraction(&widgets);
     TDataModuleDaten data;
     DataModuleDaten = &data;
+    TDataModuleHost host;
+    DataModuleHost = &host;
 
     form.showMaximized();
     const int result = app.exec();
 
     manager.Shutdown();
     kelmirad::setInteraction(nullptr);
+    DataModuleHost = nullptr;
     DataModuleDaten = nullptr;
     return result;
 }

@@ -3,6 +3,7 @@
 #include "CentralVar.h"
 #include "BaseFolder.h"
 #include "clsError.h"
+#include "DatabaseBackup.h"
 #include "Interaction.h"
 #include "SplashScreen.h"
 #include "uDBVersion.h"
@@ -12,10 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QSqlDriver>
-#include <QTemporaryFile>
-#include <sqlite3.h>
 
 using kelmirad::DatabaseError;
 using kelmirad::interaction;
@@ -48,32 +45,6 @@ int compareDotted(const QString &a, const QString &b)
 bool isSixDigitVersion(const QString &version)
 {
     return !version.contains(QLatin1String("2."));
-}
-
-sqlite3 *sqliteHandle(const kelmirad::Database &db)
-{
-    const QVariant v = db.handle().driver()->handle();
-    if (v.isValid() && qstrcmp(v.typeName(), "sqlite3*") == 0)
-        return *static_cast<sqlite3 *const *>(v.constData());
-    return nullptr;
-}
-
-bool sqliteBackup(sqlite3 *source, const QString &target)
-{
-    sqlite3 *destination = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(target).constData(), &destination, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_close(destination);
-        return false;
-    }
-    sqlite3_backup *backup = sqlite3_backup_init(destination, "main", source, "main");
-    bool ok = backup != nullptr;
-    if (backup) {
-        ok = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
-        sqlite3_backup_finish(backup);
-    }
-    ok = ok && sqlite3_errcode(destination) == SQLITE_OK;
-    sqlite3_close(destination);
-    return ok;
 }
 
 } // namespace
@@ -427,19 +398,15 @@ bool TDataModuleDaten::MyBackupDB(QString &fileName)
     fileName.clear();
     const TCentralVar &cv = CentralVar();
     try {
-        const QDateTime now = QDateTime::currentDateTime();
-        const QString stamp = now.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('-') + now.toString(QStringLiteral("hhmmss")) + QLatin1Char(' ');
+        const QString stamp = kelmirad::backupStamp(QDateTime::currentDateTime());
         if (cv.dbtype == kelmirad::dbtSqlite) {
             const QFileInfo source(cv.MDBFile);
             const QString folder = source.absolutePath() + QStringLiteral("/backup/");
             if (!QDir().mkpath(folder))
                 throw DatabaseError(folder);
             const QString target = folder + stamp + source.fileName();
-            QFile::remove(target);
-            sqlite3 *handle = DatabaseDaten.isOpen() ? sqliteHandle(DatabaseDaten) : nullptr;
             // A consistent copy of the open database; without a connection the file itself.
-            const bool ok = handle ? sqliteBackup(handle, target) : QFile::copy(cv.MDBFile, target);
-            if (!ok)
+            if (!kelmirad::copySqliteDatabase(DatabaseDaten, cv.MDBFile, target))
                 throw DatabaseError(target);
             fileName = target;
             return true;
@@ -449,16 +416,16 @@ bool TDataModuleDaten::MyBackupDB(QString &fileName)
         if (!QDir().mkpath(folder))
             throw DatabaseError(folder);
         const QString target = folder + stamp + cv.SQLName + QStringLiteral(".dump");
-        QProcess dump;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("PGPASSWORD"), cv.SQLPassword);
-        dump.setProcessEnvironment(env);
-        dump.start(QStringLiteral("pg_dump"), {"-Fc", "-h", cv.SQLServer, "-p", QString::number(cv.SQLPort), "-U", cv.SQLUser,
-                                               "-f", target, cv.SQLName});
-        if (!dump.waitForFinished(30 * 60 * 1000) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
-            QFile::remove(target);
-            throw DatabaseError(QString::fromLocal8Bit(dump.readAllStandardError()));
-        }
+        kelmirad::ConnectionSettings server;
+        server.type = kelmirad::dbtPostgres;
+        server.host = cv.SQLServer;
+        server.port = cv.SQLPort;
+        server.databaseName = cv.SQLName;
+        server.user = cv.SQLUser;
+        server.password = cv.SQLPassword;
+        QString error;
+        if (!kelmirad::dumpPostgresDatabase(server, target, &error))
+            throw DatabaseError(error);
         fileName = target;
         return true;
     } catch (const DatabaseError &) {

@@ -11,6 +11,7 @@
 #include "clsRegistry.h"
 #include "clsRegistryBasis.h"
 #include "dtaDaten.h"
+#include "dtaHost.h"
 #include "frmFirst.h"
 #include "frmMain.h"
 #include "Interaction.h"
@@ -65,10 +66,10 @@ bool TProgramStart::run()
     m_classes.CreateSettings();
     ApplicationManager->Bootup();
     showModulesOnSplash();
-    if (!openRestTables())
+    if (!openRestTables() || !openHostDatabase())
         return false;
 
-    if (cv.NoSettings || !DataModuleDaten->dbIsRunning) {
+    if (cv.NoSettings || !DataModuleDaten->dbIsRunning || !DataModuleHost->dbIsRunning) {
         hideSplash();
         interaction().error(QStringLiteral("Es fehlen noch Grundeinstellungen. Bitte überprüfen bzw. ergänzen Sie\n"
                                            "Ihre Einstellungen und starten Sie das Programm erneut."));
@@ -185,6 +186,36 @@ bool TProgramStart::openRestTables()
     interaction().error(QStringLiteral("Fehler beim Öffnen der Tabellen in der Datenbank ") + data.ErrorDatabase
                         + QLatin1Char('/') + data.ErrorTable);
     data.dbIsRunning = false;
+    return false;
+}
+
+// The host database and its three tables; each step is tried once more after a compaction.
+bool TProgramStart::openHostDatabase()
+{
+    TDataModuleHost &host = *DataModuleHost;
+    if (!host.MyOpenDB()) {
+        host.CompactDatabase();
+        if (!host.MyOpenDB()) {
+            hideSplash();
+            interaction().error(QStringLiteral("Datenbank: ") + host.xErrorDataBase + QStringLiteral(" nicht gefunden."));
+            return false;
+        }
+    }
+    if (host.MyOpenTables())
+        return true;
+    host.CompactDatabase();
+    if (host.MyOpenTables())
+        return true;
+    hideSplash();
+    const QString failure = QStringLiteral("Fehler beim Öffnen einer Tabelle in der Datenbank ") + host.xErrorDataBase
+                            + QStringLiteral(".\n\nDie Tabelle \"") + host.xErrorTable + QLatin1Char('"');
+    const QString detail = host.xErrorText.isEmpty() ? QString() : QStringLiteral("\n\n") + host.xErrorText;
+    if (host.xErrorPrefix)
+        interaction().error(failure + QStringLiteral(" enthält nicht die erforderlichen Pflichtfelder.") + detail
+                            + QStringLiteral("\n\nWenden Sie sich bitte an unseren Support."));
+    else
+        interaction().error(failure + QStringLiteral(" existiert nicht oder ist falsch bezeichnet.") + detail
+                            + QStringLiteral("\n\nWenden Sie sich bitte an Ihren IDV-Spezialisten."));
     return false;
 }
 

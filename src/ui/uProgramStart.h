@@ -25,6 +25,7 @@ private:
     void importDefaultIni();
     bool openMainDatabase();
     bool openRestTables();
+    bool openHostDatabase();
     void showModulesOnSplash();
     void setDemoFolders();
     bool checkFolders();

@@ -7,6 +7,7 @@
 #include "clsRegistryBasis.h"
 #include "CoreInterfaces.h"
 #include "dtaDaten.h"
+#include "dtaHost.h"
 #include "frmMain.h"
 #include "SampleDatabases.h"
 #include "ScriptedInteraction.h"
@@ -60,6 +61,8 @@ protected:
         m_form = std::make_unique<TFormMain>(switches);
         m_data = std::make_unique<TDataModuleDaten>();
         DataModuleDaten = m_data.get();
+        m_host = std::make_unique<TDataModuleHost>();
+        DataModuleHost = m_host.get();
         QSignalSpy finished(m_form.get(), &TFormMain::startupFinished);
         m_form->show();
         EXPECT_TRUE(finished.wait(20000));
@@ -71,6 +74,8 @@ protected:
         if (m_form)
             m_form->close();
         m_manager->Shutdown();
+        m_host.reset();
+        DataModuleHost = nullptr;
         m_data.reset();
         DataModuleDaten = nullptr;
         m_form.reset();
@@ -88,10 +93,12 @@ protected:
     void configure(const std::function<void(TCentralVar &)> &change, const QString &tenantKey = QString())
     {
         CentralVar() = TCentralVar();
-        change(CentralVar());
         std::optional<SettingsStore> base = SettingsStore::openBase();
         ASSERT_TRUE(base);
-        TSBRegistry(tenantKey.isEmpty() ? *base : base->key(tenantKey)).SettingsWrite();
+        TSBRegistry tenant(tenantKey.isEmpty() ? *base : base->key(tenantKey));
+        tenant.SettingsRead();
+        change(CentralVar());
+        tenant.SettingsWrite();
         CentralVar() = TCentralVar();
     }
 
@@ -117,6 +124,7 @@ protected:
     std::unique_ptr<TApplicationManager> m_manager;
     std::unique_ptr<TFormMain> m_form;
     std::unique_ptr<TDataModuleDaten> m_data;
+    std::unique_ptr<TDataModuleHost> m_host;
 };
 
 TEST_F(StartupTest, FirstStartWithTheSampleDatabasesSetsUpEverythingAndShowsTheMainWindow)
@@ -219,6 +227,8 @@ TEST_F(StartupTest, AnEndWithoutTheRegularShutDownIsReportedOnceAtTheNextStart)
     startWithSampleDatabases();
     // The process dies: the window goes without its closing steps.
     m_manager->Shutdown();
+    m_host.reset();
+    DataModuleHost = nullptr;
     m_data.reset();
     DataModuleDaten = nullptr;
     m_form.reset();
@@ -243,7 +253,7 @@ TEST_F(StartupTest, DefaultIniConfiguresOnlyAWorkstationWithoutSettings)
     auto writeDefaultIni = [&](const QString &mainFile) {
         QFile ini(m_dir.filePath(QStringLiteral("default.ini")));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(QStringLiteral("[Grundeinstellungen]\ndbType=0\nMDBFile=%1\nMDBHostFile=%2\n")
+        ini.write(QStringLiteral("[Grundeinstellungen]\ndbType=0\nMDBFile=%1\nMDBHostFile=%2\nKundePrefix=§18_\n")
                       .arg(mainFile, m_dir.filePath(QStringLiteral("own/host.db")))
                       .toUtf8());
     };
@@ -293,6 +303,38 @@ TEST_F(StartupTest, ATenantIsChosenWhenSeveralExist)
     EXPECT_EQ(m_ui.texts("warning"), QStringList{QStringLiteral("Dieser Wert ist nicht selektierbar.")}) << "the third tenant cannot be read";
     EXPECT_EQ(m_form->StatusPanels[6]->text(), QStringLiteral("Filiale Süd"));
     finish();
+}
+
+TEST_F(StartupTest, AHostTableThatIsMissingOrLacksAColumnEndsTheStartWithItsName)
+{
+    startWithSampleDatabases();
+    EXPECT_TRUE(m_host->dbIsRunning);
+    finish();
+    struct Case {
+        const char *change;
+        const char *message;
+    } cases[] = {
+        {"ALTER TABLE ZOZ18Sammelbrief_T DROP COLUMN EMPF_ADRESS_ID",
+         "Die Tabelle \"ZOZ18Sammelbrief_T\" enthält nicht die erforderlichen Pflichtfelder."},
+        {"DROP TABLE Brief_Unterlagen_T", "Die Tabelle \"Brief_Unterlagen_T\" existiert nicht oder ist falsch bezeichnet."},
+    };
+    for (const Case &c : cases) {
+        {
+            Database host(QStringLiteral("change"));
+            ConnectionSettings settings;
+            settings.file = SampleDatabases::hostFile(m_dir.path());
+            ASSERT_TRUE(host.open(settings));
+            host.exec(QString::fromUtf8(c.change));
+        }
+        m_ui.clear();
+        EXPECT_FALSE(start());
+        ASSERT_EQ(m_ui.texts("error").size(), 1) << m_ui.texts().join(" | ").toStdString();
+        const QString message = m_ui.texts("error").first();
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Fehler beim Öffnen einer Tabelle in der Datenbank ZOZ18Host.\n\n")))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
+        finish();
+    }
 }
 
 TEST_F(StartupTest, ADatabaseThatIsNoDatabaseEndsWithAMessageAndStaysUntouched)

@@ -1,0 +1,351 @@
+#include "dtaHost.h"
+
+#include "BaseFolder.h"
+#include "DatabaseBackup.h"
+#include "Interaction.h"
+#include "SchemaSource.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+using kelmirad::DatabaseError;
+using kelmirad::RecordSet;
+
+TDataModuleHost *DataModuleHost = nullptr;
+
+const QString TDataModuleHost::DatabaseName = QStringLiteral("ZOZ18Host");
+const QString TDataModuleHost::MarkerValue = QStringLiteral("0001-01-01-00.00.00.020000");
+
+namespace {
+
+// What another user may hold on the host tables is waited for this long, as SQLite waits for a
+// busy file, before the compaction gives up.
+constexpr int LockTimeoutMs = 5000;
+
+bool isTableName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+bool isColumnName(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[\\p{L}_§][\\p{L}\\p{N}_§]*$"));
+    return re.match(name).hasMatch();
+}
+
+// The collective rows of one recipient address follow each other in this order.
+QString orderSammel(const QString &prefix)
+{
+    return QStringLiteral(" ORDER BY BRIEF_NAME, EMPF_PERS_NR, EMPF_ADRESS_ID DESC, ") + prefix + QStringLiteral("KUNDE_PERS_NR");
+}
+
+// The paper table writes person keys also with a blank between date and time and colons in the
+// time; the letter tables use the host timestamp form.
+QString normalisedPersNr(const QString &persNr)
+{
+    QString key = persNr.trimmed();
+    key.replace(QLatin1Char(':'), QLatin1Char('.'));
+    key.replace(QLatin1Char(' '), QLatin1Char('-'));
+    return key;
+}
+
+// A date that is not there counts as day 0, 30.12.1899, on both sides of the lookup.
+QString dayKey(const QDateTime &datum)
+{
+    const QDate day = datum.isValid() ? datum.date() : QDate(1899, 12, 30);
+    return day.toString(QStringLiteral("ddMMyyyy"));
+}
+
+} // namespace
+
+TDataModuleHost::TDataModuleHost()
+    : DataBaseHost(QStringLiteral("DataBaseHost")),
+      QueryEinzelbrief(DataBaseHost, QStringLiteral("QueryEinzelbrief")),
+      QuerySammelbrief(DataBaseHost, QStringLiteral("QuerySammelbrief")),
+      QueryBriefUnterlagen(DataBaseHost, QStringLiteral("QueryBriefUnterlagen")),
+      QueryTemp(DataBaseHost, QStringLiteral("QueryTemp"))
+{
+}
+
+TDataModuleHost::~TDataModuleHost()
+{
+    if (DataModuleHost == this)
+        DataModuleHost = nullptr;
+}
+
+kelmirad::ConnectionSettings TDataModuleHost::HostConnection()
+{
+    const TCentralVar &cv = CentralVar();
+    kelmirad::ConnectionSettings settings;
+    settings.type = cv.dbtype;
+    if (cv.dbtype == kelmirad::dbtPostgres) {
+        settings.host = cv.SQLServer;
+        settings.port = cv.SQLPort;
+        settings.databaseName = cv.MDBHostFile;
+        settings.user = cv.SQLUser;
+        settings.password = cv.SQLPassword;
+    } else {
+        settings.file = cv.MDBHostFile;
+    }
+    return settings;
+}
+
+bool TDataModuleHost::MyOpenAll()
+{
+    return MyOpenDB() && MyOpenTables();
+}
+
+bool TDataModuleHost::MyOpenDB()
+{
+    MyCloseDB();
+    try {
+        if (!DataBaseHost.open(HostConnection()))
+            throw DatabaseError(DataBaseHost.lastError());
+        DataBaseHost.addSpellings(kelmirad::SchemaSource::hostSchema());
+    } catch (const DatabaseError &) {
+        DataBaseHost.close();
+        xErrorDataBase = DatabaseName;
+        dbIsRunning = false;
+        return false;
+    }
+    dbIsRunning = true;
+    return true;
+}
+
+bool TDataModuleHost::MyCloseDB()
+{
+    CloseQueries();
+    DataBaseHost.close();
+    dbIsRunning = false;
+    return true;
+}
+
+void TDataModuleHost::CloseQueries()
+{
+    QueryEinzelbrief.close();
+    QuerySammelbrief.close();
+    QueryBriefUnterlagen.close();
+    QueryTemp.close();
+}
+
+QString TDataModuleHost::CheckedTable(const QString &configured)
+{
+    const QString name = configured.trimmed();
+    if (!isTableName(name) || !DataBaseHost.hasTable(name))
+        throw DatabaseError(QStringLiteral("Die Tabelle \"%1\" gibt es in der Hostdatenbank nicht.").arg(configured));
+    return name;
+}
+
+int TDataModuleHost::RecordCount(TModeDruck kind)
+{
+    const TCentralVar &cv = CentralVar();
+    const QString table = CheckedTable(kind == mEinzeldruck ? cv.TableNameEinzel : cv.TableNameSammel);
+    QSqlQuery count = DataBaseHost.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    return count.next() ? count.value(0).toInt() : 0;
+}
+
+QString TDataModuleHost::MissingColumn(const QString &table, const QString &column)
+{
+    // Asked of the database's own column list: a failing statement would end an open unit of
+    // work on the server.
+    if (isColumnName(column) && DataBaseHost.tableInfo(table).indexOf(column) >= 0)
+        return QString();
+    return QStringLiteral("In der Tabelle \"%1\" fehlt die Pflichtspalte \"%2\".").arg(table, column);
+}
+
+bool TDataModuleHost::HasColumn(const QString &table, const QString &column)
+{
+    xErrorText = MissingColumn(table, column);
+    xErrorPrefix = !xErrorText.isEmpty();
+    return !xErrorPrefix;
+}
+
+bool TDataModuleHost::OpenHostTable(const QString &configured, RecordSet &query, const QString &column)
+{
+    xErrorTable = configured;
+    const QString table = CheckedTable(configured);
+    // An empty table is not examined: the host has delivered nothing to read yet.
+    QSqlQuery rows = DataBaseHost.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    if (rows.next() && rows.value(0).toInt() > 0 && !HasColumn(table, column))
+        return false;
+    query.setCommandText(QStringLiteral("SELECT * FROM ") + table);
+    query.openStructure();
+    return true;
+}
+
+bool TDataModuleHost::MyOpenTables()
+{
+    const TCentralVar &cv = CentralVar();
+    const QString prefix = cv.KundePrefix;
+    xErrorPrefix = false;
+    xErrorText.clear();
+    xErrorDataBase = DatabaseName;
+    CloseQueries();
+    try {
+        // The host may have changed its tables since they were last opened.
+        DataBaseHost.invalidate();
+        bool ok = OpenHostTable(cv.TableNameEinzel, QueryEinzelbrief, prefix + QStringLiteral("KUNDE_NAME"))
+                  && OpenHostTable(cv.TableNameSammel, QuerySammelbrief, prefix + QStringLiteral("KUNDE_NAME"))
+                  && OpenHostTable(cv.TableNameBriefUnterlagen, QueryBriefUnterlagen, QStringLiteral("IDV_BRIEF_NAME"));
+        if (ok) {
+            // The collective order needs its columns whether or not the table has rows.
+            xErrorTable = cv.TableNameSammel;
+            const QString sammel = CheckedTable(cv.TableNameSammel);
+            for (const QString &column : {QStringLiteral("BRIEF_NAME"), QStringLiteral("EMPF_PERS_NR"), QStringLiteral("EMPF_ADRESS_ID"),
+                                          prefix + QStringLiteral("KUNDE_PERS_NR")})
+                ok = ok && HasColumn(sammel, column);
+            if (ok) {
+                QuerySammelbrief.setCommandText(QStringLiteral("SELECT * FROM ") + sammel + QLatin1Char(' ') + orderSammel(prefix));
+                QuerySammelbrief.openStructure();
+            }
+        }
+        if (!ok) {
+            CloseQueries();
+            dbIsRunning = false;
+            return false;
+        }
+    } catch (const DatabaseError &e) {
+        xErrorText = e.message();
+        CloseQueries();
+        dbIsRunning = false;
+        return false;
+    }
+    dbIsRunning = true;
+    return true;
+}
+
+bool TDataModuleHost::MyBackupDB()
+{
+    const TCentralVar &cv = CentralVar();
+    try {
+        const QString stamp = kelmirad::backupStamp(QDateTime::currentDateTime());
+        if (cv.dbtype == kelmirad::dbtPostgres) {
+            const QString folder = kelmirad::baseFolder() + QStringLiteral("backup/");
+            if (!QDir().mkpath(folder))
+                throw DatabaseError(folder);
+            QString error;
+            if (!kelmirad::dumpPostgresDatabase(HostConnection(), folder + stamp + cv.MDBHostFile + QStringLiteral(".dump"), &error))
+                throw DatabaseError(error);
+            return true;
+        }
+        const QFileInfo source(cv.MDBHostFile);
+        const QString folder = source.absolutePath() + QStringLiteral("/backup/");
+        if (!source.isFile() || !QDir().mkpath(folder))
+            throw DatabaseError(folder);
+        if (!kelmirad::copySqliteDatabase(DataBaseHost, cv.MDBHostFile, folder + stamp + source.fileName()))
+            throw DatabaseError(source.fileName());
+        return true;
+    } catch (const DatabaseError &) {
+        kelmirad::interaction().warning(QStringLiteral("Von Hostenbank konnte kein Backup angelegt werden."));
+        return false;
+    }
+}
+
+bool TDataModuleHost::CompactDatabase()
+{
+    // Compacting commits on its own; an unfinished unit of work must not be caught up in it.
+    if (DataBaseHost.inTransaction())
+        return false;
+    // The connection stays as it is, so that it and the queries read from it are there
+    // afterwards whether or not the compaction succeeds.
+    const bool wasOpen = DataBaseHost.isOpen();
+    if (!wasOpen && !DataBaseHost.open(HostConnection()))
+        return false;
+    // Statements kept prepared on the connection would keep SQLite from rewriting the file.
+    DataBaseHost.invalidate();
+    const bool server = DataBaseHost.type() == kelmirad::dbtPostgres;
+    bool compacted = true;
+    try {
+        if (server)
+            DataBaseHost.exec(QStringLiteral("SET lock_timeout = %1").arg(LockTimeoutMs));
+        DataBaseHost.exec(QStringLiteral("VACUUM"));
+    } catch (const DatabaseError &) {
+        compacted = false;
+    }
+    try {
+        if (server)
+            DataBaseHost.exec(QStringLiteral("RESET lock_timeout"));
+    } catch (const DatabaseError &) {
+    }
+    if (!wasOpen)
+        DataBaseHost.close();
+    return compacted;
+}
+
+QString TDataModuleHost::MakeBriefUnterlageKey(const QString &briefName, const QString &persNr, const QDateTime &datum)
+{
+    return briefName.toUpper() + QLatin1Char('_') + persNr.toUpper() + QLatin1Char('_') + dayKey(datum);
+}
+
+int TDataModuleHost::LoadBriefeUnterlagen()
+{
+    static const QStringList columns = {QStringLiteral("IDV_BRIEF_NAME"), QStringLiteral("PERS_NR"),       QStringLiteral("UTLG_NAME"),
+                                        QStringLiteral("UTLG_STICHTAG"),  QStringLiteral("UTLG_ANFD_AKT_KZ"), QStringLiteral("BRIEF_ERSTELL_DAT")};
+    FBriefeUnterlage.clear();
+    xErrorTable = CentralVar().TableNameBriefUnterlagen;
+    try {
+        // The host refills its tables between runs.
+        DataBaseHost.invalidate();
+        const QString table = CheckedTable(xErrorTable);
+        for (const QString &column : columns) {
+            const QString missing = MissingColumn(table, column);
+            if (!missing.isEmpty())
+                throw DatabaseError(missing);
+        }
+        QueryBriefUnterlagen.setCommandText(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table);
+        QueryBriefUnterlagen.open();
+        for (bool more = QueryBriefUnterlagen.first(); more; more = QueryBriefUnterlagen.next()) {
+            const QDateTime datum = kelmirad::Database::normalise(QueryBriefUnterlagen.value(5), QMetaType::QDateTime).toDateTime();
+            const QString key = MakeBriefUnterlageKey(QueryBriefUnterlagen.value(0).toString().trimmed(),
+                                                      normalisedPersNr(QueryBriefUnterlagen.value(1).toString()), datum);
+            TBriefUnterlagenList &list = FBriefeUnterlage[key];
+            if (!list)
+                list = kelmirad::TWGList<IBriefUnterlageRecordPtr>::Create();
+
+            const IBriefUnterlageRecordPtr line = TBriefUnterlageRecord::Create();
+            line->SetNameUnterlage(QueryBriefUnterlagen.value(2).toString().trimmed());
+            line->SetStichtag(QueryBriefUnterlagen.value(3).toString().trimmed());
+            line->SetKennzeichen(QueryBriefUnterlagen.value(4).toString().trimmed());
+            if (line->GetKennzeichen().compare(QLatin1String("J"), Qt::CaseInsensitive) == 0) {
+                // The current paper is asked for: a line of the same paper already there is marked
+                // instead of listing the paper twice.
+                line->SetStichtag(QStringLiteral("aktuell"));
+                const auto &lines = list->GetList();
+                const auto same = std::find_if(lines.begin(), lines.end(), [&](const IBriefUnterlageRecordPtr &other) {
+                    return other->GetNameUnterlage() == line->GetNameUnterlage();
+                });
+                if (same != lines.end()) {
+                    (*same)->SetStichtag(QStringLiteral("aktuell"));
+                    continue;
+                }
+            }
+            list->Add(line);
+        }
+        QueryBriefUnterlagen.close();
+    } catch (const DatabaseError &) {
+        FBriefeUnterlage.clear();
+        QueryBriefUnterlagen.close();
+        throw;
+    }
+    return 1;
+}
+
+TBriefUnterlagenList TDataModuleHost::GetBriefUnterlagen(const QString &briefName, const QString &persNr, const QDateTime &datum,
+                                                         QString &key) const
+{
+    key = MakeBriefUnterlageKey(briefName, persNr, datum);
+    TBriefUnterlagenList result = kelmirad::TWGList<IBriefUnterlageRecordPtr>::Create();
+    const auto it = FBriefeUnterlage.constFind(key);
+    if (it != FBriefeUnterlage.constEnd())
+        result->Assign(it.value());
+    return result;
+}
+
+void TDataModuleHost::ReleaseBriefeUnterlagen()
+{
+    FBriefeUnterlage.clear();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "CentralVar.h"
+#include "Database.h"
+#include "RecordSet.h"
+#include "uBriefUnterlageRecord.h"
+#include "uWGList.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+
+// The required-paper lines of one letter and person.
+using TBriefUnterlagenList = kelmirad::IWGListPtr<IBriefUnterlageRecordPtr>;
+
+// The connection to the host database, which the bank's host fills with the cases of the next
+// letter run, one query per host table, and the required papers of the host by letter, person
+// and date. A SQLite file by default; with the PostgreSQL database type the host tables live in
+// the server database that the host setting names, reached like the main database.
+class TDataModuleHost {
+public:
+    // Name of the database in start-up messages.
+    static const QString DatabaseName;
+    // The host's value for "none": as EMPF_ADRESS_ID it marks a row that is no letter, as a
+    // customer key a letter whose recipient is the customer.
+    static const QString MarkerValue;
+
+    TDataModuleHost();
+    ~TDataModuleHost();
+    TDataModuleHost(const TDataModuleHost &) = delete;
+    TDataModuleHost &operator=(const TDataModuleHost &) = delete;
+
+    bool MyOpenAll();
+    bool MyOpenDB();
+    bool MyCloseDB();
+    // Opens the three host tables named by the settings; false with xErrorTable, xErrorPrefix
+    // and xErrorText set when a table is missing or lacks a column the module needs.
+    bool MyOpenTables();
+    bool MyBackupDB();
+    // Leaves the connection and the queries as they were, also when it fails.
+    bool CompactDatabase();
+
+    // Fills the dictionary from the paper table; throws DatabaseError, leaving it empty.
+    int LoadBriefeUnterlagen();
+    static QString MakeBriefUnterlageKey(const QString &briefName, const QString &persNr, const QDateTime &datum);
+    // A new list with the paper lines of the key made from the values as given.
+    TBriefUnterlagenList GetBriefUnterlagen(const QString &briefName, const QString &persNr, const QDateTime &datum,
+                                            QString &key) const;
+    void ReleaseBriefeUnterlagen();
+
+    // Rows of a host letter table; throws DatabaseError.
+    int RecordCount(TModeDruck kind);
+    // A table name from the settings, once it is known to be a table of the host database: the
+    // only way such a name goes into a statement. Throws DatabaseError naming it otherwise.
+    QString CheckedTable(const QString &configured);
+    // Where the host settings point to.
+    static kelmirad::ConnectionSettings HostConnection();
+
+    kelmirad::Database DataBaseHost;
+    kelmirad::RecordSet QueryEinzelbrief;
+    kelmirad::RecordSet QuerySammelbrief;
+    kelmirad::RecordSet QueryBriefUnterlagen;
+    kelmirad::RecordSet QueryTemp;
+
+    bool dbIsRunning = false;
+    QString xErrorDataBase;
+    QString xErrorTable;
+    bool xErrorPrefix = false;
+    // Why the last opening of the tables failed, in words for the user.
+    QString xErrorText;
+
+private:
+    bool OpenHostTable(const QString &configured, kelmirad::RecordSet &query, const QString &column);
+    // The message naming the column when the table lacks it, else empty.
+    QString MissingColumn(const QString &table, const QString &column);
+    // Sets xErrorPrefix and xErrorText when the column is missing.
+    bool HasColumn(const QString &table, const QString &column);
+    void CloseQueries();
+
+    QHash<QString, TBriefUnterlagenList> FBriefeUnterlage;
+};
+
+extern TDataModuleHost *DataModuleHost;
