@@ -161,10 +161,14 @@ int TclsDokumentKunde::GetDokumentKunde(int dokumentID, int dokumentKundeLnr, TD
 
 int TclsDokumentKunde::GetDokumentKundeID(int dokumentID, const QString &kundePersnr)
 {
+    // A search of the selection would grow with every customer a run adds.
     try {
-        if (!xQuery->locate({QStringLiteral("DokumentID"), QStringLiteral("KundePersnr")}, {dokumentID, kundePersnr}))
-            return -1;
-        return intOf(*xQuery, QStringLiteral("DokumentKundeLnr"));
+        QSqlQuery &lines = xQuery->database().execPrepared(
+            QStringLiteral("SELECT DokumentKundeLnr, KundePersnr FROM DokumentKunde WHERE DokumentID=? ORDER BY DokumentKundeLnr"), {dokumentID});
+        while (lines.next())
+            if (lines.value(1).toString().compare(kundePersnr, Qt::CaseInsensitive) == 0)
+                return lines.value(0).toInt();
+        return -1;
     } catch (const DatabaseError &) {
         return -1;
     }
