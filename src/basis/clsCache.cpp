@@ -5,7 +5,7 @@
 TDBCache::TDBCache(kelmirad::RecordSet &dataSet, const QString &keyName) : xDataSet(&dataSet)
 {
     for (const QString &name : dataSet.fieldNames())
-        xFields.data << name;
+        addField(name);
     xKeyField = IndexOf(keyName);
     xCache.reserve(size_t(qMax(dataSet.recordCount(), 0)));
 }
@@ -13,7 +13,7 @@ TDBCache::TDBCache(kelmirad::RecordSet &dataSet, const QString &keyName) : xData
 TDBCache::TDBCache(const QStringList &fieldNames, const QString &keyName, int capacity)
 {
     for (const QString &name : fieldNames)
-        xFields.data << name;
+        addField(name);
     xKeyField = IndexOf(keyName);
     xCache.reserve(size_t(qMax(capacity, 0)));
 }
@@ -186,13 +186,22 @@ int TDBCache::Delete(const QString &fieldName, const QVariant &value)
     return 1;
 }
 
+void TDBCache::addField(const QString &name)
+{
+    const QString key = name.trimmed().toLower();
+    if (!key.isEmpty() && !xFieldIndex.contains(key)) {
+        xFieldIndex.insert(key, int(xFields.data.size()));
+        xFieldIndexSpelled.insert(name, int(xFields.data.size()));
+    }
+    xFields.data << name;
+}
+
 int TDBCache::IndexOf(const QString &fieldName) const
 {
-    const QString name = fieldName.trimmed();
-    if (name.isEmpty())
-        return -1;
-    for (int i = 0; i < xFields.data.size(); ++i)
-        if (xFields.data[i].toString().compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    // Asked with every field value read, so looked up rather than searched; callers mostly
+    // spell the column as the dataset does, which needs no lower-case copy.
+    const auto spelled = xFieldIndexSpelled.constFind(fieldName);
+    if (spelled != xFieldIndexSpelled.constEnd())
+        return spelled.value();
+    return xFieldIndex.value(fieldName.trimmed().toLower(), -1);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -58,6 +59,7 @@ public:
     const TCacheData &Fields() const { return xFields; }
 
 private:
+    void addField(const QString &name);
     int store(const QVector<QVariant> &row, bool update);
     QVector<QVariant> rowFromDataSet() const;
     QVector<QVariant> rowFromValues(const QVariantList &values) const;
@@ -69,5 +71,7 @@ private:
     kelmirad::RecordSet *xDataSet = nullptr;
     int xKeyField = -1;
     TCacheData xFields;
+    QHash<QString, int> xFieldIndex;          // by lower-case name
+    QHash<QString, int> xFieldIndexSpelled;   // by the name as spelled
     std::vector<TCacheData> xCache;
 };

@@ -287,7 +287,9 @@ int TclsDokument::FindDokumentID(int aktionsnummer, const QString &empfPersnr, i
     QSqlQuery &found = xQuery->database().execPrepared(
         QStringLiteral("SELECT MIN(DokumentID) FROM Dokument WHERE Aktionsnummer=? AND Vorlagenr=? AND EmpfPersnr=? AND EmpfAdressID=?"),
         {aktionsnummer, vorlagenr, empfPersnr, empfAdressID});
-    return found.next() && !found.value(0).isNull() ? found.value(0).toInt() : -1;
+    const int dokumentID = found.next() && !found.value(0).isNull() ? found.value(0).toInt() : -1;
+    found.finish();
+    return dokumentID;
 }
 
 kelmirad::IWGListPtr<int> TclsDokument::GetAdressDocuments(int aktionsnummer, const QString &empfPersnr, const QString &empfAdressID)

@@ -53,7 +53,7 @@ int TclsDokumentKunde::GetNextDokKundeLnr(int dokumentID)
 {
     // Asked of the table, not of the selection: a selection without the letter's lines must not
     // hand out a number the letter already uses.
-    QSqlQuery lines = xQuery->database().exec(QStringLiteral("SELECT DokumentKundeLnr FROM DokumentKunde WHERE DokumentID=?"), {dokumentID});
+    QSqlQuery &lines = xQuery->database().execPrepared(QStringLiteral("SELECT DokumentKundeLnr FROM DokumentKunde WHERE DokumentID=?"), {dokumentID});
     QSet<int> used;
     while (lines.next())
         used.insert(lines.value(0).toInt());
@@ -165,10 +165,12 @@ int TclsDokumentKunde::GetDokumentKundeID(int dokumentID, const QString &kundePe
     try {
         QSqlQuery &lines = xQuery->database().execPrepared(
             QStringLiteral("SELECT DokumentKundeLnr, KundePersnr FROM DokumentKunde WHERE DokumentID=? ORDER BY DokumentKundeLnr"), {dokumentID});
-        while (lines.next())
+        int lnr = -1;
+        while (lnr < 0 && lines.next())
             if (lines.value(1).toString().compare(kundePersnr, Qt::CaseInsensitive) == 0)
-                return lines.value(0).toInt();
-        return -1;
+                lnr = lines.value(0).toInt();
+        lines.finish();
+        return lnr;
     } catch (const DatabaseError &) {
         return -1;
     }

@@ -2,6 +2,7 @@
 
 #include "UtilityErrors.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace kelmirad::DateTimeText {
@@ -18,12 +19,27 @@ QString format(const QDateTime &value, QChar dateSeparator)
     return text;
 }
 
+namespace {
+
+// Compiling a pattern costs far more than matching it, and key dates are read by the thousand.
+const QRegularExpression &patternFor(QChar dateSeparator)
+{
+    thread_local QHash<QChar, QRegularExpression> patterns;
+    auto it = patterns.find(dateSeparator);
+    if (it == patterns.end()) {
+        const QString sep = QRegularExpression::escape(QString(dateSeparator));
+        it = patterns.insert(dateSeparator, QRegularExpression(QStringLiteral("^(\\d{1,2})%1(\\d{1,2})%1(\\d{4})"
+                                                                              "(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:[.:](\\d{1,3}))?)?)?$")
+                                                                   .arg(sep)));
+    }
+    return it.value();
+}
+
+} // namespace
+
 QDateTime parse(const QString &text, QChar dateSeparator)
 {
-    const QString sep = QRegularExpression::escape(QString(dateSeparator));
-    const QRegularExpression pattern(QStringLiteral("^(\\d{1,2})%1(\\d{1,2})%1(\\d{4})"
-                                                    "(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:[.:](\\d{1,3}))?)?)?$")
-                                         .arg(sep));
+    const QRegularExpression &pattern = patternFor(dateSeparator);
     const QRegularExpressionMatch match = pattern.match(text.trimmed());
     const auto number = [&match](int group) { return match.captured(group).toInt(); };
     if (match.hasMatch()) {
