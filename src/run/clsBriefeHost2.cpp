@@ -207,6 +207,28 @@ private:
     std::optional<kelmirad::Transaction> xTransaction;
 };
 
+// Counts the time from here to the end of the block towards a stage; the stage it interrupts
+// goes on counting afterwards.
+class TclsBriefeHost2::Stage {
+public:
+    Stage(TclsBriefeHost2 &owner, qint64 TBriefeHostStages::*stage) : xOwner(owner), xPrevious(owner.xStage) { Switch(stage); }
+    ~Stage() { Switch(xPrevious); }
+    Stage(const Stage &) = delete;
+    Stage &operator=(const Stage &) = delete;
+
+private:
+    void Switch(qint64 TBriefeHostStages::*stage)
+    {
+        if (xOwner.xStage)
+            xOwner.xStages.*xOwner.xStage += xOwner.xStageTimer.nsecsElapsed();
+        xOwner.xStageTimer.start();
+        xOwner.xStage = stage;
+    }
+
+    TclsBriefeHost2 &xOwner;
+    qint64 TBriefeHostStages::*xPrevious;
+};
+
 TclsBriefeHost2::TclsBriefeHost2(TDataModuleHost &host)
     : xHost(host),
       xColumns(std::make_unique<Columns>()),
@@ -281,9 +303,29 @@ bool TclsBriefeHost2::ResolveColumns(TModeDruck kind)
         }
     }
 
+    // Only the columns letter building reads: the host tables carry many more (adviser and
+    // branch master data, structured addresses), and every value read costs.
+    QStringList wanted = required;
+    wanted << QStringLiteral("ZUSATZINFO") << QStringLiteral("ZUSATZWERT") << QStringLiteral("VERBUNDNR") << p + QStringLiteral("KUNDE_PERSONEN_NR");
+    for (int i = 1; i <= 3; ++i)
+        wanted << QStringLiteral("SORTIERUNG%1").arg(i);
+    for (int i = 1; i <= 19; ++i)
+        wanted << QStringLiteral("UNTERLAGE_%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (const char *prefix : Prefixes)
+        for (const char *part : {"_GST", "_SC", "_BP"})
+            wanted << QLatin1String(prefix) + QLatin1String(part);
+    const kelmirad::TableInfo &info = xHost.DataBaseHost.tableInfo(table);
+    QStringList columns;
+    for (const QString &column : wanted) {
+        const int at = info.indexOf(column);
+        if (at >= 0 && !columns.contains(info.columns[at].name))
+            columns << info.columns[at].name;
+    }
     RecordSet &q = xHost.QueryTemp;
     const RecordSet &source = kind == mEinzeldruck ? xHost.QueryEinzelbrief : xHost.QuerySammelbrief;
-    q.setCommandText(source.commandText(), source.parameters());
+    const QString statement = source.commandText();
+    q.setCommandText(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + statement.mid(statement.indexOf(QStringLiteral(" FROM "))),
+                     source.parameters());
     q.open();
 
     Columns &c = *xColumns;
@@ -326,6 +368,7 @@ int TclsBriefeHost2::GetData(int aktionsnummer, TModeDruck kind)
     kelmirad::dokument::PerfScope transfer(timer);
     RecordSet &q = xHost.QueryTemp;
     try {
+        const Stage reading(*this, &TBriefeHostStages::rowsNs);
         q.close();
         if (!ResolveColumns(kind))
             return -1;
@@ -368,6 +411,7 @@ int TclsBriefeHost2::GetBrief(TModeDruck kind)
     if (result != 1)
         return result;
     try {
+        const Stage committing(*this, &TBriefeHostStages::commitsNs);
         unit.Commit();
     } catch (const DatabaseError &e) {
         return Fail(130, e.message());
@@ -433,6 +477,7 @@ int TclsBriefeHost2::BuildBrief(TModeDruck kind)
 
 int TclsBriefeHost2::GetHeader(TModeDruck kind, bool &typB, int &kundeLnr, QString &mahnstufe)
 {
+    const Stage stage(*this, &TBriefeHostStages::lettersNs);
     RecordSet &q = xHost.QueryTemp;
     const Columns &c = *xColumns;
     typB = false;
@@ -573,12 +618,15 @@ int TclsBriefeHost2::Template(bool &typB, QString &mahnstufe, bool &grouped)
 
 int TclsBriefeHost2::Recipient()
 {
+    const Stage stage(*this, &TBriefeHostStages::recipientsNs);
     const Columns &c = *xColumns;
     TEmpfaengerFullRec rec;
     TclsEmpfaenger::InitEmpfaenger(rec);
     const QString persnr = Text(c.empfPersNr);
     const QString adressID = Text(c.empfAdressId);
-    cEmpfaenger->GetEmpfaenger(persnr, adressID, rec);
+    std::optional<TEmpfaengerFullRec> stored;
+    if (cEmpfaenger->GetEmpfaenger(persnr, adressID, rec) == 1)
+        stored = rec;
     rec.Persnr = persnr;
     rec.AdressID = adressID;
     rec.Anrede = Trimmed(c.anrede);
@@ -593,15 +641,15 @@ int TclsBriefeHost2::Recipient()
     host[0] = Text(c.anrede);
     for (int i = 0; i < 6; ++i)
         host[i + 1] = Text(c.zeile[i]);
-    QString *const stored[] = {&rec.Adresszeile1, &rec.Adresszeile2, &rec.Adresszeile3, &rec.Adresszeile4,
-                               &rec.Adresszeile5, &rec.Adresszeile6, &rec.Adresszeile7};
+    QString *const lines[] = {&rec.Adresszeile1, &rec.Adresszeile2, &rec.Adresszeile3, &rec.Adresszeile4,
+                              &rec.Adresszeile5, &rec.Adresszeile6, &rec.Adresszeile7};
     bool changed = false;
     bool linesEmpty = true;
     for (int i = 0; i < 7; ++i) {
-        changed = changed || stored[i]->compare(host[i], Qt::CaseInsensitive) != 0;
+        changed = changed || lines[i]->compare(host[i], Qt::CaseInsensitive) != 0;
         if (i > 0)
             linesEmpty = linesEmpty && host[i].trimmed().isEmpty();
-        *stored[i] = host[i];
+        *lines[i] = host[i];
     }
 
     const kelmirad::IAddressOptimizeDataPtr data = kelmirad::TAddressOptimizeData::Create();
@@ -661,7 +709,7 @@ int TclsBriefeHost2::Recipient()
     rec.Sortierung3 = Text(c.sortierung[2]);
 
     bool anonymisiert = false;
-    if (cEmpfaenger->PutEmpfaenger(rec, true, anonymisiert) != 1)
+    if (cEmpfaenger->PutEmpfaenger(rec, true, anonymisiert, stored) != 1)
         return Fail(145, persnr);
     if (anonymisiert)
         LogLine(TSBError::sevInfo, Anonymised + QString::number(rec.Personennummer));
@@ -741,6 +789,7 @@ int TclsBriefeHost2::GetOEs(TOEPlausiMode kind, TOEMissing mode, int &missing)
 
 int TclsBriefeHost2::GetPos(int dokumentID, bool typB, const QString &mahnstufe)
 {
+    const Stage stage(*this, &TBriefeHostStages::customersNs);
     const Columns &c = *xColumns;
     const QString p = CentralVar().KundePrefix;
     const QString kundePersNr = Text(c.kundePersNr);
@@ -802,6 +851,7 @@ int TclsBriefeHost2::GetPos(int dokumentID, bool typB, const QString &mahnstufe)
 
 int TclsBriefeHost2::GetKundeUnterlagen(int dokumentID, int kundeLnr, const QString &mahnstufe)
 {
+    const Stage stage(*this, &TBriefeHostStages::papersNs);
     const Columns &c = *xColumns;
     try {
         cDokumentKundeUnterlage->NewKunde(dokumentID, kundeLnr);

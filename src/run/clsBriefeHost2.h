@@ -5,6 +5,7 @@
 #include "uAddressOptimizer.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QString>
 #include <array>
 #include <memory>
@@ -29,6 +30,17 @@ struct TOERec {
     int sc = -1;
     int bp = -1;
     int beraternr = -1;
+};
+
+// Where the time of letter building went, in nanoseconds; each stage counts only its own time,
+// not that of the stages it calls.
+struct TBriefeHostStages {
+    qint64 rowsNs = 0;        // reading the host rows
+    qint64 lettersNs = 0;     // template, units, advisers, the letter row
+    qint64 recipientsNs = 0;
+    qint64 customersNs = 0;
+    qint64 papersNs = 0;      // dictionary lookup, catalogue, paper rows
+    qint64 commitsNs = 0;     // closing each letter's unit of work
 };
 
 // Turns the rows of the host letter tables into the letters of a run: a letter per recipient,
@@ -58,6 +70,9 @@ public:
     // Adds the row's papers to the letter customer: 1, or -1.
     int GetKundeUnterlagen(int dokumentID, int kundeLnr, const QString &mahnstufe);
 
+    // Summed over every GetData since the object was made.
+    const TBriefeHostStages &Stages() const { return xStages; }
+
     int xAktionsnummer = 0;
     kelmirad::Progress *xProgressBar = nullptr;
     // The unit as the host gave it, kept only when routing or redirection replaced it.
@@ -69,6 +84,7 @@ public:
 private:
     struct Columns;
     class LetterUnit;
+    class Stage;
 
     bool ResolveColumns(TModeDruck kind);
     QVariant Value(int column) const;
@@ -98,6 +114,9 @@ private:
     QString xLastEmpfPersNr;
     int xBeraternr = -1;
     int xSachbearbeiternr = -1;
+    TBriefeHostStages xStages;
+    QElapsedTimer xStageTimer;
+    qint64 TBriefeHostStages::*xStage = nullptr;
 };
 
 // Created at start-up once the host module and the letter classes exist.
