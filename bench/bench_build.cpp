@@ -306,6 +306,11 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     const int run = program.aktion->CreateAktion(QStringLiteral("Benchmark"), cv.ActualUser, true, cv.ActualComputer);
     program.log->SetAktionsnummer(run);
 
+    // As the run does before it builds letters.
+    program.gst->GetGSTCache().FillCache();
+    program.berater->GetBeraterCache().FillCache();
+    program.unterlage->GetUnterlagenCache().FillCache();
+
     timer.restart();
     program.host->LoadBriefeUnterlagen();
     const qint64 dictionaryNs = timer.nsecsElapsed();
