@@ -188,8 +188,14 @@ public:
 
     void Begin(kelmirad::Database &db)
     {
-        if (!xTransaction)
-            xTransaction.emplace(db);
+        if (xTransaction)
+            return;
+        xTransaction.emplace(db);
+        // On the server the letters' table is locked first, as adding the letter would: units of
+        // two workstations then queue here, and the locks a unit takes later (run log, error
+        // memory) are always taken in the same order, so two units never wait for each other.
+        if (db.type() == kelmirad::dbtPostgres)
+            db.exec(QStringLiteral("LOCK TABLE Dokument IN SHARE ROW EXCLUSIVE MODE"));
     }
     // Throws DatabaseError when the database refuses; then nothing of the letter stays.
     void Commit()
