@@ -523,6 +523,30 @@ TEST_P(LetterBuilding, AUnitWithoutAdviserIsReportedOrRedirectedToTheDefault)
     EXPECT_EQ(letter.value(1).toInt(), 3010101);
 }
 
+TEST_P(LetterBuilding, BlockedPersonsAreAnonymisedAndTheRunLogSaysSo)
+{
+    const QString k1 = QStringLiteral("1980-01-01-00.00.00.000011");
+    db().exec(QStringLiteral("INSERT INTO SperrPerson (Personennummer, SperrAktion) VALUES (4711, 1), (9011, 1)"));
+    writeHost({customerRow(k1).toRow()}, {}, {});
+    ASSERT_EQ(build(mEinzeldruck), 1) << memoText().toStdString();
+    EXPECT_EQ(runLog(), (QStringList{QStringLiteral("DATENSCHUTZ! Gesperrte Person wurde anonymisiert. Personennummer: 4711"),
+                                     QStringLiteral("DATENSCHUTZ! Gesperrte Person wurde anonymisiert. Personennummer: 9011")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nachname FROM Empfaenger")).toString(), "XXXXX");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nachname FROM Kunde")).toString(), "XXXXX");
+}
+
+TEST_P(LetterBuilding, WithTheClerkModuleARowWithoutClerkIsRefused)
+{
+    ASSERT_EQ(ini->xSBModulSettings.xModulActive->Write(true), 1);
+    HostRow hostRow = LetterRow().toRow();
+    for (const char *column : {"SB_GST", "SB_SC", "SB_BP"})
+        hostRow.set(QLatin1String(column), QVariant(QMetaType::fromType<int>()));
+    writeHost({hostRow}, {}, {});
+    EXPECT_EQ(build(mEinzeldruck), -1);
+    EXPECT_TRUE(ui.hasShown(QStringLiteral("Es sind Datensätze ohne SB-Nummer vorhanden.")));
+    EXPECT_EQ(count(QStringLiteral("Dokument")), 0);
+}
+
 KELMIRAD_BACKENDS(LetterBuilding);
 
 } // namespace
