@@ -143,6 +143,13 @@ TBerater &clerks()
 
 // Where the values of a host row stand in the working query; -1 for a column the table lacks.
 struct TclsBriefeHost2::Columns {
+    Columns()
+    {
+        zeile.fill(-1);
+        sortierung.fill(-1);
+        unterlage.fill(-1);
+    }
+
     int briefName = -1;
     int briefDatum = -1;
     int zusatzInfo = -1;
@@ -155,11 +162,11 @@ struct TclsBriefeHost2::Columns {
     int vorname = -1;
     int name = -1;
     int namenserw = -1;
-    std::array<int, 6> zeile{};       // ANSCHRIFT_ZEILE_2 to _7
+    std::array<int, 6> zeile;       // ANSCHRIFT_ZEILE_2 to _7
     int briefanrede1 = -1;
     int briefanrede2 = -1;
     int verbundNr = -1;
-    std::array<int, 3> sortierung{};
+    std::array<int, 3> sortierung;
     int kundePersNr = -1;
     int kundeAnrede = -1;
     int kundeTitel = -1;
@@ -167,7 +174,7 @@ struct TclsBriefeHost2::Columns {
     int kundeName = -1;
     int kundeNamenser = -1;
     int kundePersonenNr = -1;
-    std::array<int, 19> unterlage{};  // UNTERLAGE_01 to _19
+    std::array<int, 19> unterlage;  // UNTERLAGE_01 to _19
 };
 
 // The unit of work of one letter: begun before its recipient is written, committed when the
