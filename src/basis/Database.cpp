@@ -10,6 +10,8 @@
 #include <QSqlRecord>
 #include <QTimeZone>
 
+#include <cstdio>
+
 namespace kelmirad {
 
 namespace {
@@ -28,14 +30,39 @@ QString errorText(const QSqlError &error)
     return text;
 }
 
+// The value as bound to a statement. SQLite keeps date-times as the ISO text the Qt driver makes
+// of them; made here for local times, it spares the driver a time-zone lookup for every value,
+// which a letter run does a dozen times per letter.
+QVariant bindable(const QVariant &value, int type)
+{
+    if (type != dbtSqlite || value.typeId() != QMetaType::QDateTime || value.isNull())
+        return value;
+    const QDateTime dateTime = value.toDateTime();
+    if (!dateTime.isValid() || dateTime.timeSpec() != Qt::LocalTime)
+        return value;
+    const QDate date = dateTime.date();
+    const QTime time = dateTime.time();
+    if (date.year() < 1 || date.year() > 9999)
+        return value;
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(), date.month(), date.day(), time.hour(),
+                  time.minute(), time.second(), time.msec());
+    return QString::fromLatin1(text);
+}
+
 } // namespace
 
 int TableInfo::indexOf(const QString &column) const
 {
-    for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(column, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return m_positions.value(column.toLower(), -1);
+}
+
+void TableInfo::addColumn(const ColumnInfo &column)
+{
+    const QString key = column.name.toLower();
+    if (!m_positions.contains(key))
+        m_positions.insert(key, int(columns.size()));
+    columns << column;
 }
 
 Database::Database(const QString &connectionName) : m_connectionName(connectionName) {}
@@ -91,6 +118,9 @@ bool Database::open(const ConnectionSettings &settings, OpenMode mode)
             // wait for the disk, and the file stays consistent when the program stops at any point.
             exec(QStringLiteral("PRAGMA journal_mode = WAL"));
             exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+            // Folding the log into the file waits for the disk; doing it every 10000 pages rather
+            // than every 1000 keeps a run from waiting every few dozen letters.
+            exec(QStringLiteral("PRAGMA wal_autocheckpoint = 10000"));
         } else {
             // Timestamps travel as UTC; the session zone turns them back into local wall time.
             const QByteArray zone = QTimeZone::systemTimeZoneId();
@@ -110,6 +140,7 @@ void Database::close()
 {
     m_prepared.clear();
     m_tableInfo.clear();
+    ++m_generation;
     m_transactionDepth = 0;
     m_rollbackOnly = false;
     if (QSqlDatabase::contains(m_connectionName)) {
@@ -144,7 +175,7 @@ QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
         ok = query.prepare(sql);
         if (ok) {
             for (int i = 0; i < params.size(); ++i)
-                query.bindValue(i, params[i]);
+                query.bindValue(i, bindable(params[i], type()));
             ok = query.exec();
         }
     }
@@ -167,7 +198,7 @@ QSqlQuery &Database::execPrepared(const QString &sql, const QVariantList &params
     }
     QSqlQuery &query = it.value();
     for (int i = 0; i < params.size(); ++i)
-        query.bindValue(i, params[i]);
+        query.bindValue(i, bindable(params[i], type()));
     if (!query.exec()) {
         const QString text = errorText(query.lastError());
         m_prepared.erase(it);
@@ -278,6 +309,7 @@ void Database::invalidate()
 {
     m_tableInfo.clear();
     m_prepared.clear();
+    ++m_generation;
 }
 
 TableInfo Database::readTableInfo(const QString &table)
@@ -292,7 +324,7 @@ TableInfo Database::readTableInfo(const QString &table)
             ColumnInfo column;
             column.name = spelling(q.value(1).toString());
             column.type = typeFromDeclaration(q.value(2).toString(), &column.length);
-            info.columns << column;
+            info.addColumn(column);
             if (q.value(5).toInt() > 0)
                 keys << qMakePair(q.value(5).toInt(), column.name);
         }
@@ -310,7 +342,7 @@ TableInfo Database::readTableInfo(const QString &table)
             column.name = spelling(q.value(0).toString());
             column.type = typeFromDeclaration(q.value(1).toString());
             column.length = q.value(2).isNull() ? 0 : q.value(2).toInt();
-            info.columns << column;
+            info.addColumn(column);
         }
         const QSqlIndex pk = handle().primaryIndex(table.toLower());
         for (int i = 0; i < pk.count(); ++i)

@@ -34,8 +34,14 @@ struct ColumnInfo {
 struct TableInfo {
     QList<ColumnInfo> columns;
     QStringList primaryKey;
+    // Case-insensitive; -1 when the table has no such column.
     int indexOf(const QString &column) const;
+    void addColumn(const ColumnInfo &column);
     bool isEmpty() const { return columns.isEmpty(); }
+
+private:
+    // Column positions by lower-case name: row writes ask for every column they set.
+    QHash<QString, int> m_positions;
 };
 
 // One connection to SQLite or PostgreSQL. Every value goes in as a bound parameter; statements
@@ -74,6 +80,8 @@ public:
     // Columns of a table or view with their types, cached until invalidate().
     const TableInfo &tableInfo(const QString &table);
     void invalidate();
+    // Counts the invalidations: what was learnt of the tables before a change is stale.
+    int generation() const { return m_generation; }
 
     // Identifier spellings to hand out in place of the folded names PostgreSQL returns.
     void addSpellings(const QString &schemaSource);
@@ -99,6 +107,7 @@ private:
     QHash<QString, TableInfo> m_tableInfo;
     QHash<QString, QString> m_spellings;
     QHash<QString, QSqlQuery> m_prepared;
+    int m_generation = 0;
 };
 
 // One unit of work: commits when commit() is called, rolls back otherwise. Nested units join

@@ -37,19 +37,21 @@ bool isNumber(const QVariant &v)
 } // namespace
 
 RecordSet::RecordSet(Database &db, const QString &name, const QString &commandText)
-    : m_db(db), m_name(name), m_commandText(commandText)
+    : m_db(db), m_name(name), m_commandText(commandText), m_statementTable(firstTableOf(commandText))
 {
 }
 
 void RecordSet::setCommandText(const QString &sql, const QVariantList &parameters)
 {
+    if (sql != m_commandText)
+        m_statementTable = firstTableOf(sql);
     m_commandText = sql;
     m_parameters = parameters;
 }
 
 QString RecordSet::updateTable() const
 {
-    return m_updateTable.isEmpty() ? firstTableOf(m_commandText) : m_updateTable;
+    return m_updateTable.isEmpty() ? m_statementTable : m_updateTable;
 }
 
 QStringList RecordSet::keyFields() const
@@ -61,14 +63,26 @@ QStringList RecordSet::keyFields() const
 
 void RecordSet::readFields(const QSqlRecord &record)
 {
+    // A statement opened again has the columns it had until the tables change (the database
+    // counts that); working them out anew would cost more than reading the row that table
+    // classes select by key.
+    if (m_cachedFieldsStatement == m_commandText && m_cachedGeneration == m_db.generation() && m_cachedFields.size() == record.count()) {
+        m_fields = m_cachedFields;
+        m_fieldIndex = m_cachedFieldIndex;
+        m_fieldIndexSpelled = m_cachedFieldIndexSpelled;
+        return;
+    }
     const TableInfo &table = m_db.tableInfo(updateTable());
+    m_insertStatement.clear();
     m_fields.clear();
     m_fieldIndex.clear();
+    m_fieldIndexSpelled.clear();
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField f = record.field(i);
         Field field;
         const int t = table.indexOf(f.name());
-        if (t >= 0) {
+        field.inTable = t >= 0;
+        if (field.inTable) {
             field.name = table.columns[t].name;
             field.type = table.columns[t].type;
         } else {
@@ -76,8 +90,14 @@ void RecordSet::readFields(const QSqlRecord &record)
             field.type = QMetaType::Type(f.metaType().id());
         }
         m_fieldIndex.insert(field.name.toLower(), int(m_fields.size()));
+        m_fieldIndexSpelled.insert(field.name, int(m_fields.size()));
         m_fields << field;
     }
+    m_cachedFieldsStatement = m_commandText;
+    m_cachedGeneration = m_db.generation();
+    m_cachedFields = m_fields;
+    m_cachedFieldIndex = m_fieldIndex;
+    m_cachedFieldIndexSpelled = m_fieldIndexSpelled;
 }
 
 void RecordSet::open()
@@ -114,6 +134,7 @@ void RecordSet::close()
     m_view.clear();
     m_fields.clear();
     m_fieldIndex.clear();
+    m_fieldIndexSpelled.clear();
     m_buffer.clear();
     m_modified.clear();
     m_pos = -1;
@@ -122,6 +143,10 @@ void RecordSet::close()
 
 int RecordSet::fieldIndex(const QString &name) const
 {
+    // Callers mostly spell the column as the schema does; that needs no lower-case copy.
+    const auto spelled = m_fieldIndexSpelled.constFind(name);
+    if (spelled != m_fieldIndexSpelled.constEnd())
+        return spelled.value();
     return m_fieldIndex.value(name.trimmed().toLower(), -1);
 }
 
@@ -163,6 +188,12 @@ void RecordSet::setFilter(const Conditions &conditions)
 
 void RecordSet::clearFilter()
 {
+    // Without a filter every row is in the view already; going through them all again would
+    // make appending a row cost more the more rows the query holds.
+    if (m_filter.isEmpty()) {
+        m_pos = 0;
+        return;
+    }
     m_filter.clear();
     rebuildView();
 }
@@ -407,21 +438,29 @@ QVariantList RecordSet::keyValues(const QVector<QVariant> &row, QStringList *key
 
 void RecordSet::insertBuffer()
 {
-    const TableInfo &table = m_db.tableInfo(updateTable());
-    QStringList columns;
-    QStringList marks;
     QVariantList params;
+    QVector<bool> written(m_fields.size(), false);
     for (int i = 0; i < m_fields.size(); ++i) {
-        if (!m_modified[i] || table.indexOf(m_fields[i].name) < 0)
+        if (!m_modified[i] || !m_fields[i].inTable)
             continue;
-        columns << m_fields[i].name;
-        marks << QStringLiteral("?");
+        written[i] = true;
         params << m_buffer[i];
     }
-    QString sql = QStringLiteral("INSERT INTO ") + updateTable();
-    sql += columns.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                             : QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
-                                   + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    // A table class appends its rows with the same columns each time; the statement is built once.
+    const QString table = updateTable();
+    if (written != m_insertColumns || table != m_insertTable || m_insertStatement.isEmpty()) {
+        QStringList columns;
+        for (int i = 0; i < m_fields.size(); ++i)
+            if (written[i])
+                columns << m_fields[i].name;
+        m_insertTable = table;
+        m_insertStatement = QStringLiteral("INSERT INTO ") + table;
+        m_insertStatement += columns.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
+                                               : QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+                                                     + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        m_insertColumns = written;
+    }
+    const QString &sql = m_insertStatement;
     m_db.execPrepared(sql, params);
     m_rows.append(m_buffer);
     if (m_filter.isEmpty() || matchesFilter(m_buffer)) {

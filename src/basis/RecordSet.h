@@ -83,6 +83,7 @@ private:
     struct Field {
         QString name;
         QMetaType::Type type;
+        bool inTable = false;   // a column of the table that changes are written to
     };
     void readFields(const QSqlRecord &record);
     void rebuildView();
@@ -101,16 +102,30 @@ private:
     QString m_commandText;
     QVariantList m_parameters;
     QString m_updateTable;
+    // The first table of the statement, where changes go unless another is set.
+    QString m_statementTable;
     QStringList m_keyFields;
     QHash<QString, QVariant> m_newRowDefaults;
 
     State m_state = State::Closed;
     QVector<Field> m_fields;
-    QHash<QString, int> m_fieldIndex;
+    QHash<QString, int> m_fieldIndex;          // by lower-case name
+    QHash<QString, int> m_fieldIndexSpelled;   // by the name as spelled
+    // The columns of the statement last opened, for opening it again.
+    QString m_cachedFieldsStatement;
+    int m_cachedGeneration = -1;
+    QVector<Field> m_cachedFields;
+    QHash<QString, int> m_cachedFieldIndex;
+    QHash<QString, int> m_cachedFieldIndexSpelled;
     QVector<QVector<QVariant>> m_rows;
     QVector<int> m_view;        // indexes into m_rows of the rows that pass the filter
     int m_pos = -1;             // index into m_view; -1 before the first, size() after the last
     Conditions m_filter;
+
+    // The INSERT of the table and columns last appended with, while the fields stay the same.
+    QVector<bool> m_insertColumns;
+    QString m_insertTable;
+    QString m_insertStatement;
 
     QVector<QVariant> m_buffer;
     QVector<bool> m_modified;

@@ -2,10 +2,39 @@
 
 #include "RecordSet.h"
 
+namespace {
+
+// A key as the index holds it: whole numbers of any width as one kind, texts as another. Values
+// of two kinds can still compare equal (4 and "4"), and others (fractions, flags) are left to the
+// search, so the index answers only for a key of the kind that every row of the cache holds.
+struct IndexKey {
+    char kind = 0;   // 'n' number, 's' text, 0 neither
+    QString text;
+};
+
+IndexKey indexKey(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return {'n', QString::number(value.toLongLong())};
+    case QMetaType::QString:
+        return {'s', value.toString()};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
 TDBCache::TDBCache(kelmirad::RecordSet &dataSet, const QString &keyName) : xDataSet(&dataSet)
 {
     for (const QString &name : dataSet.fieldNames())
-        xFields.data << name;
+        addField(name);
     xKeyField = IndexOf(keyName);
     xCache.reserve(size_t(qMax(dataSet.recordCount(), 0)));
 }
@@ -13,7 +42,7 @@ TDBCache::TDBCache(kelmirad::RecordSet &dataSet, const QString &keyName) : xData
 TDBCache::TDBCache(const QStringList &fieldNames, const QString &keyName, int capacity)
 {
     for (const QString &name : fieldNames)
-        xFields.data << name;
+        addField(name);
     xKeyField = IndexOf(keyName);
     xCache.reserve(size_t(qMax(capacity, 0)));
 }
@@ -22,7 +51,30 @@ int TDBCache::ClearCache()
 {
     xCache.clear();
     xCurrent = -1;
+    rebuildKeyIndex();
     return 1;
+}
+
+void TDBCache::indexRow(int index)
+{
+    if (xKeyField < 0)
+        return;
+    const IndexKey key = indexKey(xCache[size_t(index)].data.value(xKeyField));
+    if (key.kind == 0 || (xKeyKind != 0 && xKeyKind != key.kind)) {
+        xKeyKind = 'x';
+        return;
+    }
+    xKeyKind = key.kind;
+    if (!xKeyIndex.contains(key.text))
+        xKeyIndex.insert(key.text, index);
+}
+
+void TDBCache::rebuildKeyIndex()
+{
+    xKeyIndex.clear();
+    xKeyKind = 0;
+    for (int i = 0; i < Cn(); ++i)
+        indexRow(i);
 }
 
 int TDBCache::FillCache()
@@ -79,6 +131,7 @@ int TDBCache::store(const QVector<QVariant> &row, bool update)
     }
     xCache.push_back(TCacheData{row});
     xCurrent = Cn() - 1;
+    indexRow(xCurrent);
     return 1;
 }
 
@@ -108,6 +161,8 @@ int TDBCache::UpdateLocate(const QString &fieldName, const QVariant &value, cons
     if (index < 0)
         return -1;
     xCache[size_t(index)].data = rowFromValues(values);
+    // The key may have changed with the values.
+    rebuildKeyIndex();
     return 1;
 }
 
@@ -149,6 +204,12 @@ QVariant TDBCache::SBGetFieldValue(const QString &fieldName) const
 
 int TDBCache::find(int column, const QVariant &value) const
 {
+    // Rows are looked up by their key again and again while a run builds its letters.
+    if (column == xKeyField && (xKeyKind == 'n' || xKeyKind == 's')) {
+        const IndexKey key = indexKey(value);
+        if (key.kind == xKeyKind)
+            return xKeyIndex.value(key.text, -1);
+    }
     for (int i = 0; i < Cn(); ++i)
         if (xCache[size_t(i)].data.value(column) == value)
             return i;
@@ -183,16 +244,26 @@ int TDBCache::Delete(const QString &fieldName, const QVariant &value)
     if (index < 0)
         return -1;
     xCache.erase(xCache.begin() + index);
+    rebuildKeyIndex();
     return 1;
+}
+
+void TDBCache::addField(const QString &name)
+{
+    const QString key = name.trimmed().toLower();
+    if (!key.isEmpty() && !xFieldIndex.contains(key)) {
+        xFieldIndex.insert(key, int(xFields.data.size()));
+        xFieldIndexSpelled.insert(name, int(xFields.data.size()));
+    }
+    xFields.data << name;
 }
 
 int TDBCache::IndexOf(const QString &fieldName) const
 {
-    const QString name = fieldName.trimmed();
-    if (name.isEmpty())
-        return -1;
-    for (int i = 0; i < xFields.data.size(); ++i)
-        if (xFields.data[i].toString().compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    // Asked with every field value read, so looked up rather than searched; callers mostly
+    // spell the column as the dataset does, which needs no lower-case copy.
+    const auto spelled = xFieldIndexSpelled.constFind(fieldName);
+    if (spelled != xFieldIndexSpelled.constEnd())
+        return spelled.value();
+    return xFieldIndex.value(fieldName.trimmed().toLower(), -1);
 }

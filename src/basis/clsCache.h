@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -15,7 +16,8 @@ struct TCacheData {
 };
 
 // A copy of a dataset's rows in memory, so that a run can look rows up without asking the
-// database again. Lookups are linear scans. With a key column, the first row of a key wins.
+// database again. Lookups by the key column go through an index, others are linear scans. With a
+// key column, the first row of a key wins.
 // The cache never re-reads on its own: the owner calls FillCache when the source may have changed.
 class TDBCache {
 public:
@@ -58,6 +60,9 @@ public:
     const TCacheData &Fields() const { return xFields; }
 
 private:
+    void addField(const QString &name);
+    void indexRow(int index);
+    void rebuildKeyIndex();
     int store(const QVector<QVariant> &row, bool update);
     QVector<QVariant> rowFromDataSet() const;
     QVector<QVariant> rowFromValues(const QVariantList &values) const;
@@ -69,5 +74,11 @@ private:
     kelmirad::RecordSet *xDataSet = nullptr;
     int xKeyField = -1;
     TCacheData xFields;
+    QHash<QString, int> xFieldIndex;          // by lower-case name
+    QHash<QString, int> xFieldIndexSpelled;   // by the name as spelled
     std::vector<TCacheData> xCache;
+    // Row of each key value, while every row's key is of one kind: 'n' numbers, 's' texts;
+    // 0 without rows, 'x' when the keys are mixed or of another kind.
+    QHash<QString, int> xKeyIndex;
+    char xKeyKind = 0;
 };

@@ -118,7 +118,9 @@ int FindField(const QString &text, int &position, int &length, QString &fieldNam
 
 QDateTime DateNotSet()
 {
-    return QDateTime(QDate(1900, 1, 1), QTime(0, 0));
+    // Made once: every letter and recipient written asks for it several times.
+    static const QDateTime notSet(QDate(1900, 1, 1), QTime(0, 0));
+    return notSet;
 }
 
 bool IsDateSet(const QDateTime &value)

@@ -6,6 +6,15 @@
 
 TDatabaseHelper::TDatabaseHelper(kelmirad::Database &db) : m_db(db) {}
 
+int TDatabaseHelper::readMax(QSqlQuery &query)
+{
+    // Numbers are drawn for every row a run writes, so the statement stays prepared; it is
+    // finished at once, so that no read stays open on the connection.
+    const int next = query.next() ? query.value(0).toInt() + 1 : -1;
+    query.finish();
+    return next;
+}
+
 void TDatabaseHelper::checkNames(const QString &table, const QString &field) const
 {
     // Names cannot be bound; they must at least be plain identifiers.
@@ -17,10 +26,7 @@ void TDatabaseHelper::checkNames(const QString &table, const QString &field) con
 int TDatabaseHelper::GetNextFreeID(const QString &ATablename, const QString &AFieldName)
 {
     checkNames(ATablename, AFieldName);
-    QSqlQuery query = m_db.exec(QStringLiteral("SELECT MAX(%1) AS MaxNr FROM %2").arg(AFieldName, ATablename));
-    if (!query.next())
-        return -1;
-    return query.value(0).toInt() + 1;
+    return readMax(m_db.execPrepared(QStringLiteral("SELECT MAX(%1) AS MaxNr FROM %2").arg(AFieldName, ATablename), {}));
 }
 
 int TDatabaseHelper::GetNextFreeID(const QString &ATablename, const QString &AFieldName, const QString &AScopeField,
@@ -28,11 +34,8 @@ int TDatabaseHelper::GetNextFreeID(const QString &ATablename, const QString &AFi
 {
     checkNames(ATablename, AFieldName);
     checkNames(ATablename, AScopeField);
-    QSqlQuery query = m_db.exec(QStringLiteral("SELECT MAX(%1) AS MaxNr FROM %2 WHERE %3 = ?").arg(AFieldName, ATablename, AScopeField),
-                                {AScopeValue});
-    if (!query.next())
-        return -1;
-    return query.value(0).toInt() + 1;
+    return readMax(m_db.execPrepared(QStringLiteral("SELECT MAX(%1) AS MaxNr FROM %2 WHERE %3 = ?").arg(AFieldName, ATablename, AScopeField),
+                                     {AScopeValue}));
 }
 
 int TDatabaseHelper::InsertWithNextFreeID(const QString &ATablename, const QString &AFieldName, const std::function<void(int)> &insert)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -25,6 +26,8 @@ public:
                              const QVariant &AScopeValue, const std::function<void(int)> &insert);
 
 private:
+    // The maximum the statement read, plus one; -1 without a row.
+    static int readMax(QSqlQuery &query);
     void checkNames(const QString &table, const QString &field) const;
     int drawAndInsert(const QString &table, const std::function<int()> &draw, const std::function<void(int)> &insert);
 

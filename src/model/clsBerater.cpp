@@ -233,6 +233,9 @@ bool TBerater::Existberater(int gst, int sc, int bp)
     // Branch -1 stands for "no adviser given", which needs no row.
     if (gst == -1)
         return true;
+    // Letter building asks for every unit of every host row: the advisers of the run are cached.
+    if (BeraterCache->KeyExist(CalcBeraterNr(gst, sc, bp)))
+        return true;
     try {
         return xQuery->locate(KeyFields, {gst, sc, bp});
     } catch (const DatabaseError &e) {

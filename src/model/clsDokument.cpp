@@ -282,6 +282,16 @@ int TclsDokument::GetDokumentID(int aktionsnummer, const QString &empfPersnr, in
     return found == 1 ? rec.dokumentID : -1;
 }
 
+int TclsDokument::FindDokumentID(int aktionsnummer, const QString &empfPersnr, int vorlagenr, const QString &empfAdressID)
+{
+    QSqlQuery &found = xQuery->database().execPrepared(
+        QStringLiteral("SELECT MIN(DokumentID) FROM Dokument WHERE Aktionsnummer=? AND Vorlagenr=? AND EmpfPersnr=? AND EmpfAdressID=?"),
+        {aktionsnummer, vorlagenr, empfPersnr, empfAdressID});
+    const int dokumentID = found.next() && !found.value(0).isNull() ? found.value(0).toInt() : -1;
+    found.finish();
+    return dokumentID;
+}
+
 kelmirad::IWGListPtr<int> TclsDokument::GetAdressDocuments(int aktionsnummer, const QString &empfPersnr, const QString &empfAdressID)
 {
     kelmirad::IWGListPtr<int> list = kelmirad::TWGList<int>::Create();

@@ -76,6 +76,10 @@ public:
     int GetDokument(int dokumentID, TDokumentrec &rec);
     // The letter of a run for this recipient, template and address, or -1.
     int GetDokumentID(int aktionsnummer, const QString &empfPersnr, int vorlagenr, const QString &empfAdressID);
+    // The same letter read from the table with the keys as stored, leaving the selection as it is:
+    // letter building asks for every letter and must not read the whole table each time. Database
+    // errors are raised.
+    int FindDokumentID(int aktionsnummer, const QString &empfPersnr, int vorlagenr, const QString &empfAdressID);
     kelmirad::IWGListPtr<int> GetAdressDocuments(int aktionsnummer, const QString &empfPersnr, const QString &empfAdressID);
     int GetVorlagenNummer(int dokumentID);
     QString GetDokumentBezeichnung(int dokumentID) const;

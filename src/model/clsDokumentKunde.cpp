@@ -53,7 +53,7 @@ int TclsDokumentKunde::GetNextDokKundeLnr(int dokumentID)
 {
     // Asked of the table, not of the selection: a selection without the letter's lines must not
     // hand out a number the letter already uses.
-    QSqlQuery lines = xQuery->database().exec(QStringLiteral("SELECT DokumentKundeLnr FROM DokumentKunde WHERE DokumentID=?"), {dokumentID});
+    QSqlQuery &lines = xQuery->database().execPrepared(QStringLiteral("SELECT DokumentKundeLnr FROM DokumentKunde WHERE DokumentID=?"), {dokumentID});
     QSet<int> used;
     while (lines.next())
         used.insert(lines.value(0).toInt());
@@ -161,10 +161,16 @@ int TclsDokumentKunde::GetDokumentKunde(int dokumentID, int dokumentKundeLnr, TD
 
 int TclsDokumentKunde::GetDokumentKundeID(int dokumentID, const QString &kundePersnr)
 {
+    // A search of the selection would grow with every customer a run adds.
     try {
-        if (!xQuery->locate({QStringLiteral("DokumentID"), QStringLiteral("KundePersnr")}, {dokumentID, kundePersnr}))
-            return -1;
-        return intOf(*xQuery, QStringLiteral("DokumentKundeLnr"));
+        QSqlQuery &lines = xQuery->database().execPrepared(
+            QStringLiteral("SELECT DokumentKundeLnr, KundePersnr FROM DokumentKunde WHERE DokumentID=? ORDER BY DokumentKundeLnr"), {dokumentID});
+        int lnr = -1;
+        while (lnr < 0 && lines.next())
+            if (lines.value(1).toString().compare(kundePersnr, Qt::CaseInsensitive) == 0)
+                lnr = lines.value(0).toInt();
+        lines.finish();
+        return lnr;
     } catch (const DatabaseError &) {
         return -1;
     }

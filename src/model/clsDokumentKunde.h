@@ -42,7 +42,8 @@ public:
     int GetData(TDokKunderec &rec);
     int ClearFilter();
     int GetDokumentKunde(int dokumentID, int dokumentKundeLnr, TDokKunderec &rec);
-    // The line of that customer in the letter, or -1.
+    // The line of that customer in the letter, or -1. Read from the table, whatever the selection
+    // holds; the key is compared without regard to case.
     int GetDokumentKundeID(int dokumentID, const QString &kundePersnr);
     int Requery();
     // Moves every customer of the letter in the selection (or only the given line when it is 0

@@ -60,9 +60,10 @@ void TclsDokumentKundeUnterlage::NewKunde(int dokumentID, int dokumentKundeLnr)
     xDokKundeLnr = dokumentKundeLnr;
     // The highest line, not the count of lines: with lines 1, 2 and 4 the next one is 5, never a
     // number that is taken.
-    QSqlQuery highest = xQuery->database().exec(
+    QSqlQuery &highest = xQuery->database().execPrepared(
         QStringLiteral("SELECT MAX(Lnr) FROM DokumentKundeUnterlagen WHERE DokumentID=? AND DokumentKundeLnr=?"), {dokumentID, dokumentKundeLnr});
     xLnr = highest.next() ? highest.value(0).toInt() : 0;
+    highest.finish();
 }
 
 int TclsDokumentKundeUnterlage::AddDokumentUnterlage(const QString &unterlagentext, const QString &stichtag, const QString &mahnstufe)

@@ -319,6 +319,17 @@ int TclsEmpfaenger::UpdateEmpfaenger(const TEmpfaengerFullRec &rec)
 
 int TclsEmpfaenger::PutEmpfaenger(const TEmpfaengerFullRec &rec, bool fromHost, bool &anonymisiert)
 {
+    anonymisiert = false;
+    TEmpfaengerFullRec stored;
+    const int found = Lookup(rec.Persnr, rec.AdressID, stored);
+    if (found < 0)
+        return Fail(101, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": Lesefehler"));
+    return PutEmpfaenger(rec, fromHost, anonymisiert, found == 1 ? std::optional<TEmpfaengerFullRec>(stored) : std::nullopt);
+}
+
+int TclsEmpfaenger::PutEmpfaenger(const TEmpfaengerFullRec &rec, bool fromHost, bool &anonymisiert,
+                                  const std::optional<TEmpfaengerFullRec> &stored)
+{
     TEmpfaengerFullRec copy = rec;
     copy.IstAnonymisiert = false;
     anonymisiert = false;
@@ -341,13 +352,9 @@ int TclsEmpfaenger::PutEmpfaenger(const TEmpfaengerFullRec &rec, bool fromHost, 
     }
     anonymisiert = copy.IstAnonymisiert;
 
-    TEmpfaengerFullRec stored;
-    const int found = Lookup(copy.Persnr, copy.AdressID, stored);
-    if (found < 0)
-        return Fail(101, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": Lesefehler"));
-    if (found == 0)
+    if (!stored)
         return AddEmpfaenger(copy);
-    if (sameStoredData(asReadBack(copy), stored))
+    if (sameStoredData(asReadBack(copy), *stored))
         return 1;
     return UpdateEmpfaenger(copy);
 }

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class TDataModuleDaten;
 
@@ -69,6 +70,9 @@ public:
     // person's mail release entry and is anonymised for a blocked person; `anonymisiert` tells
     // which. Writes only when a stored column would change. 1, or -1.
     int PutEmpfaenger(const TEmpfaengerFullRec &rec, bool fromHost, bool &anonymisiert);
+    // The same, for a caller that has just read the stored row (GetEmpfaenger): `stored` is that
+    // row, or empty when the recipient is not stored yet. Saves reading it once more.
+    int PutEmpfaenger(const TEmpfaengerFullRec &rec, bool fromHost, bool &anonymisiert, const std::optional<TEmpfaengerFullRec> &stored);
     int AddEmpfaenger(const TEmpfaengerFullRec &rec);
     // Rewrites the row of the record's key as it is stored now; appends it when missing.
     int UpdateEmpfaenger(const TEmpfaengerFullRec &rec);

@@ -120,6 +120,9 @@ bool TclsUnterlage::UnterlagenBezeichnungMatches(const QString &catalogueText, c
 bool TclsUnterlage::LocateInCache(const QString &AUnterlagenText, bool AUseWildcardCheck)
 {
     TDBCache &cache = *UnterlagenCache;
+    // The same text as spelled beats every other row, and the cache finds it by its key.
+    if (cache.Locate(TextColumn, AUnterlagenText) >= 0)
+        return true;
     BestMatch best(AUnterlagenText, AUseWildcardCheck);
     for (int ok = cache.GetFirst(); ok == 1 && !best.settled(); ok = cache.GetNext())
         best.offer(cache.FieldValue(TextColumn).toString(), cache.Current());

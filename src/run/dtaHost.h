@@ -53,6 +53,8 @@ public:
     // A table name from the settings, once it is known to be a table of the host database: the
     // only way such a name goes into a statement. Throws DatabaseError naming it otherwise.
     QString CheckedTable(const QString &configured);
+    // The message naming the column when the table (a checked name) lacks it, else empty.
+    QString MissingColumn(const QString &table, const QString &column);
     // Where the host settings point to.
     static kelmirad::ConnectionSettings HostConnection();
 
@@ -71,8 +73,6 @@ public:
 
 private:
     bool OpenHostTable(const QString &configured, kelmirad::RecordSet &query, const QString &column);
-    // The message naming the column when the table lacks it, else empty.
-    QString MissingColumn(const QString &table, const QString &column);
     // Sets xErrorPrefix and xErrorText when the column is missing.
     bool HasColumn(const QString &table, const QString &column);
     void CloseQueries();

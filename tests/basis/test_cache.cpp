@@ -171,6 +171,25 @@ TEST_F(ValueCacheTest, UpdateLocateOverwritesTheFoundRow)
     EXPECT_EQ(cache.UpdateLocate("Ort", "Rom", {6, "x", "y"}), -1);
 }
 
+TEST_F(ValueCacheTest, KeyLookupsAnswerAsComparingTheValuesWould)
+{
+    cache.Write({1, "Anna", "Kiel"});
+    cache.Write({qlonglong(2), "Bernd", "Ulm"});
+    EXPECT_EQ(cache.Locate("Nr", qlonglong(1)), 0) << "numbers of another width are the same key";
+    EXPECT_EQ(cache.Locate("Nr", 2), 1);
+    EXPECT_EQ(cache.Locate("Nr", QStringLiteral("2")), 1) << "a text compares equal to the number it names";
+    EXPECT_FALSE(cache.KeyExist(3));
+    cache.Write({QStringLiteral("3"), "Carla", "Jena"});
+    cache.Write({4.5, "Dora", "Rom"});
+    EXPECT_EQ(cache.Locate("Nr", 3), 2);
+    EXPECT_EQ(cache.Locate("Nr", 4.5), 3);
+    EXPECT_EQ(cache.Write({2, "Berta", "Bonn"}), 1);
+    EXPECT_EQ(cache.Cn(), 4) << "a key held already is not written twice";
+    EXPECT_EQ(cache.Delete("Name", "Anna"), 1);
+    EXPECT_EQ(cache.Locate("Nr", 2), 0) << "the rows behind moved up";
+    EXPECT_FALSE(cache.KeyExist(1));
+}
+
 TEST_F(ValueCacheTest, GrowsBeyondItsFirstCapacity)
 {
     TDBCache small(QStringList{"Nr"}, "Nr", 2);

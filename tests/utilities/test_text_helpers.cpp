@@ -1,3 +1,4 @@
+#include "DateTimeText.h"
 #include "QtPrinters.h"
 #include "UtilityErrors.h"
 #include "WGSysUtils.h"
@@ -256,4 +257,44 @@ TEST(FileHelper, FileTypes)
     };
     for (const auto &[name, type] : cases)
         EXPECT_EQ(TFileHelper::GetFileType(QLatin1String(name)), type) << name;
+}
+
+TEST(DateTimeTextTest, ParseReadsDayMonthYearWithAnOptionalTime)
+{
+    const struct {
+        const char *text;
+        char separator;
+        QDateTime expected;   // invalid: the text is refused
+    } cases[] = {
+        {"5.3.2024", '.', QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {" 05.03.2024 ", '.', QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"5/3/2024", '/', QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"5.3.2024 10:11", '.', QDateTime(QDate(2024, 3, 5), QTime(10, 11))},
+        {"5.3.2024  10:11:12", '.', QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12))},
+        {"5.3.2024\t10:11:12.5", '.', QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12, 500))},
+        {"5.3.2024 10:11:12:123", '.', QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12, 123))},
+        {"5/3/2024", '.', {}},
+        {"31.02.2024", '.', {}},
+        {"5.3.24", '.', {}},
+        {"5.3.20245", '.', {}},
+        {"105.3.2024", '.', {}},
+        {"5.3.2024x", '.', {}},
+        {"5.3.2024 10", '.', {}},
+        {"5.3.2024 10:11:", '.', {}},
+        {"5.3.2024 10:11:12.1234", '.', {}},
+        {"5.3.2024 25:00", '.', {}},
+        {"5.3.202410:11", '.', {}},
+        {"aktuell", '.', {}},
+        {"", '.', {}},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(c.text);
+        if (c.expected.isValid())
+            EXPECT_EQ(DateTimeText::parse(text, QLatin1Char(c.separator)), c.expected);
+        else
+            EXPECT_THROW(DateTimeText::parse(text, QLatin1Char(c.separator)), ConversionError);
+    }
+    // Digits of other scripts are no digits here.
+    EXPECT_THROW(DateTimeText::parse(QStringLiteral("\u0665.3.2024"), QLatin1Char('.')), ConversionError);
 }

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "CentralVar.h"
+#include "uAddressOptimizeParam.h"
+#include "uAddressOptimizer.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QString>
+#include <array>
+#include <memory>
+
+class TDataModuleHost;
+
+namespace kelmirad {
+class Progress;
+}
+
+// The kinds of organisational unit a host row names, with the column prefixes "EMPF" (letter's
+// adviser), "SB" (letter's clerk), "KD" (customer's adviser) and "KD_SB" (customer's clerk).
+enum TOEPlausiMode { mOEEmpf = 0, mOESB = 1, mOEKD = 2, mOEKDSB = 3 };
+
+// What happens to a unit without adviser row: it is reported and counted, or the default unit
+// takes its place.
+enum TOEMissing { mOEReport = 0, mOERedirect = 1 };
+
+// One organisational unit and its adviser number; -1 throughout when there is none.
+struct TOERec {
+    int gst = -1;
+    int sc = -1;
+    int bp = -1;
+    int beraternr = -1;
+};
+
+// Where the time of letter building went, in nanoseconds; each stage counts only its own time,
+// not that of the stages it calls.
+struct TBriefeHostStages {
+    qint64 rowsNs = 0;        // reading the host rows
+    qint64 lettersNs = 0;     // template, units, advisers, the letter row
+    qint64 recipientsNs = 0;
+    qint64 customersNs = 0;
+    qint64 papersNs = 0;      // dictionary lookup, catalogue, paper rows
+    qint64 commitsNs = 0;     // closing each letter's unit of work
+};
+
+// Turns the rows of the host letter tables into the letters of a run: a letter per recipient,
+// address and template with its recipient, its customers and their required papers. A letter
+// with everything added to it while its rows are read is one unit of work: when it fails,
+// nothing of it stays. Reports use unit 1.
+class TclsBriefeHost2 {
+public:
+    explicit TclsBriefeHost2(TDataModuleHost &host);
+    ~TclsBriefeHost2();
+    TclsBriefeHost2(const TclsBriefeHost2 &) = delete;
+    TclsBriefeHost2 &operator=(const TclsBriefeHost2 &) = delete;
+
+    // Builds the letters of one host table: the number of letters processed, or -1.
+    int GetData(int aktionsnummer, TModeDruck kind);
+    // One letter from the rows under the cursor: 1, 0 at the end of the rows, -1 on failure.
+    int GetBrief(TModeDruck kind);
+    // The letter of the current row, new or reused: its number, 0 at the end of the rows, -1 on
+    // failure. kundeLnr is the line of the row's customer when the reused letter has it already.
+    int GetHeader(TModeDruck kind, bool &typB, int &kundeLnr, QString &mahnstufe);
+    // The current and previous unit of the kind from the current row, routed or redirected: 1.
+    int GetOEs(TOEPlausiMode kind, TOEMissing mode, int &missing);
+    // The unit in the columns prefix + "_GST", "_SC", "_BP"; -1 for each when one is missing.
+    int GetOEsHelper(const QString &prefix, int &gst, int &sc, int &bp);
+    // Adds the row's customer to the letter with its papers: 1, or -1.
+    int GetPos(int dokumentID, bool typB, const QString &mahnstufe);
+    // Adds the row's papers to the letter customer: 1, or -1.
+    int GetKundeUnterlagen(int dokumentID, int kundeLnr, const QString &mahnstufe);
+
+    // Summed over every GetData since the object was made.
+    const TBriefeHostStages &Stages() const { return xStages; }
+
+    int xAktionsnummer = 0;
+    kelmirad::Progress *xProgressBar = nullptr;
+    // The unit as the host gave it, kept only when routing or redirection replaced it.
+    std::array<TOERec, 4> xOEAlt;
+    // The unit used for the letter.
+    std::array<TOERec, 4> xOE;
+    QString xLastEmpfAdressID;
+
+private:
+    struct Columns;
+    class LetterUnit;
+    class Stage;
+
+    bool ResolveColumns(TModeDruck kind);
+    QVariant Value(int column) const;
+    QString Text(int column) const;
+    QString Trimmed(int column) const { return Text(column).trimmed(); }
+    int Fail(int number, const QString &text, int severity = 90) const;
+    void LogLine(int severity, const QString &text) const;
+    void ShowProgress() const;
+    int RowNumber() const;
+    // Whether the current row is more of the letter begun by the last header.
+    bool ContinuesLetter() const;
+    int BuildBrief(TModeDruck kind);
+    int Template(bool &typB, QString &mahnstufe, bool &grouped);
+    int Recipient();
+    QDateTime LetterDate(bool logReplacement) const;
+    // After a failed letter: the rows the letter classes hold in memory that the database no
+    // longer has.
+    void ForgetUnsavedRows();
+
+    TDataModuleHost &xHost;
+    std::unique_ptr<Columns> xColumns;
+    LetterUnit *xLetterUnit = nullptr;
+    kelmirad::IAddressOptimizerPtr xOptimizer;
+    kelmirad::IAddressOptimizeParamPtr xOptimizeParam;
+    // The letter begun by the last header.
+    QString xLastBriefName;
+    QString xLastEmpfPersNr;
+    int xBeraternr = -1;
+    int xSachbearbeiternr = -1;
+    TBriefeHostStages xStages;
+    QElapsedTimer xStageTimer;
+    qint64 TBriefeHostStages::*xStage = nullptr;
+};
+
+// Created at start-up once the host module and the letter classes exist.
+extern TclsBriefeHost2 *cBriefeHost2;

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "Clock.h"
+#include "HostDataGenerator.h"
+#include "MainDatabaseFixture.h"
+#include "clsAktionLog.h"
+#include "clsAktionen.h"
+#include "clsBerater.h"
+#include "clsBeraterChange.h"
+#include "clsBriefeHost2.h"
+#include "clsDokument.h"
+#include "clsDokumentKunde.h"
+#include "clsDokumentKundeUnterlage.h"
+#include "clsEmpfaenger.h"
+#include "clsFeld.h"
+#include "clsGST.h"
+#include "clsIni.h"
+#include "clsKunde.h"
+#include "clsModule.h"
+#include "clsPerfMon.h"
+#include "clsUnterlage.h"
+#include "clsVorlage.h"
+#include "clsVorlageFeld.h"
+#include "dtaHost.h"
+
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+namespace kelmirad::test {
+
+// One row of a host letter table as a test writes it; every row has the same columns in the
+// same order, the customer columns under the prefix given when it is turned into a row.
+struct LetterRow {
+    QString briefName = QStringLiteral("KREDIT");
+    QVariant briefDatum = QDateTime(QDate(2024, 6, 3), QTime(0, 0));
+    QString empfPersNr = QStringLiteral("1960-01-01-00.00.00.000001");
+    QString empfPersonenNr = QStringLiteral("4711");
+    QString adressID = QStringLiteral("2001-01-01-00.00.00.000001");
+    QString anrede = QStringLiteral("Herrn");
+    QString titel;
+    QString vorname = QStringLiteral("Jürgen");
+    QString name = QStringLiteral("Krüger");
+    QString namenserw;
+    QStringList zeilen = {QStringLiteral("Jürgen Krüger"), QString(), QStringLiteral("Hauptstraße 1"), QStringLiteral("34117 Kassel"),
+                          QString(), QString()};
+    QString briefanrede1 = QStringLiteral("Sehr geehrter Herr Krüger,");
+    QString briefanrede2;
+    // The host's marker: the recipient is the customer.
+    QString kundePersNr = TDataModuleHost::MarkerValue;
+    QString kundeVorname;
+    QString kundeName;
+    QString kundePersonenNr;
+    int gst = 101, sc = 1, bp = 1;
+    int sbGst = 101, sbSc = 0, sbBp = 1;
+    int kdGst = 101, kdSc = 1, kdBp = 1;
+    QStringList unterlagen;
+
+    HostRow toRow(const QString &prefix = QStringLiteral("§18_")) const;
+};
+
+// A required-paper row of the host.
+HostRow paperRow(const QString &briefName, const QString &persNr, const QString &name, const QString &stichtag,
+                 const QString &flag = QStringLiteral("N"), const QDateTime &datum = QDateTime(QDate(2024, 6, 3), QTime(6, 15)));
+
+// A fresh main database with every class letter building works with, a host database of the
+// same backend beside it, a run to build into, advisers 101 01 01 and 205 01 01, the clerk
+// 101 00 01, the default adviser and clerk, and their branches. Settings: missing advisers are
+// reported, no module is on.
+class LetterBuildingTest : public MainDatabaseTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    Database &hostDb() { return hostDatabase->db(); }
+    // Drops the three host tables and creates them from the host schema as `edit` changes it.
+    void recreateHostTables(const std::function<QString(QString)> &edit);
+    void writeHost(const QList<HostRow> &einzel, const QList<HostRow> &sammel, const QList<HostRow> &unterlagen);
+    // Opens the host module, loads the paper dictionary and builds the letters of one table.
+    int build(TModeDruck kind);
+    void setSetting(TSBSingleIni *setting, int value) { ASSERT_EQ(setting->Write(value), 1); }
+    void setSetting(TSBSingleIni *setting, bool value) { ASSERT_EQ(setting->Write(value), 1); }
+    void setSetting(TSBSingleIni *setting, const QString &value) { ASSERT_EQ(setting->Write(value), 1); }
+
+    int count(const QString &table, const QString &condition = QStringLiteral("1 = 1"), const QVariantList &params = {});
+    // The letters of the run as "template/person/address: customer, customer", in letter order.
+    QStringList letters();
+    // The papers of a letter customer as "text|key date|dunning level", in line order.
+    QStringList papers(int dokumentID, int kundeLnr);
+    QStringList runLog();
+    bool memoHas(const QString &text) const { return memo.lines.contains(text); }
+    QString memoText() const { return memo.lines.join(QLatin1Char('\n')); }
+
+    std::unique_ptr<TestDatabase> hostDatabase;
+    QTemporaryDir folders;
+    ManualClock clock{QDateTime(QDate(2024, 6, 5), QTime(9, 30, 15))};
+    std::unique_ptr<TSBIni> ini;
+    std::unique_ptr<TQVModule> modules;
+    std::unique_ptr<TPerfMon> perf;
+    std::unique_ptr<TFeld> feld;
+    std::unique_ptr<TVorlageFeld> vorlageFeld;
+    std::unique_ptr<TVorlage> vorlage;
+    std::unique_ptr<TclsGST> gst;
+    std::unique_ptr<TBerater> berater;
+    std::unique_ptr<TBerater> sachbearbeiter;
+    std::unique_ptr<TKunde> kunde;
+    std::unique_ptr<TclsEmpfaenger> empfaenger;
+    std::unique_ptr<TAktion> aktion;
+    std::unique_ptr<TAktionLog> log;
+    std::unique_ptr<TclsDokument> dokument;
+    std::unique_ptr<TclsDokumentKunde> dokumentKunde;
+    std::unique_ptr<TclsDokumentKundeUnterlage> dokumentUnterlage;
+    std::unique_ptr<TclsUnterlage> unterlage;
+    std::unique_ptr<TclsBeraterChange> routing;
+    std::unique_ptr<TDataModuleHost> host;
+    std::unique_ptr<TclsBriefeHost2> builder;
+    int run = 0;
+};
+
+} // namespace kelmirad::test

@@ -1,0 +1,553 @@
+#include "LetterBuildingFixture.h"
+
+#include "CentralVar.h"
+#include "QtPrinters.h"
+#include "UtilityErrors.h"
+
+#include <QSet>
+
+namespace kelmirad::test {
+namespace {
+
+// The host's value for "none" (in the address key: no letter; in the customer key: the recipient).
+const QString Marker = QStringLiteral("0001-01-01-00.00.00.020000");
+const QString Recipient = QStringLiteral("1960-01-01-00.00.00.000001");
+const QString Address = QStringLiteral("2001-01-01-00.00.00.000001");
+
+LetterRow customerRow(const QString &kundePersNr, const QStringList &unterlagen = {})
+{
+    LetterRow row;
+    row.kundePersNr = kundePersNr;
+    row.kundeVorname = QStringLiteral("Käthe");
+    row.kundeName = QStringLiteral("Kunde ") + kundePersNr.right(2);
+    row.kundePersonenNr = QStringLiteral("90") + kundePersNr.right(2);
+    row.unterlagen = unterlagen;
+    return row;
+}
+
+using LetterBuilding = LetterBuildingTest;
+
+TEST_P(LetterBuilding, SingleLettersCarryRecipientCustomerAdviserClerkAndPapers)
+{
+    ASSERT_EQ(ini->xSBModulSettings.xModulActive->Write(true), 1);
+    const int kredit = vorlage->PutVorlage(QStringLiteral("KREDIT"));
+    ASSERT_EQ(vorlage->SetGroupIdentMahnstufe(kredit, QString(), QStringLiteral(" 1. Erinnerung ")), 1);
+
+    LetterRow own;
+    own.unterlagen = {QStringLiteral("Gehaltsnachweise"), QStringLiteral("Selbstauskunft")};
+    LetterRow other = customerRow(QStringLiteral("1970-05-06-07.08.09.000002"), {QStringLiteral("Rentenbescheid")});
+    other.empfPersNr = QStringLiteral("1961-02-02-00.00.00.000003");
+    other.adressID = QStringLiteral("2002-02-02-00.00.00.000003");
+    other.gst = 205;
+    other.kdGst = 205;
+    other.sbBp = 1;
+    writeHost({own.toRow(), other.toRow()}, {},
+              {paperRow(QStringLiteral("KREDIT"), Recipient, QStringLiteral("Gehaltsnachweise"), QStringLiteral("31.12.2023")),
+               // The paper table writes the key with a blank and colons, and pads the letter name.
+               paperRow(QStringLiteral("kredit   "), QStringLiteral("1960-01-01 00:00:00.000001 "), QStringLiteral("Selbstauskunft"),
+                        QStringLiteral("30.04.2024")),
+               paperRow(QStringLiteral("KREDIT"), Recipient, QStringLiteral("Selbstauskunft"), QStringLiteral("31.05.2024"),
+                        QStringLiteral("J")),
+               paperRow(QStringLiteral("KREDIT"), QStringLiteral("1970-05-06-07.08.09.000002"), QStringLiteral("Rentenbescheid"),
+                        QStringLiteral("31.12.2022"))});
+
+    ASSERT_EQ(build(mEinzeldruck), 2) << memoText().toStdString();
+    EXPECT_EQ(letters(), (QStringList{QStringLiteral("KREDIT/%1/%2: %3").arg(Recipient, Address, Marker),
+                                      QStringLiteral("KREDIT/1961-02-02-00.00.00.000003/2002-02-02-00.00.00.000003: 1970-05-06-07.08.09.000002")}));
+    EXPECT_EQ(CentralVar().CnDocToCreate, 2);
+
+    const QString runFolder = aktion->Folder();
+    const struct {
+        int dokumentID;
+        int beraternr;
+        int sachbearbeiternr;
+        QString pfad;
+    } expected[] = {{1, 1010101, 1010001, runFolder}, {2, 2050101, 1010001, QStringLiteral("Firmenkunden")}};
+    for (const auto &e : expected) {
+        QSqlQuery q = db().exec(QStringLiteral("SELECT EinzelSammel, Beraternr, Sachbearbeiternr, BeraternrAlt, Dokumentpfad, Briefdatum, "
+                                               "Dokumentname FROM Dokument WHERE DokumentID = ?"),
+                                {e.dokumentID});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), "E");
+        EXPECT_EQ(q.value(1).toInt(), e.beraternr);
+        EXPECT_EQ(q.value(2).toInt(), e.sachbearbeiternr);
+        EXPECT_EQ(q.value(3).toInt(), -1);
+        EXPECT_EQ(q.value(4).toString(), e.pfad);
+        EXPECT_EQ(Database::normalise(q.value(5), QMetaType::QDateTime).toDateTime(), QDateTime(QDate(2024, 6, 3), QTime(0, 0)));
+        EXPECT_EQ(q.value(6).toString(), QStringLiteral("%1.docx").arg(e.dokumentID, 8, 10, QLatin1Char('0')));
+    }
+
+    // The customer's adviser and clerk are the letter's own and so not named again.
+    QSqlQuery customer = db().exec(QStringLiteral("SELECT KDBeraternr, KDBeraternrAlt, KDSBNr FROM DokumentKunde WHERE DokumentID = 2"));
+    ASSERT_TRUE(customer.next());
+    EXPECT_EQ(customer.value(0).toInt(), -1);
+    EXPECT_EQ(customer.value(1).toInt(), -1);
+    EXPECT_EQ(customer.value(2).toInt(), -1);
+
+    // The recipient's own papers are found under his key; "J" marks the paper already listed.
+    EXPECT_EQ(papers(1, 1), (QStringList{QStringLiteral("Gehaltsnachweise|31.12.2023|1. Erinnerung"),
+                                         QStringLiteral("Selbstauskunft|aktuell|1. Erinnerung")}));
+    EXPECT_EQ(papers(2, 1), (QStringList{QStringLiteral("Rentenbescheid|31.12.2022|1. Erinnerung")}));
+    EXPECT_EQ(count(QStringLiteral("Unterlagentexte")), 3);
+    EXPECT_EQ(count(QStringLiteral("Kunde"), QStringLiteral("KundePersnr = ? AND Vorname = ?"), {"1970-05-06-07.08.09.000002", "Käthe"}), 1);
+    EXPECT_EQ(count(QStringLiteral("Empfaenger")), 2);
+    EXPECT_EQ(perf->GetAnzahl(QStringLiteral("DatentransferEinzel")), 1);
+    EXPECT_FALSE(memoText().contains(QStringLiteral("Fehlercode"))) << memoText().toStdString();
+}
+
+TEST_P(LetterBuilding, CollectiveRowsOfOneLetterFollowEachOtherAndNothingElseJoinsThem)
+{
+    const QString other = QStringLiteral("1962-03-03-00.00.00.000004");
+    const QString k1 = QStringLiteral("1980-01-01-00.00.00.000011");
+    const QString k2 = QStringLiteral("1980-01-01-00.00.00.000012");
+    const QString k3 = QStringLiteral("1980-01-01-00.00.00.000013");
+    // One address; the same customer twice; the same address under the next template; another
+    // person at the same address; rows that are no letter, one of them before an address of the
+    // recipient that sorts after it.
+    LetterRow k2Again = customerRow(k2, {QStringLiteral("Grundbuchauszug")});
+    LetterRow zweit = customerRow(k3);
+    zweit.briefName = QStringLiteral("ZWEITBRIEF");
+    LetterRow otherPerson = customerRow(k3);
+    otherPerson.empfPersNr = other;
+    LetterRow marker = customerRow(k1);
+    marker.adressID = Marker;
+    LetterRow lowAddress = customerRow(k3);
+    lowAddress.adressID = QStringLiteral("0000-01-01-00.00.00.000001");
+    writeHost({},
+              {zweit.toRow(), marker.toRow(), customerRow(k2, {QStringLiteral("Grundbuchauszug")}).toRow(), customerRow(k1).toRow(),
+               k2Again.toRow(), otherPerson.toRow(), lowAddress.toRow()},
+              {paperRow(QStringLiteral("KREDIT"), k2, QStringLiteral("Grundbuchauszug"), QStringLiteral("31.12.2023"))});
+
+    ASSERT_EQ(build(mSammeldruck), 4) << memoText().toStdString();
+    EXPECT_EQ(letters(), (QStringList{QStringLiteral("KREDIT/%1/%2: %3, %4").arg(Recipient, Address, k1, k2),
+                                      QStringLiteral("KREDIT/%1/0000-01-01-00.00.00.000001: %2").arg(Recipient, k3),
+                                      QStringLiteral("KREDIT/%1/%2: %3").arg(other, Address, k3),
+                                      QStringLiteral("ZWEITBRIEF/%1/%2: %3").arg(Recipient, Address, k3)}));
+    EXPECT_EQ(count(QStringLiteral("Dokument"), QStringLiteral("EinzelSammel = 'S'")), 4);
+    // The second row of the same customer adds its papers once more to that customer.
+    EXPECT_EQ(papers(1, 2), (QStringList{QStringLiteral("Grundbuchauszug|31.12.2023|"), QStringLiteral("Grundbuchauszug|31.12.2023|")}));
+    EXPECT_EQ(CentralVar().CnDocToCreate, 4);
+}
+
+TEST_P(LetterBuilding, RowsThatAreNoLetterAreSkippedAmongSingleLetters)
+{
+    LetterRow first;
+    LetterRow marker;
+    marker.empfPersNr = QStringLiteral("1962-03-03-00.00.00.000004");
+    marker.adressID = Marker;
+    LetterRow last;
+    last.empfPersNr = QStringLiteral("1963-04-04-00.00.00.000005");
+    writeHost({first.toRow(), marker.toRow(), last.toRow()}, {}, {});
+
+    ASSERT_EQ(build(mEinzeldruck), 2);
+    EXPECT_EQ(count(QStringLiteral("Dokument")), 2);
+    EXPECT_EQ(count(QStringLiteral("Empfaenger"), QStringLiteral("EmpfAdressID = ?"), {Marker}), 0);
+}
+
+TEST_P(LetterBuilding, AGroupTemplateCollectsSingleRowsOfOneRecipientIntoOneLetterPerCustomer)
+{
+    const QString k1 = QStringLiteral("1980-01-01-00.00.00.000011");
+    const QString k2 = QStringLiteral("1980-01-01-00.00.00.000012");
+    const struct {
+        const char *name;
+        bool grouped;
+        QStringList expected;
+    } cases[] = {
+        {"with a group", true,
+         {QStringLiteral("GRUPPE/%1/%2: %3").arg(Recipient, Address, k1), QStringLiteral("GRUPPE/%1/%2: %3").arg(Recipient, Address, k2)}},
+        {"without a group", false,
+         {QStringLiteral("KREDIT/%1/%2: %3").arg(Recipient, Address, k1), QStringLiteral("KREDIT/%1/%2: %3").arg(Recipient, Address, k1),
+          QStringLiteral("KREDIT/%1/%2: %3").arg(Recipient, Address, k2)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec(QStringLiteral("DELETE FROM Dokument"));
+        db().exec(QStringLiteral("DELETE FROM DokumentKunde"));
+        db().exec(QStringLiteral("DELETE FROM DokumentKundeUnterlagen"));
+        hostDb().exec(QStringLiteral("DELETE FROM ZOZ18Einzelbrief_T"));
+        hostDb().exec(QStringLiteral("DELETE FROM Brief_Unterlagen_T"));
+        const int kredit = vorlage->PutVorlage(QStringLiteral("KREDIT"));
+        const int gruppe = vorlage->PutVorlage(QStringLiteral("GRUPPE"));
+        ASSERT_EQ(vorlage->SetGroupIdentMahnstufe(kredit, c.grouped ? QStringLiteral("gruppe") : QString(), QString()), 1);
+        ASSERT_EQ(vorlage->SetBriefTyp(gruppe, QStringLiteral("B")), 1);
+
+        writeHost({customerRow(k1, {QStringLiteral("Selbstauskunft")}).toRow(), customerRow(k1, {QStringLiteral("Selbstauskunft")}).toRow(),
+                   customerRow(k2).toRow()},
+                  {}, {paperRow(QStringLiteral("KREDIT"), k1, QStringLiteral("Selbstauskunft"), QStringLiteral("31.12.2023"))});
+        ASSERT_EQ(build(mEinzeldruck), 3) << memoText().toStdString();
+        EXPECT_EQ(letters(), c.expected);
+        const int first = scalar(QStringLiteral("SELECT MIN(DokumentID) FROM Dokument")).toInt();
+        EXPECT_EQ(papers(first, 1).size(), 1 + int(c.grouped));
+        // A letter of type B names the customer's adviser even when it is the letter's own.
+        EXPECT_EQ(scalar(QStringLiteral("SELECT KDBeraternr FROM DokumentKunde WHERE DokumentID = ?"), {first}).toInt(),
+                  c.grouped ? 1010101 : -1);
+    }
+}
+
+TEST_P(LetterBuilding, AddressBlocksAreBuiltForNewAndChangedAddressesOnly)
+{
+    ASSERT_EQ(ini->xBaseSettings.xVariable2->Write(QStringLiteral(" z. Hd. Geschäftsführung ")), 1);
+    LetterRow person;
+    person.titel = QStringLiteral("Dr.");
+    LetterRow firma;
+    firma.empfPersNr = QStringLiteral("1990-09-09-00.00.00.000009");
+    firma.anrede = QStringLiteral("FIRMA");
+    firma.vorname.clear();
+    firma.name = QStringLiteral("Bäckerei Schäfer");
+    firma.namenserw = QStringLiteral("GmbH");
+    firma.zeilen = {QStringLiteral("Bäckerei Schäfer GmbH"), QString(), QStringLiteral("Mühlenweg 3"), QStringLiteral("34225 Baunatal")};
+    LetterRow nowhere;
+    nowhere.empfPersNr = QStringLiteral("1991-10-10-00.00.00.000010");
+    nowhere.empfPersonenNr = QStringLiteral("4712");
+    nowhere.zeilen = {QStringLiteral("  "), QString(), QString(), QString(), QString(), QString()};
+    writeHost({person.toRow(), firma.toRow(), nowhere.toRow()}, {}, {});
+    ASSERT_EQ(build(mEinzeldruck), 3) << memoText().toStdString();
+
+    const auto recipient = [&](const QString &persnr) {
+        TEmpfaengerFullRec rec;
+        EXPECT_EQ(empfaenger->GetEmpfaenger(persnr, Address, rec), 1);
+        return rec;
+    };
+    TEmpfaengerFullRec rec = recipient(Recipient);
+    EXPECT_EQ(rec.Adresse, "Dr. Jürgen Krüger\r\nHauptstraße 1\r\n34117 Kassel");
+    EXPECT_EQ(rec.AdresseOriginal, "Jürgen Krüger\r\nHauptstraße 1\r\n34117 Kassel");
+    EXPECT_EQ(rec.Adresszeile1, "Herrn");
+    EXPECT_EQ(rec.AdresseChangeVon, "OSPlus");
+    EXPECT_EQ(rec.AdresseChangeAm, clock.now());
+    EXPECT_EQ(rec.BriefAnrede1, "Sehr geehrter Herr Krüger,");
+    EXPECT_EQ(rec.BriefanredeChangeVon, "OSPlus");
+    EXPECT_EQ(rec.Personennummer, 4711);
+    EXPECT_EQ(recipient(firma.empfPersNr).Adresse, "Bäckerei Schäfer GmbH\r\nz. Hd. Geschäftsführung\r\nMühlenweg 3\r\n34225 Baunatal");
+    EXPECT_EQ(recipient(nowhere.empfPersNr).Adresse, "Jürgen Krüger\r\n\r\n--- Empfängeradresse fehlt ---");
+    EXPECT_TRUE(runLog().contains(QStringLiteral("----- WARNUNG ----- WARNUNG ----- WARNUNG -----       PersNr.: 4712  -  Name: Jürgen Krüger  - Adresse fehlt")))
+        << runLog().join('\n').toStdString();
+
+    // A hand-edited block stays while the host address stays; a changed address is built anew.
+    db().exec(QStringLiteral("UPDATE Empfaenger SET Adresse = 'von Hand', DoUseAdresseOriginal = ?, AdresseChangeVon = 'tester'"), {true});
+    hostDb().exec(QStringLiteral("DELETE FROM ZOZ18Einzelbrief_T"));
+    LetterRow moved = person;
+    moved.zeilen[2] = QStringLiteral("hauptstraße 1");
+    LetterRow movedFirma = firma;
+    movedFirma.zeilen[2] = QStringLiteral("Am Weinberg 7");
+    writeHost({moved.toRow(), movedFirma.toRow()}, {}, {});
+    clock.advance(60 * 1000);
+    ASSERT_EQ(build(mEinzeldruck), 2) << memoText().toStdString();
+    rec = recipient(Recipient);
+    EXPECT_EQ(rec.Adresse, "von Hand") << "a change of case only is no change";
+    EXPECT_TRUE(rec.DoUseAdresseOriginal);
+    const TEmpfaengerFullRec rebuilt = recipient(firma.empfPersNr);
+    EXPECT_EQ(rebuilt.Adresse, "Bäckerei Schäfer GmbH\r\nz. Hd. Geschäftsführung\r\nAm Weinberg 7\r\n34225 Baunatal");
+    EXPECT_FALSE(rebuilt.DoUseAdresseOriginal);
+    EXPECT_EQ(rebuilt.AdresseChangeVon, "OSPlus");
+    EXPECT_EQ(rebuilt.AdresseChangeAm, clock.now());
+}
+
+TEST_P(LetterBuilding, LetterDatesAreReadInEitherFormOrReplacedByToday)
+{
+    recreateHostTables([](QString schema) {
+        return schema.replace(QStringLiteral("BRIEF_DATUM           TIMESTAMP"), QStringLiteral("BRIEF_DATUM VARCHAR(30)"));
+    });
+    const struct {
+        QString text;
+        QDateTime expected;
+        bool replaced;
+    } cases[] = {
+        {QStringLiteral("2024-03-05T10:11:12"), QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)), false},
+        {QStringLiteral("2024-03-05"), QDateTime(QDate(2024, 3, 5), QTime(0, 0)), false},
+        {QStringLiteral(" 05.03.2024 "), QDateTime(QDate(2024, 3, 5), QTime(0, 0)), false},
+        {QStringLiteral("5.3.2024 10:11"), QDateTime(QDate(2024, 3, 5), QTime(10, 11)), false},
+        {QStringLiteral("31.02.2024"), QDateTime(QDate(2024, 6, 5), QTime(0, 0)), true},
+        {QStringLiteral("Anfang März"), QDateTime(QDate(2024, 6, 5), QTime(0, 0)), true},
+        {QString(), QDateTime(QDate(2024, 6, 5), QTime(0, 0)), true},
+    };
+    QList<HostRow> rows;
+    QList<HostRow> paperRows;
+    int n = 0;
+    for (const auto &c : cases) {
+        LetterRow row;
+        row.empfPersNr = QStringLiteral("1960-01-01-00.00.00.%1").arg(++n, 6, 10, QLatin1Char('0'));
+        row.briefDatum = c.text;
+        row.unterlagen = {QStringLiteral("Selbstauskunft")};
+        rows << row.toRow();
+        // The papers of the letter are found under the day the letter date names.
+        paperRows << paperRow(QStringLiteral("KREDIT"), row.empfPersNr, QStringLiteral("Selbstauskunft"), QStringLiteral("31.12.2023"),
+                              QStringLiteral("N"), QDateTime(c.expected.date(), QTime(7, 0)));
+    }
+    writeHost(rows, {}, paperRows);
+    ASSERT_EQ(build(mEinzeldruck), int(std::size(cases))) << memoText().toStdString();
+
+    n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ++n;
+        EXPECT_EQ(Database::normalise(scalar(QStringLiteral("SELECT Briefdatum FROM Dokument WHERE DokumentID = ?"), {n}), QMetaType::QDateTime)
+                      .toDateTime(),
+                  c.expected);
+        EXPECT_EQ(runLog().contains(QStringLiteral("Fehlerhaftes Format im Feld Brief_Datum durch Tagesdatum ersetzt. Aktueller Wert: ")
+                                    + c.text.trimmed()),
+                  c.replaced);
+        EXPECT_EQ(papers(n, 1).size(), c.replaced ? 0 : 1);
+    }
+}
+
+TEST_P(LetterBuilding, APaperCountThatDiffersFromTheRowIsAWarningAndEveryLineIsAdded)
+{
+    LetterRow row;
+    row.empfPersonenNr = QStringLiteral("4711");
+    row.unterlagen = {QStringLiteral("A"), QStringLiteral("B"), QString(), QStringLiteral("  "), QStringLiteral("C"), QStringLiteral("D"),
+                      QStringLiteral("E")};
+    writeHost({row.toRow()}, {},
+              {paperRow(QStringLiteral("KREDIT"), Recipient, QStringLiteral("A"), QStringLiteral("31.12.2023")),
+               paperRow(QStringLiteral("KREDIT"), Recipient, QStringLiteral("B"), QStringLiteral("31.12.2023")),
+               paperRow(QStringLiteral("KREDIT"), Recipient, QStringLiteral("B"), QStringLiteral("31.12.2022")),
+               paperRow(QStringLiteral("KREDIT"), Recipient, QStringLiteral("C"), QStringLiteral("31.12.2023"), QStringLiteral("J"),
+                        QDateTime(QDate(2024, 6, 4), QTime(6, 0)))});
+    ASSERT_EQ(build(mEinzeldruck), 1);
+    EXPECT_TRUE(memoHas(QStringLiteral("PersNr: %1 / Personennr: 4711 / BriefName: KREDIT / alt: 5 - neu: 3 - Schlüssel: KREDIT_%1_03062024")
+                            .arg(Recipient)))
+        << memoText().toStdString();
+    EXPECT_EQ(papers(1, 1), (QStringList{"A|31.12.2023|", "B|31.12.2023|", "B|31.12.2022|"}));
+    EXPECT_EQ(error->CnWarning(), 1);
+    EXPECT_EQ(error->CnFatal(), 0);
+}
+
+TEST_P(LetterBuilding, ATableWithoutARequiredColumnIsRefusedBeforeAnythingIsWritten)
+{
+    recreateHostTables([](QString schema) { return schema.remove(QStringLiteral("    NAME                  VARCHAR(100),\n")); });
+    const HostRow full = LetterRow().toRow();
+    HostRow withoutName;
+    for (int i = 0; i < full.columns().size(); ++i)
+        if (full.columns()[i] != QLatin1String("NAME"))
+            withoutName.set(full.columns()[i], full.values()[i]);
+    writeHost({withoutName}, {}, {});
+    EXPECT_EQ(build(mEinzeldruck), -1);
+    EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: In der Tabelle \"ZOZ18Einzelbrief_T\" fehlt die Pflichtspalte \"NAME\".")))
+        << memoText().toStdString();
+    for (const char *table : {"Dokument", "DokumentKunde", "Empfaenger", "Kunde", "Vorlage"})
+        EXPECT_EQ(count(QLatin1String(table)), 0) << table;
+}
+
+TEST_P(LetterBuilding, CustomerColumnsCarryThePrefixOfTheSettings)
+{
+    recreateHostTables([](QString schema) { return schema.replace(QStringLiteral("§18_"), QStringLiteral("K18_")); });
+    CentralVar().KundePrefix = QStringLiteral("K18_");
+    const QString k1 = QStringLiteral("1980-01-01-00.00.00.000011");
+    const QString k2 = QStringLiteral("1980-01-01-00.00.00.000012");
+    writeHost({customerRow(k1).toRow(QStringLiteral("K18_"))},
+              {customerRow(k2).toRow(QStringLiteral("K18_")), customerRow(k1).toRow(QStringLiteral("K18_"))}, {});
+    ASSERT_EQ(build(mEinzeldruck), 1) << memoText().toStdString();
+    ASSERT_EQ(build(mSammeldruck), 1) << memoText().toStdString();
+    EXPECT_EQ(letters(), (QStringList{QStringLiteral("KREDIT/%1/%2: %3").arg(Recipient, Address, k1),
+                                      QStringLiteral("KREDIT/%1/%2: %3, %4").arg(Recipient, Address, k1, k2)}));
+    EXPECT_EQ(count(QStringLiteral("Kunde"), QStringLiteral("KundePersonennr = ?"), {"9011"}), 1);
+}
+
+TEST_P(LetterBuilding, ATemplateNameThatLeadsOutOfTheTemplateFolderIsRefused)
+{
+    for (const QString &name : {QStringLiteral("../KREDIT"), QStringLiteral("Briefe/KREDIT"), QStringLiteral("..\\KREDIT")}) {
+        SCOPED_TRACE(name.toStdString());
+        hostDb().exec(QStringLiteral("DELETE FROM ZOZ18Einzelbrief_T"));
+        LetterRow row;
+        row.briefName = name;
+        writeHost({row.toRow()}, {}, {});
+        EXPECT_EQ(build(mEinzeldruck), -1);
+        EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Ungültiger Vorlagenname \"%1\" in den Hostdaten: ein Vorlagenname darf weder \"/\" oder "
+                                           "\"\\\" noch \"..\" enthalten.")
+                                .arg(name)))
+            << memoText().toStdString();
+        EXPECT_EQ(count(QStringLiteral("Vorlage")), 0);
+        EXPECT_EQ(count(QStringLiteral("Dokument")), 0);
+    }
+}
+
+// A customer that the database refuses, in the middle of a collective letter.
+void refuseCustomer(Database &db, const QString &kundePersnr)
+{
+    if (db.type() == dbtSqlite) {
+        db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON DokumentKunde WHEN NEW.KundePersnr = '%1' "
+                               "BEGIN SELECT RAISE(ABORT, 'abgewiesen'); END")
+                    .arg(kundePersnr));
+        return;
+    }
+    db.exec(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.kundepersnr = '%1' THEN "
+                           "RAISE EXCEPTION 'abgewiesen'; END IF; RETURN NEW; END; $$ LANGUAGE plpgsql")
+                .arg(kundePersnr));
+    db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON DokumentKunde FOR EACH ROW EXECUTE FUNCTION refuse()"));
+}
+
+TEST_P(LetterBuilding, ALetterThatFailsHalfWayLeavesNothingOfItself)
+{
+    const QString k1 = QStringLiteral("1980-01-01-00.00.00.000011");
+    const QString k2 = QStringLiteral("1980-01-01-00.00.00.000012");
+    const QString bad = QStringLiteral("1980-01-01-00.00.00.000013");
+    const QString second = QStringLiteral("1962-03-03-00.00.00.000004");
+    refuseCustomer(db(), bad);
+    LetterRow complete = customerRow(k1, {QStringLiteral("Selbstauskunft")});
+    complete.empfPersNr = QStringLiteral("1950-01-01-00.00.00.000001");
+    LetterRow failing[3] = {customerRow(k1, {QStringLiteral("Selbstauskunft")}), customerRow(k2, {QStringLiteral("Neues Papier")}),
+                            customerRow(bad)};
+    for (LetterRow &row : failing)
+        row.empfPersNr = second;
+    const QList<HostRow> papers = {paperRow(QStringLiteral("KREDIT"), k1, QStringLiteral("Selbstauskunft"), QStringLiteral("31.12.2023")),
+                                   paperRow(QStringLiteral("KREDIT"), k2, QStringLiteral("Neues Papier"), QStringLiteral("31.12.2023"))};
+    writeHost({}, {complete.toRow(), failing[0].toRow(), failing[1].toRow(), failing[2].toRow()}, papers);
+
+    for (const bool interactive : {false, true}) {
+        SCOPED_TRACE(interactive ? "the collector raises" : "the collector reports");
+        db().exec(QStringLiteral("DELETE FROM Dokument"));
+        db().exec(QStringLiteral("DELETE FROM DokumentKunde"));
+        db().exec(QStringLiteral("DELETE FROM DokumentKundeUnterlagen"));
+        db().exec(QStringLiteral("DELETE FROM Unterlagentexte"));
+        db().exec(QStringLiteral("DELETE FROM Empfaenger"));
+        ASSERT_EQ(unterlage->BuildSQL(), 0);
+        unterlage->GetUnterlagenCache().ClearCache();
+        CentralVar().CnDocToCreate = 0;
+        error->SetInteractive(interactive);
+        if (interactive)
+            EXPECT_THROW(build(mSammeldruck), ProgramError);
+        else
+            EXPECT_EQ(build(mSammeldruck), -1);
+        error->SetInteractive(false);
+
+        EXPECT_EQ(letters(), (QStringList{QStringLiteral("KREDIT/%1/%2: %3").arg(complete.empfPersNr, Address, k1)}));
+        EXPECT_EQ(count(QStringLiteral("DokumentKundeUnterlagen")), 1);
+        EXPECT_EQ(count(QStringLiteral("Empfaenger"), QStringLiteral("EmpfPersnr = ?"), {second}), 0);
+        EXPECT_EQ(count(QStringLiteral("Unterlagentexte"), QStringLiteral("Unterlagentext = ?"), {"Neues Papier"}), 0);
+        EXPECT_EQ(CentralVar().CnDocToCreate, 1);
+        // A catalogue row that went with the letter is not taken for stored later.
+        EXPECT_FALSE(unterlage->LocateInCache(QStringLiteral("Neues Papier"), false));
+        EXPECT_TRUE(unterlage->LocateInCache(QStringLiteral("Selbstauskunft"), false));
+    }
+}
+
+TEST_P(LetterBuilding, APersonNumberThatIsNoNumberEndsBuildingWithNothingOfTheLetterWritten)
+{
+    LetterRow row;
+    row.empfPersonenNr = QStringLiteral("47-11");
+    writeHost({row.toRow()}, {}, {});
+    EXPECT_THROW(build(mEinzeldruck), ConversionError);
+    EXPECT_EQ(count(QStringLiteral("Dokument")), 0);
+    EXPECT_EQ(count(QStringLiteral("Empfaenger")), 0);
+}
+
+TEST_P(LetterBuilding, GeneratedDeliveryGivesALetterPerLetterGroupWithEveryPaper)
+{
+    HostDataOptions options;
+    options.seed = 7;
+    options.rows = 240;
+    // Adviser 101 01 01 and clerk 101 00 01, both stored in the main database.
+    options.advisers = {options.advisers.first()};
+    options.clerks = {options.clerks.first()};
+    const HostDataGenerator generator(options);
+    const HostData delivery = generator.generate();
+    generator.write(hostDb(), delivery);
+
+    const auto isLetter = [](const HostRow &row) { return row.text(QStringLiteral("EMPF_ADRESS_ID")) != Marker; };
+    const auto namedPapers = [&](const QList<HostRow> &rows) {
+        int n = 0;
+        for (const HostRow &row : rows)
+            for (int i = 1; i <= 19 && isLetter(row); ++i)
+                n += row.text(QStringLiteral("UNTERLAGE_%1").arg(i, 2, 10, QLatin1Char('0'))).isEmpty() ? 0 : 1;
+        return n;
+    };
+    int singleLetters = 0;
+    for (const HostRow &row : delivery.einzel)
+        singleLetters += isLetter(row) ? 1 : 0;
+    QSet<QString> groups;
+    int collectiveCustomers = 0;
+    for (const HostRow &row : delivery.sammel) {
+        if (!isLetter(row))
+            continue;
+        groups.insert(row.text(QStringLiteral("EMPF_PERS_NR")) + row.text(QStringLiteral("EMPF_ADRESS_ID")));
+        ++collectiveCustomers;
+    }
+
+    ASSERT_EQ(build(mEinzeldruck), singleLetters) << memoText().toStdString();
+    ASSERT_EQ(build(mSammeldruck), int(groups.size())) << memoText().toStdString();
+    EXPECT_EQ(count(QStringLiteral("Dokument")), singleLetters + int(groups.size()));
+    EXPECT_EQ(count(QStringLiteral("DokumentKunde")), singleLetters + collectiveCustomers);
+    EXPECT_EQ(count(QStringLiteral("DokumentKundeUnterlagen")), namedPapers(delivery.einzel) + namedPapers(delivery.sammel));
+    EXPECT_EQ(error->CnWarning() + error->CnError() + error->CnFatal(), 0) << memoText().toStdString();
+    EXPECT_EQ(CentralVar().CnDocToCreate, singleLetters + int(groups.size()));
+}
+
+TEST_P(LetterBuilding, RoutingRulesSendUnitsToAnotherAdviserAndTheLetterKeepsTheHostUnit)
+{
+    ASSERT_EQ(ini->xImportModulSettings.xModulActive->Write(true), 1);
+    ASSERT_EQ(routing->Append({QStringLiteral("*"), QStringLiteral("01"), QStringLiteral("01"), 1010001}), 1);
+    ASSERT_EQ(routing->Append({QStringLiteral("101"), QStringLiteral("*"), QStringLiteral("*"), 2050101}), 1);
+    const QString k1 = QStringLiteral("1980-01-01-00.00.00.000011");
+    const QString k2 = QStringLiteral("1980-01-01-00.00.00.000012");
+    LetterRow routed = customerRow(k1);
+    LetterRow kept = customerRow(k2);
+    kept.kdGst = 205;
+    writeHost({}, {routed.toRow(), kept.toRow()}, {});
+
+    ASSERT_EQ(build(mSammeldruck), 1) << memoText().toStdString();
+    QSqlQuery letter = db().exec(QStringLiteral("SELECT Beraternr, BeraternrAlt FROM Dokument"));
+    ASSERT_TRUE(letter.next());
+    EXPECT_EQ(letter.value(0).toInt(), 2050101);
+    EXPECT_EQ(letter.value(1).toInt(), 1010101);
+    QSqlQuery customers = db().exec(QStringLiteral("SELECT KDBeraternr, KDBeraternrAlt FROM DokumentKunde ORDER BY DokumentKundeLnr"));
+    ASSERT_TRUE(customers.next());
+    EXPECT_EQ(customers.value(0).toInt(), 2050101) << "routed like the letter, the customer still names its adviser";
+    EXPECT_EQ(customers.value(1).toInt(), 1010101);
+    ASSERT_TRUE(customers.next());
+    EXPECT_EQ(customers.value(0).toInt(), 1010001) << "205 01 01 matches the second rule only";
+    EXPECT_EQ(customers.value(1).toInt(), 2050101);
+
+    // Without the routing module the host's units stand.
+    ASSERT_EQ(ini->xImportModulSettings.xModulActive->Write(false), 1);
+    ASSERT_EQ(build(mSammeldruck), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Beraternr FROM Dokument WHERE DokumentID = 2")).toInt(), 1010101);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT BeraternrAlt FROM Dokument WHERE DokumentID = 2")).toInt(), -1);
+}
+
+TEST_P(LetterBuilding, AUnitWithoutAdviserIsReportedOrRedirectedToTheDefault)
+{
+    LetterRow row;
+    row.gst = 301;
+    writeHost({row.toRow()}, {}, {});
+
+    EXPECT_EQ(build(mEinzeldruck), -1);
+    EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Fehlende OE (EMPF) 301 01 01"))) << memoText().toStdString();
+    EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Es fehlen noch Berater. Bitte vorhergehende Meldungen beachten.")));
+    EXPECT_EQ(count(QStringLiteral("Dokument")), 0);
+    EXPECT_EQ(count(QStringLiteral("Empfaenger")), 0);
+
+    ASSERT_EQ(ini->xBaseSettings.xMissingAdv->Write(1), 1);
+    ASSERT_EQ(build(mEinzeldruck), 1) << memoText().toStdString();
+    QSqlQuery letter = db().exec(QStringLiteral("SELECT Beraternr, BeraternrAlt FROM Dokument"));
+    ASSERT_TRUE(letter.next());
+    EXPECT_EQ(letter.value(0).toInt(), 9999999);
+    EXPECT_EQ(letter.value(1).toInt(), 3010101);
+}
+
+TEST_P(LetterBuilding, BlockedPersonsAreAnonymisedAndTheRunLogSaysSo)
+{
+    const QString k1 = QStringLiteral("1980-01-01-00.00.00.000011");
+    db().exec(QStringLiteral("INSERT INTO SperrPerson (Personennummer, SperrAktion) VALUES (4711, 1), (9011, 1)"));
+    writeHost({customerRow(k1).toRow()}, {}, {});
+    ASSERT_EQ(build(mEinzeldruck), 1) << memoText().toStdString();
+    EXPECT_EQ(runLog(), (QStringList{QStringLiteral("DATENSCHUTZ! Gesperrte Person wurde anonymisiert. Personennummer: 4711"),
+                                     QStringLiteral("DATENSCHUTZ! Gesperrte Person wurde anonymisiert. Personennummer: 9011")}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nachname FROM Empfaenger")).toString(), "XXXXX");
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Nachname FROM Kunde")).toString(), "XXXXX");
+}
+
+TEST_P(LetterBuilding, WithTheClerkModuleARowWithoutClerkIsRefused)
+{
+    ASSERT_EQ(ini->xSBModulSettings.xModulActive->Write(true), 1);
+    HostRow hostRow = LetterRow().toRow();
+    for (const char *column : {"SB_GST", "SB_SC", "SB_BP"})
+        hostRow.set(QLatin1String(column), QVariant(QMetaType::fromType<int>()));
+    writeHost({hostRow}, {}, {});
+    EXPECT_EQ(build(mEinzeldruck), -1);
+    EXPECT_TRUE(ui.hasShown(QStringLiteral("Es sind Datensätze ohne SB-Nummer vorhanden.")));
+    EXPECT_EQ(count(QStringLiteral("Dokument")), 0);
+}
+
+KELMIRAD_BACKENDS(LetterBuilding);
+
+} // namespace
+} // namespace kelmirad::test
