@@ -2,6 +2,7 @@
 
 #include "CentralVar.h"
 #include "clsBerater.h"
+#include "clsBeraterChange.h"
 #include "clsBeraterliste.h"
 #include "clsGST.h"
 #include "clsPapierkategorie.h"
@@ -13,6 +14,7 @@
 #include "clsAktionLog.h"
 #include "clsAktionVorlage.h"
 #include "clsAktionVorlageBerater.h"
+#include "clsBriefeHost2.h"
 #include "clsDokument.h"
 #include "clsDokumentEmpfaenger.h"
 #include "clsDokumentKunde.h"
@@ -32,6 +34,7 @@
 #include "clsVorlage.h"
 #include "clsVorlageFeld.h"
 #include "dtaDaten.h"
+#include "dtaHost.h"
 #include "frmMandantSelect.h"
 #include "uDBVersion.h"
 
@@ -107,6 +110,7 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     own(cBerater, std::make_unique<TBerater>(data.QueryBerater, data.QueryDCBerater, cv.dbtype));
     own(Sachbearbeiter, std::make_unique<TBerater>(data.QueryBerater, data.QueryDCBerater, cv.dbtype));
     own(cEmpfaenger, std::make_unique<TclsEmpfaenger>(data, cv.dbtype));
+    own(cBriefeHost2, std::make_unique<TclsBriefeHost2>(*DataModuleHost));
     if (CheckDBMinVersion(QStringLiteral("2.5.2"))) {
         own(cAktionCn, std::make_unique<TclsAktionCn>(data.QueryAktionCn, cv.dbtype));
         own(cAktionBerater, std::make_unique<TAktionBerater>(data.QueryAktionBerater, cv.dbtype));
@@ -119,6 +123,7 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
         own(cDokumentKundeJoin, std::make_unique<TclsDokumentKundeJoin>(data.QueryDokumentKundeJoin, cv.dbtype));
     }
     if (CheckDBMinVersion(QStringLiteral("2.6.1"))) {
+        own(cBeraterChange, std::make_unique<TclsBeraterChange>(data.QueryBeraterChange, cv.dbtype));
         TclsPanicDetect *panic = own(cPanicdetect, std::make_unique<TclsPanicDetect>());
         panic->SetEnabled(cv.PanicDetectRec.Enabled);
         panic->SetMax(cv.PanicDetectRec.History);
