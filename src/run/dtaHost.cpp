@@ -298,6 +298,11 @@ int TDataModuleHost::LoadBriefeUnterlagen()
         }
         QueryBriefUnterlagen.setCommandText(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table);
         QueryBriefUnterlagen.open();
+        // A "J" line (the current paper is asked for) merges into another line of the same paper,
+        // which then asks for the current paper. Rows come in no defined order (the server keeps
+        // none), so the lines are merged once all are in: the result is the same whichever of the
+        // two rows comes first.
+        std::vector<std::pair<TBriefUnterlagenList, IBriefUnterlageRecordPtr>> current;
         for (bool more = QueryBriefUnterlagen.first(); more; more = QueryBriefUnterlagen.next()) {
             const QDateTime datum = kelmirad::Database::normalise(QueryBriefUnterlagen.value(5), QMetaType::QDateTime).toDateTime();
             const QString key = MakeBriefUnterlageKey(QueryBriefUnterlagen.value(0).toString().trimmed(),
@@ -311,19 +316,20 @@ int TDataModuleHost::LoadBriefeUnterlagen()
             line->SetStichtag(QueryBriefUnterlagen.value(3).toString().trimmed());
             line->SetKennzeichen(QueryBriefUnterlagen.value(4).toString().trimmed());
             if (line->GetKennzeichen().compare(QLatin1String("J"), Qt::CaseInsensitive) == 0) {
-                // The current paper is asked for: a line of the same paper already there is marked
-                // instead of listing the paper twice.
                 line->SetStichtag(QStringLiteral("aktuell"));
-                const auto &lines = list->GetList();
-                const auto same = std::find_if(lines.begin(), lines.end(), [&](const IBriefUnterlageRecordPtr &other) {
-                    return other->GetNameUnterlage() == line->GetNameUnterlage();
-                });
-                if (same != lines.end()) {
-                    (*same)->SetStichtag(QStringLiteral("aktuell"));
-                    continue;
-                }
+                current.emplace_back(list, line);
             }
             list->Add(line);
+        }
+        for (const auto &[list, line] : current) {
+            const auto &lines = list->GetList();
+            const auto same = std::find_if(lines.begin(), lines.end(), [&](const IBriefUnterlageRecordPtr &other) {
+                return other != line && other->GetNameUnterlage() == line->GetNameUnterlage();
+            });
+            if (same == lines.end())
+                continue;
+            (*same)->SetStichtag(QStringLiteral("aktuell"));
+            list->Remove(line);
         }
         QueryBriefUnterlagen.close();
     } catch (const DatabaseError &) {

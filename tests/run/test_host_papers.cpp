@@ -106,6 +106,18 @@ TEST_P(HostPapers, DictionaryGathersThePapersOfALetterAndPerson)
     EXPECT_TRUE(papers(QStringLiteral("KREDIT1"), Person, LetterDay).isEmpty());
 }
 
+TEST_P(HostPapers, TheCurrentPaperMergesWhateverOrderTheRowsComeIn)
+{
+    insert({
+        {"KREDIT1", "2001-02-03-10.11.12.000001", "Gehaltsnachweise", "31.12.2023", "J", LetterDay},
+        {"KREDIT1", "2001-02-03-10.11.12.000001", "Gehaltsnachweise", "31.05.2024", "N", LetterDay},
+        {"KREDIT1", "2001-02-03-10.11.12.000001", "Selbstauskunft", "30.04.2024", "N", LetterDay},
+    });
+    ASSERT_TRUE(host->MyOpenAll());
+    ASSERT_EQ(host->LoadBriefeUnterlagen(), 1);
+    EXPECT_EQ(papers(QStringLiteral("KREDIT1"), Person, LetterDay), (QStringList{"Gehaltsnachweise|aktuell|N", "Selbstauskunft|30.04.2024|N"}));
+}
+
 TEST_P(HostPapers, EmptyPaperTableGivesNoPapers)
 {
     ASSERT_TRUE(host->MyOpenAll());
