@@ -257,13 +257,16 @@ void Database::commit()
     if (m_rollbackOnly) {
         handle().rollback();
         m_rollbackOnly = false;
+        runAfterTransaction();
         throw DatabaseError(QStringLiteral("Transaktion wurde zurückgesetzt, weil ein Teil fehlschlug."));
     }
     if (!handle().commit()) {
         const QString text = errorText(handle().lastError());
         handle().rollback();
+        runAfterTransaction();
         throw DatabaseError(QStringLiteral("Transaktion konnte nicht abgeschlossen werden: ") + text);
     }
+    runAfterTransaction();
 }
 
 void Database::rollback()
@@ -276,6 +279,26 @@ void Database::rollback()
     }
     m_rollbackOnly = false;
     handle().rollback();
+    runAfterTransaction();
+}
+
+void Database::afterTransaction(std::function<void()> work)
+{
+    if (m_transactionDepth > 0)
+        m_afterTransaction.push_back(std::move(work));
+    else
+        work();
+}
+
+void Database::runAfterTransaction()
+{
+    // Work that opens a unit of its own may queue more; it runs in the same way.
+    while (!m_afterTransaction.empty() && m_transactionDepth == 0) {
+        std::vector<std::function<void()>> pending;
+        pending.swap(m_afterTransaction);
+        for (const std::function<void()> &work : pending)
+            work();
+    }
 }
 
 bool Database::hasTable(const QString &name) const

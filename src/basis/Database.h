@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+#include <vector>
+
 namespace kelmirad {
 
 // Database types as the settings store them.
@@ -74,6 +77,10 @@ public:
     static QStringList splitScript(const QString &script);
 
     bool inTransaction() const { return m_transactionDepth > 0; }
+    // Runs the work once no unit of work is open: at once, or when the outermost unit has ended,
+    // committed or rolled back. For records that must outlive a unit that is rolled back, such as
+    // the report of the failure that ended it. The work must not throw.
+    void afterTransaction(std::function<void()> work);
 
     bool hasTable(const QString &name) const;
     bool hasView(const QString &name) const;
@@ -97,6 +104,7 @@ private:
     void begin();
     void commit();
     void rollback();
+    void runAfterTransaction();
     TableInfo readTableInfo(const QString &table);
 
     QString m_connectionName;
@@ -107,6 +115,7 @@ private:
     QHash<QString, TableInfo> m_tableInfo;
     QHash<QString, QString> m_spellings;
     QHash<QString, QSqlQuery> m_prepared;
+    std::vector<std::function<void()>> m_afterTransaction;
     int m_generation = 0;
 };
 

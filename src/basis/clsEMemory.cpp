@@ -31,22 +31,31 @@ TclsEMemory::TclsEMemory(RecordSet &query, int dbtype)
 
 int TclsEMemory::AddLine(int severity, const QString &unit, const QString &errCode, const QString &module, const QString &text)
 {
+    const TCentralVar &cv = CentralVar();
+    const QVariantList values = {kelmirad::programClock().now(), severity, QStringLiteral("Kelmirad"), GetPgmVersion(),
+                                 cv.ActualComputer, cv.ActualUser, unit, module, errCode, text};
+    kelmirad::Database &db = Query().database();
+    // A report made inside a unit of work is stored when the unit has ended: the unit may be
+    // rolled back because of what the report says, and the report must not go with it.
+    if (db.inTransaction()) {
+        db.afterTransaction([this, values] { Store(values); });
+        return 1;
+    }
+    return Store(values);
+}
+
+int TclsEMemory::Store(const QVariantList &values)
+{
+    static const QStringList columns = {"Zeit", "Severity", "Programm", "Version", "Computer",
+                                        "Benutzer", "ErrUnit", "Modul", "ErrCode", "Zusatztext"};
     RecordSet &query = Query();
     try {
         const kelmirad::TableInfo &table = query.database().tableInfo(TableName);
-        const TCentralVar &cv = CentralVar();
-        const QVariantList values = {
-            kelmirad::programClock().now(), severity, QStringLiteral("Kelmirad"), GetPgmVersion(),
-            fitted(table, QStringLiteral("Computer"), cv.ActualComputer), fitted(table, QStringLiteral("Benutzer"), cv.ActualUser),
-            fitted(table, QStringLiteral("ErrUnit"), unit), fitted(table, QStringLiteral("Modul"), module),
-            fitted(table, QStringLiteral("ErrCode"), errCode), fitted(table, QStringLiteral("Zusatztext"), text)};
-        static const QStringList columns = {"Zeit", "Severity", "Programm", "Version", "Computer",
-                                            "Benutzer", "ErrUnit", "Modul", "ErrCode", "Zusatztext"};
         xDatabaseHelper->InsertWithNextFreeID(TableName, xKeyField, [&](int id) {
             query.append();
             query.setValue(xKeyField, id);
             for (int i = 0; i < columns.size(); ++i)
-                query.setValue(columns[i], values[i]);
+                query.setValue(columns[i], values[i].typeId() == QMetaType::QString ? fitted(table, columns[i], values[i].toString()) : values[i]);
             query.post();
         });
         return 1;

@@ -208,6 +208,39 @@ TEST_P(RecordSetTest, TransactionRollsBackUnlessCommitted)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Zeile WHERE DokumentID = 9").toInt(), 1);
 }
 
+TEST_P(RecordSetTest, WorkAfterATransactionRunsWhenTheOutermostUnitHasEnded)
+{
+    Database &db = m_db.db();
+    QStringList done;
+    db.afterTransaction([&] { done << QStringLiteral("gleich"); });
+    EXPECT_EQ(done, QStringList{"gleich"}) << "without a unit of work it runs at once";
+
+    // A statement that fails inside the unit (on the server it spoils the whole unit) and work
+    // that writes: the work runs after the rollback and its row stays.
+    {
+        Transaction outer(db);
+        {
+            Transaction inner(db);
+            db.afterTransaction([&] {
+                db.exec(QStringLiteral("INSERT INTO Zeile VALUES (99, 1, 'Bericht')"));
+                done << QStringLiteral("danach");
+            });
+            inner.commit();
+        }
+        EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO Zeile VALUES (7, 1, 'doppelt')")), DatabaseError);
+        EXPECT_EQ(done.size(), 1) << "nothing runs while the unit is open";
+    }
+    EXPECT_EQ(done, (QStringList{"gleich", "danach"}));
+    EXPECT_EQ(scalar("SELECT Text FROM Zeile WHERE DokumentID = 99").toString(), QStringLiteral("Bericht"));
+
+    {
+        Transaction t(db);
+        db.afterTransaction([&] { done << QStringLiteral("nach Abschluss"); });
+        t.commit();
+    }
+    EXPECT_EQ(done.last(), QStringLiteral("nach Abschluss"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, RecordSetTest, ::testing::Values(int(dbtSqlite), int(dbtPostgres)), kelmirad::test::backendName);
 
 TEST(Database, ScriptSplitsOnStatementEndsAndSkipsComments)

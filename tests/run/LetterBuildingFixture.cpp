@@ -1,5 +1,7 @@
 #include "LetterBuildingFixture.h"
 
+#include "clsEMemory.h"
+
 #include "CentralVar.h"
 #include "SchemaSource.h"
 
@@ -111,6 +113,8 @@ void LetterBuildingTest::SetUp()
     cAktion = aktion.get();
     log = std::make_unique<TAktionLog>(data->QueryAktionLog, type);
     cAktionLog = log.get();
+    errorMemory = std::make_unique<TclsEMemory>(data->QueryEMemory, type);
+    cEMemory = errorMemory.get();
     dokument = std::make_unique<TclsDokument>(data->QueryDokument, type);
     cDokument = dokument.get();
     dokumentKunde = std::make_unique<TclsDokumentKunde>(data->QueryDokumentKunde, type);
@@ -145,6 +149,7 @@ void LetterBuildingTest::TearDown()
     cDokumentKunde = nullptr;
     cDokument = nullptr;
     cAktionLog = nullptr;
+    cEMemory = nullptr;
     cAktion = nullptr;
     cEmpfaenger = nullptr;
     cKunde = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clsEMemory.h"
+
 #include "Clock.h"
 #include "HostDataGenerator.h"
 #include "MainDatabaseFixture.h"
@@ -107,6 +109,7 @@ protected:
     std::unique_ptr<TclsEmpfaenger> empfaenger;
     std::unique_ptr<TAktion> aktion;
     std::unique_ptr<TAktionLog> log;
+    std::unique_ptr<TclsEMemory> errorMemory;
     std::unique_ptr<TclsDokument> dokument;
     std::unique_ptr<TclsDokumentKunde> dokumentKunde;
     std::unique_ptr<TclsDokumentKundeUnterlage> dokumentUnterlage;

@@ -399,6 +399,7 @@ TEST_P(LetterBuilding, ALetterThatFailsHalfWayLeavesNothingOfItself)
         db().exec(QStringLiteral("DELETE FROM DokumentKundeUnterlagen"));
         db().exec(QStringLiteral("DELETE FROM Unterlagentexte"));
         db().exec(QStringLiteral("DELETE FROM Empfaenger"));
+        db().exec(QStringLiteral("DELETE FROM EMemory"));
         ASSERT_EQ(unterlage->BuildSQL(), 0);
         unterlage->GetUnterlagenCache().ClearCache();
         CentralVar().CnDocToCreate = 0;
@@ -417,6 +418,8 @@ TEST_P(LetterBuilding, ALetterThatFailsHalfWayLeavesNothingOfItself)
         // A catalogue row that went with the letter is not taken for stored later.
         EXPECT_FALSE(unterlage->LocateInCache(QStringLiteral("Neues Papier"), false));
         EXPECT_TRUE(unterlage->LocateInCache(QStringLiteral("Selbstauskunft"), false));
+        // The reports of the failure outlive the letter they were made in.
+        EXPECT_GE(count(QStringLiteral("EMemory"), QStringLiteral("Severity >= ?"), {50}), 1);
     }
 }
 
