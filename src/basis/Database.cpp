@@ -507,4 +507,66 @@ void Transaction::commit()
     m_db.commit();
 }
 
+Savepoint::Savepoint(Database &db) : m_db(db)
+{
+    if (!m_db.inTransaction()) {
+        m_ownUnit = true;
+        m_db.begin();
+        return;
+    }
+    // Named by depth: a name in use again further out is hidden until this one is released.
+    m_name = QStringLiteral("kelmirad_unit_") + QString::number(m_db.m_transactionDepth);
+    m_db.exec(QStringLiteral("SAVEPOINT ") + m_name);
+    ++m_db.m_transactionDepth;
+    m_enclosingRollbackOnly = m_db.m_rollbackOnly;
+    m_db.m_rollbackOnly = false;
+}
+
+Savepoint::~Savepoint()
+{
+    if (m_done)
+        return;
+    if (m_ownUnit) {
+        m_db.rollback();
+        return;
+    }
+    try {
+        m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+        m_db.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+        leave();
+    } catch (const DatabaseError &) {
+        // What could not be taken back spoils the enclosing unit instead.
+        leave();
+        m_db.m_rollbackOnly = true;
+    }
+}
+
+void Savepoint::commit()
+{
+    m_done = true;
+    if (m_ownUnit) {
+        m_db.commit();
+        return;
+    }
+    const bool nestedFailed = m_db.m_rollbackOnly;
+    try {
+        if (nestedFailed)
+            m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+        m_db.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
+    } catch (const DatabaseError &) {
+        leave();
+        m_db.m_rollbackOnly = true;
+        throw;
+    }
+    leave();
+    if (nestedFailed)
+        throw DatabaseError(QStringLiteral("Transaktion wurde zurückgesetzt, weil ein Teil fehlschlug."));
+}
+
+void Savepoint::leave()
+{
+    --m_db.m_transactionDepth;
+    m_db.m_rollbackOnly = m_enclosingRollbackOnly;
+}
+
 } // namespace kelmirad

@@ -101,6 +101,7 @@ public:
 
 private:
     friend class Transaction;
+    friend class Savepoint;
     void begin();
     void commit();
     void rollback();
@@ -132,6 +133,28 @@ public:
 private:
     Database &m_db;
     bool m_done = false;
+};
+
+// A unit inside an open unit of work that can be undone alone: not committed, it takes back what
+// was done since it began and leaves the enclosing unit whole and usable. Units nested in it that
+// roll back make only it roll back. Without an enclosing unit it is a unit of work of its own.
+class Savepoint {
+public:
+    explicit Savepoint(Database &db);
+    ~Savepoint();
+    Savepoint(const Savepoint &) = delete;
+    Savepoint &operator=(const Savepoint &) = delete;
+    // Throws DatabaseError when a nested unit rolled back; then nothing of this unit stays.
+    void commit();
+
+private:
+    void leave();
+
+    Database &m_db;
+    bool m_done = false;
+    bool m_ownUnit = false;
+    bool m_enclosingRollbackOnly = false;
+    QString m_name;
 };
 
 } // namespace kelmirad

@@ -177,17 +177,21 @@ struct TclsBriefeHost2::Columns {
     std::array<int, 19> unterlage;  // UNTERLAGE_01 to _19
 };
 
-// The unit of work of one letter: begun before its recipient is written, committed when the
-// letter with all its customers and papers is complete, rolled back otherwise.
+// Letters are stored in batches: one commit per letter would cost more than building it. Within
+// the batch each letter is a unit of its own, begun before its recipient is written and finished
+// when the letter with all its customers and papers is complete; a letter that fails is taken
+// back alone, and the letters before it stay.
+constexpr int LettersPerCommit = 100;
+
 class TclsBriefeHost2::LetterUnit {
 public:
     explicit LetterUnit(TclsBriefeHost2 &owner) : xOwner(owner) { xOwner.xLetterUnit = this; }
     ~LetterUnit()
     {
         xOwner.xLetterUnit = nullptr;
-        if (!xTransaction)
+        if (!xSavepoint)
             return;
-        xTransaction.reset();
+        xSavepoint.reset();
         xOwner.ForgetUnsavedRows();
     }
     LetterUnit(const LetterUnit &) = delete;
@@ -195,29 +199,26 @@ public:
 
     void Begin(kelmirad::Database &db)
     {
-        if (xTransaction)
+        if (xSavepoint)
             return;
-        xTransaction.emplace(db);
-        // On the server the letters' table is locked first, as adding the letter would: units of
-        // two workstations then queue here, and the locks a unit takes later (run log, error
-        // memory) are always taken in the same order, so two units never wait for each other.
-        if (db.type() == kelmirad::dbtPostgres)
-            db.exec(QStringLiteral("LOCK TABLE Dokument IN SHARE ROW EXCLUSIVE MODE"));
+        xOwner.BeginBatch(db);
+        xSavepoint.emplace(db);
     }
     // Throws DatabaseError when the database refuses; then nothing of the letter stays.
     void Commit()
     {
-        if (xTransaction)
-            xTransaction->commit();
-        xTransaction.reset();
-        CentralVar().CnDocToCreate += xNewLetters;
+        if (xSavepoint)
+            xSavepoint->commit();
+        xSavepoint.reset();
+        xOwner.xNewLettersInBatch += xNewLetters;
+        ++xOwner.xLettersInBatch;
     }
 
     int xNewLetters = 0;
 
 private:
     TclsBriefeHost2 &xOwner;
-    std::optional<kelmirad::Transaction> xTransaction;
+    std::optional<kelmirad::Savepoint> xSavepoint;
 };
 
 // Counts the time from here to the end of the block towards a stage; the stage it interrupts
@@ -400,8 +401,16 @@ int TclsBriefeHost2::GetData(int aktionsnummer, TModeDruck kind)
 
     int count = 0;
     int result = 0;
-    while ((result = GetBrief(kind)) == 1)
-        ++count;
+    try {
+        while ((result = GetBrief(kind)) == 1)
+            ++count;
+    } catch (...) {
+        // The letters finished before the failure stay.
+        CommitBatch();
+        throw;
+    }
+    if (CommitBatch() != 1)
+        result = -1;
 
     // The rest of the run reads branches and advisers as they are stored now.
     if (cGST) {
@@ -429,7 +438,7 @@ int TclsBriefeHost2::GetBrief(TModeDruck kind)
     } catch (const DatabaseError &e) {
         return Fail(130, e.message());
     }
-    return 1;
+    return xLettersInBatch < LettersPerCommit ? 1 : CommitBatch();
 }
 
 bool TclsBriefeHost2::ContinuesLetter() const
@@ -899,6 +908,38 @@ int TclsBriefeHost2::GetKundeUnterlagen(int dokumentID, int kundeLnr, const QStr
     } catch (const std::exception &e) {
         return Fail(157, errorText(e));
     }
+    return 1;
+}
+
+void TclsBriefeHost2::BeginBatch(kelmirad::Database &db)
+{
+    if (xBatch)
+        return;
+    xBatch.emplace(db);
+    // On the server the letters' table is locked first, as adding a letter would: batches of
+    // two workstations then queue here, and the locks a batch takes later (run log, error
+    // memory) are always taken in the same order, so two batches never wait for each other.
+    if (db.type() == kelmirad::dbtPostgres)
+        db.exec(QStringLiteral("LOCK TABLE Dokument IN SHARE ROW EXCLUSIVE MODE"));
+}
+
+int TclsBriefeHost2::CommitBatch()
+{
+    if (!xBatch)
+        return 1;
+    const int newLetters = xNewLettersInBatch;
+    xLettersInBatch = 0;
+    xNewLettersInBatch = 0;
+    try {
+        const Stage committing(*this, &TBriefeHostStages::commitsNs);
+        xBatch->commit();
+        xBatch.reset();
+    } catch (const DatabaseError &e) {
+        xBatch.reset();
+        ForgetUnsavedRows();
+        return Fail(130, e.message());
+    }
+    CentralVar().CnDocToCreate += newLetters;
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CentralVar.h"
+#include "Database.h"
 #include "uAddressOptimizeParam.h"
 #include "uAddressOptimizer.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <memory>
+#include <optional>
 
 class TDataModuleHost;
 
@@ -103,10 +105,18 @@ private:
     // After a failed letter: the rows the letter classes hold in memory that the database no
     // longer has.
     void ForgetUnsavedRows();
+    // The unit of work that the letters' own units are part of; begun with the first letter.
+    void BeginBatch(kelmirad::Database &db);
+    // Stores the letters built since the last commit: 1, or -1 (reported) when the database
+    // refuses them.
+    int CommitBatch();
 
     TDataModuleHost &xHost;
     std::unique_ptr<Columns> xColumns;
     LetterUnit *xLetterUnit = nullptr;
+    std::optional<kelmirad::Transaction> xBatch;
+    int xLettersInBatch = 0;
+    int xNewLettersInBatch = 0;
     kelmirad::IAddressOptimizerPtr xOptimizer;
     kelmirad::IAddressOptimizeParamPtr xOptimizeParam;
     // The letter begun by the last header.

@@ -208,6 +208,48 @@ TEST_P(RecordSetTest, TransactionRollsBackUnlessCommitted)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Zeile WHERE DokumentID = 9").toInt(), 1);
 }
 
+TEST_P(RecordSetTest, ASavepointIsUndoneAloneAndLeavesTheEnclosingUnitUsable)
+{
+    Database &db = m_db.db();
+    auto rows = [&] { return scalar("SELECT COUNT(*) FROM Zeile WHERE DokumentID = 9").toInt(); };
+    {
+        Transaction batch(db);
+        {
+            Savepoint first(db);
+            db.exec(QStringLiteral("INSERT INTO Zeile VALUES (9, 1, 'bleibt')"));
+            first.commit();
+        }
+        {
+            Savepoint failing(db);
+            db.exec(QStringLiteral("INSERT INTO Zeile VALUES (9, 2, 'weg')"));
+            // On the server a failed statement spoils everything up to the savepoint.
+            EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO Zeile VALUES (7, 1, 'doppelt')")), DatabaseError);
+        }
+        {
+            Savepoint nested(db);
+            db.exec(QStringLiteral("INSERT INTO Zeile VALUES (9, 3, 'weg')"));
+            {
+                Transaction inner(db); // not committed: the savepoint goes, not the batch
+            }
+            EXPECT_THROW(nested.commit(), DatabaseError);
+        }
+        {
+            Savepoint last(db);
+            db.exec(QStringLiteral("INSERT INTO Zeile VALUES (9, 4, 'bleibt')"));
+            last.commit();
+        }
+        batch.commit();
+    }
+    EXPECT_EQ(rows(), 2);
+    EXPECT_FALSE(db.inTransaction());
+
+    {
+        Savepoint alone(db); // no enclosing unit: a unit of its own
+        db.exec(QStringLiteral("INSERT INTO Zeile VALUES (9, 5, 'weg')"));
+    }
+    EXPECT_EQ(rows(), 2);
+}
+
 TEST_P(RecordSetTest, WorkAfterATransactionRunsWhenTheOutermostUnitHasEnded)
 {
     Database &db = m_db.db();
