@@ -34,11 +34,6 @@ QString SchemaSource::mainSample()
     return readResource(QStringLiteral(":/sample/main-sample.sql"));
 }
 
-QString SchemaSource::hostSample()
-{
-    return readResource(QStringLiteral(":/sample/host-sample.sql"));
-}
-
 QString SchemaSource::forDialect(const QString &source, int databaseType)
 {
     QString sql = source;

@@ -13,7 +13,6 @@ public:
     static QString mainSchema();
     static QString hostSchema();
     static QString mainSample();
-    static QString hostSample();
 
     // Turns the source into statements of the database's dialect.
     static QString forDialect(const QString &source, int databaseType);

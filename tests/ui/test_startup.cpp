@@ -137,6 +137,14 @@ TEST_F(StartupTest, FirstStartWithTheSampleDatabasesSetsUpEverythingAndShowsTheM
     EXPECT_TRUE(QFileInfo::exists(SampleDatabases::mainFile(m_dir.path())));
     EXPECT_TRUE(QFileInfo::exists(SampleDatabases::hostFile(m_dir.path())));
     EXPECT_TRUE(m_data->dbIsRunning);
+    // The sample delivery is addressed to the demo branch of the sample main database.
+    for (const TModeDruck kind : {mEinzeldruck, mSammeldruck})
+        EXPECT_GT(m_host->RecordCount(kind), 0);
+    QSqlQuery units = m_host->DataBaseHost.exec(QStringLiteral("SELECT DISTINCT EMPF_GST FROM ZOZ18Einzelbrief_T"));
+    QList<int> branches;
+    while (units.next())
+        branches << units.value(0).toInt();
+    EXPECT_EQ(branches, QList<int>{995});
     const QString archive = m_dir.filePath(QStringLiteral("Archiv/"));
     EXPECT_EQ(SBIni->xBaseSettings.xFolderArchiv->ReadAlpha(), archive);
     EXPECT_EQ(SBIni->xBaseSettings.xFolderVorlage->ReadAlpha(), m_dir.filePath(QStringLiteral("Vorlagen/")));

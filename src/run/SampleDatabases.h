@@ -4,8 +4,9 @@
 
 namespace kelmirad {
 
-// The sample main and host databases of a first start: SQLite files with the schema and a
-// handful of realistic rows, so that the program can be tried at once.
+// The sample main and host databases of a first start: SQLite files with the schema, the main
+// database's seed rows and a generated host delivery of today for the demo branch's advisers and
+// clerks, so that the program can be tried at once.
 class SampleDatabases {
 public:
     static QString mainFile(const QString &baseFolder);
