@@ -16,22 +16,13 @@
 #include "clsAktionen.h"
 #include "clsBerater.h"
 #include "clsBriefeHost2.h"
-#include "clsDokument.h"
-#include "clsDokumentKunde.h"
-#include "clsDokumentKundeUnterlage.h"
-#include "clsEmpfaenger.h"
 #include "clsError.h"
-#include "clsFeld.h"
 #include "clsGST.h"
 #include "clsIni.h"
-#include "clsKunde.h"
-#include "clsModule.h"
-#include "clsPerfMon.h"
 #include "clsUnterlage.h"
-#include "clsVorlage.h"
-#include "clsVorlageFeld.h"
 #include "dtaDaten.h"
 #include "dtaHost.h"
+#include "uProgramClasses.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -136,108 +127,39 @@ private:
     ConnectionSettings m_host;
 };
 
-// The program-wide objects that letter building works with, as the start-up creates them.
+// The program-wide objects that letter building works with, made as the start-up makes them.
 struct Program {
     explicit Program(const QString &archive)
     {
-        const TCentralVar &cv = CentralVar();
-        error = std::make_unique<TSBError>(1, &sink);
-        error->SetInteractive(false);
-        cError = error.get();
+        classes.CreateErrorCollector(sink);
+        cError->SetInteractive(false);
         data = std::make_unique<TDataModuleDaten>();
         SchemaSource::registerMainSpellings(data->DatabaseDaten);
         if (!data->MyOpenAll())
             throw DatabaseError(QStringLiteral("Hauptdatenbank: ") + data->DatabaseDaten.lastError());
         DataModuleDaten = data.get();
-        ini = std::make_unique<TSBIni>(data->QueryIni);
-        SBIni = ini.get();
-        ini->xBaseSettings.xFolderArchiv->Write(archive);
-        ini->xBaseSettings.xFolderVorlage->Write(archive);
-        ini->xSystemSettings.xWordExt->Write(QStringLiteral(".docx"));
-        modules = std::make_unique<TQVModule>();
-        QVModule = modules.get();
-        perf = std::make_unique<TPerfMon>();
-        perf->SetEnabled(cv.PerfMode);
-        PerfMon = perf.get();
-        const int type = cv.dbtype;
-        feld = std::make_unique<TFeld>(data->QueryFeld, type);
-        vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld, type);
-        vorlage = std::make_unique<TVorlage>(data->QueryVorlage, data->QueryDCVorlage, *vorlageFeld, type);
-        cVorlage = vorlage.get();
-        gst = std::make_unique<TclsGST>(data->QueryGST, type);
-        cGST = gst.get();
-        kunde = std::make_unique<TKunde>(*data, type);
-        cKunde = kunde.get();
-        aktion = std::make_unique<TAktion>(data->QueryAktion, data->QueryDCAktion, type);
-        cAktion = aktion.get();
-        log = std::make_unique<TAktionLog>(data->QueryAktionLog, type);
-        cAktionLog = log.get();
-        dokument = std::make_unique<TclsDokument>(data->QueryDokument, type);
-        cDokument = dokument.get();
-        dokumentKunde = std::make_unique<TclsDokumentKunde>(data->QueryDokumentKunde, type);
-        cDokumentKunde = dokumentKunde.get();
-        dokumentUnterlage = std::make_unique<TclsDokumentKundeUnterlage>(data->QueryDokumentKundeUnterlage, type);
-        cDokumentKundeUnterlage = dokumentUnterlage.get();
-        unterlage = std::make_unique<TclsUnterlage>(data->QueryUnterlagenTexte, type);
-        cUnterlage = unterlage.get();
-        berater = std::make_unique<TBerater>(data->QueryBerater, data->QueryDCBerater, type);
-        cBerater = berater.get();
-        sachbearbeiter = std::make_unique<TBerater>(data->QueryBerater, data->QueryDCBerater, type);
-        Sachbearbeiter = sachbearbeiter.get();
-        empfaenger = std::make_unique<TclsEmpfaenger>(*data, type);
-        cEmpfaenger = empfaenger.get();
+        classes.CreateModules();
+        classes.CreateSettings();
+        SBIni->xBaseSettings.xFolderArchiv->Write(archive);
+        SBIni->xBaseSettings.xFolderVorlage->Write(archive);
+        SBIni->xSystemSettings.xWordExt->Write(QStringLiteral(".docx"));
         host = std::make_unique<TDataModuleHost>();
         DataModuleHost = host.get();
         if (!host->MyOpenAll())
             throw DatabaseError(QStringLiteral("Hostdatenbank: ") + host->xErrorText);
-        builder = std::make_unique<TclsBriefeHost2>(*host);
-        cBriefeHost2 = builder.get();
+        classes.CreateClasses(archive);
     }
     ~Program()
     {
-        cBriefeHost2 = nullptr;
         DataModuleHost = nullptr;
-        cEmpfaenger = nullptr;
-        Sachbearbeiter = nullptr;
-        cBerater = nullptr;
-        cUnterlage = nullptr;
-        cDokumentKundeUnterlage = nullptr;
-        cDokumentKunde = nullptr;
-        cDokument = nullptr;
-        cAktionLog = nullptr;
-        cAktion = nullptr;
-        cKunde = nullptr;
-        cGST = nullptr;
-        cVorlage = nullptr;
-        PerfMon = nullptr;
-        QVModule = nullptr;
-        SBIni = nullptr;
         DataModuleDaten = nullptr;
-        cError = nullptr;
     }
 
     CountingSink sink;
-    std::unique_ptr<TSBError> error;
     std::unique_ptr<TDataModuleDaten> data;
-    std::unique_ptr<TSBIni> ini;
-    std::unique_ptr<TQVModule> modules;
-    std::unique_ptr<TPerfMon> perf;
-    std::unique_ptr<TFeld> feld;
-    std::unique_ptr<TVorlageFeld> vorlageFeld;
-    std::unique_ptr<TVorlage> vorlage;
-    std::unique_ptr<TclsGST> gst;
-    std::unique_ptr<TKunde> kunde;
-    std::unique_ptr<TAktion> aktion;
-    std::unique_ptr<TAktionLog> log;
-    std::unique_ptr<TclsDokument> dokument;
-    std::unique_ptr<TclsDokumentKunde> dokumentKunde;
-    std::unique_ptr<TclsDokumentKundeUnterlage> dokumentUnterlage;
-    std::unique_ptr<TclsUnterlage> unterlage;
-    std::unique_ptr<TBerater> berater;
-    std::unique_ptr<TBerater> sachbearbeiter;
-    std::unique_ptr<TclsEmpfaenger> empfaenger;
     std::unique_ptr<TDataModuleHost> host;
-    std::unique_ptr<TclsBriefeHost2> builder;
+    // Last, so that the classes go before the data modules they work on.
+    TProgramClasses classes;
 };
 
 // The branches, advisers and clerks of the delivery, and the default adviser and clerk.
@@ -303,13 +225,13 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     cv.KundePrefix = options.kundePrefix;
 
     Program program(folder.filePath(QStringLiteral("Archiv")));
-    const int run = program.aktion->CreateAktion(QStringLiteral("Benchmark"), cv.ActualUser, true, cv.ActualComputer);
-    program.log->SetAktionsnummer(run);
+    const int run = cAktion->CreateAktion(QStringLiteral("Benchmark"), cv.ActualUser, true, cv.ActualComputer);
+    cAktionLog->SetAktionsnummer(run);
 
     // As the run does before it builds letters.
-    program.gst->GetGSTCache().FillCache();
-    program.berater->GetBeraterCache().FillCache();
-    program.unterlage->GetUnterlagenCache().FillCache();
+    cGST->GetGSTCache().FillCache();
+    cBerater->GetBeraterCache().FillCache();
+    cUnterlage->GetUnterlagenCache().FillCache();
 
     timer.restart();
     program.host->LoadBriefeUnterlagen();
@@ -317,16 +239,16 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
 
     const qint64 cpuBefore = cpuNs();
     timer.restart();
-    const int single = program.builder->GetData(run, mEinzeldruck);
+    const int single = cBriefeHost2->GetData(run, mEinzeldruck);
     const qint64 singleNs = timer.nsecsElapsed();
     timer.restart();
-    const int collective = program.builder->GetData(run, mSammeldruck);
+    const int collective = cBriefeHost2->GetData(run, mSammeldruck);
     const qint64 collectiveNs = timer.nsecsElapsed();
     const qint64 buildNs = singleNs + collectiveNs;
     const qint64 buildCpuNs = cpuNs() - cpuBefore;
 
     const int letters = cv.CnDocToCreate;
-    const TBriefeHostStages &stages = program.builder->Stages();
+    const TBriefeHostStages &stages = cBriefeHost2->Stages();
     report("paper dictionary load", dictionaryNs);
     std::printf("  letter building (single %d groups, collective %d groups):\n", single, collective);
     report("  host rows read", stages.rowsNs, buildNs);
@@ -343,14 +265,15 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     report("  together", buildNs);
 
     QSqlQuery counts = program.data->DatabaseDaten.exec(
-        QStringLiteral("SELECT (SELECT COUNT(*) FROM Dokument), (SELECT COUNT(*) FROM DokumentKunde), (SELECT COUNT(*) FROM DokumentKundeUnterlagen)"));
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM Dokument), (SELECT COUNT(*) FROM DokumentKunde), (SELECT COUNT(*) FROM DokumentKundeUnterlagen), "
+                       "(SELECT COUNT(*) FROM EMemory)"));
     counts.next();
-    std::printf("  %d letters, %d customers, %d papers; %d messages, highest level %d\n", counts.value(0).toInt(), counts.value(1).toInt(),
-                counts.value(2).toInt(), program.sink.lines, program.error->HighestLevel());
+    std::printf("  %d letters, %d customers, %d papers; %d messages, %d rows of the error memory, highest level %d\n", counts.value(0).toInt(),
+                counts.value(1).toInt(), counts.value(2).toInt(), program.sink.lines, counts.value(3).toInt(), cError->HighestLevel());
     report("  processor time of building", buildCpuNs);
     std::printf("  %.0f letters per second (%.0f per second of processor time)\n", double(letters) / (double(buildNs) / 1e9),
                 double(letters) / (double(buildCpuNs) / 1e9));
-    return single < 0 || collective < 0 || program.error->GetSumError() > 0 ? 1 : 0;
+    return single < 0 || collective < 0 || cError->GetSumError() > 0 ? 1 : 0;
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "dtaDaten.h"
 #include "dtaHost.h"
 #include "frmFirst.h"
+#include "frmMandantSelect.h"
 #include "frmMain.h"
 #include "Interaction.h"
 #include "SampleDatabases.h"
@@ -116,7 +117,7 @@ bool TProgramStart::run()
 bool TProgramStart::chooseSettings()
 {
     TCentralVar &cv = CentralVar();
-    if (!m_classes.CreateRegistry())
+    if (!m_classes.CreateRegistry(&TFormMandantSelect::MyShowModal))
         return false;
     cv.Init();
     cRegistry->SettingsRead();

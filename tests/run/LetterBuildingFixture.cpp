@@ -1,7 +1,5 @@
 #include "LetterBuildingFixture.h"
 
-#include "clsEMemory.h"
-
 #include "CentralVar.h"
 #include "SchemaSource.h"
 
@@ -82,102 +80,45 @@ void LetterBuildingTest::SetUp()
                              "(101, 0, 1, 1010001, 'Hoffmann', 'Sabine', ''), (999, 99, 99, 9999999, 'Standardberater', '', ''), "
                              "(999, 99, 98, 9999998, 'Standardsachbearbeiter', '', '')"));
 
-    ini = std::make_unique<TSBIni>(data->QueryIni);
-    SBIni = ini.get();
+    classes = std::make_unique<TProgramClasses>();
+    classes->CreateModules();
+    classes->CreateSettings();
+    ini = SBIni;
     ASSERT_EQ(ini->xBaseSettings.xFolderArchiv->Write(folders.filePath(QStringLiteral("Archiv"))), 1);
     ASSERT_EQ(ini->xBaseSettings.xFolderVorlage->Write(folders.filePath(QStringLiteral("Vorlagen"))), 1);
     ASSERT_EQ(ini->xSystemSettings.xWordExt->Write(QStringLiteral(".docx")), 1);
     ASSERT_EQ(ini->xBaseSettings.xMissingAdv->Write(0), 1);
-    modules = std::make_unique<TQVModule>();
-    QVModule = modules.get();
-    perf = std::make_unique<TPerfMon>();
-    perf->SetEnabled(true);
-    PerfMon = perf.get();
-
-    const int type = GetParam();
-    feld = std::make_unique<TFeld>(data->QueryFeld, type);
-    vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld, type);
-    vorlage = std::make_unique<TVorlage>(data->QueryVorlage, data->QueryDCVorlage, *vorlageFeld, type);
-    cVorlage = vorlage.get();
-    gst = std::make_unique<TclsGST>(data->QueryGST, type);
-    cGST = gst.get();
-    berater = std::make_unique<TBerater>(data->QueryBerater, data->QueryDCBerater, type);
-    cBerater = berater.get();
-    sachbearbeiter = std::make_unique<TBerater>(data->QueryBerater, data->QueryDCBerater, type);
-    Sachbearbeiter = sachbearbeiter.get();
-    kunde = std::make_unique<TKunde>(*data, type);
-    cKunde = kunde.get();
-    empfaenger = std::make_unique<TclsEmpfaenger>(*data, type);
-    cEmpfaenger = empfaenger.get();
-    aktion = std::make_unique<TAktion>(data->QueryAktion, data->QueryDCAktion, type);
-    cAktion = aktion.get();
-    log = std::make_unique<TAktionLog>(data->QueryAktionLog, type);
-    cAktionLog = log.get();
-    errorMemory = std::make_unique<TclsEMemory>(data->QueryEMemory, type);
-    cEMemory = errorMemory.get();
-    dokument = std::make_unique<TclsDokument>(data->QueryDokument, type);
-    cDokument = dokument.get();
-    dokumentKunde = std::make_unique<TclsDokumentKunde>(data->QueryDokumentKunde, type);
-    cDokumentKunde = dokumentKunde.get();
-    dokumentUnterlage = std::make_unique<TclsDokumentKundeUnterlage>(data->QueryDokumentKundeUnterlage, type);
-    cDokumentKundeUnterlage = dokumentUnterlage.get();
-    unterlage = std::make_unique<TclsUnterlage>(data->QueryUnterlagenTexte, type);
-    cUnterlage = unterlage.get();
-    routing = std::make_unique<TclsBeraterChange>(data->QueryBeraterChange, type);
-    cBeraterChange = routing.get();
+    host = std::make_unique<TDataModuleHost>();
+    DataModuleHost = host.get();
+    // The program's own objects, as the start-up makes them.
+    classes->CreateClasses(folders.path());
+    ASSERT_TRUE(PerfMon->Enabled());
+    vorlage = cVorlage;
+    gst = cGST;
+    berater = cBerater;
+    kunde = cKunde;
+    empfaenger = cEmpfaenger;
+    aktion = cAktion;
+    log = cAktionLog;
+    dokument = cDokument;
+    dokumentKunde = cDokumentKunde;
+    dokumentUnterlage = cDokumentKundeUnterlage;
+    unterlage = cUnterlage;
+    routing = cBeraterChange;
+    builder = cBriefeHost2;
 
     run = aktion->CreateAktion(QStringLiteral("Testlauf"), cv.ActualUser, false, cv.ActualComputer);
     ASSERT_GT(run, 0);
     ASSERT_EQ(log->SetAktionsnummer(run), 1);
     cv.CnDocToCreate = 0;
 
-    host = std::make_unique<TDataModuleHost>();
-    DataModuleHost = host.get();
-    builder = std::make_unique<TclsBriefeHost2>(*host);
-    cBriefeHost2 = builder.get();
 }
 
 void LetterBuildingTest::TearDown()
 {
-    cBriefeHost2 = nullptr;
-    builder.reset();
+    classes.reset();
     DataModuleHost = nullptr;
     host.reset();
-    cBeraterChange = nullptr;
-    cUnterlage = nullptr;
-    cDokumentKundeUnterlage = nullptr;
-    cDokumentKunde = nullptr;
-    cDokument = nullptr;
-    cAktionLog = nullptr;
-    cEMemory = nullptr;
-    cAktion = nullptr;
-    cEmpfaenger = nullptr;
-    cKunde = nullptr;
-    Sachbearbeiter = nullptr;
-    cBerater = nullptr;
-    cGST = nullptr;
-    cVorlage = nullptr;
-    PerfMon = nullptr;
-    QVModule = nullptr;
-    SBIni = nullptr;
-    routing.reset();
-    unterlage.reset();
-    dokumentUnterlage.reset();
-    dokumentKunde.reset();
-    dokument.reset();
-    log.reset();
-    aktion.reset();
-    empfaenger.reset();
-    kunde.reset();
-    sachbearbeiter.reset();
-    berater.reset();
-    gst.reset();
-    vorlage.reset();
-    vorlageFeld.reset();
-    feld.reset();
-    perf.reset();
-    modules.reset();
-    ini.reset();
     setProgramClock(nullptr);
     hostDatabase.reset();
     MainDatabaseTest::TearDown();

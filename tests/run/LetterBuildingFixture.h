@@ -1,10 +1,10 @@
 #pragma once
 
-#include "clsEMemory.h"
 
 #include "Clock.h"
 #include "HostDataGenerator.h"
 #include "MainDatabaseFixture.h"
+#include "uProgramClasses.h"
 #include "clsAktionLog.h"
 #include "clsAktionen.h"
 #include "clsBerater.h"
@@ -96,27 +96,23 @@ protected:
     std::unique_ptr<TestDatabase> hostDatabase;
     QTemporaryDir folders;
     ManualClock clock{QDateTime(QDate(2024, 6, 5), QTime(9, 30, 15))};
-    std::unique_ptr<TSBIni> ini;
-    std::unique_ptr<TQVModule> modules;
-    std::unique_ptr<TPerfMon> perf;
-    std::unique_ptr<TFeld> feld;
-    std::unique_ptr<TVorlageFeld> vorlageFeld;
-    std::unique_ptr<TVorlage> vorlage;
-    std::unique_ptr<TclsGST> gst;
-    std::unique_ptr<TBerater> berater;
-    std::unique_ptr<TBerater> sachbearbeiter;
-    std::unique_ptr<TKunde> kunde;
-    std::unique_ptr<TclsEmpfaenger> empfaenger;
-    std::unique_ptr<TAktion> aktion;
-    std::unique_ptr<TAktionLog> log;
-    std::unique_ptr<TclsEMemory> errorMemory;
-    std::unique_ptr<TclsDokument> dokument;
-    std::unique_ptr<TclsDokumentKunde> dokumentKunde;
-    std::unique_ptr<TclsDokumentKundeUnterlage> dokumentUnterlage;
-    std::unique_ptr<TclsUnterlage> unterlage;
-    std::unique_ptr<TclsBeraterChange> routing;
+    // The program-wide objects of letter building, made as the start-up makes them.
     std::unique_ptr<TDataModuleHost> host;
-    std::unique_ptr<TclsBriefeHost2> builder;
+    std::unique_ptr<TProgramClasses> classes;
+    TSBIni *ini = nullptr;
+    TVorlage *vorlage = nullptr;
+    TclsGST *gst = nullptr;
+    TBerater *berater = nullptr;
+    TKunde *kunde = nullptr;
+    TclsEmpfaenger *empfaenger = nullptr;
+    TAktion *aktion = nullptr;
+    TAktionLog *log = nullptr;
+    TclsDokument *dokument = nullptr;
+    TclsDokumentKunde *dokumentKunde = nullptr;
+    TclsDokumentKundeUnterlage *dokumentUnterlage = nullptr;
+    TclsUnterlage *unterlage = nullptr;
+    TclsBeraterChange *routing = nullptr;
+    TclsBriefeHost2 *builder = nullptr;
     int run = 0;
 };
 

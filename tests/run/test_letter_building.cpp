@@ -91,7 +91,7 @@ TEST_P(LetterBuilding, SingleLettersCarryRecipientCustomerAdviserClerkAndPapers)
     EXPECT_EQ(count(QStringLiteral("Unterlagentexte")), 3);
     EXPECT_EQ(count(QStringLiteral("Kunde"), QStringLiteral("KundePersnr = ? AND Vorname = ?"), {"1970-05-06-07.08.09.000002", "Käthe"}), 1);
     EXPECT_EQ(count(QStringLiteral("Empfaenger")), 2);
-    EXPECT_EQ(perf->GetAnzahl(QStringLiteral("DatentransferEinzel")), 1);
+    EXPECT_EQ(PerfMon->GetAnzahl(QStringLiteral("DatentransferEinzel")), 1);
     EXPECT_FALSE(memoText().contains(QStringLiteral("Fehlercode"))) << memoText().toStdString();
 }
 

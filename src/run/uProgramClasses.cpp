@@ -35,7 +35,6 @@
 #include "clsVorlageFeld.h"
 #include "dtaDaten.h"
 #include "dtaHost.h"
-#include "frmMandantSelect.h"
 #include "uDBVersion.h"
 
 template <class T>
@@ -76,9 +75,9 @@ void TProgramClasses::CreateModules()
     own(QVModule, std::make_unique<TQVModule>());
 }
 
-bool TProgramClasses::CreateRegistry()
+bool TProgramClasses::CreateRegistry(const TMandantChooser &chooser)
 {
-    TSBRegistryBasis *basis = own(cRegistryBasis, std::make_unique<TSBRegistryBasis>(&TFormMandantSelect::MyShowModal));
+    TSBRegistryBasis *basis = own(cRegistryBasis, std::make_unique<TSBRegistryBasis>(chooser));
     return basis->BootupOk() && basis->Registry();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "clsRegistryBasis.h"
+
 #include <memory>
 #include <vector>
 
@@ -23,11 +25,11 @@ public:
     void CreateModules();
     // Lets the user choose the tenant; false when the choice was cancelled or the settings store
     // cannot be opened.
-    bool CreateRegistry();
+    bool CreateRegistry(const TMandantChooser &chooser);
     // Needs the open main database.
     void CreateSettings();
     // The singletons over the open main database, in their fixed order; some only from a schema
-    // version on.
+    // version on. Letter building works over the host module, which must exist.
     void CreateClasses(const QString &programFolder);
 
 private:
