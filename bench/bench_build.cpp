@@ -12,6 +12,7 @@
 #include "HostDataGenerator.h"
 #include "MessageSink.h"
 #include "SchemaSource.h"
+#include "TestServer.h"
 #include "clsAktionLog.h"
 #include "clsAktionen.h"
 #include "clsBerater.h"
@@ -63,26 +64,6 @@ void report(const char *stage, qint64 ns, qint64 totalNs = 0)
         std::printf("  %-34s %9.1f ms\n", stage, double(ns) / 1e6);
 }
 
-ConnectionSettings postgresServer()
-{
-    ConnectionSettings s;
-    s.type = dbtPostgres;
-    s.databaseName = QStringLiteral("postgres");
-    for (const QString &pair : qEnvironmentVariable("KELMIRAD_TEST_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString key = pair.section(QLatin1Char('='), 0, 0);
-        const QString value = pair.section(QLatin1Char('='), 1);
-        if (key == QLatin1String("host"))
-            s.host = value;
-        else if (key == QLatin1String("port"))
-            s.port = value.toInt();
-        else if (key == QLatin1String("user"))
-            s.user = value;
-        else if (key == QLatin1String("password"))
-            s.password = value;
-    }
-    return s;
-}
-
 // The two databases of one backend: files in a folder, or databases of their own on the server.
 class Databases {
 public:
@@ -94,11 +75,11 @@ public:
             return;
         }
         const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(12);
-        m_main = m_host = postgresServer();
+        m_main = m_host = kelmirad::test::postgresTestServer();
         m_main.databaseName = QStringLiteral("kelmirad_bench_main_") + suffix;
         m_host.databaseName = QStringLiteral("kelmirad_bench_host_") + suffix;
         Database admin(QStringLiteral("bench_admin"));
-        if (!admin.open(postgresServer()))
+        if (!admin.open(kelmirad::test::postgresTestServer()))
             throw DatabaseError(admin.lastError());
         admin.exec(QStringLiteral("CREATE DATABASE ") + m_main.databaseName);
         admin.exec(QStringLiteral("CREATE DATABASE ") + m_host.databaseName);
@@ -108,7 +89,7 @@ public:
         if (m_type != dbtPostgres)
             return;
         Database admin(QStringLiteral("bench_admin_drop"));
-        if (!admin.open(postgresServer()))
+        if (!admin.open(kelmirad::test::postgresTestServer()))
             return;
         for (const ConnectionSettings *s : {&m_main, &m_host}) {
             try {

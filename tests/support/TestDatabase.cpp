@@ -1,6 +1,7 @@
 #include "TestDatabase.h"
 
 #include "CentralVar.h"
+#include "TestServer.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -9,26 +10,6 @@
 namespace kelmirad::test {
 
 namespace {
-
-ConnectionSettings postgresServer()
-{
-    ConnectionSettings s;
-    s.type = dbtPostgres;
-    s.databaseName = QStringLiteral("postgres");
-    for (const QString &pair : qEnvironmentVariable("KELMIRAD_TEST_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString key = pair.section(QLatin1Char('='), 0, 0);
-        const QString value = pair.section(QLatin1Char('='), 1);
-        if (key == QLatin1String("host"))
-            s.host = value;
-        else if (key == QLatin1String("port"))
-            s.port = value.toInt();
-        else if (key == QLatin1String("user"))
-            s.user = value;
-        else if (key == QLatin1String("password"))
-            s.password = value;
-    }
-    return s;
-}
 
 QString uniqueConnectionName(const QString &base)
 {
@@ -55,7 +36,7 @@ TestDatabase::TestDatabase(int type, const QString &connectionName)
     }
     if (!postgresConfigured())
         return;
-    const ConnectionSettings server = postgresServer();
+    const ConnectionSettings server = postgresTestServer();
     Database admin(uniqueConnectionName(QStringLiteral("admin")));
     if (!admin.open(server)) {
         ADD_FAILURE() << "PostgreSQL test server: " << admin.lastError().toStdString();
@@ -74,7 +55,7 @@ TestDatabase::~TestDatabase()
     m_db.reset();
     if (m_settings.type == dbtPostgres && !m_settings.databaseName.isEmpty() && m_settings.databaseName != QLatin1String("postgres")) {
         Database admin(uniqueConnectionName(QStringLiteral("admin")));
-        if (admin.open(postgresServer())) {
+        if (admin.open(postgresTestServer())) {
             try {
                 admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_settings.databaseName + QStringLiteral(" WITH (FORCE)"));
             } catch (const DatabaseError &) {
