@@ -81,9 +81,7 @@ int TclsEntity::ShowModal()
 
 int TclsEntity::Report(int number, const QString &text)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, UnitEntity, number, text, true);
-    return -1;
+    return ReportFatal(UnitEntity, number, text);
 }
 
 void TclsEntity::Trace(const QString &text) const

@@ -9,6 +9,13 @@
 
 TSBError *cError = nullptr;
 
+int ReportFatal(int unit, int number, const QString &text)
+{
+    if (cError)
+        cError->AddLogLineStd(TSBError::sevFatal, unit, number, text, true);
+    return -1;
+}
+
 TSBError::TSBError(int programKind, kelmirad::MessageSink *memo) : xErrMemo(memo)
 {
     if (programKind == 1)

@@ -80,6 +80,10 @@ private:
 // Created first at start-up; tests create their own.
 extern TSBError *cError;
 
+// An internal error (severity 90) of the unit through the error collector, when there is one,
+// with the display flag; always -1, the result of a failed operation.
+int ReportFatal(int unit, int number, const QString &text);
+
 // Keeps the collector from raising while a caller must not be interrupted.
 class NonInteractiveScope {
 public:

@@ -112,9 +112,7 @@ TSBIni::~TSBIni()
 
 int TSBIni::Report(int number, const QString &text)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, UnitIni, number, text, true);
-    return -1;
+    return ReportFatal(UnitIni, number, text);
 }
 
 int TSBIni::GetFirst(TIniData &data)

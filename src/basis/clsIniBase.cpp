@@ -49,9 +49,7 @@ TSBSingleIni::TSBSingleIni(kelmirad::RecordSet &query, int key, const QString &d
 
 int TSBSingleIni::Fatal(int number, const QString &text)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, UnitIniBase, number, text, true);
-    return -1;
+    return ReportFatal(UnitIniBase, number, text);
 }
 
 int TSBSingleIni::ReadInternal()

@@ -16,13 +16,6 @@ QDateTime stampNow()
     return now;
 }
 
-int reportFatal(int unit, int number, const QString &text)
-{
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, unit, number, text, true);
-    return -1;
-}
-
 QDate keyDateOf(const QString &stichtag)
 {
     try {

@@ -16,9 +16,6 @@ namespace kelmirad::dokument {
 // second, so a stamp written here comes back from the archive unchanged.
 QDateTime stampNow();
 
-// A severe report of the given unit through the error collector; always -1.
-int reportFatal(int unit, int number, const QString &text);
-
 // The date a key date text stands for, or 30.12.1899 (day 0) for a text that is no date, such as
 // "aktuell". Key dates are written in the program's date format (d.m.yyyy).
 QDate keyDateOf(const QString &stichtag);

@@ -13,9 +13,7 @@ constexpr int UnitAktionBerater = 9;
 
 int report(int number)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, UnitAktionBerater, number, QString(), true);
-    return -1;
+    return ReportFatal(UnitAktionBerater, number, QString());
 }
 
 } // namespace

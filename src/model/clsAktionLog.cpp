@@ -17,9 +17,7 @@ const QString SupportText = QStringLiteral(" (Interner Fehler. Bitte kontaktiere
 
 int report(int number, const QString &text)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, UnitAktionLog, number, text, true);
-    return -1;
+    return ReportFatal(UnitAktionLog, number, text);
 }
 
 } // namespace

@@ -13,9 +13,7 @@ constexpr int UnitAktionVorlage = 10;
 
 int report(int number)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, UnitAktionVorlage, number, QString(), true);
-    return -1;
+    return ReportFatal(UnitAktionVorlage, number, QString());
 }
 
 const QStringList &key()

@@ -13,9 +13,7 @@ constexpr int UnitAktionVorlageBerater = 11;
 
 int report(int number)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, UnitAktionVorlageBerater, number, QString(), true);
-    return -1;
+    return ReportFatal(UnitAktionVorlageBerater, number, QString());
 }
 
 } // namespace

@@ -26,9 +26,7 @@ constexpr int UnitAktion = 19;
 
 int report(int number, const QString &text)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, UnitAktion, number, text, true);
-    return -1;
+    return ReportFatal(UnitAktion, number, text);
 }
 
 void cancelQuietly(RecordSet &query)

@@ -23,9 +23,7 @@ const QString Fail = QStringLiteral("@FAIL@");
 
 int fatal(int code, const QString &text)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, UnitBerater, code, text, true);
-    return -1;
+    return ReportFatal(UnitBerater, code, text);
 }
 
 void warning(int code, const QString &text)

@@ -17,9 +17,7 @@ constexpr int UnitBeraterListe = 20;
 
 int fatal(int code, const QString &text)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, UnitBeraterListe, code, text, true);
-    return -1;
+    return ReportFatal(UnitBeraterListe, code, text);
 }
 
 bool clerks(TBeraterListeMode mode)

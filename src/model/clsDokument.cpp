@@ -2,6 +2,7 @@
 
 #include "CentralVar.h"
 #include "DokumentTools.h"
+#include "clsError.h"
 #include "Interaction.h"
 #include "clsBerater.h"
 #include "clsDokumentKunde.h"
@@ -29,7 +30,7 @@ constexpr int UnitDokument = 14;
 
 int fail(int number, const QString &text)
 {
-    return reportFatal(UnitDokument, number, text);
+    return ReportFatal(UnitDokument, number, text);
 }
 
 QString eightDigits(int dokumentID)

@@ -1,6 +1,7 @@
 #include "clsDokumentEmpfaenger.h"
 
 #include "DokumentTools.h"
+#include "clsError.h"
 #include "RecordSet.h"
 
 #include <QRegularExpression>
@@ -18,7 +19,7 @@ const QString ViewName = QStringLiteral("DokumentEmpfaenger");
 
 int fail(int number, const QString &text)
 {
-    return reportFatal(UnitDokumentEmpfaenger, number, text);
+    return ReportFatal(UnitDokumentEmpfaenger, number, text);
 }
 
 // The order clause from the caller's order text. A name may be written [Name] or qualified by

@@ -22,7 +22,7 @@ constexpr int UnitDokumentKunde = 15;
 
 int fail(int number, const QString &text)
 {
-    return reportFatal(UnitDokumentKunde, number, text);
+    return ReportFatal(UnitDokumentKunde, number, text);
 }
 
 void debug(const QString &text)

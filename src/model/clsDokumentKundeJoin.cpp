@@ -1,6 +1,7 @@
 #include "clsDokumentKundeJoin.h"
 
 #include "DokumentTools.h"
+#include "clsError.h"
 
 using kelmirad::DatabaseError;
 using kelmirad::RecordSet;
@@ -14,7 +15,7 @@ constexpr int UnitDokumentKundeJoin = 32;
 
 int fail(int number, const QString &text)
 {
-    return reportFatal(UnitDokumentKundeJoin, number, text);
+    return ReportFatal(UnitDokumentKundeJoin, number, text);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "clsDokumentKundeUnterlage.h"
 
 #include "DokumentTools.h"
+#include "clsError.h"
 
 #include <QSqlQuery>
 
@@ -16,7 +17,7 @@ constexpr int UnitDokumentKundeUnterlage = 16;
 
 int fail(int number, const QString &text)
 {
-    return reportFatal(UnitDokumentKundeUnterlage, number, text);
+    return ReportFatal(UnitDokumentKundeUnterlage, number, text);
 }
 
 QString paperKey(int dokumentID, int dokumentKundeLnr, int lnr)

@@ -175,9 +175,7 @@ TclsEmpfaenger::TclsEmpfaenger(TDataModuleDaten &data, int dbtype)
 
 int TclsEmpfaenger::Fail(int number, const QString &text)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, UnitEmpfaenger, number, text, true);
-    return -1;
+    return ReportFatal(UnitEmpfaenger, number, text);
 }
 
 void TclsEmpfaenger::CorrectEmpfaenger(TEmpfaengerFullRec &rec, bool trim)

@@ -13,9 +13,7 @@ constexpr int UnitGST = 12;
 
 int fatal(int code, const QString &text)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, UnitGST, code, text, true);
-    return -1;
+    return ReportFatal(UnitGST, code, text);
 }
 
 } // namespace

@@ -51,9 +51,7 @@ TKunde::TKunde(TDataModuleDaten &data, int dbtype)
 
 int TKunde::Fail(int number, const QString &text)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, UnitKunde, number, text, true);
-    return -1;
+    return ReportFatal(UnitKunde, number, text);
 }
 
 int TKunde::Find(const QString &kundePersnr)

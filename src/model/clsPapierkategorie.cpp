@@ -17,9 +17,7 @@ const QString MaxColumn = QStringLiteral("MaxSeiten");
 
 int fatal(int code, const QString &text)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, UnitPapierKat, code, text, true);
-    return -1;
+    return ReportFatal(UnitPapierKat, code, text);
 }
 
 } // namespace

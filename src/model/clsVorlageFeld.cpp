@@ -36,9 +36,7 @@ TVorlageFeld::TVorlageFeld(kelmirad::RecordSet &query, TFeld &feld, int dbtype)
 
 int TVorlageFeld::Fail(int number, const QString &text)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, UnitVorlageFeld, number, text, true);
-    return -1;
+    return ReportFatal(UnitVorlageFeld, number, text);
 }
 
 int TVorlageFeld::Requery()
