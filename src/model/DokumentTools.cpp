@@ -4,7 +4,6 @@
 #include "DateTimeText.h"
 #include "RecordSet.h"
 #include "UtilityErrors.h"
-#include "clsError.h"
 #include "clsPerfMon.h"
 
 namespace kelmirad::dokument {

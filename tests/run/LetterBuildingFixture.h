@@ -14,15 +14,12 @@
 #include "clsDokumentKunde.h"
 #include "clsDokumentKundeUnterlage.h"
 #include "clsEmpfaenger.h"
-#include "clsFeld.h"
 #include "clsGST.h"
 #include "clsIni.h"
 #include "clsKunde.h"
-#include "clsModule.h"
 #include "clsPerfMon.h"
 #include "clsUnterlage.h"
 #include "clsVorlage.h"
-#include "clsVorlageFeld.h"
 #include "dtaHost.h"
 
 #include <QTemporaryDir>
