@@ -712,6 +712,8 @@ CREATE INDEX idx_Berater_Beraternr ON Berater (Beraternr);
 CREATE INDEX idx_Empfaenger_Personennummer ON Empfaenger (Personennummer);
 CREATE INDEX idx_EmpfaengerDefault_Personennr ON EmpfaengerDefault (Personennummer);
 CREATE INDEX idx_SperrPerson_Personennummer ON SperrPerson (Personennummer);
+-- One row per template name, also when two workstations create it at once
+CREATE UNIQUE INDEX uq_Vorlage_Vorlagename ON Vorlage (Vorlagename);
 
 -- Letters with their recipient's name and printed address block. The recipient table keeps
 -- no street, house number, postcode or town of its own: those four columns stay empty.

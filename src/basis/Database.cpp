@@ -207,6 +207,21 @@ QSqlQuery &Database::execPrepared(const QString &sql, const QVariantList &params
     return query;
 }
 
+bool Database::insertUnlessPresent(const QString &table, const QStringList &columns, const QVariantList &values)
+{
+    if (columns.isEmpty() || columns.size() != values.size())
+        throw DatabaseError(QStringLiteral("%1: Anzahl der Spalten und Werte passt nicht").arg(table));
+    // Both engines leave the row out on a unique key's conflict (SQLite since 3.24); any other
+    // refusal, such as a missing value, still fails. SQLite's INSERT OR IGNORE would hide those.
+    const QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+                        + QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                        + QStringLiteral(") ON CONFLICT DO NOTHING");
+    QSqlQuery &query = execPrepared(sql, values);
+    const bool stored = query.numRowsAffected() > 0;
+    query.finish();
+    return stored;
+}
+
 QStringList Database::splitScript(const QString &script)
 {
     QStringList statements;
@@ -242,6 +257,17 @@ void Database::begin()
     if (m_transactionDepth++ > 0)
         return;
     m_rollbackOnly = false;
+    if (type() == dbtSqlite) {
+        // A unit takes the file's write lock at once: another connection's unit waits for it
+        // to end and then reads what it stored, as a table lock on the server makes it wait.
+        // Begun as a reader, a unit could not write once another unit had written.
+        QSqlQuery begin(handle());
+        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            m_transactionDepth = 0;
+            throw DatabaseError(QStringLiteral("Transaktion konnte nicht begonnen werden: ") + errorText(begin.lastError()));
+        }
+        return;
+    }
     if (!handle().transaction()) {
         m_transactionDepth = 0;
         throw DatabaseError(QStringLiteral("Transaktion konnte nicht begonnen werden: ") + errorText(handle().lastError()));

@@ -72,6 +72,10 @@ public:
     // Like exec, for statements that run again and again (row writes): prepared once per text.
     // The returned query is only valid until the next call with the same text.
     QSqlQuery &execPrepared(const QString &sql, const QVariantList &params);
+    // Stores the row unless a unique key of the table holds its values already: true when it was
+    // stored. Two workstations storing the same row at once get one row, and neither fails on
+    // the duplicate key. Names cannot be bound: the table and columns come from the program.
+    bool insertUnlessPresent(const QString &table, const QStringList &columns, const QVariantList &values);
     // Runs a script of statements, each ending with ';' at the end of a line.
     void execScript(const QString &script);
     static QStringList splitScript(const QString &script);

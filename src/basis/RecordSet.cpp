@@ -354,7 +354,7 @@ void RecordSet::setValue(int index, const QVariant &value)
     m_modified[index] = true;
 }
 
-bool RecordSet::sameValue(const QVariant &a, const QVariant &b)
+bool RecordSet::sameValue(const QVariant &a, const QVariant &b, Qt::CaseSensitivity texts)
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
@@ -362,10 +362,10 @@ bool RecordSet::sameValue(const QVariant &a, const QVariant &b)
         return a.toDouble() == b.toDouble();
     if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime)
         return a.toDateTime() == b.toDateTime();
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+    return a.toString().compare(b.toString(), texts) == 0;
 }
 
-bool RecordSet::locate(const QStringList &fields, const QVariantList &values)
+bool RecordSet::locate(const QStringList &fields, const QVariantList &values, Qt::CaseSensitivity texts)
 {
     if (fields.size() != values.size())
         throw DatabaseError(QStringLiteral("%1: Anzahl der Schlüsselwerte passt nicht").arg(m_name));
@@ -376,13 +376,26 @@ bool RecordSet::locate(const QStringList &fields, const QVariantList &values)
         const QVector<QVariant> &row = m_rows[m_view[v]];
         bool match = true;
         for (int k = 0; k < indexes.size() && match; ++k)
-            match = sameValue(row[indexes[k]], values[k]);
+            match = sameValue(row[indexes[k]], values[k], texts);
         if (match) {
             m_pos = v;
             return true;
         }
     }
     return false;
+}
+
+bool RecordSet::fetch(const QStringList &fields, const QVariantList &values)
+{
+    const QString table = updateTable();
+    if (fields.size() != values.size() || fields.isEmpty() || table.isEmpty())
+        throw DatabaseError(QStringLiteral("%1: Anzahl der Schlüsselwerte passt nicht").arg(m_name));
+    QStringList where;
+    for (const QString &f : fields)
+        where << f + QStringLiteral("=?");
+    setCommandText(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")), values);
+    open();
+    return locate(fields, values, Qt::CaseSensitive);
 }
 
 void RecordSet::append()

@@ -58,8 +58,13 @@ public:
     void setValue(const QString &field, const QVariant &value);
     void setValue(int index, const QVariant &value);
 
-    // Moves to the first row whose fields equal the values, texts compared without regard to case.
-    bool locate(const QStringList &fields, const QVariantList &values);
+    // Moves to the first row whose fields equal the values, texts compared without regard to case
+    // unless told otherwise.
+    bool locate(const QStringList &fields, const QVariantList &values, Qt::CaseSensitivity texts = Qt::CaseInsensitive);
+    // Opens anew on the rows of the table that changes go to whose fields equal the values (bound,
+    // texts compared as stored) and moves to the first of them; false when there is none. For a
+    // row asked for by its key that the rows held do not include.
+    bool fetch(const QStringList &fields, const QVariantList &values);
 
     // The in-memory filter over the rows read (equality, texts without regard to case).
     void setFilter(const Conditions &conditions);
@@ -95,7 +100,7 @@ private:
     void insertBuffer();
     void updateBuffer();
     QVariantList keyValues(const QVector<QVariant> &row, QStringList *keyColumns) const;
-    static bool sameValue(const QVariant &a, const QVariant &b);
+    static bool sameValue(const QVariant &a, const QVariant &b, Qt::CaseSensitivity texts = Qt::CaseInsensitive);
 
     Database &m_db;
     QString m_name;

@@ -79,11 +79,6 @@ int TclsEntity::ShowModal()
     return 0;
 }
 
-int TclsEntity::Report(int number, const QString &text)
-{
-    return ReportFatal(UnitEntity, number, text);
-}
-
 void TclsEntity::Trace(const QString &text) const
 {
     if (xLogging && cLog)
@@ -224,7 +219,7 @@ int TclsEntity::BuildStatement(bool idle)
         }
         xOldSQLStr = xSQLStr;
     } catch (const DatabaseError &e) {
-        return Report(101, xName + QStringLiteral(" (") + xSQLStr + QStringLiteral(") ") + e.message());
+        return ReportFatal(UnitEntity, 101, xName + QStringLiteral(" (") + xSQLStr + QStringLiteral(") ") + e.message());
     }
 
     try {
@@ -233,7 +228,7 @@ int TclsEntity::BuildStatement(bool idle)
         else
             xQuery->setFilter(filterConditions);
     } catch (const DatabaseError &e) {
-        return Report(102, xName + QStringLiteral(" - ") + conditions + QLatin1Char(' ') + e.message());
+        return ReportFatal(UnitEntity, 102, xName + QStringLiteral(" - ") + conditions + QLatin1Char(' ') + e.message());
     }
 
     if (xDump)
@@ -243,17 +238,35 @@ int TclsEntity::BuildStatement(bool idle)
 
 bool TclsEntity::Locate(const QVariant &keyValue)
 {
-    xKeyValue = keyValue;
-    Trace(QStringLiteral(" (Locate): ") + xKeyField + QLatin1Char('/') + QString::number(keyValue.toInt()));
-    bool found = false;
     try {
         const QStringList fields = xKeyField.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        const QVariantList values = keyValue.typeId() == QMetaType::QVariantList ? keyValue.toList() : QVariantList{keyValue};
-        found = xQuery->locate(fields, values);
+        return FindKey(fields, keyValue.typeId() == QMetaType::QVariantList ? keyValue.toList() : QVariantList{keyValue});
     } catch (const DatabaseError &e) {
         GetData();
-        Report(103, e.message());
+        ReportFatal(UnitEntity, 103, e.message());
         return false;
+    }
+}
+
+QString TclsEntity::KeyText(const QString &value)
+{
+    const QString key = value.trimmed();
+    return key.isEmpty() ? QStringLiteral(" ") : key;
+}
+
+bool TclsEntity::FindKey(const QStringList &fields, const QVariantList &values)
+{
+    QVariantList keys;
+    for (const QVariant &v : values)
+        keys << (v.typeId() == QMetaType::QString ? QVariant(KeyText(v.toString())) : v);
+    xKeyValue = keys.size() == 1 ? keys.first() : QVariant(keys);
+    Trace(QStringLiteral(" (Locate): ") + fields.join(QLatin1Char(';')) + QLatin1Char('/') + QString::number(keys.value(0).toInt()));
+    bool found = xQuery->isOpen() && xQuery->locate(fields, keys, Qt::CaseSensitive);
+    if (!found) {
+        // The selection becomes the row; the next build reads the class's own selection again.
+        found = xQuery->fetch(fields, keys);
+        xSQLStr = xQuery->commandText();
+        xParameters = keys;
     }
     GetData();
     return found;
@@ -265,7 +278,7 @@ int TclsEntity::AddDb()
     try {
         xQuery->append();
     } catch (const DatabaseError &e) {
-        return Report(104, e.message());
+        return ReportFatal(UnitEntity, 104, e.message());
     }
     return 1;
 }
@@ -273,7 +286,7 @@ int TclsEntity::AddDb()
 int TclsEntity::Add()
 {
     if (AddDb() != 1)
-        return Report(105, QString());
+        return ReportFatal(UnitEntity, 105, QString());
     return Work();
 }
 
@@ -286,7 +299,7 @@ int TclsEntity::Work()
         if (!key.isEmpty())
             xKeyValue = xQuery->value(key).toInt();
     } catch (const DatabaseError &e) {
-        return Report(106, e.message());
+        return ReportFatal(UnitEntity, 106, e.message());
     }
     return ShowModal();
 }
@@ -297,7 +310,7 @@ int TclsEntity::Delete()
     try {
         xQuery->remove();
     } catch (const DatabaseError &e) {
-        return Report(107, e.message());
+        return ReportFatal(UnitEntity, 107, e.message());
     }
     Trace(QStringLiteral(" (Delete): ok"));
     return 1;
@@ -312,7 +325,7 @@ int TclsEntity::OnStore()
             Trace(QStringLiteral(" (Post): successful"));
         }
     } catch (const DatabaseError &e) {
-        return Report(108, e.message());
+        return ReportFatal(UnitEntity, 108, e.message());
     }
     return 0;
 }
@@ -326,7 +339,7 @@ int TclsEntity::OnCancel()
             Trace(QStringLiteral(" (Cancel): successful"));
         }
     } catch (const DatabaseError &e) {
-        return Report(109, e.message());
+        return ReportFatal(UnitEntity, 109, e.message());
     }
     return 0;
 }
@@ -377,10 +390,10 @@ int TclsEntity::XMLExportAll(pugi::xml_document &doc, pugi::xml_node parent, con
         for (bool ok = xQuery->first(); ok; ok = xQuery->next()) {
             const QString childName = name + QStringLiteral("%1").arg(index++, 5, 10, QLatin1Char('0'));
             if (!XMLExportRec(doc, element, childName))
-                return Report(901, QString());
+                return ReportFatal(UnitEntity, 901, QString());
         }
     } catch (const std::exception &) {
-        return Report(902, QString());
+        return ReportFatal(UnitEntity, 902, QString());
     }
     return 1;
 }
@@ -389,7 +402,7 @@ pugi::xml_node TclsEntity::XMLExportRec(pugi::xml_document &, pugi::xml_node par
 {
     pugi::xml_node element = parent.append_child(name.toUtf8().constData());
     if (!element) {
-        Report(903, QString());
+        ReportFatal(UnitEntity, 903, QString());
         return pugi::xml_node();
     }
     for (int i = 0; i < xQuery->fieldCount(); ++i) {
@@ -397,7 +410,7 @@ pugi::xml_node TclsEntity::XMLExportRec(pugi::xml_document &, pugi::xml_node par
             // The XML writer escapes each value exactly once.
             element.append_attribute(xQuery->fieldName(i).toUtf8().constData()).set_value(xQuery->text(i).toUtf8().constData());
         } catch (const DatabaseError &) {
-            Report(904, QString::number(i) + QLatin1Char('/') + xQuery->fieldName(i));
+            ReportFatal(UnitEntity, 904, QString::number(i) + QLatin1Char('/') + xQuery->fieldName(i));
             return pugi::xml_node();
         }
     }
@@ -409,7 +422,7 @@ int TclsEntity::XMLImportRec(pugi::xml_document &, pugi::xml_node element, TEnti
     try {
         xQuery->append();
     } catch (const DatabaseError &e) {
-        return Report(906, QStringLiteral("0/ Fehler: ") + e.message());
+        return ReportFatal(UnitEntity, 906, QStringLiteral("0/ Fehler: ") + e.message());
     }
     for (int i = 0; i < xQuery->fieldCount(); ++i) {
         const QString field = xQuery->fieldName(i);
@@ -432,7 +445,7 @@ int TclsEntity::XMLImportRec(pugi::xml_document &, pugi::xml_node element, TEnti
             }
         } catch (const DatabaseError &e) {
             xQuery->cancel();
-            return Report(906, QString::number(i) + QLatin1Char('/') + field + QStringLiteral(" Fehler: ") + e.message());
+            return ReportFatal(UnitEntity, 906, QString::number(i) + QLatin1Char('/') + field + QStringLiteral(" Fehler: ") + e.message());
         }
     }
     try {
@@ -440,7 +453,7 @@ int TclsEntity::XMLImportRec(pugi::xml_document &, pugi::xml_node element, TEnti
     } catch (const DatabaseError &e) {
         xQuery->cancel();
         if (mode == mShowError)
-            return Report(906, QStringLiteral("Fehler beim Schreiben des Datensatzes - ") + e.message());
+            return ReportFatal(UnitEntity, 906, QStringLiteral("Fehler beim Schreiben des Datensatzes - ") + e.message());
         // A silent import goes on, but the skipped row is counted and written down.
         ++xSkippedRows;
         if (cError)
@@ -458,10 +471,10 @@ int TclsEntity::XMLImportAll(pugi::xml_document &doc, pugi::xml_node node, TEnti
             if (child.type() != pugi::node_element)
                 continue;
             if (XMLImportRec(doc, child, mode) != 1)
-                return Report(905, QString());
+                return ReportFatal(UnitEntity, 905, QString());
         }
     } catch (const std::exception &) {
-        return Report(905, QString());
+        return ReportFatal(UnitEntity, 905, QString());
     }
     return 1;
 }

@@ -63,8 +63,18 @@ public:
     int BuildSQL();
     int BuildSQLidle();
 
-    // A QVariantList for several key columns.
+    // A QVariantList for several key columns. Finds the row as FindKey does; error 103 on failure.
     bool Locate(const QVariant &keyValue);
+    // The one way to a row by its key (or another column set whose values name one row): the
+    // row among those the query holds, else the query is opened on the row, read from the table
+    // by the bound values, so that a selection never read (as after the program start) or read
+    // before another workstation wrote the row still finds it. Texts are taken as KeyText makes
+    // them. Moves to the row, reads it with GetData and returns whether it exists; database
+    // errors throw.
+    bool FindKey(const QStringList &fields, const QVariantList &values);
+    // How a key text is stored and looked up alike: without the blanks around it that the host
+    // pads its fields with; an empty key is kept as one blank, as empty texts are written.
+    static QString KeyText(const QString &value);
     int AddDb();
     int Add();
     int Work();
@@ -106,7 +116,6 @@ public:
     QString DumpFileName() const { return xDumpFileName; }
 
 protected:
-    int Report(int number, const QString &text);
     void Trace(const QString &text) const;
     int BuildStatement(bool idle);
 

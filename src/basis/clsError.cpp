@@ -11,9 +11,14 @@ TSBError *cError = nullptr;
 
 int ReportFatal(int unit, int number, const QString &text)
 {
-    if (cError)
-        cError->AddLogLineStd(TSBError::sevFatal, unit, number, text, true);
+    ReportLine(TSBError::sevFatal, unit, number, text);
     return -1;
+}
+
+void ReportLine(int severity, int unit, int number, const QString &text)
+{
+    if (cError)
+        cError->AddLogLineStd(severity, unit, number, text, true);
 }
 
 TSBError::TSBError(int programKind, kelmirad::MessageSink *memo) : xErrMemo(memo)

@@ -83,6 +83,8 @@ extern TSBError *cError;
 // An internal error (severity 90) of the unit through the error collector, when there is one,
 // with the display flag; always -1, the result of a failed operation.
 int ReportFatal(int unit, int number, const QString &text);
+// A line of the unit at another severity (what a check found), with the display flag.
+void ReportLine(int severity, int unit, int number, const QString &text);
 
 // Keeps the collector from raising while a caller must not be interrupted.
 class NonInteractiveScope {

@@ -110,11 +110,6 @@ TSBIni::~TSBIni()
         SBIni = nullptr;
 }
 
-int TSBIni::Report(int number, const QString &text)
-{
-    return ReportFatal(UnitIni, number, text);
-}
-
 int TSBIni::GetFirst(TIniData &data)
 {
     try {
@@ -147,16 +142,16 @@ int TSBIni::XMLExportAll(pugi::xml_document &doc, pugi::xml_node parent, const Q
     try {
         pugi::xml_node element = parent.append_child(name.toUtf8().constData());
         if (!element)
-            return Report(901, QString());
+            return ReportFatal(UnitIni, 901, QString());
         int index = 0;
         for (bool ok = xQuery.first(); ok; ok = xQuery.next()) {
             const QString childName = name + QStringLiteral("%1").arg(index++, 5, 10, QLatin1Char('0'));
             if (!XMLExportRec(doc, element, childName))
-                return Report(903, QString());
+                return ReportFatal(UnitIni, 903, QString());
         }
         return 1;
     } catch (const kelmirad::DatabaseError &) {
-        return Report(904, QString());
+        return ReportFatal(UnitIni, 904, QString());
     }
 }
 
@@ -164,7 +159,7 @@ pugi::xml_node TSBIni::XMLExportRec(pugi::xml_document &, pugi::xml_node parent,
 {
     pugi::xml_node element = parent.append_child(name.toUtf8().constData());
     if (!element) {
-        Report(901, QString());
+        ReportFatal(UnitIni, 901, QString());
         return pugi::xml_node();
     }
     for (int i = 0; i < xQuery.fieldCount(); ++i) {
@@ -172,7 +167,7 @@ pugi::xml_node TSBIni::XMLExportRec(pugi::xml_document &, pugi::xml_node parent,
             // The XML writer escapes quotation marks and ampersands; the text is kept as it is.
             element.append_attribute(xQuery.fieldName(i).toUtf8().constData()).set_value(xQuery.text(i).toUtf8().constData());
         } catch (const kelmirad::DatabaseError &) {
-            Report(902, QString::number(i) + QLatin1Char('/') + xQuery.fieldName(i));
+            ReportFatal(UnitIni, 902, QString::number(i) + QLatin1Char('/') + xQuery.fieldName(i));
             return pugi::xml_node();
         }
     }

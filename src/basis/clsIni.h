@@ -172,7 +172,6 @@ public:
 private:
     template <class... Default>
     TSBSingleIni *add(int key, const QString &description, TSBIniMode mode, Default... defaultValue);
-    static int Report(int number, const QString &text);
 
     kelmirad::RecordSet &xQuery;
     std::vector<std::unique_ptr<TSBSingleIni>> xSettings;

@@ -47,11 +47,6 @@ TSBSingleIni::TSBSingleIni(kelmirad::RecordSet &query, int key, const QString &d
     ReadInternal();
 }
 
-int TSBSingleIni::Fatal(int number, const QString &text)
-{
-    return ReportFatal(UnitIniBase, number, text);
-}
-
 int TSBSingleIni::ReadInternal()
 {
     if (!xIsEmpty)
@@ -79,7 +74,7 @@ int TSBSingleIni::ReadInternal()
         xIsEmpty = false;
         return 1;
     } catch (const kelmirad::DatabaseError &) {
-        return Fatal(102, xDescription);
+        return ReportFatal(UnitIniBase, 102, xDescription);
     }
 }
 
@@ -88,13 +83,15 @@ int TSBSingleIni::WriteInternal()
     if (!xWriteImmed)
         return 1;
     try {
-        if (xQuery.locate({KeyField}, {xKey})) {
-            xQuery.edit();
-        } else {
-            xQuery.append();
-            xQuery.setValue(KeyField, xKey);
-            xQuery.setValue(QStringLiteral("Beschreibung"), xDescription);
+        if (!xQuery.locate({KeyField}, {xKey})) {
+            // The row may have been appended by another workstation since the table was read:
+            // then that row is written, not a second one.
+            xQuery.database().insertUnlessPresent(QStringLiteral("Ini"), {KeyField, QStringLiteral("Beschreibung")}, {xKey, xDescription});
+            xQuery.open();
+            if (!xQuery.locate({KeyField}, {xKey}))
+                return ReportFatal(UnitIniBase, 101, QString::number(xKey));
         }
+        xQuery.edit();
         const QString column = QString::fromLatin1(columnOf(xMode));
         switch (xMode) {
         case mAlpha: xQuery.setValue(column, xValAlpha); break;
@@ -107,7 +104,7 @@ int TSBSingleIni::WriteInternal()
     } catch (const kelmirad::DatabaseError &) {
         if (xQuery.isOpen())
             xQuery.cancel();
-        return Fatal(101, QString::number(xKey));
+        return ReportFatal(UnitIniBase, 101, QString::number(xKey));
     }
 }
 
@@ -154,11 +151,11 @@ bool TSBSingleIni::ensureRead()
 QString TSBSingleIni::ReadAlpha()
 {
     if (xMode != mAlpha) {
-        Fatal(105, xDescription);
+        ReportFatal(UnitIniBase, 105, xDescription);
         return QString();
     }
     if (!ensureRead()) {
-        Fatal(106, xDescription);
+        ReportFatal(UnitIniBase, 106, xDescription);
         return QString();
     }
     return xValAlpha;
@@ -167,20 +164,20 @@ QString TSBSingleIni::ReadAlpha()
 int TSBSingleIni::ReadNum()
 {
     if (xMode != mNum)
-        return Fatal(103, xDescription);
+        return ReportFatal(UnitIniBase, 103, xDescription);
     if (!ensureRead())
-        return Fatal(104, xDescription);
+        return ReportFatal(UnitIniBase, 104, xDescription);
     return xValNum;
 }
 
 bool TSBSingleIni::ReadBoole()
 {
     if (xMode != mBoolean) {
-        Fatal(107, xDescription);
+        ReportFatal(UnitIniBase, 107, xDescription);
         return false;
     }
     if (!ensureRead()) {
-        Fatal(108, xDescription);
+        ReportFatal(UnitIniBase, 108, xDescription);
         return false;
     }
     return xValBoole;

@@ -48,8 +48,6 @@ public:
 private:
     int ReadInternal();
     int WriteInternal();
-    // A fatal report of this unit; returns -1.
-    static int Fatal(int number, const QString &text);
     // Reads the row when it has not been read yet; false when that failed.
     bool ensureRead();
 

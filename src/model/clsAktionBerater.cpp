@@ -11,11 +11,6 @@ namespace {
 
 constexpr int UnitAktionBerater = 9;
 
-int report(int number)
-{
-    return ReportFatal(UnitAktionBerater, number, QString());
-}
-
 } // namespace
 
 TAktionBerater::TAktionBerater(RecordSet &query, int dbtype)
@@ -40,13 +35,13 @@ int TAktionBerater::SetFilter(int run, TAktionBeraterRec &rec)
 {
     AddFilterInt(QStringLiteral("Aktionsnummer"), run);
     if (reread() < 0)
-        return report(101);
+        return ReportFatal(UnitAktionBerater, 101, QString());
     xCnInQuery = xQuery->recordCount();
     try {
         if (!xQuery->first())
             return 0;
     } catch (const DatabaseError &) {
-        return report(101);
+        return ReportFatal(UnitAktionBerater, 101, QString());
     }
     return GetData(rec);
 }
@@ -57,7 +52,7 @@ int TAktionBerater::GetNext(TAktionBeraterRec &rec)
         if (!xQuery->next())
             return 0;
     } catch (const DatabaseError &) {
-        return report(102);
+        return ReportFatal(UnitAktionBerater, 102, QString());
     }
     return GetData(rec);
 }
@@ -72,7 +67,7 @@ int TAktionBerater::GetData(TAktionBeraterRec &rec)
         rec.Anzahl = xQuery->value(QStringLiteral("Anzahl")).toInt();
         rec.AnzahlGedruckt = xQuery->value(QStringLiteral("AnzahlGedruckt")).toInt();
     } catch (const DatabaseError &) {
-        return report(103);
+        return ReportFatal(UnitAktionBerater, 103, QString());
     }
     xAktionBeraterrec = rec;
     return 1;
@@ -86,9 +81,9 @@ int TAktionBerater::GetAktionBerater(int run, int berater, TAktionBeraterRec &re
     }
     try {
         if (!xQuery->locate({QStringLiteral("Aktionsnummer"), QStringLiteral("Beraternr")}, {run, berater}))
-            return report(104);
+            return ReportFatal(UnitAktionBerater, 104, QString());
     } catch (const DatabaseError &) {
-        return report(105);
+        return ReportFatal(UnitAktionBerater, 105, QString());
     }
     return GetData(rec);
 }

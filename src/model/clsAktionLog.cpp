@@ -15,11 +15,6 @@ constexpr int UnitAktionLog = 13;
 const QString TableName = QStringLiteral("AktionLog");
 const QString SupportText = QStringLiteral(" (Interner Fehler. Bitte kontaktieren Sie den Support.)");
 
-int report(int number, const QString &text)
-{
-    return ReportFatal(UnitAktionLog, number, text);
-}
-
 } // namespace
 
 TAktionLog::TAktionLog(RecordSet &query, int dbtype)
@@ -38,11 +33,11 @@ int TAktionLog::SetAktionsnummer(int run)
     RemoveOrderAll();
     AddOrder(QStringLiteral("Lnr"), false);
     if (BuildSQL() < 0)
-        return report(101, QString::number(run));
+        return ReportFatal(UnitAktionLog, 101, QString::number(run));
     try {
         xLnr = xQuery->last() ? xQuery->value(QStringLiteral("Lnr")).toInt() : 0;
     } catch (const DatabaseError &e) {
-        return report(101, QString::number(run) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitAktionLog, 101, QString::number(run) + QStringLiteral(" - ") + e.message());
     }
     xcnFatal = xcnError = xcnWarning = xcnInfo = 0;
     return 1;
@@ -105,7 +100,7 @@ int TAktionLog::DisplayLog(int run, QStringList &lines)
         while (query.next())
             lines << query.value(0).toString();
     } catch (const DatabaseError &e) {
-        return report(103, QString::number(run) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitAktionLog, 103, QString::number(run) + QStringLiteral(" - ") + e.message());
     }
     return 1;
 }
@@ -118,7 +113,7 @@ int TAktionLog::DeleteAktion(int run)
         if (count.next() && count.value(0).toInt() > 0)
             db.exec(QStringLiteral("DELETE FROM AktionLog WHERE Aktionsnummer = ?"), {run});
     } catch (const DatabaseError &e) {
-        return report(104, QString::number(run) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitAktionLog, 104, QString::number(run) + QStringLiteral(" - ") + e.message());
     }
     return 1;
 }

@@ -11,11 +11,6 @@ namespace {
 
 constexpr int UnitAktionVorlage = 10;
 
-int report(int number)
-{
-    return ReportFatal(UnitAktionVorlage, number, QString());
-}
-
 const QStringList &key()
 {
     static const QStringList fields = {QStringLiteral("Aktionsnummer"), QStringLiteral("Vorlagenr")};
@@ -40,7 +35,7 @@ int TAktionVorlage::GetData(TAktionVorlageRec &rec)
         rec.vorlageanzahl = xQuery->value(QStringLiteral("Anzahl")).toInt();
         rec.vorlageanzahlgedruckt = xQuery->value(QStringLiteral("AnzahlGedruckt")).toInt();
     } catch (const DatabaseError &) {
-        return report(101);
+        return ReportFatal(UnitAktionVorlage, 101, QString());
     }
     return 1;
 }
@@ -53,9 +48,9 @@ int TAktionVorlage::GetAktionVorlage(int run, int vorlage, TAktionVorlageRec &re
         if (!found && Requery() >= 0)
             found = xQuery->locate(key(), {run, vorlage});
         if (!found)
-            return report(102);
+            return ReportFatal(UnitAktionVorlage, 102, QString());
     } catch (const DatabaseError &) {
-        return report(103);
+        return ReportFatal(UnitAktionVorlage, 103, QString());
     }
     return GetData(rec);
 }

@@ -11,11 +11,6 @@ namespace {
 
 constexpr int UnitAktionVorlageBerater = 11;
 
-int report(int number)
-{
-    return ReportFatal(UnitAktionVorlageBerater, number, QString());
-}
-
 } // namespace
 
 TAktionVorlageBerater::TAktionVorlageBerater(RecordSet &query, int dbtype)
@@ -44,12 +39,12 @@ int TAktionVorlageBerater::SetFilter(int run, int vorlage, TAktionVorlageBerater
     else
         AddFilterInt(QStringLiteral("Beraternr"), berater);
     if (reread() < 0)
-        return report(102);
+        return ReportFatal(UnitAktionVorlageBerater, 102, QString());
     try {
         if (!xQuery->first())
             return 0;
     } catch (const DatabaseError &) {
-        return report(102);
+        return ReportFatal(UnitAktionVorlageBerater, 102, QString());
     }
     return GetData(rec);
 }
@@ -67,7 +62,7 @@ int TAktionVorlageBerater::GetNext(TAktionVorlageBeraterRec &rec)
         if (!xQuery->next())
             return 0;
     } catch (const DatabaseError &) {
-        return report(103);
+        return ReportFatal(UnitAktionVorlageBerater, 103, QString());
     }
     return GetData(rec);
 }
@@ -83,7 +78,7 @@ int TAktionVorlageBerater::GetData(TAktionVorlageBeraterRec &rec)
         rec.anzahl = xQuery->value(QStringLiteral("Anzahl")).toInt();
         rec.anzahlgedruckt = xQuery->value(QStringLiteral("AnzahlGedruckt")).toInt();
     } catch (const DatabaseError &) {
-        return report(101);
+        return ReportFatal(UnitAktionVorlageBerater, 101, QString());
     }
     xAktionVorlageberaterRec = rec;
     return 1;
@@ -99,9 +94,9 @@ int TAktionVorlageBerater::GetAktionVorlageBerater(int run, int vorlage, TAktion
     try {
         if (!xQuery->locate({QStringLiteral("Aktionsnummer"), QStringLiteral("Vorlagenr"), QStringLiteral("Beraternr")},
                             {run, vorlage, berater}))
-            return report(104);
+            return ReportFatal(UnitAktionVorlageBerater, 104, QString());
     } catch (const DatabaseError &) {
-        return report(105);
+        return ReportFatal(UnitAktionVorlageBerater, 105, QString());
     }
     return GetData(rec);
 }

@@ -14,6 +14,7 @@
 #include "UtilityErrors.h"
 
 #include <QDir>
+#include <QSqlQuery>
 
 using kelmirad::DatabaseError;
 using kelmirad::RecordSet;
@@ -23,11 +24,6 @@ TAktion *cAktion = nullptr;
 namespace {
 
 constexpr int UnitAktion = 19;
-
-int report(int number, const QString &text)
-{
-    return ReportFatal(UnitAktion, number, text);
-}
 
 void cancelQuietly(RecordSet &query)
 {
@@ -66,10 +62,7 @@ QString TAktion::GetFolder() const
 
 bool TAktion::locateRun(int run)
 {
-    static const QStringList key = {QStringLiteral("Aktionsnummer")};
-    if (xQuery->isOpen() && xQuery->locate(key, {run}))
-        return true;
-    return BuildSQL() >= 0 && xQuery->locate(key, {run});
+    return FindKey({xKeyField}, {run});
 }
 
 void TAktion::makeCurrent(int run)
@@ -111,7 +104,7 @@ int TAktion::CreateAktion(const QString &name, const QString &user, bool testAkt
     }
     const QString full = GetFolder();
     if (full.isEmpty() || !QDir().mkpath(full))
-        return report(101, folder);
+        return ReportFatal(UnitAktion, 101, folder);
     return run;
 }
 
@@ -146,17 +139,21 @@ int TAktion::GetData(TAktionRec &rec)
         rec.IsFehlerhaft = xQuery->value(QStringLiteral("AktionFehlerhaft")).toBool();
         return 1;
     } catch (const DatabaseError &e) {
-        return report(102, e.message());
+        return ReportFatal(UnitAktion, 102, e.message());
     }
 }
 
 int TAktion::GetLast(TAktionRec &rec)
 {
+    // A walk back over the runs starts from all of them: the selection may hold only the run
+    // last looked up.
+    if (BuildSQL() < 0)
+        return -1;
     try {
         if (!xQuery->last())
             return -1;
     } catch (const DatabaseError &e) {
-        return report(103, e.message());
+        return ReportFatal(UnitAktion, 103, e.message());
     }
     return GetData(rec) == 1 ? 1 : -1;
 }
@@ -167,7 +164,7 @@ int TAktion::GetPrior(TAktionRec &rec)
         if (!xQuery->prior())
             return -1;
     } catch (const DatabaseError &e) {
-        return report(104, e.message());
+        return ReportFatal(UnitAktion, 104, e.message());
     }
     return GetData(rec) == 1 ? 1 : -1;
 }
@@ -176,9 +173,9 @@ int TAktion::GetAktion(int run, TAktionRec &rec)
 {
     try {
         if (!locateRun(run))
-            return report(105, QString::number(run));
+            return ReportFatal(UnitAktion, 105, QString::number(run));
     } catch (const DatabaseError &e) {
-        return report(106, QString::number(run) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitAktion, 106, QString::number(run) + QStringLiteral(" - ") + e.message());
     }
     return GetData(rec) == 1 ? 1 : -1;
 }
@@ -187,13 +184,13 @@ int TAktion::RenameAktion(int run, const QString &name)
 {
     try {
         if (!locateRun(run))
-            return report(111, QString::number(run));
+            return ReportFatal(UnitAktion, 111, QString::number(run));
         xQuery->edit();
         xQuery->setValue(QStringLiteral("Aktionname"), name);
         xQuery->post();
     } catch (const DatabaseError &e) {
         cancelQuietly(*xQuery);
-        return report(112, QString::number(run) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitAktion, 112, QString::number(run) + QStringLiteral(" - ") + e.message());
     }
     if (run == xAktionsnummer)
         xAktionName = name;
@@ -204,10 +201,10 @@ int TAktion::DeleteAktion(int run)
 {
     try {
         if (!locateRun(run))
-            return report(107, QString::number(run));
+            return ReportFatal(UnitAktion, 107, QString::number(run));
         xQuery->remove();
     } catch (const DatabaseError &e) {
-        return report(108, QString::number(run) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitAktion, 108, QString::number(run) + QStringLiteral(" - ") + e.message());
     }
     if (cAktionLog)
         cAktionLog->DeleteAktion(run);
@@ -216,14 +213,22 @@ int TAktion::DeleteAktion(int run)
 
 int TAktion::GetCnAktion() const
 {
-    return xQuery->recordCount();
+    // Asked of the table: the selection may hold only the run last looked up.
+    try {
+        QSqlQuery count = xQuery->database().exec(QStringLiteral("SELECT COUNT(*) FROM Aktion"));
+        return count.next() ? count.value(0).toInt() : 0;
+    } catch (const DatabaseError &) {
+        return -1;
+    }
 }
 
 QDateTime TAktion::GetOldestAktion()
 {
     try {
-        if (xQuery->first())
-            return xQuery->value(QStringLiteral("Datum")).toDateTime();
+        QSqlQuery oldest = xQuery->database().exec(
+            QStringLiteral("SELECT Datum FROM Aktion WHERE Aktionsnummer = (SELECT MIN(Aktionsnummer) FROM Aktion)"));
+        if (oldest.next())
+            return kelmirad::Database::normalise(oldest.value(0), QMetaType::QDateTime).toDateTime();
     } catch (const DatabaseError &) {
     }
     return QDateTime();
@@ -301,7 +306,7 @@ int TAktion::ClearAktionen()
     try {
         // Runs of other workstations count as well.
         if (BuildSQL() < 0)
-            return report(110, QString());
+            return ReportFatal(UnitAktion, 110, QString());
         bool more = xQuery->first();
         while (more) {
             if (xQuery->value(QStringLiteral("AktionFehlerhaft")).toBool()) {
@@ -313,7 +318,7 @@ int TAktion::ClearAktionen()
             }
         }
     } catch (const DatabaseError &e) {
-        return report(110, e.message());
+        return ReportFatal(UnitAktion, 110, e.message());
     }
     return 1;
 }
@@ -355,9 +360,7 @@ int TAktion::XMLImport(pugi::xml_document &doc, pugi::xml_node node, const QStri
         return -1;
     try {
         // Asked of the database itself: another workstation may have imported it meanwhile.
-        if (BuildSQL() < 0)
-            return -1;
-        if (xQuery->locate({QStringLiteral("Aktionsnummer")}, {number})) {
+        if (FindKey({xKeyField}, {number})) {
             kelmirad::interaction().error(QStringLiteral("Aktion ") + QString::number(number)
                                           + QStringLiteral(" wurde bereits aus dem Archiv importiert."));
             return -1;

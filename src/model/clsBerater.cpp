@@ -21,11 +21,6 @@ constexpr int UnitBerater = 2;
 const QStringList KeyFields = {QStringLiteral("EMPF_GST"), QStringLiteral("EMPF_SC"), QStringLiteral("EMPF_BP")};
 const QString Fail = QStringLiteral("@FAIL@");
 
-int fatal(int code, const QString &text)
-{
-    return ReportFatal(UnitBerater, code, text);
-}
-
 void warning(int code, const QString &text)
 {
     if (cError)
@@ -89,7 +84,7 @@ int TBerater::PutBerater(TBeraterRec &rec, bool updateAllowed, bool &isNew, bool
         isNew = true;
         return updateAllowed ? AppendBerater(rec) : -1;
     } catch (const DatabaseError &e) {
-        return fatal(105, BuildBeraterKey(rec.gst, rec.sc, rec.bp) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitBerater, 105, BuildBeraterKey(rec.gst, rec.sc, rec.bp) + QStringLiteral(" - ") + e.message());
     }
 }
 
@@ -132,7 +127,7 @@ int TBerater::UpdateBerater(const TBeraterRec &rec)
         return 1;
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fatal(104, BuildBeraterKey(rec.gst, rec.sc, rec.bp) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitBerater, 104, BuildBeraterKey(rec.gst, rec.sc, rec.bp) + QStringLiteral(" - ") + e.message());
     }
 }
 
@@ -168,7 +163,7 @@ int TBerater::WriteBerater(const TBeraterRec &rec, bool update)
         }
         return 1;
     } catch (const DatabaseError &e) {
-        return fatal(101, BuildBeraterKey(rec.gst, rec.sc, rec.bp) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitBerater, 101, BuildBeraterKey(rec.gst, rec.sc, rec.bp) + QStringLiteral(" - ") + e.message());
     }
 }
 
@@ -185,7 +180,7 @@ int TBerater::GetBerater(int number)
                 result = 1;
             }
         } catch (const DatabaseError &e) {
-            fatal(103, QString::number(number) + QStringLiteral(" - ") + e.message());
+            ReportFatal(UnitBerater, 103, QString::number(number) + QStringLiteral(" - ") + e.message());
         }
     }
     if (PerfMon)
@@ -237,7 +232,7 @@ bool TBerater::Existberater(int gst, int sc, int bp)
     try {
         return xQuery->locate(KeyFields, {gst, sc, bp});
     } catch (const DatabaseError &e) {
-        fatal(109, BuildBeraterKey(gst, sc, bp) + QStringLiteral(" - ") + e.message());
+        ReportFatal(UnitBerater, 109, BuildBeraterKey(gst, sc, bp) + QStringLiteral(" - ") + e.message());
         return false;
     }
 }
@@ -317,7 +312,7 @@ int TBerater::CheckBeraterNr()
         return 1;
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fatal(106, e.message());
+        return ReportFatal(UnitBerater, 106, e.message());
     }
 }
 
@@ -361,7 +356,7 @@ int TBerater::PlausiUnterschriften(int gst, int sc, int bp)
         return 1;
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fatal(107, BuildBeraterKey(gst, sc, bp) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitBerater, 107, BuildBeraterKey(gst, sc, bp) + QStringLiteral(" - ") + e.message());
     }
 }
 
@@ -377,7 +372,7 @@ int TBerater::Plausi()
             keys.append({xQuery->value(QStringLiteral("EMPF_GST")).toInt(), xQuery->value(QStringLiteral("EMPF_SC")).toInt(),
                          xQuery->value(QStringLiteral("EMPF_BP")).toInt()});
     } catch (const DatabaseError &e) {
-        return fatal(108, e.message());
+        return ReportFatal(UnitBerater, 108, e.message());
     }
     int result = 1;
     for (const Key &key : keys)
@@ -402,7 +397,7 @@ int TBerater::appendDefault(int sc, int bp, const QString &name)
         xQuery->setValue(QStringLiteral("Ber_Vorname"), QStringLiteral("Standard"));
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fatal(101, BuildBeraterKey(DefaultGST, sc, bp) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitBerater, 101, BuildBeraterKey(DefaultGST, sc, bp) + QStringLiteral(" - ") + e.message());
     }
     if (OnStore() != 0) {
         xQuery->cancel();

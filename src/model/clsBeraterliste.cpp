@@ -15,11 +15,6 @@ namespace {
 
 constexpr int UnitBeraterListe = 20;
 
-int fatal(int code, const QString &text)
-{
-    return ReportFatal(UnitBeraterListe, code, text);
-}
-
 bool clerks(TBeraterListeMode mode)
 {
     return mode == mberaterlisteSB;
@@ -45,11 +40,11 @@ int TclsBeraterliste::SetFilter(int run)
     xAktionsnummer = run;
     AddFilterInt(QStringLiteral("Aktionsnummer"), run);
     if (BuildSQL() < 0)
-        return fatal(107, QString::number(run));
+        return ReportFatal(UnitBeraterListe, 107, QString::number(run));
     try {
         xQuery->first();
     } catch (const DatabaseError &e) {
-        return fatal(107, QString::number(run) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitBeraterListe, 107, QString::number(run) + QStringLiteral(" - ") + e.message());
     }
     return GetData();
 }
@@ -113,6 +108,6 @@ int TclsBeraterliste::GetBeraterlisteCn(int run, int number)
             return -1;
         return xQuery->value(QStringLiteral("Anzahl")).toInt();
     } catch (const DatabaseError &e) {
-        return fatal(106, QString::number(run) + QLatin1Char('/') + QString::number(number) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitBeraterListe, 106, QString::number(run) + QLatin1Char('/') + QString::number(number) + QStringLiteral(" - ") + e.message());
     }
 }

@@ -28,11 +28,6 @@ namespace {
 
 constexpr int UnitDokument = 14;
 
-int fail(int number, const QString &text)
-{
-    return ReportFatal(UnitDokument, number, text);
-}
-
 QString eightDigits(int dokumentID)
 {
     // At least eight digits: a longer number keeps all of its digits, so no two letters share a file.
@@ -112,8 +107,7 @@ QString TclsDokument::Statement(int dokumentID) const
 
 bool TclsDokument::LocateDokument(int dokumentID)
 {
-    xKeyValue = dokumentID;
-    return xQuery->locate({xKeyField}, {dokumentID});
+    return FindKey({xKeyField}, {dokumentID});
 }
 
 int TclsDokument::AddDokument(const TDokumentrec &rec)
@@ -156,8 +150,8 @@ int TclsDokument::AddDokument(const TDokumentrec &rec)
             q.setValue(QStringLiteral("ErzeugtAm"), DateNotSet());
             q.setValue(QStringLiteral("Gedruckt"), false);
             q.setValue(QStringLiteral("GedrucktAm"), DateNotSet());
-            q.setValue(QStringLiteral("EmpfPersnr"), r.empf_persnr);
-            q.setValue(QStringLiteral("EmpfAdressID"), r.empf_adressid);
+            q.setValue(QStringLiteral("EmpfPersnr"), KeyText(r.empf_persnr));
+            q.setValue(QStringLiteral("EmpfAdressID"), KeyText(r.empf_adressid));
             q.setValue(QStringLiteral("DokMemo"), r.DokMemo);
             q.setValue(QStringLiteral("BeraternrAlt"), r.beraternralt);
             q.setValue(QStringLiteral("SachbearbeiternrAlt"), r.sachbearbeiternralt);
@@ -165,7 +159,7 @@ int TclsDokument::AddDokument(const TDokumentrec &rec)
         });
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fail(101, e.message());
+        return ReportFatal(UnitDokument, 101, e.message());
     }
 }
 
@@ -177,7 +171,7 @@ int TclsDokument::GetNextDokId()
     try {
         return xDatabaseHelper->GetNextFreeID(QStringLiteral("Dokument"), xKeyField);
     } catch (const DatabaseError &e) {
-        return fail(114, e.message());
+        return ReportFatal(UnitDokument, 114, e.message());
     }
 }
 
@@ -247,7 +241,7 @@ int TclsDokument::GetData(TDokumentrec &rec)
         rec.DokMemo = textOf(q, QStringLiteral("DokMemo"));
         rec.DatumLetzteEMail = dateTimeOf(q, QStringLiteral("DatumLetzteEMail"));
     } catch (const DatabaseError &e) {
-        return fail(102, e.message());
+        return ReportFatal(UnitDokument, 102, e.message());
     }
     CorrectDokument(rec, true);
     xDokumentrec = rec;
@@ -266,9 +260,9 @@ int TclsDokument::GetDokument(int dokumentID, TDokumentrec &rec)
 {
     try {
         if (!LocateDokument(dokumentID))
-            return fail(104, Statement(dokumentID));
+            return ReportFatal(UnitDokument, 104, Statement(dokumentID));
     } catch (const DatabaseError &e) {
-        return fail(105, Statement(dokumentID) + QStringLiteral(" OrgMsg: ") + e.message());
+        return ReportFatal(UnitDokument, 105, Statement(dokumentID) + QStringLiteral(" OrgMsg: ") + e.message());
     }
     return GetData(rec);
 }
@@ -287,7 +281,7 @@ int TclsDokument::FindDokumentID(int aktionsnummer, const QString &empfPersnr, i
 {
     QSqlQuery &found = xQuery->database().execPrepared(
         QStringLiteral("SELECT MIN(DokumentID) FROM Dokument WHERE Aktionsnummer=? AND Vorlagenr=? AND EmpfPersnr=? AND EmpfAdressID=?"),
-        {aktionsnummer, vorlagenr, empfPersnr, empfAdressID});
+        {aktionsnummer, vorlagenr, KeyText(empfPersnr), KeyText(empfAdressID)});
     const int dokumentID = found.next() && !found.value(0).isNull() ? found.value(0).toInt() : -1;
     found.finish();
     return dokumentID;
@@ -368,7 +362,7 @@ int TclsDokument::UpdateCreation(int dokumentID, int anzahlSeiten, int papierkat
 {
     try {
         if (!LocateDokument(dokumentID))
-            return fail(107, QString::number(dokumentID));
+            return ReportFatal(UnitDokument, 107, QString::number(dokumentID));
         RecordSet &q = *xQuery;
         const bool printed = boolOf(q, QStringLiteral("Gedruckt"));
         q.edit();
@@ -387,7 +381,7 @@ int TclsDokument::UpdateCreation(int dokumentID, int anzahlSeiten, int papierkat
         q.post();
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fail(108, QString::number(dokumentID) + QLatin1Char(' ') + e.message());
+        return ReportFatal(UnitDokument, 108, QString::number(dokumentID) + QLatin1Char(' ') + e.message());
     }
     return 1;
 }
@@ -396,7 +390,7 @@ int TclsDokument::UpdatePrint(int dokumentID)
 {
     try {
         if (!LocateDokument(dokumentID))
-            return fail(109, QString::number(dokumentID));
+            return ReportFatal(UnitDokument, 109, QString::number(dokumentID));
         RecordSet &q = *xQuery;
         const bool printedBefore = boolOf(q, QStringLiteral("Gedruckt"));
         q.edit();
@@ -406,7 +400,7 @@ int TclsDokument::UpdatePrint(int dokumentID)
         return printedBefore ? 0 : 1;
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fail(110, QString::number(dokumentID) + QLatin1Char(' ') + e.message());
+        return ReportFatal(UnitDokument, 110, QString::number(dokumentID) + QLatin1Char(' ') + e.message());
     }
 }
 
@@ -414,7 +408,7 @@ int TclsDokument::UpdateBlock(int dokumentID, bool block)
 {
     try {
         if (!LocateDokument(dokumentID))
-            return fail(111, QString::number(dokumentID));
+            return ReportFatal(UnitDokument, 111, QString::number(dokumentID));
         RecordSet &q = *xQuery;
         if (boolOf(q, QStringLiteral("NichtDruckbar")) == block)
             return 0;
@@ -430,7 +424,7 @@ int TclsDokument::UpdateBlock(int dokumentID, bool block)
         q.post();
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fail(112, QString::number(dokumentID) + QLatin1Char(' ') + e.message());
+        return ReportFatal(UnitDokument, 112, QString::number(dokumentID) + QLatin1Char(' ') + e.message());
     }
     return 1;
 }
@@ -459,14 +453,14 @@ int TclsDokument::UpdateBlockExt(int aktionsnummer, int vorlagenr, int beraternr
         xQuery->open();
         return changed;
     } catch (const DatabaseError &e) {
-        return fail(113, sql + QLatin1Char(' ') + e.message());
+        return ReportFatal(UnitDokument, 113, sql + QLatin1Char(' ') + e.message());
     }
 }
 
 int TclsDokument::SetHasChanged(int dokumentID, bool changed)
 {
     if (!LocateDokument(dokumentID))
-        return fail(111, QString::number(dokumentID));
+        return ReportFatal(UnitDokument, 111, QString::number(dokumentID));
     xQuery->edit();
     xQuery->setValue(QStringLiteral("HasChanged"), changed);
     xQuery->post();
@@ -486,7 +480,7 @@ int TclsDokument::MoveTo(int dokumentID, const QString &column, const QString &c
 {
     try {
         if (!LocateDokument(dokumentID))
-            return fail(notFound, Statement(dokumentID));
+            return ReportFatal(UnitDokument, notFound, Statement(dokumentID));
         RecordSet &q = *xQuery;
         q.edit();
         // Only the first move keeps the number the letter had before.
@@ -496,7 +490,7 @@ int TclsDokument::MoveTo(int dokumentID, const QString &column, const QString &c
         q.post();
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fail(failed, Statement(dokumentID) + QLatin1Char(' ') + e.message());
+        return ReportFatal(UnitDokument, failed, Statement(dokumentID) + QLatin1Char(' ') + e.message());
     }
     return 1;
 }
@@ -515,13 +509,13 @@ int TclsDokument::UpdateMemo(int dokumentID, const QString &memo)
 {
     try {
         if (!LocateDokument(dokumentID))
-            return fail(119, Statement(dokumentID));
+            return ReportFatal(UnitDokument, 119, Statement(dokumentID));
         xQuery->edit();
         xQuery->setValue(QStringLiteral("DokMemo"), memo);
         xQuery->post();
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fail(120, Statement(dokumentID) + QLatin1Char(' ') + e.message());
+        return ReportFatal(UnitDokument, 120, Statement(dokumentID) + QLatin1Char(' ') + e.message());
     }
     return 1;
 }
@@ -530,7 +524,7 @@ int TclsDokument::UpdateSent(int dokumentID)
 {
     try {
         if (!LocateDokument(dokumentID))
-            return fail(109, QString::number(dokumentID));
+            return ReportFatal(UnitDokument, 109, QString::number(dokumentID));
         RecordSet &q = *xQuery;
         const bool sentBefore = boolOf(q, QStringLiteral("EMailGesendet"));
         q.edit();
@@ -540,7 +534,7 @@ int TclsDokument::UpdateSent(int dokumentID)
         return sentBefore ? 0 : 1;
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fail(110, QString::number(dokumentID) + QLatin1Char(' ') + e.message());
+        return ReportFatal(UnitDokument, 110, QString::number(dokumentID) + QLatin1Char(' ') + e.message());
     }
 }
 
@@ -555,7 +549,7 @@ QString TclsDokument::UpdateDokumentNamePdf(int dokumentID)
         xQuery->post();
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        fail(120, Statement(dokumentID) + QLatin1Char(' ') + e.message());
+        ReportFatal(UnitDokument, 120, Statement(dokumentID) + QLatin1Char(' ') + e.message());
         return QString();
     }
     return name;
@@ -675,9 +669,9 @@ int TclsDokument::XMLExport(int aktionsnummer, pugi::xml_document &doc, const QS
             const QString rowName = name + QStringLiteral("%1").arg(index, 5, 10, QLatin1Char('0'));
             const pugi::xml_node row = XMLExportRec(doc, element, rowName);
             if (!row)
-                return fail(121, rowName);
+                return ReportFatal(UnitDokument, 121, rowName);
             if (!cDokumentKunde)
-                return fail(122, QStringLiteral("DokumentKunde"));
+                return ReportFatal(UnitDokument, 122, QStringLiteral("DokumentKunde"));
             // The customer export reports its own failure.
             if (cDokumentKunde->XMLExport(intOf(*xQuery, QStringLiteral("DokumentID")), doc, QStringLiteral("DokKunde"), row) != 1)
                 return -1;
@@ -686,7 +680,7 @@ int TclsDokument::XMLExport(int aktionsnummer, pugi::xml_document &doc, const QS
                 progress->setValue(index);
         }
     } catch (const DatabaseError &e) {
-        return fail(122, e.message());
+        return ReportFatal(UnitDokument, 122, e.message());
     }
     RemoveFilterAll();
     BuildSQLidle();
@@ -713,9 +707,9 @@ int TclsDokument::XMLImport(pugi::xml_document &doc, pugi::xml_node parent, cons
         // A letter comes in whole with its customers and papers, or not at all.
         kelmirad::Transaction unit(xQuery->database());
         if (XMLImportRec(doc, child, mShowError) != 1)
-            return fail(123, QString::fromUtf8(child.name()));
+            return ReportFatal(UnitDokument, 123, QString::fromUtf8(child.name()));
         if (!cDokumentKunde || cDokumentKunde->XMLImport(doc, child, QStringLiteral("DokKunde")) != 1)
-            return fail(124, QString::fromUtf8(child.name()));
+            return ReportFatal(UnitDokument, 124, QString::fromUtf8(child.name()));
         unit.commit();
         if (progress)
             progress->setValue(++done);

@@ -53,8 +53,8 @@ struct TDokumentrec {
 
 // The letters: table Dokument, one row per letter of a run with its recipient, template, adviser
 // and clerk and the files the letter engine produces for it. Operations that take a letter number
-// look the letter up within the current selection of the query. Failures are reported with
-// severity 90 and unit 14.
+// find the letter by its key, whatever the query holds. Failures are reported with severity 90
+// and unit 14.
 class TclsDokument : public TclsEntity {
 public:
     TclsDokument(kelmirad::RecordSet &query, int dbtype);

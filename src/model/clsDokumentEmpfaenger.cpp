@@ -17,11 +17,6 @@ namespace {
 constexpr int UnitDokumentEmpfaenger = 22;
 const QString ViewName = QStringLiteral("DokumentEmpfaenger");
 
-int fail(int number, const QString &text)
-{
-    return ReportFatal(UnitDokumentEmpfaenger, number, text);
-}
-
 // The order clause from the caller's order text. A name may be written [Name] or qualified by
 // its table (Dokument.EmpfPersnr); every name must be a column of the view, since a name cannot
 // be bound. Throws for anything else.
@@ -65,7 +60,7 @@ int TDokumentEmpfaenger::SetFilter(TDokEmpfrec &rec, const QString &order)
             xQuery.setCommandText(sql, parameters);
             xQuery.open();
         } catch (const DatabaseError &e) {
-            return fail(101, sql + QLatin1Char(' ') + e.message());
+            return ReportFatal(UnitDokumentEmpfaenger, 101, sql + QLatin1Char(' ') + e.message());
         }
     }
     return GetData(rec);
@@ -102,7 +97,7 @@ int TDokumentEmpfaenger::GetData(TDokEmpfrec &rec)
         rec.PLZ = textOf(xQuery, QStringLiteral("PLZ"));
         rec.Ort = textOf(xQuery, QStringLiteral("Ort"));
     } catch (const DatabaseError &e) {
-        return fail(103, e.message());
+        return ReportFatal(UnitDokumentEmpfaenger, 103, e.message());
     }
     xDokumentID = rec.dokumentID;
     return 1;

@@ -20,11 +20,6 @@ namespace {
 
 constexpr int UnitDokumentKunde = 15;
 
-int fail(int number, const QString &text)
-{
-    return ReportFatal(UnitDokumentKunde, number, text);
-}
-
 void debug(const QString &text)
 {
     if (cError)
@@ -45,8 +40,7 @@ TclsDokumentKunde::TclsDokumentKunde(RecordSet &query, int dbtype)
 
 bool TclsDokumentKunde::LocateLine(int dokumentID, int dokumentKundeLnr)
 {
-    xKeyValue = dokumentID;
-    return xQuery->locate({QStringLiteral("DokumentID"), QStringLiteral("DokumentKundeLnr")}, {dokumentID, dokumentKundeLnr});
+    return FindKey({QStringLiteral("DokumentID"), QStringLiteral("DokumentKundeLnr")}, {dokumentID, dokumentKundeLnr});
 }
 
 int TclsDokumentKunde::GetNextDokKundeLnr(int dokumentID)
@@ -72,7 +66,7 @@ int TclsDokumentKunde::AddKunde(int dokumentID, const QString &kundePersnr, int 
         q.append();
         const std::pair<const char *, QVariant> values[] = {{"DokumentID", dokumentID},
                                                             {"DokumentKundeLnr", lnr},
-                                                            {"KundePersnr", kundePersnr},
+                                                            {"KundePersnr", KeyText(kundePersnr)},
                                                             {"KDBeraternr", kdBeraternr},
                                                             {"KDBeraternrAlt", kdBeraternrAlt},
                                                             {"KDSBNr", kdSBNr},
@@ -90,7 +84,7 @@ int TclsDokumentKunde::AddKunde(int dokumentID, const QString &kundePersnr, int 
         return lnr;
     } catch (const DatabaseError &) {
         xQuery->cancel();
-        return fail(101, QStringLiteral("Fehler beim Schreiben der Daten (") + step + QStringLiteral(") ") + QString::number(dokumentID)
+        return ReportFatal(UnitDokumentKunde, 101, QStringLiteral("Fehler beim Schreiben der Daten (") + step + QStringLiteral(") ") + QString::number(dokumentID)
                              + QLatin1Char('/') + kundePersnr);
     }
 }
@@ -102,7 +96,7 @@ int TclsDokumentKunde::SetFilter(int dokumentID, TDokKunderec &rec, bool onlyUnb
     if (onlyUnblocked)
         AddFilterBoole(QStringLiteral("NichtDruckbar"), false);
     if (BuildSQL() < 0)
-        return fail(102, QString::number(dokumentID));
+        return ReportFatal(UnitDokumentKunde, 102, QString::number(dokumentID));
     debug(QStringLiteral("Query gefunden:") + QString::number(xQuery->recordCount()));
     if (xQuery->recordCount() == 0)
         return 0;
@@ -136,7 +130,7 @@ int TclsDokumentKunde::GetData(TDokKunderec &rec)
         rec.BlockUnblockAm = dateTimeOf(q, QStringLiteral("BlockUnblockAm"));
         rec.BlockUnblockVon = textOf(q, QStringLiteral("BlockUnblockVon"));
     } catch (const DatabaseError &e) {
-        return fail(104, e.message());
+        return ReportFatal(UnitDokumentKunde, 104, e.message());
     }
     return 1;
 }
@@ -152,9 +146,9 @@ int TclsDokumentKunde::GetDokumentKunde(int dokumentID, int dokumentKundeLnr, TD
 {
     try {
         if (!LocateLine(dokumentID, dokumentKundeLnr))
-            return fail(105, QString::number(dokumentID) + QLatin1Char('/') + QString::number(dokumentKundeLnr));
+            return ReportFatal(UnitDokumentKunde, 105, QString::number(dokumentID) + QLatin1Char('/') + QString::number(dokumentKundeLnr));
     } catch (const DatabaseError &e) {
-        return fail(106, e.message());
+        return ReportFatal(UnitDokumentKunde, 106, e.message());
     }
     return GetData(rec);
 }
@@ -167,7 +161,7 @@ int TclsDokumentKunde::GetDokumentKundeID(int dokumentID, const QString &kundePe
             QStringLiteral("SELECT DokumentKundeLnr, KundePersnr FROM DokumentKunde WHERE DokumentID=? ORDER BY DokumentKundeLnr"), {dokumentID});
         int lnr = -1;
         while (lnr < 0 && lines.next())
-            if (lines.value(1).toString().compare(kundePersnr, Qt::CaseInsensitive) == 0)
+            if (lines.value(1).toString().compare(KeyText(kundePersnr), Qt::CaseInsensitive) == 0)
                 lnr = lines.value(0).toInt();
         lines.finish();
         return lnr;
@@ -199,7 +193,7 @@ int TclsDokumentKunde::UpdateBerater(int dokumentID, int beraternr, int dokument
         }
     } catch (const DatabaseError &e) {
         q.cancel();
-        return fail(116, QStringLiteral("(") + QString::number(dokumentID) + QLatin1Char('/') + xSQLStr + QStringLiteral(") ") + e.message());
+        return ReportFatal(UnitDokumentKunde, 116, QStringLiteral("(") + QString::number(dokumentID) + QLatin1Char('/') + xSQLStr + QStringLiteral(") ") + e.message());
     }
     return 1;
 }
@@ -207,7 +201,7 @@ int TclsDokumentKunde::UpdateBerater(int dokumentID, int beraternr, int dokument
 int TclsDokumentKunde::UpdateBlock(int dokumentID, int dokumentKundeLnr, bool blocked)
 {
     if (!LocateLine(dokumentID, dokumentKundeLnr))
-        return fail(105, QString::number(dokumentID) + QLatin1Char('/') + QString::number(dokumentKundeLnr));
+        return ReportFatal(UnitDokumentKunde, 105, QString::number(dokumentID) + QLatin1Char('/') + QString::number(dokumentKundeLnr));
     RecordSet &q = *xQuery;
     q.edit();
     q.setValue(QStringLiteral("NichtDruckbar"), blocked);
@@ -229,7 +223,7 @@ std::optional<QStringList> TclsDokumentKunde::FindBeraterOhneDok(int aktionsnumm
         while (rows.next())
             numbers << rows.value(0).toInt();
     } catch (const DatabaseError &e) {
-        fail(107, sql + QLatin1Char(' ') + e.message());
+        ReportFatal(UnitDokumentKunde, 107, sql + QLatin1Char(' ') + e.message());
         return std::nullopt;
     }
     TclsBeraterliste *withLetters = mode == mDokKundeBerater ? cBeraterliste : cSBListe;
@@ -262,9 +256,9 @@ int TclsDokumentKunde::XMLExport(int dokumentID, pugi::xml_document &doc, const 
             const QString rowName = name + QStringLiteral("%1").arg(index++, 5, 10, QLatin1Char('0'));
             const pugi::xml_node row = XMLExportRec(doc, element, rowName);
             if (!row)
-                return fail(121, rowName);
+                return ReportFatal(UnitDokumentKunde, 121, rowName);
             if (!cDokumentKundeUnterlage)
-                return fail(122, QStringLiteral("DokumentKundeUnterlage"));
+                return ReportFatal(UnitDokumentKunde, 122, QStringLiteral("DokumentKundeUnterlage"));
             // The paper export reports its own failure.
             if (cDokumentKundeUnterlage->XMLExport(dokumentID, intOf(*xQuery, QStringLiteral("DokumentKundeLnr")),
                                                    QStringLiteral("DokKundeUnterlage"), row, doc)
@@ -272,7 +266,7 @@ int TclsDokumentKunde::XMLExport(int dokumentID, pugi::xml_document &doc, const 
                 return -1;
         }
     } catch (const DatabaseError &e) {
-        return fail(122, e.message());
+        return ReportFatal(UnitDokumentKunde, 122, e.message());
     }
     RemoveFilterAll();
     BuildSQLidle();
@@ -288,9 +282,9 @@ int TclsDokumentKunde::XMLImport(pugi::xml_document &doc, pugi::xml_node parent,
         if (child.type() != pugi::node_element)
             continue;
         if (XMLImportRec(doc, child, mShowError) != 1)
-            return fail(123, QString::fromUtf8(child.name()));
+            return ReportFatal(UnitDokumentKunde, 123, QString::fromUtf8(child.name()));
         if (!cDokumentKundeUnterlage || cDokumentKundeUnterlage->XMLImport(doc, child, QStringLiteral("DokKundeUnterlage")) != 1)
-            return fail(124, QString::fromUtf8(child.name()));
+            return ReportFatal(UnitDokumentKunde, 124, QString::fromUtf8(child.name()));
     }
     return 1;
 }

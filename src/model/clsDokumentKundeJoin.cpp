@@ -13,11 +13,6 @@ namespace {
 
 constexpr int UnitDokumentKundeJoin = 32;
 
-int fail(int number, const QString &text)
-{
-    return ReportFatal(UnitDokumentKundeJoin, number, text);
-}
-
 } // namespace
 
 TclsDokumentKundeJoin::TclsDokumentKundeJoin(RecordSet &query, int dbtype)
@@ -35,7 +30,7 @@ int TclsDokumentKundeJoin::Select(TDokKundeJoinrec &rec, int failed)
 {
     const int built = BuildSQL();
     if (built < 0)
-        return fail(failed, xSQLStr);
+        return ReportFatal(UnitDokumentKundeJoin, failed, xSQLStr);
     if (built == 0)
         return 0;
     xQuery->first();
@@ -86,7 +81,7 @@ int TclsDokumentKundeJoin::GetData(TDokKundeJoinrec &rec)
         rec.EmpfPersnr = textOf(q, QStringLiteral("EmpfPersnr"));
         rec.Vorlagenr = intOf(q, QStringLiteral("Vorlagenr"));
     } catch (const DatabaseError &e) {
-        return fail(105, e.message());
+        return ReportFatal(UnitDokumentKundeJoin, 105, e.message());
     }
     return 1;
 }

@@ -15,11 +15,6 @@ namespace {
 
 constexpr int UnitDokumentKundeUnterlage = 16;
 
-int fail(int number, const QString &text)
-{
-    return ReportFatal(UnitDokumentKundeUnterlage, number, text);
-}
-
 QString paperKey(int dokumentID, int dokumentKundeLnr, int lnr)
 {
     return QString::number(dokumentID) + QLatin1Char('/') + QString::number(dokumentKundeLnr) + QLatin1Char('/') + QString::number(lnr);
@@ -50,9 +45,7 @@ TclsDokumentKundeUnterlage::TclsDokumentKundeUnterlage(RecordSet &query, int dbt
 
 bool TclsDokumentKundeUnterlage::LocatePaper(int dokumentID, int dokumentKundeLnr, int lnr)
 {
-    xKeyValue = dokumentID;
-    return xQuery->locate({QStringLiteral("DokumentID"), QStringLiteral("DokumentKundeLnr"), QStringLiteral("Lnr")},
-                          {dokumentID, dokumentKundeLnr, lnr});
+    return FindKey({QStringLiteral("DokumentID"), QStringLiteral("DokumentKundeLnr"), QStringLiteral("Lnr")}, {dokumentID, dokumentKundeLnr, lnr});
 }
 
 void TclsDokumentKundeUnterlage::NewKunde(int dokumentID, int dokumentKundeLnr)
@@ -85,7 +78,7 @@ int TclsDokumentKundeUnterlage::AddDokumentUnterlage(const QString &unterlagente
         q.post();
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fail(101, e.message());
+        return ReportFatal(UnitDokumentKundeUnterlage, 101, e.message());
     }
     xLnr = lnr;
     return 1;
@@ -99,7 +92,7 @@ int TclsDokumentKundeUnterlage::Select(int dokumentID, int dokumentKundeLnr, TDo
         AddFilterInt(QStringLiteral("DokumentKundeLnr"), dokumentKundeLnr);
     const int built = BuildSQL();
     if (built < 0)
-        return fail(failed, QString::number(dokumentID) + QLatin1Char('/') + QString::number(dokumentKundeLnr));
+        return ReportFatal(UnitDokumentKundeUnterlage, failed, QString::number(dokumentID) + QLatin1Char('/') + QString::number(dokumentKundeLnr));
     if (built == 0)
         return 0;
     xQuery->first();
@@ -141,7 +134,7 @@ int TclsDokumentKundeUnterlage::GetData(TDokKundeUnterRec &rec)
         rec.Memo = field("MemoUnterlage").toString();
         rec.Mahnstufe = field("Mahnstufe").toString();
     } catch (const DatabaseError &) {
-        return fail(102, QStringLiteral("Fehler bei Feld: ") + column);
+        return ReportFatal(UnitDokumentKundeUnterlage, 102, QStringLiteral("Fehler bei Feld: ") + column);
     }
     return 1;
 }
@@ -157,9 +150,9 @@ int TclsDokumentKundeUnterlage::GetDokumentKundeUnterlage(int dokumentID, int do
 {
     try {
         if (!LocatePaper(dokumentID, dokumentKundeLnr, lnr))
-            return fail(106, paperKey(dokumentID, dokumentKundeLnr, lnr));
+            return ReportFatal(UnitDokumentKundeUnterlage, 106, paperKey(dokumentID, dokumentKundeLnr, lnr));
     } catch (const DatabaseError &e) {
-        return fail(107, paperKey(dokumentID, dokumentKundeLnr, lnr) + QLatin1Char(' ') + e.message());
+        return ReportFatal(UnitDokumentKundeUnterlage, 107, paperKey(dokumentID, dokumentKundeLnr, lnr) + QLatin1Char(' ') + e.message());
     }
     return GetData(rec);
 }
@@ -168,12 +161,12 @@ bool TclsDokumentKundeUnterlage::ReadFlag(int dokumentID, int dokumentKundeLnr, 
 {
     try {
         if (!LocatePaper(dokumentID, dokumentKundeLnr, lnr)) {
-            fail(116, paperKey(dokumentID, dokumentKundeLnr, lnr));
+            ReportFatal(UnitDokumentKundeUnterlage, 116, paperKey(dokumentID, dokumentKundeLnr, lnr));
             return false;
         }
         return boolOf(*xQuery, column);
     } catch (const DatabaseError &e) {
-        fail(117, paperKey(dokumentID, dokumentKundeLnr, lnr) + QLatin1Char(' ') + e.message());
+        ReportFatal(UnitDokumentKundeUnterlage, 117, paperKey(dokumentID, dokumentKundeLnr, lnr) + QLatin1Char(' ') + e.message());
         return false;
     }
 }
@@ -193,13 +186,13 @@ int TclsDokumentKundeUnterlage::WriteValue(int dokumentID, int dokumentKundeLnr,
 {
     try {
         if (!LocatePaper(dokumentID, dokumentKundeLnr, lnr))
-            return fail(notFound, paperKey(dokumentID, dokumentKundeLnr, lnr));
+            return ReportFatal(UnitDokumentKundeUnterlage, notFound, paperKey(dokumentID, dokumentKundeLnr, lnr));
         xQuery->edit();
         xQuery->setValue(column, value);
         xQuery->post();
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fail(failed, paperKey(dokumentID, dokumentKundeLnr, lnr) + QLatin1Char(' ') + e.message());
+        return ReportFatal(UnitDokumentKundeUnterlage, failed, paperKey(dokumentID, dokumentKundeLnr, lnr) + QLatin1Char(' ') + e.message());
     }
     return 1;
 }
@@ -223,12 +216,12 @@ QString TclsDokumentKundeUnterlage::GetMemo(int dokumentID, int dokumentKundeLnr
 {
     try {
         if (!LocatePaper(dokumentID, dokumentKundeLnr, lnr)) {
-            fail(114, paperKey(dokumentID, dokumentKundeLnr, lnr));
+            ReportFatal(UnitDokumentKundeUnterlage, 114, paperKey(dokumentID, dokumentKundeLnr, lnr));
             return QString();
         }
         return textOf(*xQuery, QStringLiteral("MemoUnterlage"));
     } catch (const DatabaseError &e) {
-        fail(115, paperKey(dokumentID, dokumentKundeLnr, lnr) + QLatin1Char(' ') + e.message());
+        ReportFatal(UnitDokumentKundeUnterlage, 115, paperKey(dokumentID, dokumentKundeLnr, lnr) + QLatin1Char(' ') + e.message());
         return QString();
     }
 }
@@ -250,7 +243,7 @@ bool TclsDokumentKundeUnterlage::IsLast()
             LocatePaper(current[0].toInt(), current[1].toInt(), current[2].toInt());
         return open < 2;
     } catch (const DatabaseError &e) {
-        fail(124, e.message());
+        ReportFatal(UnitDokumentKundeUnterlage, 124, e.message());
         return true;
     }
 }
@@ -275,10 +268,10 @@ int TclsDokumentKundeUnterlage::XMLExport(int dokumentID, int dokumentKundeLnr, 
         for (bool ok = xQuery->first(); ok; ok = xQuery->next()) {
             const QString rowName = name + QStringLiteral("%1").arg(index++, 5, 10, QLatin1Char('0'));
             if (!XMLExportRec(doc, element, rowName))
-                return fail(121, rowName);
+                return ReportFatal(UnitDokumentKundeUnterlage, 121, rowName);
         }
     } catch (const DatabaseError &e) {
-        return fail(122, e.message());
+        return ReportFatal(UnitDokumentKundeUnterlage, 122, e.message());
     }
     RemoveFilterAll();
     BuildSQLidle();
@@ -302,7 +295,7 @@ int TclsDokumentKundeUnterlage::XMLImport(pugi::xml_document &, pugi::xml_node p
             date = copy.append_attribute("StichtagDate");
         date.set_value(keyDateOf(stichtag).toString(QStringLiteral("dd.MM.yyyy")).toUtf8().constData());
         if (XMLImportRec(row, copy, mShowError) != 1)
-            return fail(123, QString::fromUtf8(child.name()));
+            return ReportFatal(UnitDokumentKundeUnterlage, 123, QString::fromUtf8(child.name()));
     }
     return 1;
 }

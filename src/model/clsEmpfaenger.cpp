@@ -77,11 +77,6 @@ const DateColumn DateColumns[] = {
 QString R::*const CorrectedFields[] = {&R::Persnr, &R::AdressID, &R::BriefAnrede1, &R::BriefAnrede2, &R::Anrede, &R::Vorname,
                                        &R::Nachname, &R::Namenserw, &R::Adresse, &R::AdresseOriginal, &R::Titel};
 
-QString storedKey(const QString &key)
-{
-    return key.isEmpty() ? QStringLiteral(" ") : key;
-}
-
 // The person number is kept as decimal text; empty means 0.
 bool parsePersonennummer(const QVariant &value, qint64 &number)
 {
@@ -173,11 +168,6 @@ TclsEmpfaenger::TclsEmpfaenger(TDataModuleDaten &data, int dbtype)
     BuildSQLidle();
 }
 
-int TclsEmpfaenger::Fail(int number, const QString &text)
-{
-    return ReportFatal(UnitEmpfaenger, number, text);
-}
-
 void TclsEmpfaenger::CorrectEmpfaenger(TEmpfaengerFullRec &rec, bool trim)
 {
     for (QString R::*field : CorrectedFields) {
@@ -202,16 +192,8 @@ void TclsEmpfaenger::InitEmpfaenger(TEmpfaengerFullRec &rec)
 
 int TclsEmpfaenger::Find(const QString &empfPersnr, const QString &empfAdressID)
 {
-    // Only the one row is read, and read afresh: another workstation may have written it.
-    const QString persnr = storedKey(empfPersnr);
-    const QString adressID = storedKey(empfAdressID);
-    RemoveFilterAll();
-    AddFilterStr(QStringLiteral("EmpfPersnr"), persnr);
-    AddFilterStr(QStringLiteral("EmpfAdressID"), adressID);
-    if (BuildSQL() < 0)
-        return -1;
     try {
-        return Query().locate({QStringLiteral("EmpfPersnr"), QStringLiteral("EmpfAdressID")}, {persnr, adressID}) ? 1 : 0;
+        return FindKey({QStringLiteral("EmpfPersnr"), QStringLiteral("EmpfAdressID")}, {empfPersnr, empfAdressID}) ? 1 : 0;
     } catch (const DatabaseError &) {
         return -1;
     }
@@ -243,10 +225,10 @@ int TclsEmpfaenger::GetData(TEmpfaengerFullRec &rec)
         read.DoUseAdresseOriginal = query.value(QStringLiteral("DoUseAdresseOriginal")).toBool();
         read.IstAnonymisiert = query.value(QStringLiteral("IstAnonymisiert")).toBool();
         if (!parsePersonennummer(query.value(QStringLiteral("Personennummer")), read.Personennummer))
-            return Fail(105, keyText(read.Persnr, read.AdressID) + QStringLiteral(": Personennummer ist keine Zahl: ")
+            return ReportFatal(UnitEmpfaenger, 105, keyText(read.Persnr, read.AdressID) + QStringLiteral(": Personennummer ist keine Zahl: ")
                                  + query.value(QStringLiteral("Personennummer")).toString());
     } catch (const DatabaseError &e) {
-        return Fail(105, e.message());
+        return ReportFatal(UnitEmpfaenger, 105, e.message());
     }
     CorrectEmpfaenger(read, true);
     rec = read;
@@ -257,7 +239,7 @@ int TclsEmpfaenger::GetEmpfaenger(const QString &empfPersnr, const QString &empf
 {
     const int found = Lookup(empfPersnr, empfAdressID, rec);
     if (found < 0)
-        return Fail(103, keyText(empfPersnr, empfAdressID) + QStringLiteral(": Lesefehler"));
+        return ReportFatal(UnitEmpfaenger, 103, keyText(empfPersnr, empfAdressID) + QStringLiteral(": Lesefehler"));
     return found == 1 ? 1 : -1;
 }
 
@@ -282,13 +264,13 @@ int TclsEmpfaenger::AddEmpfaenger(const TEmpfaengerFullRec &rec)
     RecordSet &query = Query();
     try {
         query.append();
-        query.setValue(QStringLiteral("EmpfPersnr"), corrected.Persnr);
-        query.setValue(QStringLiteral("EmpfAdressID"), corrected.AdressID);
+        query.setValue(QStringLiteral("EmpfPersnr"), KeyText(corrected.Persnr));
+        query.setValue(QStringLiteral("EmpfAdressID"), KeyText(corrected.AdressID));
         WriteColumns(corrected);
         query.post();
     } catch (const DatabaseError &e) {
         query.cancel();
-        return Fail(102, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": ") + e.message());
+        return ReportFatal(UnitEmpfaenger, 102, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": ") + e.message());
     }
     return 1;
 }
@@ -300,7 +282,7 @@ int TclsEmpfaenger::UpdateEmpfaenger(const TEmpfaengerFullRec &rec)
     CorrectEmpfaenger(corrected, false);
     const int found = Find(corrected.Persnr, corrected.AdressID);
     if (found < 0)
-        return Fail(104, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": Lesefehler"));
+        return ReportFatal(UnitEmpfaenger, 104, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": Lesefehler"));
     if (found == 0)
         return AddEmpfaenger(rec);
     RecordSet &query = Query();
@@ -310,7 +292,7 @@ int TclsEmpfaenger::UpdateEmpfaenger(const TEmpfaengerFullRec &rec)
         query.post();
     } catch (const DatabaseError &e) {
         query.cancel();
-        return Fail(104, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": ") + e.message());
+        return ReportFatal(UnitEmpfaenger, 104, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": ") + e.message());
     }
     return 1;
 }
@@ -321,7 +303,7 @@ int TclsEmpfaenger::PutEmpfaenger(const TEmpfaengerFullRec &rec, bool fromHost, 
     TEmpfaengerFullRec stored;
     const int found = Lookup(rec.Persnr, rec.AdressID, stored);
     if (found < 0)
-        return Fail(101, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": Lesefehler"));
+        return ReportFatal(UnitEmpfaenger, 101, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": Lesefehler"));
     return PutEmpfaenger(rec, fromHost, anonymisiert, found == 1 ? std::optional<TEmpfaengerFullRec>(stored) : std::nullopt);
 }
 
@@ -345,7 +327,7 @@ int TclsEmpfaenger::PutEmpfaenger(const TEmpfaengerFullRec &rec, bool fromHost, 
             if (sperrPerson.GetSperrAktion(copy.Personennummer) == saDoAnonymize)
                 anonymise(copy);
         } catch (const DatabaseError &e) {
-            return Fail(101, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": ") + e.message());
+            return ReportFatal(UnitEmpfaenger, 101, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": ") + e.message());
         }
     }
     anonymisiert = copy.IstAnonymisiert;
@@ -393,21 +375,16 @@ int TclsEmpfaenger::GetEmpfaengerEMail(const QString &empfPersnr, const QString 
 
 qint64 TclsEmpfaenger::GetPersnr(const QString &empfPersnr)
 {
-    const QString persnr = storedKey(empfPersnr);
-    RemoveFilterAll();
-    AddFilterStr(QStringLiteral("EmpfPersnr"), persnr);
-    if (BuildSQL() < 0)
-        return Fail(106, keyText(empfPersnr, QString()) + QStringLiteral(": Lesefehler"));
     try {
-        if (!Query().locate({QStringLiteral("EmpfPersnr")}, {persnr}))
+        if (!FindKey({QStringLiteral("EmpfPersnr")}, {empfPersnr}))
             return -1;
         const QVariant value = Query().value(QStringLiteral("Personennummer"));
         qint64 number = 0;
         if (!parsePersonennummer(value, number))
-            return Fail(106, keyText(empfPersnr, QString()) + QStringLiteral(": Personennummer ist keine Zahl: ") + value.toString());
+            return ReportFatal(UnitEmpfaenger, 106, keyText(empfPersnr, QString()) + QStringLiteral(": Personennummer ist keine Zahl: ") + value.toString());
         return number;
     } catch (const DatabaseError &e) {
-        return Fail(106, e.message());
+        return ReportFatal(UnitEmpfaenger, 106, e.message());
     }
 }
 
@@ -454,5 +431,5 @@ int TclsEmpfaenger::XMLImport(pugi::xml_document &doc, pugi::xml_node parent, co
     case ArchiveRowImport::Result::RowFailed:
         break;
     }
-    return Fail(107, xName + QStringLiteral(": Import von ") + elementName + QStringLiteral(" abgebrochen"));
+    return ReportFatal(UnitEmpfaenger, 107, xName + QStringLiteral(": Import von ") + elementName + QStringLiteral(" abgebrochen"));
 }

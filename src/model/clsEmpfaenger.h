@@ -108,12 +108,11 @@ public:
     TDBCache &DCEmpfaengerCache() { return *xDCEmpfaengerCache; }
 
 private:
-    // Selects the row of the key afresh and makes it current: 1 found, 0 not, -1 failed.
+    // Makes the row of the key current: 1 found, 0 not, -1 failed.
     int Find(const QString &empfPersnr, const QString &empfAdressID);
     // Find and read: 1 found, 0 not, -1 failed.
     int Lookup(const QString &empfPersnr, const QString &empfAdressID, TEmpfaengerFullRec &rec);
     void WriteColumns(const TEmpfaengerFullRec &rec);
-    int Fail(int number, const QString &text);
 
     TDataModuleDaten &xData;
     std::unique_ptr<TDBCache> xDCEmpfaengerCache;

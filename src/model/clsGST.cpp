@@ -11,11 +11,6 @@ namespace {
 
 constexpr int UnitGST = 12;
 
-int fatal(int code, const QString &text)
-{
-    return ReportFatal(UnitGST, code, text);
-}
-
 } // namespace
 
 TclsGST::TclsGST(RecordSet &query, int dbtype)
@@ -35,7 +30,7 @@ int TclsGST::PutGST(bool updateAllowed, bool &isNew, const TGSTFullRec &rec)
     try {
         found = xQuery->locate({QStringLiteral("EMPF_GST")}, {rec.gst});
     } catch (const DatabaseError &e) {
-        return fatal(101, QString::number(rec.gst) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitGST, 101, QString::number(rec.gst) + QStringLiteral(" - ") + e.message());
     }
     if (!found) {
         // Unlike a new adviser, a new branch is stored even when updates are not allowed.
@@ -72,7 +67,7 @@ int TclsGST::AddGST(const TGSTFullRec &rec)
         xQuery->post();
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fatal(102, rec.BezeichnungLang + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitGST, 102, rec.BezeichnungLang + QStringLiteral(" - ") + e.message());
     }
     // A branch met again in the same run is not written again.
     GSTCache->Update();
@@ -83,14 +78,14 @@ int TclsGST::UpdateGST(const TGSTFullRec &rec)
 {
     try {
         if (!xQuery->locate({QStringLiteral("EMPF_GST")}, {rec.gst}))
-            return fatal(103, QString::number(rec.gst));
+            return ReportFatal(UnitGST, 103, QString::number(rec.gst));
         xQuery->edit();
         writeTexts(rec);
         xQuery->post();
         return 1;
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fatal(104, QString::number(rec.gst) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitGST, 104, QString::number(rec.gst) + QStringLiteral(" - ") + e.message());
     }
 }
 
@@ -101,11 +96,11 @@ int TclsGST::GetGST(int branch)
     const QString missing = QStringLiteral("Datensatz mit angegebener GST nicht gefunden! GST: ") + QString::number(branch);
     try {
         if (!xQuery->locate({QStringLiteral("EMPF_GST")}, {branch}))
-            return fatal(106, missing);
+            return ReportFatal(UnitGST, 106, missing);
         GSTCache->Update();
         return 1;
     } catch (const DatabaseError &e) {
-        return fatal(106, missing + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitGST, 106, missing + QStringLiteral(" - ") + e.message());
     }
 }
 

@@ -49,20 +49,10 @@ TKunde::TKunde(TDataModuleDaten &data, int dbtype)
     BuildSQLidle();
 }
 
-int TKunde::Fail(int number, const QString &text)
-{
-    return ReportFatal(UnitKunde, number, text);
-}
-
 int TKunde::Find(const QString &kundePersnr)
 {
-    // Only the one row is read, and read afresh: another workstation may have written it.
-    RemoveFilterAll();
-    AddFilterStr(QStringLiteral("KundePersnr"), kundePersnr);
-    if (BuildSQL() < 0)
-        return -1;
     try {
-        return Query().locate({QStringLiteral("KundePersnr")}, {kundePersnr}) ? 1 : 0;
+        return FindKey({QStringLiteral("KundePersnr")}, {kundePersnr}) ? 1 : 0;
     } catch (const DatabaseError &) {
         return -1;
     }
@@ -91,7 +81,7 @@ int TKunde::GetKunde(const QString &kundePersnr, TKundeFullRec &rec)
 {
     const int found = Lookup(kundePersnr, rec);
     if (found < 0)
-        return Fail(103, keyText(kundePersnr) + QStringLiteral(": Lesefehler"));
+        return ReportFatal(UnitKunde, 103, keyText(kundePersnr) + QStringLiteral(": Lesefehler"));
     return found == 1 ? 1 : -1;
 }
 
@@ -108,12 +98,12 @@ int TKunde::AddKunde(const TKundeFullRec &rec)
     RecordSet &query = Query();
     try {
         query.append();
-        query.setValue(QStringLiteral("KundePersnr"), rec.Persnr);
+        query.setValue(QStringLiteral("KundePersnr"), KeyText(rec.Persnr));
         WriteColumns(rec);
         query.post();
     } catch (const DatabaseError &e) {
         query.cancel();
-        return Fail(102, keyText(rec.Persnr) + QStringLiteral(": ") + e.message());
+        return ReportFatal(UnitKunde, 102, keyText(rec.Persnr) + QStringLiteral(": ") + e.message());
     }
     return 1;
 }
@@ -122,7 +112,7 @@ int TKunde::UpdateKunde(const TKundeFullRec &rec)
 {
     const int found = Find(rec.Persnr);
     if (found < 0)
-        return Fail(104, keyText(rec.Persnr) + QStringLiteral(": Lesefehler"));
+        return ReportFatal(UnitKunde, 104, keyText(rec.Persnr) + QStringLiteral(": Lesefehler"));
     if (found == 0)
         return AddKunde(rec);
     RecordSet &query = Query();
@@ -132,7 +122,7 @@ int TKunde::UpdateKunde(const TKundeFullRec &rec)
         query.post();
     } catch (const DatabaseError &e) {
         query.cancel();
-        return Fail(104, keyText(rec.Persnr) + QStringLiteral(": ") + e.message());
+        return ReportFatal(UnitKunde, 104, keyText(rec.Persnr) + QStringLiteral(": ") + e.message());
     }
     return 1;
 }
@@ -158,14 +148,14 @@ int TKunde::PutKunde(const TKundeFullRec &rec, bool &anonymisiert)
             copy.IstAnonymisiert = true;
         }
     } catch (const DatabaseError &e) {
-        return Fail(101, keyText(rec.Persnr) + QStringLiteral(": ") + e.message());
+        return ReportFatal(UnitKunde, 101, keyText(rec.Persnr) + QStringLiteral(": ") + e.message());
     }
     anonymisiert = copy.IstAnonymisiert;
 
     TKundeFullRec stored;
     const int found = Lookup(copy.Persnr, stored);
     if (found < 0)
-        return Fail(101, keyText(rec.Persnr) + QStringLiteral(": Lesefehler"));
+        return ReportFatal(UnitKunde, 101, keyText(rec.Persnr) + QStringLiteral(": Lesefehler"));
     if (found == 0)
         return AddKunde(copy);
     if (sameStoredData(copy, stored))
@@ -184,5 +174,5 @@ int TKunde::XMLImport(pugi::xml_document &doc, pugi::xml_node parent, const QStr
     case ArchiveRowImport::Result::RowFailed:
         break;
     }
-    return Fail(107, xName + QStringLiteral(": Import von ") + elementName + QStringLiteral(" abgebrochen"));
+    return ReportFatal(UnitKunde, 107, xName + QStringLiteral(": Import von ") + elementName + QStringLiteral(" abgebrochen"));
 }

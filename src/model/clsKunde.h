@@ -43,12 +43,11 @@ public:
     int XMLImport(pugi::xml_document &doc, pugi::xml_node parent, const QString &elementName, kelmirad::Progress *progress = nullptr);
 
 private:
-    // Selects the row of the key afresh and makes it current: 1 found, 0 not, -1 failed.
+    // Makes the row of the key current: 1 found, 0 not, -1 failed.
     int Find(const QString &kundePersnr);
     // Find and read: 1 found, 0 not, -1 failed.
     int Lookup(const QString &kundePersnr, TKundeFullRec &rec);
     void WriteColumns(const TKundeFullRec &rec);
-    int Fail(int number, const QString &text);
 
     TDataModuleDaten &xData;
 };

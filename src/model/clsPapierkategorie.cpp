@@ -15,11 +15,6 @@ const QString IdColumn = QStringLiteral("IDPapierkategorie");
 const QString NameColumn = QStringLiteral("Bezeichnung");
 const QString MaxColumn = QStringLiteral("MaxSeiten");
 
-int fatal(int code, const QString &text)
-{
-    return ReportFatal(UnitPapierKat, code, text);
-}
-
 } // namespace
 
 TclsPapierkategorie::TclsPapierkategorie(RecordSet &query, RecordSet &dcQuery, int dbtype)
@@ -58,7 +53,7 @@ std::optional<QStringList> TclsPapierkategorie::GetListe()
             names << xQuery->value(NameColumn).toString();
         return names;
     } catch (const DatabaseError &e) {
-        fatal(101, e.message());
+        ReportFatal(UnitPapierKat, 101, e.message());
         return std::nullopt;
     }
 }
@@ -71,7 +66,7 @@ int TclsPapierkategorie::GetRecord(const QString &katname, TrecPapierkategorie &
         readCurrent(myrec);
         return 1;
     } catch (const DatabaseError &e) {
-        return fatal(102, katname + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitPapierKat, 102, katname + QStringLiteral(" - ") + e.message());
     }
 }
 
@@ -83,7 +78,7 @@ int TclsPapierkategorie::GetRecordID(int id, TrecPapierkategorie &myrec)
         readCurrent(myrec);
         return 1;
     } catch (const DatabaseError &e) {
-        return fatal(107, QString::number(id) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitPapierKat, 107, QString::number(id) + QStringLiteral(" - ") + e.message());
     }
 }
 
@@ -106,7 +101,7 @@ int TclsPapierkategorie::PutRecord(const TrecPapierkategorie &myrec)
         return 1;
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fatal(103, myrec.name + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitPapierKat, 103, myrec.name + QStringLiteral(" - ") + e.message());
     }
 }
 
@@ -118,7 +113,7 @@ int TclsPapierkategorie::DelRecord(const QString &katname)
         xQuery->remove();
         return 1;
     } catch (const DatabaseError &e) {
-        return fatal(104, katname + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitPapierKat, 104, katname + QStringLiteral(" - ") + e.message());
     }
 }
 
@@ -126,9 +121,9 @@ int TclsPapierkategorie::GetHighest()
 {
     try {
         const int next = xDatabaseHelper->GetNextFreeID(Table, IdColumn);
-        return next < 0 ? fatal(105, QString()) : next - 1;
+        return next < 0 ? ReportFatal(UnitPapierKat, 105, QString()) : next - 1;
     } catch (const DatabaseError &e) {
-        return fatal(105, e.message());
+        return ReportFatal(UnitPapierKat, 105, e.message());
     }
 }
 
@@ -148,6 +143,6 @@ int TclsPapierkategorie::GetKat(int seiten)
         }
         return best;
     } catch (const DatabaseError &e) {
-        return fatal(106, QString::number(seiten) + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitPapierKat, 106, QString::number(seiten) + QStringLiteral(" - ") + e.message());
     }
 }

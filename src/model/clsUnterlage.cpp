@@ -23,18 +23,6 @@ constexpr int UnitUnterlage = 17;
 const QString Fail = QStringLiteral("@FAIL@");
 const QString TextColumn = QStringLiteral("Unterlagentext");
 
-int report(int severity, int code, const QString &text)
-{
-    if (cError)
-        cError->AddLogLineStd(severity, UnitUnterlage, code, text, true);
-    return -1;
-}
-
-int fatal(int code, const QString &text)
-{
-    return report(TSBError::sevFatal, code, text);
-}
-
 // The best catalogue row for a paper text: the same text, then the same text in another case,
 // then a pattern; within a rank the first in catalogue order (text order without regard to case,
 // as the catalogue is listed), so that the database's collation does not decide.
@@ -166,30 +154,34 @@ int TclsUnterlage::PutUnterlage(const QString &unterlagentext)
             return 1;
         }
     } catch (const DatabaseError &e) {
-        return fatal(101, unterlagentext + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitUnterlage, 101, unterlagentext + QStringLiteral(" - ") + e.message());
     }
     return AddUnterlage(unterlagentext);
 }
 
 int TclsUnterlage::AddUnterlage(const QString &text)
 {
+    QStringList columns = {TextColumn,
+                           QStringLiteral("Unterlage"),
+                           QStringLiteral("Stichtag"),
+                           QStringLiteral("Dokument"),
+                           QStringLiteral("EinmalDruck"),
+                           QStringLiteral("EinmalDruckCn"),
+                           QStringLiteral("DokumentSeiten"),
+                           QStringLiteral("Dokument2Seiten")};
+    QVariantList values = {text, QString(), QStringLiteral("per @@"), QString(), false, 999, 1, 1};
+    for (int kind = 1; kind <= 6; ++kind) {
+        columns << infotextColumn(kind);
+        values << QString();
+    }
     try {
-        RecordSet &q = *xQuery;
-        q.append();
-        q.setValue(TextColumn, text);
-        q.setValue(QStringLiteral("Unterlage"), QString());
-        q.setValue(QStringLiteral("Stichtag"), QStringLiteral("per @@"));
-        q.setValue(QStringLiteral("Dokument"), QString());
-        for (int kind = 1; kind <= 6; ++kind)
-            q.setValue(infotextColumn(kind), QString());
-        q.setValue(QStringLiteral("EinmalDruck"), false);
-        q.setValue(QStringLiteral("EinmalDruckCn"), 999);
-        q.setValue(QStringLiteral("DokumentSeiten"), 1);
-        q.setValue(QStringLiteral("Dokument2Seiten"), 1);
-        q.post();
+        // Another workstation may have stored the text since the catalogue was read: its row
+        // stands, and the catalogue is read again to hold it.
+        xQuery->database().insertUnlessPresent(QStringLiteral("Unterlagentexte"), columns, values);
+        if (BuildSQL() < 0 || !findInQuery(text, false))
+            return ReportFatal(UnitUnterlage, 102, text);
     } catch (const DatabaseError &e) {
-        xQuery->cancel();
-        return fatal(102, text + QStringLiteral(" - ") + e.message());
+        return ReportFatal(UnitUnterlage, 102, text + QStringLiteral(" - ") + e.message());
     }
     UnterlagenCache->Update();
     return 1;
@@ -215,7 +207,7 @@ bool TclsUnterlage::GetUnterlage(const QString &findunterlage, QString &unterlag
             stichtag = pattern.left(at) + stichtag + pattern.mid(at + 2);
         return true;
     } catch (const DatabaseError &e) {
-        fatal(104, findunterlage + QStringLiteral(" - ") + e.message());
+        ReportFatal(UnitUnterlage, 104, findunterlage + QStringLiteral(" - ") + e.message());
         return false;
     }
 }
@@ -238,7 +230,7 @@ QString TclsUnterlage::GetUnterlagendokument(const QString &AUnterlage, int ANum
 {
     anzseiten = 0;
     if (ANumber != 1 && ANumber != 2) {
-        fatal(105, AUnterlage + QStringLiteral(" - Dokument ") + QString::number(ANumber));
+        ReportFatal(UnitUnterlage, 105, AUnterlage + QStringLiteral(" - Dokument ") + QString::number(ANumber));
         return Fail;
     }
     try {
@@ -252,7 +244,7 @@ QString TclsUnterlage::GetUnterlagendokument(const QString &AUnterlage, int ANum
         anzseiten = xQuery->value(column + QStringLiteral("Seiten")).toInt();
         return CreateDokumentFilePath(xQuery->value(column + QStringLiteral("Pfad")).toString(), name);
     } catch (const DatabaseError &e) {
-        fatal(105, AUnterlage + QStringLiteral(" - ") + e.message());
+        ReportFatal(UnitUnterlage, 105, AUnterlage + QStringLiteral(" - ") + e.message());
         return Fail;
     }
 }
@@ -278,7 +270,7 @@ kelmirad::IWGListPtr<QString> TclsUnterlage::GetDokumentUnterlagenAnhaenge(int A
             }
         }
     } catch (const DatabaseError &e) {
-        fatal(105, QString::number(ADokumentID) + QStringLiteral(" - ") + e.message());
+        ReportFatal(UnitUnterlage, 105, QString::number(ADokumentID) + QStringLiteral(" - ") + e.message());
     }
     return files;
 }
@@ -286,7 +278,7 @@ kelmirad::IWGListPtr<QString> TclsUnterlage::GetDokumentUnterlagenAnhaenge(int A
 QString TclsUnterlage::GetInfotext(const QString &unterlage, int kind)
 {
     if (kind < 1 || kind > 6) {
-        fatal(106, unterlage + QStringLiteral(" - Infotext ") + QString::number(kind));
+        ReportFatal(UnitUnterlage, 106, unterlage + QStringLiteral(" - Infotext ") + QString::number(kind));
         return Fail;
     }
     try {
@@ -294,7 +286,7 @@ QString TclsUnterlage::GetInfotext(const QString &unterlage, int kind)
             return Fail;
         return xQuery->value(infotextColumn(kind)).toString().trimmed();
     } catch (const DatabaseError &e) {
-        fatal(106, unterlage + QStringLiteral(" - ") + e.message());
+        ReportFatal(UnitUnterlage, 106, unterlage + QStringLiteral(" - ") + e.message());
         return Fail;
     }
 }
@@ -310,10 +302,10 @@ bool TclsUnterlage::checkAttachment(const QString &text, bool allowcreate)
     const QString missing = QStringLiteral("  Bei Unterlage ") + text + QStringLiteral(" ist das Anhangsdokument ") + path
                             + QStringLiteral(" in der Unterlagen-Tabelle hinterlegt, aber nicht vorhanden.");
     if (allowcreate && copyBlankForm(CentralVar().GetDataPath(mfDokumentanhang), QStringLiteral("Vordruck VSA"), path)) {
-        report(TSBError::sevWarning, 110, missing + QStringLiteral(" -> Dokument erzeugt."));
+        ReportLine(TSBError::sevWarning, UnitUnterlage, 110, missing + QStringLiteral(" -> Dokument erzeugt."));
         return true;
     }
-    report(TSBError::sevWarning, 109, missing);
+    ReportLine(TSBError::sevWarning, UnitUnterlage, 109, missing);
     return false;
 }
 
@@ -328,10 +320,10 @@ bool TclsUnterlage::checkInfotexts(const QString &text, bool allowcreate)
         const QString missing = QStringLiteral("  Bei Unterlage ") + text + QStringLiteral(" ist der Infotext ") + name
                                 + QStringLiteral(" in der Unterlagen-Tabelle hinterlegt, aber nicht vorhanden.");
         if (allowcreate && copyBlankForm(folder, QStringLiteral("Infotext VSA"), CentralVar().MyAddPath(mfInfotext, name))) {
-            report(TSBError::sevWarning, 112, missing + QStringLiteral(" -> Dokument erzeugt."));
+            ReportLine(TSBError::sevWarning, UnitUnterlage, 112, missing + QStringLiteral(" -> Dokument erzeugt."));
             continue;
         }
-        report(TSBError::sevError, 111, missing);
+        ReportLine(TSBError::sevError, UnitUnterlage, 111, missing);
         complete = false;
     }
     return complete;
@@ -350,7 +342,7 @@ int TclsUnterlage::Plausi(bool allowcreate)
                 result = -1;
         }
     } catch (const DatabaseError &e) {
-        return fatal(107, e.message());
+        return ReportFatal(UnitUnterlage, 107, e.message());
     }
     return result;
 }
@@ -374,7 +366,7 @@ int TclsUnterlage::PlausiDruckCn(QStringList &mystringlist)
         return 1;
     } catch (const DatabaseError &e) {
         xQuery->cancel();
-        return fatal(107, e.message());
+        return ReportFatal(UnitUnterlage, 107, e.message());
     }
 }
 
@@ -390,7 +382,7 @@ int TclsUnterlage::CloseRecord(int mytype)
             xQuery->cancel();
         return 1;
     } catch (const DatabaseError &e) {
-        return fatal(108, e.message());
+        return ReportFatal(UnitUnterlage, 108, e.message());
     }
 }
 

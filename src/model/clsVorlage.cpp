@@ -99,16 +99,15 @@ TVorlage::TVorlage(kelmirad::RecordSet &query, kelmirad::RecordSet &dcQuery, TVo
     DCVorlagenCache = std::make_unique<TDBCache>(dcQuery, QStringLiteral("Vorlagenr"));
 }
 
-int TVorlage::Log(int number, const QString &text, int severity)
-{
-    if (cError)
-        cError->AddLogLineStd(severity, UnitVorlage, number, text, true);
-    return -1;
-}
-
 bool TVorlage::LocateNr(int vorlagenr)
 {
-    return xQuery->locate({QStringLiteral("Vorlagenr")}, {vorlagenr});
+    return FindKey({xKeyField}, {vorlagenr});
+}
+
+bool TVorlage::LocateName(const QString &vorlagename)
+{
+    const QStringList column = {QStringLiteral("Vorlagename")};
+    return (xQuery->isOpen() && xQuery->locate(column, {vorlagename})) || FindKey(column, {vorlagename});
 }
 
 void TVorlage::PostAndCache()
@@ -133,7 +132,7 @@ int TVorlage::PutVorlage(const QString &vorlagenname)
         return VorlagenCache->FieldValue(QStringLiteral("Vorlagenr")).toInt();
 
     try {
-        if (xQuery->locate({QStringLiteral("Vorlagename")}, {name})) {
+        if (LocateName(name)) {
             if (xQuery->value(QStringLiteral("Vorlagename")).toString() != name) {
                 xQuery->edit();
                 xQuery->setValue(QStringLiteral("Vorlagename"), name);
@@ -143,29 +142,25 @@ int TVorlage::PutVorlage(const QString &vorlagenname)
         }
     } catch (const DatabaseError &e) {
         CancelQuietly();
-        return Log(101, name + QStringLiteral(": ") + e.message());
+        return ReportFatal(UnitVorlage, 101, name + QStringLiteral(": ") + e.message());
     }
 
     try {
         // The number is drawn and the row stored in one unit, so that a second workstation
-        // creating a template at the same time gets the next number.
-        const int nr = xDatabaseHelper->InsertWithNextFreeID(QStringLiteral("Vorlage"), QStringLiteral("Vorlagenr"), [&](int id) {
-            xQuery->append();
-            xQuery->setValue(QStringLiteral("Vorlagenr"), id);
-            xQuery->setValue(QStringLiteral("Vorlagename"), name);
-            xQuery->setValue(QStringLiteral("Aktiv"), true);
-            xQuery->setValue(QStringLiteral("Brieftyp"), QStringLiteral("E"));
-            xQuery->post();
+        // creating a template at the same time gets the next number; a workstation that stored
+        // the same name first keeps its row, and this one takes it.
+        xDatabaseHelper->InsertWithNextFreeID(QStringLiteral("Vorlage"), QStringLiteral("Vorlagenr"), [&](int id) {
+            xQuery->database().insertUnlessPresent(QStringLiteral("Vorlage"),
+                                                   {QStringLiteral("Vorlagenr"), QStringLiteral("Vorlagename"), QStringLiteral("Aktiv"),
+                                                    QStringLiteral("Brieftyp")},
+                                                   {id, name, true, QStringLiteral("E")});
         });
+        if (!FindKey({QStringLiteral("Vorlagename")}, {name}))
+            return ReportFatal(UnitVorlage, 102, name);
         VorlagenCache->Update();
-        return nr;
+        return xQuery->value(QStringLiteral("Vorlagenr")).toInt();
     } catch (const DatabaseError &e) {
-        CancelQuietly();
-        // The row may stand in memory although the unit was rolled back; inside a larger unit
-        // its owner reads again once it has rolled back.
-        if (!xQuery->database().inTransaction())
-            BuildSQL();
-        return Log(102, name + QStringLiteral(": ") + e.message());
+        return ReportFatal(UnitVorlage, 102, name + QStringLiteral(": ") + e.message());
     }
 }
 
@@ -180,7 +175,7 @@ QString TVorlage::GetVorlagenname(int vorlagenr, QString &name)
             name = xQuery->value(QStringLiteral("Vorlagename")).toString();
         }
     } catch (const DatabaseError &e) {
-        Log(103, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
+        ReportFatal(UnitVorlage, 103, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
     }
     return name;
 }
@@ -190,12 +185,12 @@ int TVorlage::GetVorlagenr(const QString &vorlagename)
     try {
         if (VorlagenCache->Locate(QStringLiteral("Vorlagename"), vorlagename) >= 0)
             return VorlagenCache->FieldValue(QStringLiteral("Vorlagenr")).toInt();
-        if (!xQuery->locate({QStringLiteral("Vorlagename")}, {vorlagename}))
+        if (!LocateName(vorlagename))
             return -1;
         VorlagenCache->Update();
         return xQuery->value(QStringLiteral("Vorlagenr")).toInt();
     } catch (const DatabaseError &e) {
-        return Log(104, vorlagename + QStringLiteral(": ") + e.message());
+        return ReportFatal(UnitVorlage, 104, vorlagename + QStringLiteral(": ") + e.message());
     }
 }
 
@@ -212,9 +207,9 @@ QString TVorlage::GetBriefTyp(int vorlagenr, QString &typ)
         if (LocateNr(vorlagenr))
             typ = xQuery->value(QStringLiteral("Brieftyp")).toString();
         else
-            Log(109, QString::number(vorlagenr));
+            ReportFatal(UnitVorlage, 109, QString::number(vorlagenr));
     } catch (const DatabaseError &e) {
-        Log(110, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
+        ReportFatal(UnitVorlage, 110, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
     }
     return typ;
 }
@@ -223,14 +218,14 @@ int TVorlage::SetBriefTyp(int vorlagenr, const QString &typ)
 {
     try {
         if (!LocateNr(vorlagenr))
-            return Log(107, QString::number(vorlagenr));
+            return ReportFatal(UnitVorlage, 107, QString::number(vorlagenr));
         xQuery->edit();
         xQuery->setValue(QStringLiteral("Brieftyp"), typ);
         PostAndCache();
         return 1;
     } catch (const DatabaseError &e) {
         CancelQuietly();
-        return Log(108, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
+        return ReportFatal(UnitVorlage, 108, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
     }
 }
 
@@ -258,7 +253,7 @@ int TVorlage::SetGroupIdentMahnstufe(int AVorlageNr, const QString &AGroupIdent,
 {
     try {
         if (!LocateNr(AVorlageNr))
-            return Log(107, QString::number(AVorlageNr));
+            return ReportFatal(UnitVorlage, 107, QString::number(AVorlageNr));
         xQuery->edit();
         xQuery->setValue(QStringLiteral("GroupIdent"), AGroupIdent);
         xQuery->setValue(QStringLiteral("Mahnstufe"), AMahnstufe);
@@ -266,14 +261,14 @@ int TVorlage::SetGroupIdentMahnstufe(int AVorlageNr, const QString &AGroupIdent,
         return 1;
     } catch (const DatabaseError &e) {
         CancelQuietly();
-        return Log(108, QString::number(AVorlageNr) + QStringLiteral(": ") + e.message());
+        return ReportFatal(UnitVorlage, 108, QString::number(AVorlageNr) + QStringLiteral(": ") + e.message());
     }
 }
 
 int TVorlage::SwitchVorlage(const QString &vorlagename, bool aktiv)
 {
     try {
-        if (!xQuery->locate({QStringLiteral("Vorlagename")}, {vorlagename.trimmed()}))
+        if (!LocateName(vorlagename.trimmed()))
             return -1;
         xQuery->edit();
         xQuery->setValue(QStringLiteral("Aktiv"), aktiv);
@@ -281,7 +276,7 @@ int TVorlage::SwitchVorlage(const QString &vorlagename, bool aktiv)
         return 1;
     } catch (const DatabaseError &e) {
         CancelQuietly();
-        return Log(108, vorlagename + QStringLiteral(": ") + e.message());
+        return ReportFatal(UnitVorlage, 108, vorlagename + QStringLiteral(": ") + e.message());
     }
 }
 
@@ -290,7 +285,7 @@ bool TVorlage::HasPage2(int vorlagenr)
     try {
         return LocateNr(vorlagenr) && xQuery->value(QStringLiteral("Seite2")).toBool();
     } catch (const DatabaseError &e) {
-        Log(112, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
+        ReportFatal(UnitVorlage, 112, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
         return false;
     }
 }
@@ -332,7 +327,7 @@ int TVorlage::SetVorlagenDokument(int AVorlagenNummer, const QString &ADokName, 
         return 1;
     } catch (const DatabaseError &e) {
         CancelQuietly();
-        return Log(108, QString::number(AVorlagenNummer) + QStringLiteral(": ") + e.message());
+        return ReportFatal(UnitVorlage, 108, QString::number(AVorlagenNummer) + QStringLiteral(": ") + e.message());
     }
 }
 
@@ -396,7 +391,7 @@ int TVorlage::Plausi(bool allowcreate, bool onlyreinvent)
     // The rows are read first: the inventory reads the table again while the check goes on.
     QList<Checked> templates;
     if (BuildSQL() < 0)
-        return Log(106, QStringLiteral("Die Vorlagen-Tabelle kann nicht gelesen werden."));
+        return ReportFatal(UnitVorlage, 106, QStringLiteral("Die Vorlagen-Tabelle kann nicht gelesen werden."));
     for (bool ok = xQuery->first(); ok; ok = xQuery->next()) {
         const QString name = xQuery->value(QStringLiteral("Vorlagename")).toString().trimmed();
         if (!xQuery->value(QStringLiteral("Aktiv")).toBool() || name.isEmpty())
@@ -410,9 +405,8 @@ int TVorlage::Plausi(bool allowcreate, bool onlyreinvent)
         if (!onlyreinvent) {
             const QString anhang = CreateDokumentFilePath(entry.dokumentPfad, entry.dokument);
             if (!anhang.isEmpty() && findDokument(entry.dokumentPfad, entry.dokument).isEmpty()) {
-                Log(109, QStringLiteral("  Bei Vorlage ") + entry.name + QStringLiteral(" ist das Anhangsdokument ") + anhang
-                              + QStringLiteral(" in der Vorlagen-Tabelle hinterlegt, aber nicht vorhanden."),
-                     TSBError::sevWarning);
+                ReportLine(TSBError::sevWarning, UnitVorlage, 109, QStringLiteral("  Bei Vorlage ") + entry.name + QStringLiteral(" ist das Anhangsdokument ") + anhang
+                              + QStringLiteral(" in der Vorlagen-Tabelle hinterlegt, aber nicht vorhanden."));
                 result = -1;
             }
         }
@@ -422,22 +416,19 @@ int TVorlage::Plausi(bool allowcreate, bool onlyreinvent)
             if (allowcreate && FileLookup::isPlainName(entry.name)) {
                 const QString why = CreateFromEinzelbrief(entry.name);
                 if (!why.isEmpty())
-                    return Log(106, QStringLiteral("  Vorlage ") + entry.name + QStringLiteral(" kann nicht erzeugt werden: ") + why);
-                Log(114, QStringLiteral("  Vorlage ") + entry.name
-                              + QStringLiteral(" ist in der Vorlagen-Tabelle hinterlegt, aber im Vorlagen-Ordner nicht vorhanden. -> Vorlage wurde erzeugt."),
-                     TSBError::sevWarning);
+                    return ReportFatal(UnitVorlage, 106, QStringLiteral("  Vorlage ") + entry.name + QStringLiteral(" kann nicht erzeugt werden: ") + why);
+                ReportLine(TSBError::sevWarning, UnitVorlage, 114, QStringLiteral("  Vorlage ") + entry.name
+                              + QStringLiteral(" ist in der Vorlagen-Tabelle hinterlegt, aber im Vorlagen-Ordner nicht vorhanden. -> Vorlage wurde erzeugt."));
                 file = VorlagenDatei(entry.name);
             } else {
-                Log(113, QStringLiteral("  Vorlage ") + entry.name
-                              + QStringLiteral(" ist in der Vorlagen-Tabelle hinterlegt, aber im Vorlagen-Ordner nicht mehr vorhanden."),
-                     TSBError::sevError);
+                ReportLine(TSBError::sevError, UnitVorlage, 113, QStringLiteral("  Vorlage ") + entry.name
+                              + QStringLiteral(" ist in der Vorlagen-Tabelle hinterlegt, aber im Vorlagen-Ordner nicht mehr vorhanden."));
                 result = -1;
             }
         }
 
         if (!file.isEmpty() && !sameSecond(fileDate(file), entry.datum)) {
-            Log(115, QStringLiteral("  Vorlage ") + entry.name + QStringLiteral(" wurde geändert und wird neu inventarisiert."),
-                 TSBError::sevInfo);
+            ReportLine(TSBError::sevInfo, UnitVorlage, 115, QStringLiteral("  Vorlage ") + entry.name + QStringLiteral(" wurde geändert und wird neu inventarisiert."));
             int inventoried = -1;
             try {
                 inventoried = Inventar(entry.nr, file);
@@ -446,7 +437,7 @@ int TVorlage::Plausi(bool allowcreate, bool onlyreinvent)
             }
             // A template whose fields are unknown cannot be filled: the check fails.
             if (inventoried != 1)
-                return Log(105, QString::number(entry.nr));
+                return ReportFatal(UnitVorlage, 105, QString::number(entry.nr));
         }
     }
     return result;
@@ -472,7 +463,7 @@ int TVorlage::Inventar(int vorlagenr, const QString &filename)
         if (done)
             unit.commit();
     } catch (const DatabaseError &e) {
-        Log(111, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
+        ReportFatal(UnitVorlage, 111, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
         done = false;
     }
     if (!done) {
@@ -489,7 +480,7 @@ int TVorlage::WriteInventarDatum(int vorlagenr, const QString &file, bool hasPag
 {
     try {
         if (BuildSQL() < 0 || !LocateNr(vorlagenr))
-            return Log(111, QString::number(vorlagenr));
+            return ReportFatal(UnitVorlage, 111, QString::number(vorlagenr));
         xQuery->edit();
         xQuery->setValue(QStringLiteral("Datum"), fileDate(file));
         xQuery->setValue(QStringLiteral("Seite2"), hasPage2);
@@ -497,6 +488,6 @@ int TVorlage::WriteInventarDatum(int vorlagenr, const QString &file, bool hasPag
         return 1;
     } catch (const DatabaseError &e) {
         CancelQuietly();
-        return Log(111, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
+        return ReportFatal(UnitVorlage, 111, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
     }
 }

@@ -68,9 +68,9 @@ private:
         QDateTime datum;
     };
 
-    // A report of this unit; returns -1, which failures hand on.
-    int Log(int number, const QString &text, int severity = 90);
     bool LocateNr(int vorlagenr);
+    // Among the rows held without regard to case, else read from the table by the name as stored.
+    bool LocateName(const QString &vorlagename);
     // Posts the current row and keeps the cached copy in step.
     void PostAndCache();
     void CancelQuietly();

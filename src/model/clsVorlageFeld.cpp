@@ -34,11 +34,6 @@ TVorlageFeld::TVorlageFeld(kelmirad::RecordSet &query, TFeld &feld, int dbtype)
     BuildSQL();
 }
 
-int TVorlageFeld::Fail(int number, const QString &text)
-{
-    return ReportFatal(UnitVorlageFeld, number, text);
-}
-
 int TVorlageFeld::Requery()
 {
     return BuildSQL() < 0 ? -1 : 1;
@@ -49,7 +44,7 @@ int TVorlageFeld::ClearVorlage(int vorlagenr)
     try {
         xQuery->database().exec(QStringLiteral("DELETE FROM VorlageFeld WHERE Vorlagenr=?"), {vorlagenr});
     } catch (const DatabaseError &e) {
-        return Fail(101, QString::number(vorlagenr) + QStringLiteral(" Fehler: ") + e.message());
+        return ReportFatal(UnitVorlageFeld, 101, QString::number(vorlagenr) + QStringLiteral(" Fehler: ") + e.message());
     }
     // The letter filling asks the rows read, which must not list what was just deleted.
     return Requery();
@@ -78,7 +73,7 @@ int TVorlageFeld::ReadVorlage(int vorlagenr, const QString &dokname, std::option
         const std::unique_ptr<kelmirad::DocxDocument> document = kelmirad::TemplateFile::open(file);
         inventory = TemplateInventory::read(*document, xFeld.Names());
     } catch (const std::exception &e) {
-        return Fail(103, QString::number(vorlagenr) + QStringLiteral(" Fehler: ") + QString::fromUtf8(e.what()));
+        return ReportFatal(UnitVorlageFeld, 103, QString::number(vorlagenr) + QStringLiteral(" Fehler: ") + QString::fromUtf8(e.what()));
     }
     return 1;
 }
@@ -110,7 +105,7 @@ int TVorlageFeld::StoreVorlage(int vorlagenr, const TemplateInventory &inventory
         // Inside a larger unit the owner of that unit reads again once it has rolled back.
         if (!db.inTransaction())
             Requery();
-        return Fail(102, QStringLiteral("Fehler beim Erstellen von ") + name);
+        return ReportFatal(UnitVorlageFeld, 102, QStringLiteral("Fehler beim Erstellen von ") + name);
     }
     return Requery();
 }
@@ -120,7 +115,7 @@ int TVorlageFeld::AddFilter(int vorlagenr)
     RemoveFilterAll();
     AddFilterInt(QStringLiteral("Vorlagenr"), vorlagenr);
     if (BuildSQL() < 0)
-        return Fail(104, QString::number(vorlagenr));
+        return ReportFatal(UnitVorlageFeld, 104, QString::number(vorlagenr));
     return 1;
 }
 
@@ -128,7 +123,7 @@ int TVorlageFeld::ClearFilter()
 {
     RemoveFilterAll();
     if (BuildSQL() < 0)
-        return Fail(105, QString());
+        return ReportFatal(UnitVorlageFeld, 105, QString());
     return 1;
 }
 

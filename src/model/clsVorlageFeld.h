@@ -36,7 +36,6 @@ public:
     int Requery();
 
 private:
-    int Fail(int number, const QString &text);
 
     TFeld &xFeld;
 };

@@ -1,0 +1,97 @@
+#include "LetterBuildingFixture.h"
+
+namespace kelmirad::test {
+namespace {
+
+// The host pads its key fields with blanks; a key is stored and looked up without them, so a
+// padded key and the same key without padding name one recipient, customer and letter.
+using PaddedKeys = LetterBuildingTest;
+
+const QString Recipient = QStringLiteral("1960-01-01-00.00.00.000001");
+const QString Address = QStringLiteral("2001-01-01-00.00.00.000001");
+const QString Customer = QStringLiteral("1970-05-06-07.08.09.000002");
+
+TEST_P(PaddedKeys, TwoTemplatesForOnePaddedRecipientBuildTwoLettersToOneRecipient)
+{
+    LetterRow kredit;
+    kredit.empfPersNr = Recipient + QStringLiteral("   ");
+    kredit.adressID = Address + QLatin1Char(' ');
+    kredit.kundePersNr = Customer + QStringLiteral("  ");
+    kredit.kundeName = QStringLiteral("Weiß");
+    kredit.kundePersonenNr = QStringLiteral("4712");
+    LetterRow mahnung = kredit;
+    mahnung.briefName = QStringLiteral("MAHNUNG");
+    writeHost({kredit.toRow(), mahnung.toRow()}, {}, {});
+
+    ASSERT_EQ(build(mEinzeldruck), 2) << memoText().toStdString();
+    EXPECT_EQ(letters(), (QStringList{QStringLiteral("KREDIT/%1/%2: %3").arg(Recipient, Address, Customer),
+                                      QStringLiteral("MAHNUNG/%1/%2: %3").arg(Recipient, Address, Customer)}));
+    EXPECT_EQ(count(QStringLiteral("Empfaenger")), 1);
+    EXPECT_EQ(count(QStringLiteral("Kunde")), 1);
+}
+
+TEST_P(PaddedKeys, AKeyIsFoundHoweverItIsPadded)
+{
+    const auto forms = [](const QString &key) { return QStringList{key, key + QLatin1Char(' '), QStringLiteral("  ") + key + QStringLiteral("  ")}; };
+    int person = 0;
+    for (int s = 0; s < 3; ++s) {
+        for (int a = 0; a < 3; ++a) {
+            // A key of its own for each pair, stored in one form and asked for in another.
+            const QString key = QStringLiteral("1960-01-01-00.00.00.%1").arg(++person, 6, 10, QLatin1Char('0'));
+            const QString stored = forms(key).at(s);
+            const QString asked = forms(key).at(a);
+            const std::string which = "stored '" + stored.toStdString() + "', asked '" + asked.toStdString() + "'";
+            TEmpfaengerFullRec recipient;
+            recipient.Persnr = stored;
+            recipient.AdressID = Address;
+            recipient.Nachname = QStringLiteral("Krüger");
+            bool anonymisiert = false;
+            ASSERT_EQ(empfaenger->PutEmpfaenger(recipient, true, anonymisiert), 1) << which << memoText().toStdString();
+            TKundeFullRec customer;
+            customer.Persnr = stored;
+            customer.Nachname = QStringLiteral("Weiß");
+            ASSERT_EQ(kunde->PutKunde(customer, anonymisiert), 1) << which << memoText().toStdString();
+
+            TEmpfaengerFullRec readRecipient;
+            EXPECT_EQ(empfaenger->GetEmpfaenger(asked, Address + QLatin1Char(' '), readRecipient), 1) << which;
+            EXPECT_EQ(readRecipient.Nachname, QStringLiteral("Krüger")) << which;
+            TKundeFullRec readCustomer;
+            EXPECT_EQ(kunde->GetKunde(asked, readCustomer), 1) << which;
+            // Storing again with the other padding and a changed name updates the row.
+            recipient.Persnr = asked;
+            recipient.Nachname = QStringLiteral("Krüger-Weiß");
+            customer.Persnr = asked;
+            customer.Nachname = QStringLiteral("Weiß-Krüger");
+            EXPECT_EQ(empfaenger->PutEmpfaenger(recipient, true, anonymisiert), 1) << which << memoText().toStdString();
+            EXPECT_EQ(kunde->PutKunde(customer, anonymisiert), 1) << which << memoText().toStdString();
+            EXPECT_EQ(count(QStringLiteral("Empfaenger"), QStringLiteral("EmpfPersnr = ? AND Nachname = ?"), {key, QStringLiteral("Krüger-Weiß")}), 1)
+                << which;
+            EXPECT_EQ(count(QStringLiteral("Kunde"), QStringLiteral("KundePersnr = ? AND Nachname = ?"), {key, QStringLiteral("Weiß-Krüger")}), 1)
+                << which;
+        }
+    }
+    EXPECT_EQ(count(QStringLiteral("Empfaenger")), person);
+    EXPECT_EQ(count(QStringLiteral("Kunde")), person);
+}
+
+TEST_P(PaddedKeys, ALetterOfAPaddedRecipientIsFoundByTheKeyAsTheHostWritesIt)
+{
+    const int kredit = vorlage->PutVorlage(QStringLiteral("KREDIT"));
+    TDokumentrec letter;
+    letter.aktionsnummer = run;
+    letter.vorlagenr = kredit;
+    letter.empf_persnr = Recipient + QStringLiteral("  ");
+    letter.empf_adressid = Address + QLatin1Char(' ');
+    const int dokumentID = dokument->AddDokument(letter);
+    ASSERT_GT(dokumentID, 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT EmpfPersnr FROM Dokument WHERE DokumentID = ?"), {dokumentID}).toString(), Recipient);
+    EXPECT_EQ(dokument->FindDokumentID(run, Recipient + QLatin1Char(' '), kredit, Address), dokumentID);
+    EXPECT_EQ(dokument->GetDokumentID(run, Recipient + QLatin1Char(' '), kredit, QLatin1Char(' ') + Address), dokumentID);
+    EXPECT_EQ(dokumentKunde->AddKunde(dokumentID, Customer + QLatin1Char(' '), 1010101, -1, 1010001, -1), 1);
+    EXPECT_EQ(dokumentKunde->GetDokumentKundeID(dokumentID, QLatin1Char(' ') + Customer), 1);
+}
+
+KELMIRAD_BACKENDS(PaddedKeys);
+
+} // namespace
+} // namespace kelmirad::test
