@@ -199,23 +199,20 @@ bool TDataModuleDaten::MyOpenIniTable(bool &ANeedApplicationTerminate)
                 QueryIni.post();
             }
         } catch (const DatabaseError &e) {
-            if (cError)
-                cError->AddLogLineStd(TSBError::sevFatal, UnitDaten, 101, e.message(), true);
+            ReportFatal(UnitDaten, 101, e.message());
         }
         ini.DBPatch = 0;
         try {
             if (QueryIni.locate({"IniKey"}, {9999}))
                 ini.DBPatch = QueryIni.value("WertNum").toInt();
         } catch (const DatabaseError &e) {
-            if (cError)
-                cError->AddLogLineStd(TSBError::sevFatal, UnitDaten, 102, e.message(), true);
+            ReportFatal(UnitDaten, 102, e.message());
         }
         try {
             if (QueryIni.locate({"IniKey"}, {3}))
                 InstituteName = QueryIni.value("WertAlpha").toString();
         } catch (const DatabaseError &e) {
-            if (cError)
-                cError->AddLogLineStd(TSBError::sevFatal, UnitDaten, 103, e.message(), true);
+            ReportFatal(UnitDaten, 103, e.message());
         }
 
         if (xSplash) {
