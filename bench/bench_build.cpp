@@ -6,8 +6,8 @@
 // N host letter rows (default 10,000), a third of them in collective letters, three papers per
 // customer on average. Runs on SQLite files in a temporary folder and, when KELMIRAD_TEST_PG
 // names a PostgreSQL server ("host=... port=... user=... password=..."), once more on two
-// databases of its own there, which are dropped afterwards. Prints the time per stage and the
-// letters per second.
+// databases of its own there, which are dropped afterwards. Prints the time per stage (reading
+// the host rows, building the letters, committing the batches) and the letters per second.
 #include "CentralVar.h"
 #include "HostDataGenerator.h"
 #include "MessageSink.h"
@@ -20,6 +20,7 @@
 #include "clsError.h"
 #include "clsGST.h"
 #include "clsIni.h"
+#include "clsPerfMon.h"
 #include "clsUnterlage.h"
 #include "dtaDaten.h"
 #include "dtaHost.h"
@@ -229,18 +230,15 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     const qint64 buildCpuNs = cpuNs() - cpuBefore;
 
     const int letters = cv.CnDocToCreate;
-    const TBriefeHostStages &stages = cBriefeHost2->Stages();
+    // The stages as the performance monitor of the run timed them, in milliseconds.
+    const auto stageNs = [](const QString &timer) { return qMax<qint64>(0, PerfMon->GetSumme(timer)) * 1000000; };
+    const qint64 rowsNs = stageNs(TclsBriefeHost2::TimerRows);
+    const qint64 commitsNs = stageNs(TclsBriefeHost2::TimerCommits);
     report("paper dictionary load", dictionaryNs);
     std::printf("  letter building (single %d groups, collective %d groups):\n", single, collective);
-    report("  host rows read", stages.rowsNs, buildNs);
-    report("  recipients", stages.recipientsNs, buildNs);
-    report("  letters (template, units, row)", stages.lettersNs, buildNs);
-    report("  customers", stages.customersNs, buildNs);
-    report("  papers", stages.papersNs, buildNs);
-    report("  commits", stages.commitsNs, buildNs);
-    report("  the rest (walk, caches)",
-           buildNs - stages.rowsNs - stages.recipientsNs - stages.lettersNs - stages.customersNs - stages.papersNs - stages.commitsNs,
-           buildNs);
+    report("  host rows read", rowsNs, buildNs);
+    report("  letters built (each in its unit)", buildNs - rowsNs - commitsNs, buildNs);
+    report("  batches committed", commitsNs, buildNs);
     report("  single letters", singleNs);
     report("  collective letters", collectiveNs);
     report("  together", buildNs);

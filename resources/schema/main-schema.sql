@@ -131,7 +131,7 @@ CREATE TABLE DokumentKundeUnterlagen (
 -- Customers
 CREATE TABLE Kunde (
     KundePersnr     VARCHAR(50) NOT NULL,
-    KundePersonennr VARCHAR(20),
+    KundePersonennr VARCHAR(30),
     Anrede          VARCHAR(50),
     Titel           VARCHAR(50),
     Vorname         VARCHAR(100),

@@ -1,5 +1,8 @@
 #include "Database.h"
 
+#include "DateTimeText.h"
+#include "UtilityErrors.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -493,20 +496,33 @@ QVariant Database::normalise(const QVariant &value, QMetaType::Type type)
         QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
         if (!dt.isValid())
             dt = QDateTime::fromString(s, Qt::ISODate);
-        if (!dt.isValid())
-            dt = QDateTime::fromString(s, QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-        if (!dt.isValid())
-            dt = QDate::fromString(s, QStringLiteral("dd.MM.yyyy")).startOfDay();
-        return dt.isValid() ? QVariant(dt) : QVariant(QMetaType(type));
+        if (!dt.isValid()) {
+            // The host writes dates as d.m.yyyy, with or without the time of day.
+            try {
+                dt = DateTimeText::parse(s, QLatin1Char('.'));
+            } catch (const ConversionError &) {
+                // Kept as the text it is, so that whoever reads it can name it.
+                return QVariant(value.toString());
+            }
+        }
+        return QVariant(dt);
     }
     case QMetaType::QDate: {
         const QVariant dt = normalise(value, QMetaType::QDateTime);
-        return dt.isNull() ? QVariant(QMetaType(type)) : QVariant(dt.toDateTime().date());
+        if (dt.isNull())
+            return QVariant(QMetaType(type));
+        return dt.typeId() == QMetaType::QDateTime ? QVariant(dt.toDateTime().date()) : dt;
     }
     case QMetaType::Int:
-        return QVariant(value.toInt());
-    case QMetaType::LongLong:
-        return QVariant(value.toLongLong());
+    case QMetaType::LongLong: {
+        // A text that is no number stays text, as a date text that is no date does.
+        bool ok = false;
+        const qlonglong number =
+            value.typeId() == QMetaType::QString ? value.toString().trimmed().toLongLong(&ok) : value.toLongLong(&ok);
+        if (!ok && value.typeId() == QMetaType::QString && !value.toString().trimmed().isEmpty())
+            return QVariant(value.toString());
+        return type == QMetaType::Int ? QVariant(int(number)) : QVariant(number);
+    }
     case QMetaType::Double:
         return QVariant(value.toDouble());
     case QMetaType::QString:

@@ -101,6 +101,9 @@ public:
     static QMetaType::Type typeFromDeclaration(const QString &declared, int *length = nullptr);
     // Converts a value read from the database into the column's type, so that both backends
     // deliver the same kinds of values (SQLite keeps dates as text and booleans as numbers).
+    // Date texts are read in ISO 8601 and as d.m.yyyy with an optional time of day; a text that
+    // is no date in either form stays text, so that whoever reads it can name the value; so does
+    // a text that is no number in a number column.
     static QVariant normalise(const QVariant &value, QMetaType::Type type);
 
 private:

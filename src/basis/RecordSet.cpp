@@ -330,7 +330,7 @@ QVariant RecordSet::coerce(const QVariant &value, int index) const
         case QMetaType::QDateTime:
         case QMetaType::QDate: {
             const QVariant v = Database::normalise(value, field.type);
-            if (v.isNull() && !s.isEmpty())
+            if (!s.isEmpty() && v.typeId() != field.type)
                 throw DatabaseError(QStringLiteral("Ungültiges Datum '%1' für Feld %2").arg(s, field.name));
             return v;
         }

@@ -33,6 +33,9 @@ using kelmirad::TAddressOptimizerMethod;
 
 TclsBriefeHost2 *cBriefeHost2 = nullptr;
 
+const QString TclsBriefeHost2::TimerRows = QStringLiteral("HostzeilenLesen");
+const QString TclsBriefeHost2::TimerCommits = QStringLiteral("BriefeSpeichern");
+
 namespace {
 
 constexpr int UnitBriefeHost = 1;
@@ -94,17 +97,17 @@ QDateTime parseLetterDate(const QVariant &value)
     }
 }
 
-// The person number as the host gives it; a text that is no number raises.
-qint64 personNumber(const QString &text)
+// The person number as the host gives it, 0 when there is none; false for a text that is no
+// number.
+bool readPersonNumber(const QString &text, qint64 &value)
 {
     const QString number = text.trimmed();
+    value = 0;
     if (number.isEmpty())
-        return 0;
+        return true;
     bool ok = false;
-    const qint64 value = number.toLongLong(&ok);
-    if (!ok)
-        throw kelmirad::ConversionError(QStringLiteral("\"%1\" ist keine gültige Personennummer.").arg(number));
-    return value;
+    value = number.toLongLong(&ok);
+    return ok;
 }
 
 TOERec defaultUnit(TOEPlausiMode kind)
@@ -175,6 +178,11 @@ struct TclsBriefeHost2::Columns {
     int kundeNamenser = -1;
     int kundePersonenNr = -1;
     std::array<int, 19> unterlage;  // UNTERLAGE_01 to _19
+    // The text columns whose values are stored, with the most characters a value may have: the
+    // narrower of the host column and the column it is stored in.
+    std::vector<std::pair<int, int>> widths;
+    // The names letter building gives the columns it reads, by position, for its messages.
+    QHash<int, QString> names;
 };
 
 // Letters are stored in batches: one commit per letter would cost more than building it. Within
@@ -219,28 +227,6 @@ public:
 private:
     TclsBriefeHost2 &xOwner;
     std::optional<kelmirad::Savepoint> xSavepoint;
-};
-
-// Counts the time from here to the end of the block towards a stage; the stage it interrupts
-// goes on counting afterwards.
-class TclsBriefeHost2::Stage {
-public:
-    Stage(TclsBriefeHost2 &owner, qint64 TBriefeHostStages::*stage) : xOwner(owner), xPrevious(owner.xStage) { Switch(stage); }
-    ~Stage() { Switch(xPrevious); }
-    Stage(const Stage &) = delete;
-    Stage &operator=(const Stage &) = delete;
-
-private:
-    void Switch(qint64 TBriefeHostStages::*stage)
-    {
-        if (xOwner.xStage)
-            xOwner.xStages.*xOwner.xStage += xOwner.xStageTimer.nsecsElapsed();
-        xOwner.xStageTimer.start();
-        xOwner.xStage = stage;
-    }
-
-    TclsBriefeHost2 &xOwner;
-    qint64 TBriefeHostStages::*xPrevious;
 };
 
 TclsBriefeHost2::TclsBriefeHost2(TDataModuleHost &host)
@@ -295,6 +281,7 @@ bool TclsBriefeHost2::ResolveColumns(TModeDruck kind)
 {
     const TCentralVar &cv = CentralVar();
     const QString table = xHost.CheckedTable(kind == mEinzeldruck ? cv.TableNameEinzel : cv.TableNameSammel);
+    xTable = table;
     const QString p = cv.KundePrefix;
     QStringList required = {QStringLiteral("BRIEF_NAME"),       QStringLiteral("BRIEF_DATUM"),       QStringLiteral("EMPF_PERS_NR"),
                             QStringLiteral("EMPF_PERSONEN_NR"), QStringLiteral("EMPF_ADRESS_ID"),    QStringLiteral("ANREDE"),
@@ -343,7 +330,13 @@ bool TclsBriefeHost2::ResolveColumns(TModeDruck kind)
     q.open();
 
     Columns &c = *xColumns;
-    const auto at = [&q](const QString &column) { return q.fieldIndex(column); };
+    c.names.clear();
+    const auto at = [&q, &c](const QString &column) {
+        const int index = q.fieldIndex(column);
+        if (index >= 0)
+            c.names.insert(index, column);
+        return index;
+    };
     c.briefName = at(QStringLiteral("BRIEF_NAME"));
     c.briefDatum = at(QStringLiteral("BRIEF_DATUM"));
     c.zusatzInfo = at(QStringLiteral("ZUSATZINFO"));
@@ -372,6 +365,90 @@ bool TclsBriefeHost2::ResolveColumns(TModeDruck kind)
     c.kundePersonenNr = at(p + QStringLiteral("KUNDE_PERSONEN_NR"));
     for (int i = 0; i < 19; ++i)
         c.unterlage[i] = at(QStringLiteral("UNTERLAGE_%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+
+    // SQLite keeps a value longer than its column, the server refuses it: such a value is
+    // refused here, on either backend, before anything of its letter is written.
+    kelmirad::Database &mainDb = cDokument->Query().database();
+    const auto mainWidth = [&mainDb](const char *table, const char *column) {
+        const kelmirad::TableInfo &t = mainDb.tableInfo(QLatin1String(table));
+        const int at = t.indexOf(QLatin1String(column));
+        return at < 0 ? 0 : t.columns[at].length;
+    };
+    const struct {
+        int column;
+        int width;
+    } stored[] = {
+        {c.briefName, mainWidth("Vorlage", "Vorlagename")},
+        {c.zusatzInfo, mainWidth("Dokument", "Zusatzinfo")},
+        {c.zusatzWert, mainWidth("Dokument", "Zusatzwert")},
+        {c.empfPersNr, mainWidth("Empfaenger", "EmpfPersnr")},
+        {c.empfAdressId, mainWidth("Empfaenger", "EmpfAdressID")},
+        {c.anrede, mainWidth("Empfaenger", "Anrede")},
+        {c.titel, mainWidth("Empfaenger", "Titel")},
+        {c.vorname, mainWidth("Empfaenger", "Vorname")},
+        {c.name, mainWidth("Empfaenger", "Nachname")},
+        {c.namenserw, mainWidth("Empfaenger", "Namenserw")},
+        {c.zeile[0], mainWidth("Empfaenger", "Adresszeile2")},
+        {c.zeile[1], mainWidth("Empfaenger", "Adresszeile3")},
+        {c.zeile[2], mainWidth("Empfaenger", "Adresszeile4")},
+        {c.zeile[3], mainWidth("Empfaenger", "Adresszeile5")},
+        {c.zeile[4], mainWidth("Empfaenger", "Adresszeile6")},
+        {c.zeile[5], mainWidth("Empfaenger", "Adresszeile7")},
+        {c.briefanrede1, mainWidth("Empfaenger", "Briefanrede1Original")},
+        {c.briefanrede2, mainWidth("Empfaenger", "Briefanrede2Original")},
+        {c.verbundNr, mainWidth("Empfaenger", "VerbundNr")},
+        {c.sortierung[0], mainWidth("Empfaenger", "Sortierung1")},
+        {c.sortierung[1], mainWidth("Empfaenger", "Sortierung2")},
+        {c.sortierung[2], mainWidth("Empfaenger", "Sortierung3")},
+        {c.kundePersNr, mainWidth("Kunde", "KundePersnr")},
+        {c.kundeAnrede, mainWidth("Kunde", "Anrede")},
+        {c.kundeTitel, mainWidth("Kunde", "Titel")},
+        {c.kundeVorname, mainWidth("Kunde", "Vorname")},
+        {c.kundeName, mainWidth("Kunde", "Nachname")},
+        {c.kundeNamenser, mainWidth("Kunde", "Namenserw")},
+        {c.kundePersonenNr, mainWidth("Kunde", "KundePersonennr")},
+    };
+    c.widths.clear();
+    for (const auto &entry : stored) {
+        if (entry.column < 0)
+            continue;
+        const int hostAt = info.indexOf(q.fieldName(entry.column));
+        const int hostWidth = hostAt < 0 ? 0 : info.columns[hostAt].length;
+        const int width = hostWidth > 0 && entry.width > 0 ? qMin(hostWidth, entry.width) : qMax(hostWidth, entry.width);
+        if (width > 0)
+            c.widths.emplace_back(entry.column, width);
+    }
+    return true;
+}
+
+int TclsBriefeHost2::BadValue(int number, int column, const QString &problem) const
+{
+    const QString name = xColumns->names.value(column, xHost.QueryTemp.fieldName(column));
+    return Fail(number, TDataModuleHost::BadValueText(xTable, RowNumber(), name, Value(column), problem), TSBError::sevError);
+}
+
+bool TclsBriefeHost2::CheckRow() const
+{
+    const Columns &c = *xColumns;
+    for (const auto &[column, width] : c.widths) {
+        if (Text(column).size() > width) {
+            BadValue(146, column, QStringLiteral("Der Wert ist länger als die erlaubten %1 Zeichen.").arg(width));
+            return false;
+        }
+    }
+    // The keys of the letter, its recipient and its customer; the host's marker stands for a
+    // customer who is the recipient, an empty key for nobody.
+    for (const int column : {c.briefName, c.empfPersNr, c.empfAdressId, c.kundePersNr}) {
+        if (Trimmed(column).isEmpty()) {
+            BadValue(146, column, QStringLiteral("Der Wert fehlt."));
+            return false;
+        }
+    }
+    qint64 personennummer = 0;
+    if (!readPersonNumber(Text(c.empfPersonenNr), personennummer)) {
+        BadValue(146, c.empfPersonenNr, QStringLiteral("Der Wert ist keine gültige Personennummer."));
+        return false;
+    }
     return true;
 }
 
@@ -382,7 +459,7 @@ int TclsBriefeHost2::GetData(int aktionsnummer, TModeDruck kind)
     kelmirad::dokument::PerfScope transfer(timer);
     RecordSet &q = xHost.QueryTemp;
     try {
-        const Stage reading(*this, &TBriefeHostStages::rowsNs);
+        const kelmirad::dokument::PerfScope reading(TimerRows);
         q.close();
         if (!ResolveColumns(kind))
             return -1;
@@ -433,7 +510,6 @@ int TclsBriefeHost2::GetBrief(TModeDruck kind)
     if (result != 1)
         return result;
     try {
-        const Stage committing(*this, &TBriefeHostStages::commitsNs);
         unit.Commit();
     } catch (const DatabaseError &e) {
         return Fail(130, e.message());
@@ -457,9 +533,11 @@ int TclsBriefeHost2::BuildBrief(TModeDruck kind)
     bool typB = false;
     int kundeLnr = 0;
     QString mahnstufe;
+    xPapersTaken.clear();
+    // GetHeader has reported why it failed.
     const int dokumentID = GetHeader(kind, typB, kundeLnr, mahnstufe);
     if (dokumentID < 0)
-        return Fail(130, QString());
+        return -1;
     if (dokumentID == 0)
         return 1;
 
@@ -478,6 +556,8 @@ int TclsBriefeHost2::BuildBrief(TModeDruck kind)
 
     try {
         while (!q.eof() && ContinuesLetter()) {
+            if (!CheckRow())
+                return -1;
             const int lnr = cDokumentKunde->GetDokumentKundeID(dokumentID, Text(c.kundePersNr));
             if (lnr > 0) {
                 if (GetKundeUnterlagen(dokumentID, lnr, mahnstufe) != 1)
@@ -499,7 +579,6 @@ int TclsBriefeHost2::BuildBrief(TModeDruck kind)
 
 int TclsBriefeHost2::GetHeader(TModeDruck kind, bool &typB, int &kundeLnr, QString &mahnstufe)
 {
-    const Stage stage(*this, &TBriefeHostStages::lettersNs);
     RecordSet &q = xHost.QueryTemp;
     const Columns &c = *xColumns;
     typB = false;
@@ -512,6 +591,12 @@ int TclsBriefeHost2::GetHeader(TModeDruck kind, bool &typB, int &kundeLnr, QStri
     }
     if (q.eof())
         return 0;
+    // Everything the letter writes, the template included, belongs to its unit of work: a
+    // statement that fails takes back this letter alone.
+    if (xLetterUnit)
+        xLetterUnit->Begin(cDokument->Query().database());
+    if (!CheckRow())
+        return -1;
 
     xLastEmpfAdressID = Trimmed(c.empfAdressId);
     xLastEmpfPersNr = Trimmed(c.empfPersNr);
@@ -547,7 +632,8 @@ int TclsBriefeHost2::GetHeader(TModeDruck kind, bool &typB, int &kundeLnr, QStri
             sachbearbeiternrAlt = xOEAlt[mOESB].beraternr;
             if (xSachbearbeiternr == -1) {
                 kelmirad::interaction().error(QStringLiteral("Es sind Datensätze ohne SB-Nummer vorhanden."));
-                return -1;
+                const int column = UnitColumn(prefixOf(mOESB));
+                return column >= 0 ? BadValue(128, column, QStringLiteral("Fehlende OE (SB)")) : -1;
             }
             if (clerks().GetBeratername(xSachbearbeiternr, false) == FailText)
                 return Fail(143, QString::number(xSachbearbeiternr));
@@ -556,9 +642,6 @@ int TclsBriefeHost2::GetHeader(TModeDruck kind, bool &typB, int &kundeLnr, QStri
         }
     }
 
-    // From here on everything belongs to the letter's unit of work.
-    if (xLetterUnit)
-        xLetterUnit->Begin(cDokument->Query().database());
     if (Recipient() != 1)
         return -1;
 
@@ -640,7 +723,6 @@ int TclsBriefeHost2::Template(bool &typB, QString &mahnstufe, bool &grouped)
 
 int TclsBriefeHost2::Recipient()
 {
-    const Stage stage(*this, &TBriefeHostStages::recipientsNs);
     const Columns &c = *xColumns;
     TEmpfaengerFullRec rec;
     TclsEmpfaenger::InitEmpfaenger(rec);
@@ -656,7 +738,7 @@ int TclsBriefeHost2::Recipient()
     rec.Vorname = Trimmed(c.vorname);
     rec.Nachname = Trimmed(c.name);
     rec.Namenserw = Trimmed(c.namenserw);
-    rec.Personennummer = personNumber(Text(c.empfPersonenNr));
+    readPersonNumber(Text(c.empfPersonenNr), rec.Personennummer);
 
     // Line 1 is the salutation line, lines 2 to 7 the address lines.
     std::array<QString, 7> host;
@@ -749,6 +831,28 @@ QDateTime TclsBriefeHost2::LetterDate(bool logReplacement) const
     return kelmirad::programClock().now().date().startOfDay();
 }
 
+int TclsBriefeHost2::UnitColumn(const QString &prefix)
+{
+    const RecordSet &q = xHost.QueryTemp;
+    int first = -1;
+    for (const char *suffix : {"_GST", "_SC", "_BP"}) {
+        const QString name = prefix + QLatin1String(suffix);
+        const int column = q.fieldIndex(name);
+        if (column < 0)
+            continue;
+        xColumns->names.insert(column, name);
+        if (first < 0)
+            first = column;
+        const QVariant value = q.value(column);
+        bool ok = false;
+        if (!value.isNull())
+            value.toInt(&ok);
+        if (!ok)
+            return column;
+    }
+    return first;
+}
+
 int TclsBriefeHost2::GetOEsHelper(const QString &prefix, int &gst, int &sc, int &bp)
 {
     const RecordSet &q = xHost.QueryTemp;
@@ -758,7 +862,11 @@ int TclsBriefeHost2::GetOEsHelper(const QString &prefix, int &gst, int &sc, int 
     for (int i = 0; i < 3; ++i) {
         const int column = q.fieldIndex(prefix + QLatin1String(suffixes[i]));
         const QVariant value = column < 0 ? QVariant() : q.value(column);
-        *parts[i] = value.isNull() ? -1 : value.toInt();
+        // A text that is no number is no unit either.
+        bool ok = false;
+        *parts[i] = value.isNull() ? -1 : value.toInt(&ok);
+        if (!ok)
+            *parts[i] = -1;
         complete = complete && column >= 0 && *parts[i] != -1;
     }
     if (!complete)
@@ -793,10 +901,25 @@ int TclsBriefeHost2::GetOEs(TOEPlausiMode kind, TOEMissing mode, int &missing)
     }
 
     const TOERec unit = xOE[kind];
-    if (cBerater->Existberater(unit.gst, unit.sc, unit.bp))
+    // A row without the unit (a column empty or no number) names no adviser at all: that is
+    // missing where the unit is needed, and no unit where it is not.
+    const bool given = unit.gst != -1;
+    if (given && cBerater->Existberater(unit.gst, unit.sc, unit.bp))
+        return 1;
+    // A letter without clerk is refused where the clerk is read.
+    if (!given && (kind == mOESB || !missingUnitMatters(kind)))
         return 1;
     if (mode == mOEReport) {
-        if (missingUnitMatters(kind)) {
+        if (!given) {
+            const int column = UnitColumn(prefix);
+            if (column >= 0)
+                BadValue(128, column, QStringLiteral("Fehlende OE (") + prefix + QStringLiteral(")"));
+            else
+                Fail(128, QStringLiteral("Fehlende OE (") + prefix + QStringLiteral("): der Tabelle \"") + xTable
+                              + QStringLiteral("\" fehlen ihre Spalten."),
+                     TSBError::sevError);
+            ++missing;
+        } else if (missingUnitMatters(kind)) {
             Fail(128, QStringLiteral("Fehlende OE (") + prefix + QStringLiteral(") ") + BuildBeraterKey(unit.gst, unit.sc, unit.bp),
                  TSBError::sevError);
             ++missing;
@@ -811,7 +934,6 @@ int TclsBriefeHost2::GetOEs(TOEPlausiMode kind, TOEMissing mode, int &missing)
 
 int TclsBriefeHost2::GetPos(int dokumentID, bool typB, const QString &mahnstufe)
 {
-    const Stage stage(*this, &TBriefeHostStages::customersNs);
     const Columns &c = *xColumns;
     const QString p = CentralVar().KundePrefix;
     const QString kundePersNr = Text(c.kundePersNr);
@@ -873,7 +995,6 @@ int TclsBriefeHost2::GetPos(int dokumentID, bool typB, const QString &mahnstufe)
 
 int TclsBriefeHost2::GetKundeUnterlagen(int dokumentID, int kundeLnr, const QString &mahnstufe)
 {
-    const Stage stage(*this, &TBriefeHostStages::papersNs);
     const Columns &c = *xColumns;
     try {
         cDokumentKundeUnterlage->NewKunde(dokumentID, kundeLnr);
@@ -898,6 +1019,11 @@ int TclsBriefeHost2::GetKundeUnterlagen(int dokumentID, int kundeLnr, const QStr
                                       + QStringLiteral(" / BriefName: ") + briefName + QStringLiteral(" / alt: ") + QString::number(oldCount)
                                       + QStringLiteral(" - neu: ") + QString::number(lines->GetCount()) + QStringLiteral(" - Schlüssel: ") + key,
                                   false);
+        // The same customer in another row of the letter asks for the same papers.
+        const QString taken = QString::number(kundeLnr) + QLatin1Char('|') + key;
+        if (xPapersTaken.contains(taken))
+            return 1;
+        xPapersTaken.insert(taken);
         for (const IBriefUnterlageRecordPtr &line : lines->GetList()) {
             const QString name = line->GetNameUnterlage();
             if (cUnterlage->PutUnterlage(name) != 1)
@@ -931,7 +1057,7 @@ int TclsBriefeHost2::CommitBatch()
     xLettersInBatch = 0;
     xNewLettersInBatch = 0;
     try {
-        const Stage committing(*this, &TBriefeHostStages::commitsNs);
+        const kelmirad::dokument::PerfScope committing(TimerCommits);
         xBatch->commit();
         xBatch.reset();
     } catch (const DatabaseError &e) {
@@ -956,7 +1082,11 @@ void TclsBriefeHost2::ForgetUnsavedRows()
             // The query stays closed; the next write reports that it is not open.
         }
     }
-    // New catalogue rows of the letter went with it.
+    // New catalogue rows and templates of the letter went with it.
     if (cUnterlage && cUnterlage->BuildSQL() >= 0)
         cUnterlage->GetUnterlagenCache().FillCache();
+    if (cVorlage) {
+        cVorlage->VorlagenCache->ClearCache();
+        cVorlage->BuildSQL();
+    }
 }

@@ -6,7 +6,7 @@
 #include "uAddressOptimizer.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <memory>
@@ -32,17 +32,6 @@ struct TOERec {
     int sc = -1;
     int bp = -1;
     int beraternr = -1;
-};
-
-// Where the time of letter building went, in nanoseconds; each stage counts only its own time,
-// not that of the stages it calls.
-struct TBriefeHostStages {
-    qint64 rowsNs = 0;        // reading the host rows
-    qint64 lettersNs = 0;     // template, units, advisers, the letter row
-    qint64 recipientsNs = 0;
-    qint64 customersNs = 0;
-    qint64 papersNs = 0;      // dictionary lookup, catalogue, paper rows
-    qint64 commitsNs = 0;     // closing each letter's unit of work
 };
 
 // Turns the rows of the host letter tables into the letters of a run: a letter per recipient,
@@ -72,8 +61,10 @@ public:
     // Adds the row's papers to the letter customer: 1, or -1.
     int GetKundeUnterlagen(int dokumentID, int kundeLnr, const QString &mahnstufe);
 
-    // Summed over every GetData since the object was made.
-    const TBriefeHostStages &Stages() const { return xStages; }
+    // The timers of the stages around the building itself (reading a table, storing a batch);
+    // the building of each table is timed as "DatentransferEinzel" and "DatentransferSammel".
+    static const QString TimerRows;
+    static const QString TimerCommits;
 
     int xAktionsnummer = 0;
     kelmirad::Progress *xProgressBar = nullptr;
@@ -86,13 +77,19 @@ public:
 private:
     struct Columns;
     class LetterUnit;
-    class Stage;
 
     bool ResolveColumns(TModeDruck kind);
     QVariant Value(int column) const;
     QString Text(int column) const;
     QString Trimmed(int column) const { return Text(column).trimmed(); }
     int Fail(int number, const QString &text, int severity = 90) const;
+    // Reports a value of the current row that no letter can be built from, naming the host
+    // table, the row, the column and the value: -1.
+    int BadValue(int number, int column, const QString &problem) const;
+    // Whether the current row can be part of a letter; a row that cannot is reported.
+    bool CheckRow() const;
+    // The first column of the unit with the prefix that holds no number.
+    int UnitColumn(const QString &prefix);
     void LogLine(int severity, const QString &text) const;
     void ShowProgress() const;
     int RowNumber() const;
@@ -124,9 +121,11 @@ private:
     QString xLastEmpfPersNr;
     int xBeraternr = -1;
     int xSachbearbeiternr = -1;
-    TBriefeHostStages xStages;
-    QElapsedTimer xStageTimer;
-    qint64 TBriefeHostStages::*xStage = nullptr;
+    // The host table being read.
+    QString xTable;
+    // The papers added to the customers of the letter being built, by customer line and the
+    // key they were looked up with: a customer in two rows of one letter gets them once.
+    QSet<QString> xPapersTaken;
 };
 
 // Created at start-up once the host module and the letter classes exist.

@@ -298,12 +298,30 @@ int TDataModuleHost::LoadBriefeUnterlagen()
         }
         QueryBriefUnterlagen.setCommandText(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table);
         QueryBriefUnterlagen.open();
+        // The paper name and key date are stored with the letter: SQLite keeps a value longer than
+        // its column, the server would refuse it, so it is refused here on either backend.
+        const kelmirad::TableInfo &info = DataBaseHost.tableInfo(table);
+        const auto widthOf = [&info](int column) {
+            const int at = info.indexOf(columns[column]);
+            return at < 0 ? 0 : info.columns[at].length;
+        };
+        const int nameWidth = widthOf(2);
+        const int stichtagWidth = widthOf(3);
         // A "J" line (the current paper is asked for) merges into another line of the same paper,
         // which then asks for the current paper. Rows come in no defined order (the server keeps
         // none), so the lines are merged once all are in: the result is the same whichever of the
         // two rows comes first.
         std::vector<std::pair<TBriefUnterlagenList, IBriefUnterlageRecordPtr>> current;
         for (bool more = QueryBriefUnterlagen.first(); more; more = QueryBriefUnterlagen.next()) {
+            const QVariant name = QueryBriefUnterlagen.value(2);
+            if (name.isNull() || name.toString().trimmed().isEmpty())
+                throw DatabaseError(BadValueText(table, QueryBriefUnterlagen.recNo() + 1, columns[2], name, QStringLiteral("Der Wert fehlt.")));
+            for (const auto &[column, width] : {std::pair{2, nameWidth}, std::pair{3, stichtagWidth}}) {
+                const QVariant value = QueryBriefUnterlagen.value(column);
+                if (width > 0 && value.toString().size() > width)
+                    throw DatabaseError(BadValueText(table, QueryBriefUnterlagen.recNo() + 1, columns[column], value,
+                                                      QStringLiteral("Der Wert ist länger als die erlaubten %1 Zeichen.").arg(width)));
+            }
             const QDateTime datum = kelmirad::Database::normalise(QueryBriefUnterlagen.value(5), QMetaType::QDateTime).toDateTime();
             const QString key = MakeBriefUnterlageKey(QueryBriefUnterlagen.value(0).toString().trimmed(),
                                                       normalisedPersNr(QueryBriefUnterlagen.value(1).toString()), datum);
@@ -338,6 +356,16 @@ int TDataModuleHost::LoadBriefeUnterlagen()
         throw;
     }
     return 1;
+}
+
+QString TDataModuleHost::BadValueText(const QString &table, int row, const QString &column, const QVariant &value, const QString &problem)
+{
+    constexpr int Shown = 60;
+    const QString text = value.toString();
+    const QString shown = value.isNull() ? QStringLiteral("NULL")
+                                         : QLatin1Char('"') + (text.size() > Shown ? text.left(Shown) + QStringLiteral("…") : text) + QLatin1Char('"');
+    return QStringLiteral("Fehlerhafte Hostdaten in Tabelle \"%1\", Zeile %2, Spalte \"%3\", Wert %4: %5")
+        .arg(table, QString::number(row), column, shown, problem);
 }
 
 TBriefUnterlagenList TDataModuleHost::GetBriefUnterlagen(const QString &briefName, const QString &persNr, const QDateTime &datum,

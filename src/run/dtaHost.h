@@ -57,6 +57,9 @@ public:
     QString MissingColumn(const QString &table, const QString &column);
     // Where the host settings point to.
     static kelmirad::ConnectionSettings HostConnection();
+    // The message for a value of a host row that nothing can be built from: table, row (from 1),
+    // column, the value (cut when long, NULL when missing) and what is wrong with it.
+    static QString BadValueText(const QString &table, int row, const QString &column, const QVariant &value, const QString &problem);
 
     kelmirad::Database DataBaseHost;
     kelmirad::RecordSet QueryEinzelbrief;

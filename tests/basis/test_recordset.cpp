@@ -285,6 +285,37 @@ TEST_P(RecordSetTest, WorkAfterATransactionRunsWhenTheOutermostUnitHasEnded)
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordSetTest, ::testing::Values(int(dbtSqlite), int(dbtPostgres)), kelmirad::test::backendName);
 
+TEST(Database, DateAndNumberTextsAreReadInEveryFormAndAnyOtherTextStaysText)
+{
+    const QVariant nullDate = QVariant(QMetaType::fromType<QDateTime>());
+    const struct {
+        QVariant stored;
+        QMetaType::Type type;
+        QVariant expected;
+    } cases[] = {
+        {QStringLiteral("2024-03-05 10:11:12"), QMetaType::QDateTime, QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12))},
+        {QStringLiteral("2024-03-05T10:11:12.250"), QMetaType::QDateTime, QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12, 250))},
+        {QStringLiteral("05.03.2024 10:11:12"), QMetaType::QDateTime, QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12))},
+        {QStringLiteral("5.3.2024"), QMetaType::QDateTime, QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {QStringLiteral("03.06.2024 06:15"), QMetaType::QDateTime, QDateTime(QDate(2024, 6, 3), QTime(6, 15))},
+        {QStringLiteral("3.6.2024 6:15"), QMetaType::QDate, QDate(2024, 6, 3)},
+        {QStringLiteral(" "), QMetaType::QDateTime, nullDate},
+        {QStringLiteral("31.02.2024"), QMetaType::QDateTime, QStringLiteral("31.02.2024")},
+        {QStringLiteral("Anfang März"), QMetaType::QDate, QStringLiteral("Anfang März")},
+        {QStringLiteral(" 42 "), QMetaType::Int, 42},
+        {QStringLiteral("4711"), QMetaType::LongLong, qlonglong(4711)},
+        {QStringLiteral("1a"), QMetaType::Int, QStringLiteral("1a")},
+        {QVariant(QMetaType::fromType<QString>()), QMetaType::Int, QVariant(QMetaType::fromType<int>())},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        const QVariant value = Database::normalise(c.stored, c.type);
+        EXPECT_EQ(value.typeId(), c.expected.typeId());
+        EXPECT_EQ(value.isNull(), c.expected.isNull());
+        EXPECT_EQ(value, c.expected);
+    }
+}
+
 TEST(Database, ScriptSplitsOnStatementEndsAndSkipsComments)
 {
     const QStringList statements = Database::splitScript(QStringLiteral(

@@ -148,6 +148,43 @@ TEST_P(HostPapers, UnreadablePaperTableLeavesTheDictionaryEmpty)
     EXPECT_THROW(host->LoadBriefeUnterlagen(), DatabaseError);
 }
 
+TEST_P(HostPapers, APaperRowThatMakesNoPaperIsNamedAndNothingLoads)
+{
+    const struct {
+        QVariant name;
+        QString stichtag;
+        // SQLite keeps what the server refuses to store in the host's own schema.
+        bool sqliteOnly;
+        QString message;
+    } cases[] = {
+        {QVariant(QMetaType::fromType<QString>()), QStringLiteral("30.04.2024"), false,
+         QStringLiteral("Spalte \"UTLG_NAME\", Wert NULL: Der Wert fehlt.")},
+        {QStringLiteral("  "), QStringLiteral("30.04.2024"), false, QStringLiteral("Spalte \"UTLG_NAME\", Wert \"  \": Der Wert fehlt.")},
+        {QStringLiteral("Selbstauskunft"), QString(51, QLatin1Char('3')), true,
+         QStringLiteral("Spalte \"UTLG_STICHTAG\", Wert \"%1\": Der Wert ist länger als die erlaubten 50 Zeichen.")
+             .arg(QString(51, QLatin1Char('3')))},
+    };
+    ASSERT_TRUE(host->MyOpenAll());
+    for (const auto &c : cases) {
+        if (c.sqliteOnly && GetParam() != dbtSqlite)
+            continue;
+        SCOPED_TRACE(c.message.toStdString());
+        db().exec(QStringLiteral("DELETE FROM Brief_Unterlagen_T"));
+        insert({{"KREDIT1", "2001-02-03-10.11.12.000001", "Gehaltsnachweise", "31.12.2023", "N", LetterDay}});
+        db().exec(QStringLiteral("INSERT INTO Brief_Unterlagen_T (IDV_BRIEF_NAME, PERS_NR, UTLG_NAME, UTLG_STICHTAG, UTLG_ANFD_AKT_KZ, "
+                                 "BRIEF_ERSTELL_DAT) VALUES (?, ?, ?, ?, ?, ?)"),
+                  {QStringLiteral("KREDIT1"), Person, c.name, c.stichtag, QStringLiteral("N"), LetterDay});
+        try {
+            host->LoadBriefeUnterlagen();
+            ADD_FAILURE() << "the paper row must not load";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.message().toStdString(),
+                      (QStringLiteral("Fehlerhafte Hostdaten in Tabelle \"Brief_Unterlagen_T\", Zeile 2, ") + c.message).toStdString());
+        }
+        EXPECT_TRUE(papers(QStringLiteral("KREDIT1"), Person, LetterDay).isEmpty());
+    }
+}
+
 KELMIRAD_BACKENDS(HostPapers);
 
 } // namespace

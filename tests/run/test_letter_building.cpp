@@ -124,8 +124,8 @@ TEST_P(LetterBuilding, CollectiveRowsOfOneLetterFollowEachOtherAndNothingElseJoi
                                       QStringLiteral("KREDIT/%1/%2: %3").arg(other, Address, k3),
                                       QStringLiteral("ZWEITBRIEF/%1/%2: %3").arg(Recipient, Address, k3)}));
     EXPECT_EQ(count(QStringLiteral("Dokument"), QStringLiteral("EinzelSammel = 'S'")), 4);
-    // The second row of the same customer adds its papers once more to that customer.
-    EXPECT_EQ(papers(1, 2), (QStringList{QStringLiteral("Grundbuchauszug|31.12.2023|"), QStringLiteral("Grundbuchauszug|31.12.2023|")}));
+    // The second row of the same customer asks for the same papers: the customer has them once.
+    EXPECT_EQ(papers(1, 2), (QStringList{QStringLiteral("Grundbuchauszug|31.12.2023|")}));
     EXPECT_EQ(CentralVar().CnDocToCreate, 4);
 }
 
@@ -242,11 +242,12 @@ TEST_P(LetterBuilding, AddressBlocksAreBuiltForNewAndChangedAddressesOnly)
     EXPECT_EQ(rebuilt.AdresseChangeAm, clock.now());
 }
 
-TEST_P(LetterBuilding, LetterDatesAreReadInEitherFormOrReplacedByToday)
+TEST_P(LetterBuilding, LetterDatesInTheHostsFormsAreReadAndAnyOtherIsNamedAndReplacedByToday)
 {
-    recreateHostTables([](QString schema) {
-        return schema.replace(QStringLiteral("BRIEF_DATUM           TIMESTAMP"), QStringLiteral("BRIEF_DATUM VARCHAR(30)"));
-    });
+    // The host schema's own date columns: SQLite keeps the text the host wrote, the server holds
+    // dates only, so there the texts no form reads cannot be delivered at all.
+    const bool textKept = GetParam() == dbtSqlite;
+    const QDateTime today(QDate(2024, 6, 5), QTime(0, 0));
     const struct {
         QString text;
         QDateTime expected;
@@ -255,38 +256,56 @@ TEST_P(LetterBuilding, LetterDatesAreReadInEitherFormOrReplacedByToday)
         {QStringLiteral("2024-03-05T10:11:12"), QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)), false},
         {QStringLiteral("2024-03-05"), QDateTime(QDate(2024, 3, 5), QTime(0, 0)), false},
         {QStringLiteral(" 05.03.2024 "), QDateTime(QDate(2024, 3, 5), QTime(0, 0)), false},
-        {QStringLiteral("5.3.2024 10:11"), QDateTime(QDate(2024, 3, 5), QTime(10, 11)), false},
-        {QStringLiteral("31.02.2024"), QDateTime(QDate(2024, 6, 5), QTime(0, 0)), true},
-        {QStringLiteral("Anfang März"), QDateTime(QDate(2024, 6, 5), QTime(0, 0)), true},
-        {QString(), QDateTime(QDate(2024, 6, 5), QTime(0, 0)), true},
+        {QStringLiteral("5.3.2024"), QDateTime(QDate(2024, 3, 5), QTime(0, 0)), false},
+        {QStringLiteral("03.06.2024 06:15"), QDateTime(QDate(2024, 6, 3), QTime(6, 15)), false},
+        {QStringLiteral("5.3.2024 10:11:12"), QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)), false},
+        {QStringLiteral("31.02.2024"), today, true},
+        {QStringLiteral("Anfang März"), today, true},
+        {QString(), today, true},
     };
     QList<HostRow> rows;
     QList<HostRow> paperRows;
+    QList<int> written;
     int n = 0;
     for (const auto &c : cases) {
+        ++n;
+        if (!textKept && c.replaced && !c.text.isNull())
+            continue;
+        written << n;
         LetterRow row;
-        row.empfPersNr = QStringLiteral("1960-01-01-00.00.00.%1").arg(++n, 6, 10, QLatin1Char('0'));
-        row.briefDatum = c.text;
+        row.empfPersNr = QStringLiteral("1960-01-01-00.00.00.%1").arg(n, 6, 10, QLatin1Char('0'));
+        if (c.text.isNull())
+            row.briefDatum = QVariant(QMetaType::fromType<QDateTime>());
+        else
+            row.briefDatum = textKept ? QVariant(c.text) : QVariant(c.expected);
         row.unterlagen = {QStringLiteral("Selbstauskunft")};
         rows << row.toRow();
-        // The papers of the letter are found under the day the letter date names.
-        paperRows << paperRow(QStringLiteral("KREDIT"), row.empfPersNr, QStringLiteral("Selbstauskunft"), QStringLiteral("31.12.2023"),
-                              QStringLiteral("N"), QDateTime(c.expected.date(), QTime(7, 0)));
+        // The papers of the letter are found under the day the letter date names, the paper
+        // table writing its dates in the host's form as well.
+        HostRow paper = paperRow(QStringLiteral("KREDIT"), row.empfPersNr, QStringLiteral("Selbstauskunft"), QStringLiteral("31.12.2023"));
+        const QDateTime created(c.expected.date(), QTime(7, 0));
+        paper.set(QStringLiteral("BRIEF_ERSTELL_DAT"), textKept ? QVariant(created.toString(QStringLiteral("d.M.yyyy hh:mm"))) : QVariant(created));
+        paperRows << paper;
     }
     writeHost(rows, {}, paperRows);
-    ASSERT_EQ(build(mEinzeldruck), int(std::size(cases))) << memoText().toStdString();
+    ASSERT_EQ(build(mEinzeldruck), int(written.size())) << memoText().toStdString();
 
+    int dokumentID = 0;
     n = 0;
     for (const auto &c : cases) {
+        if (!written.contains(++n))
+            continue;
         SCOPED_TRACE(c.text.toStdString());
-        ++n;
-        EXPECT_EQ(Database::normalise(scalar(QStringLiteral("SELECT Briefdatum FROM Dokument WHERE DokumentID = ?"), {n}), QMetaType::QDateTime)
+        ++dokumentID;
+        EXPECT_EQ(Database::normalise(scalar(QStringLiteral("SELECT Briefdatum FROM Dokument WHERE DokumentID = ?"), {dokumentID}),
+                                      QMetaType::QDateTime)
                       .toDateTime(),
                   c.expected);
         EXPECT_EQ(runLog().contains(QStringLiteral("Fehlerhaftes Format im Feld Brief_Datum durch Tagesdatum ersetzt. Aktueller Wert: ")
                                     + c.text.trimmed()),
-                  c.replaced);
-        EXPECT_EQ(papers(n, 1).size(), c.replaced ? 0 : 1);
+                  c.replaced)
+            << runLog().join('\n').toStdString();
+        EXPECT_EQ(papers(dokumentID, 1).size(), c.replaced ? 0 : 1);
     }
 }
 
@@ -360,19 +379,25 @@ TEST_P(LetterBuilding, ATemplateNameThatLeadsOutOfTheTemplateFolderIsRefused)
     }
 }
 
+// A row of the table that the database refuses to insert when the column holds the value.
+void refuseInsert(Database &db, const QString &table, const QString &column, const QString &value)
+{
+    if (db.type() == dbtSqlite) {
+        db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.%2 = '%3' "
+                               "BEGIN SELECT RAISE(ABORT, 'abgewiesen'); END")
+                    .arg(table, column, value));
+        return;
+    }
+    db.exec(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.%1 = '%2' THEN "
+                           "RAISE EXCEPTION 'abgewiesen'; END IF; RETURN NEW; END; $$ LANGUAGE plpgsql")
+                .arg(column.toLower(), value));
+    db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION refuse()").arg(table));
+}
+
 // A customer that the database refuses, in the middle of a collective letter.
 void refuseCustomer(Database &db, const QString &kundePersnr)
 {
-    if (db.type() == dbtSqlite) {
-        db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON DokumentKunde WHEN NEW.KundePersnr = '%1' "
-                               "BEGIN SELECT RAISE(ABORT, 'abgewiesen'); END")
-                    .arg(kundePersnr));
-        return;
-    }
-    db.exec(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.kundepersnr = '%1' THEN "
-                           "RAISE EXCEPTION 'abgewiesen'; END IF; RETURN NEW; END; $$ LANGUAGE plpgsql")
-                .arg(kundePersnr));
-    db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON DokumentKunde FOR EACH ROW EXECUTE FUNCTION refuse()"));
+    refuseInsert(db, QStringLiteral("DokumentKunde"), QStringLiteral("KundePersnr"), kundePersnr);
 }
 
 TEST_P(LetterBuilding, ALetterThatFailsHalfWayLeavesNothingOfItself)
@@ -423,14 +448,93 @@ TEST_P(LetterBuilding, ALetterThatFailsHalfWayLeavesNothingOfItself)
     }
 }
 
-TEST_P(LetterBuilding, APersonNumberThatIsNoNumberEndsBuildingWithNothingOfTheLetterWritten)
+TEST_P(LetterBuilding, AStatementThatFailsBeforeTheRecipientTakesBackItsLetterAlone)
 {
-    LetterRow row;
-    row.empfPersonenNr = QStringLiteral("47-11");
-    writeHost({row.toRow()}, {}, {});
-    EXPECT_THROW(build(mEinzeldruck), ConversionError);
-    EXPECT_EQ(count(QStringLiteral("Dokument")), 0);
-    EXPECT_EQ(count(QStringLiteral("Empfaenger")), 0);
+    // The new template of the second letter is refused: the letter before it stays, on the
+    // server as well, where a failed statement spoils the unit of work it runs in.
+    refuseInsert(db(), QStringLiteral("Vorlage"), QStringLiteral("Vorlagename"), QStringLiteral("ABGEWIESEN"));
+    LetterRow first;
+    LetterRow refused;
+    refused.briefName = QStringLiteral("ABGEWIESEN");
+    refused.empfPersNr = QStringLiteral("1962-03-03-00.00.00.000004");
+    LetterRow after;
+    after.empfPersNr = QStringLiteral("1963-04-04-00.00.00.000005");
+    writeHost({first.toRow(), refused.toRow(), after.toRow()}, {}, {});
+
+    for (const bool interactive : {false, true}) {
+        SCOPED_TRACE(interactive ? "the collector raises" : "the collector reports");
+        for (const char *table : {"Dokument", "DokumentKunde", "Empfaenger", "Kunde", "Vorlage"})
+            db().exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        ASSERT_EQ(vorlage->BuildSQL(), 0);
+        vorlage->VorlagenCache->ClearCache();
+        CentralVar().CnDocToCreate = 0;
+        error->SetInteractive(interactive);
+        if (interactive)
+            EXPECT_THROW(build(mEinzeldruck), ProgramError);
+        else
+            EXPECT_EQ(build(mEinzeldruck), -1);
+        error->SetInteractive(false);
+
+        EXPECT_EQ(letters(), (QStringList{QStringLiteral("KREDIT/%1/%2: %3").arg(Recipient, Address, Marker)}));
+        EXPECT_EQ(count(QStringLiteral("Empfaenger")), 1);
+        EXPECT_EQ(count(QStringLiteral("Vorlage")), 1);
+        EXPECT_EQ(CentralVar().CnDocToCreate, 1);
+        // The template that went with the letter is not taken for stored later.
+        EXPECT_EQ(vorlage->GetVorlagenr(QStringLiteral("ABGEWIESEN")), -1);
+    }
+}
+
+TEST_P(LetterBuilding, BadHostValuesAreNamedAndStopTheirKindWithNothingOfTheirLetterWritten)
+{
+    const bool sqlite = GetParam() == dbtSqlite;
+    const QVariant null = QVariant(QMetaType::fromType<QString>());
+    const struct {
+        const char *column;
+        QVariant value;
+        // SQLite keeps what the server refuses to store in the host's own schema.
+        bool sqliteOnly;
+        QString message;
+    } cases[] = {
+        {"BRIEF_NAME", null, false, QStringLiteral("Spalte \"BRIEF_NAME\", Wert NULL: Der Wert fehlt.")},
+        {"BRIEF_NAME", QStringLiteral("  "), false, QStringLiteral("Spalte \"BRIEF_NAME\", Wert \"  \": Der Wert fehlt.")},
+        {"EMPF_PERS_NR", QStringLiteral(""), false, QStringLiteral("Spalte \"EMPF_PERS_NR\", Wert \"\": Der Wert fehlt.")},
+        {"EMPF_ADRESS_ID", null, false, QStringLiteral("Spalte \"EMPF_ADRESS_ID\", Wert NULL: Der Wert fehlt.")},
+        {"§18_KUNDE_PERS_NR", QStringLiteral(" "), false, QStringLiteral("Spalte \"§18_KUNDE_PERS_NR\", Wert \" \": Der Wert fehlt.")},
+        {"EMPF_PERSONEN_NR", QStringLiteral("47-11"), false,
+         QStringLiteral("Spalte \"EMPF_PERSONEN_NR\", Wert \"47-11\": Der Wert ist keine gültige Personennummer.")},
+        {"EMPF_GST", QVariant(QMetaType::fromType<int>()), false, QStringLiteral("Spalte \"EMPF_GST\", Wert NULL: Fehlende OE (EMPF)")},
+        {"EMPF_SC", QStringLiteral("1a"), true, QStringLiteral("Spalte \"EMPF_SC\", Wert \"1a\": Fehlende OE (EMPF)")},
+        {"NAME", QString(101, QLatin1Char('x')), true,
+         QStringLiteral("Spalte \"NAME\", Wert \"%1…\": Der Wert ist länger als die erlaubten 100 Zeichen.").arg(QString(60, QLatin1Char('x')))},
+    };
+    LetterRow good;
+    LetterRow bad;
+    bad.empfPersNr = QStringLiteral("1962-03-03-00.00.00.000004");
+    for (const auto &c : cases) {
+        if (c.sqliteOnly && !sqlite)
+            continue;
+        SCOPED_TRACE(c.column);
+        for (const char *table : {"Dokument", "DokumentKunde", "Empfaenger", "Kunde", "Vorlage", "EMemory"})
+            db().exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        hostDb().exec(QStringLiteral("DELETE FROM ZOZ18Einzelbrief_T"));
+        ASSERT_EQ(vorlage->BuildSQL(), 0);
+        vorlage->VorlagenCache->ClearCache();
+        memo.lines.clear();
+        CentralVar().CnDocToCreate = 0;
+        HostRow row = bad.toRow();
+        row.set(QString::fromUtf8(c.column), c.value);
+        writeHost({good.toRow(), row}, {}, {});
+
+        EXPECT_EQ(build(mEinzeldruck), -1);
+        EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Fehlerhafte Hostdaten in Tabelle \"ZOZ18Einzelbrief_T\", Zeile 2, ") + c.message))
+            << memoText().toStdString();
+        // The row is named once, without a second report that says nothing.
+        EXPECT_FALSE(memoText().contains(QStringLiteral("Fehlercode 130"))) << memoText().toStdString();
+        EXPECT_EQ(letters(), (QStringList{QStringLiteral("KREDIT/%1/%2: %3").arg(Recipient, Address, Marker)}));
+        EXPECT_EQ(count(QStringLiteral("Empfaenger")), 1);
+        EXPECT_EQ(count(QStringLiteral("Vorlage")), 1);
+        EXPECT_EQ(CentralVar().CnDocToCreate, 1);
+    }
 }
 
 TEST_P(LetterBuilding, GeneratedDeliveryGivesALetterPerLetterGroupWithEveryPaper)
@@ -547,6 +651,9 @@ TEST_P(LetterBuilding, WithTheClerkModuleARowWithoutClerkIsRefused)
     writeHost({hostRow}, {}, {});
     EXPECT_EQ(build(mEinzeldruck), -1);
     EXPECT_TRUE(ui.hasShown(QStringLiteral("Es sind Datensätze ohne SB-Nummer vorhanden.")));
+    EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Fehlerhafte Hostdaten in Tabelle \"ZOZ18Einzelbrief_T\", Zeile 1, Spalte \"SB_GST\", Wert NULL: "
+                                       "Fehlende OE (SB)")))
+        << memoText().toStdString();
     EXPECT_EQ(count(QStringLiteral("Dokument")), 0);
 }
 
