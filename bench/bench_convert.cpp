@@ -1,12 +1,17 @@
-// Lays out filled letters to PDF with page counts: with 1, 2, 4 and 8 LibreOffice processes through
-// the converter, and with one soffice call per letter, the way a plain script would do it.
+// Lays out filled letters with page counts, side by side on the same letters:
+//  - the converter with 1, 2, 4 and 8 workers, to PDF files and for the page count alone;
+//  - one soffice call per batch of files with as many processes, the way the converter worked before
+//    its workers stayed alive (each call gets an equal share of what is left, at most 200 files);
+//  - one soffice call per letter, the way a plain script would do it.
 //
-//   bench_convert [--count N] [--per-file-count M] [--processes 1,2,4,8] [--letters FOLDER] [--keep FOLDER]
+//   bench_convert [--counts 400,2000] [--workers 1,2,4,8] [--ways pdf,pages,batch,file]
+//                 [--per-file-count M] [--letters FOLDER] [--keep FOLDER]
 //
-// Without --letters it fills N letters with the DOCX engine from the realistic letter template of
+// Without --letters it fills the letters with the DOCX engine from the realistic letter template of
 // bench_letters (letterhead and address block in the first-page header, page numbers in the footers,
 // a customer block with its paper table, an info text, a signature graphic). The one-call-per-file
-// way converts only M letters (default 50) and is extrapolated to N.
+// way converts only M letters (default 50) and is extrapolated.
+
 #include "ConversionBatch.h"
 #include "DocxDocument.h"
 #include "DocxError.h"
@@ -17,14 +22,20 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QUrl>
 
+#include <algorithm>
+#include <deque>
+#include <functional>
 
 using namespace kelmirad;
 
@@ -69,27 +80,32 @@ struct Measure {
     int failed = 0;
     qint64 pages = 0;
     double seconds = 0;
+    // Seconds until the converter stood, part of seconds.
+    double startSeconds = 0;
     double perSecond() const { return letters / seconds; }
 };
 
-Measure withConverter(const QStringList &sources, const QString &work, int processes)
+// The converter's way: every letter handed over at once, results as they come; the clock runs from
+// start() to the last result.
+Measure withConverter(const QStringList &sources, const QString &work, int workers, bool pdf)
 {
-    const QString target = QStringLiteral("%1/pdf-%2").arg(work).arg(processes);
+    const QString target = QStringLiteral("%1/%2-%3-%4").arg(work, pdf ? QStringLiteral("pdf") : QStringLiteral("seiten")).arg(workers).arg(sources.size());
     QDir().mkpath(target);
     LibreOfficeOptions options;
-    options.processCount = processes;
+    options.processCount = workers;
     options.workFolder = work;
     LibreOfficeConverter converter(options);
     Measure measure;
+    QElapsedTimer timer;
+    timer.start();
     if (!converter.start()) {
         out << converter.errorString() << Qt::endl;
         return measure;
     }
-    QElapsedTimer timer;
-    timer.start();
+    measure.startSeconds = timer.nsecsElapsed() / 1e9;
     ConversionBatch batch(converter);
     for (const QString &source : sources)
-        batch.add({source, target + QLatin1Char('/') + QFileInfo(source).completeBaseName() + QStringLiteral(".pdf")});
+        batch.add({source, pdf ? target + QLatin1Char('/') + QFileInfo(source).completeBaseName() + QStringLiteral(".pdf") : QString()});
     batch.waitForFinished();
     measure.seconds = timer.nsecsElapsed() / 1e9;
     for (const ConversionResult &result : batch.results()) {
@@ -102,6 +118,70 @@ Measure withConverter(const QStringList &sources, const QString &work, int proce
         }
     }
     converter.stop();
+    return measure;
+}
+
+QStringList sofficeArguments(const QString &profile, const QString &target)
+{
+    return {QStringLiteral("-env:UserInstallation=") + QString::fromLatin1(QUrl::fromLocalFile(profile).toEncoded()),
+            QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--nolockcheck"),
+            QStringLiteral("--nodefault"), QStringLiteral("--infilter=MS Word 2007 XML"),
+            QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), target};
+}
+
+void countPages(const QString &target, const QStringList &sources, Measure &measure)
+{
+    for (const QString &source : sources) {
+        const int pages = PdfTools::pageCount(target + QLatin1Char('/') + QFileInfo(source).completeBaseName() + QStringLiteral(".pdf"));
+        ++measure.letters;
+        if (pages < 1)
+            ++measure.failed;
+        else
+            measure.pages += pages;
+    }
+}
+
+// The way before the workers: processes side by side, each with a profile of its own, each call
+// starting soffice for an equal share of the files still waiting (at most 200), so that all end
+// together; the clock includes the first start that makes the profiles, as before.
+Measure withBatchCalls(const QStringList &sources, const QString &work, int processes)
+{
+    const QString target = QStringLiteral("%1/stapel-%2-%3").arg(work).arg(processes).arg(sources.size());
+    QDir().mkpath(target);
+    std::deque<QString> queue(sources.cbegin(), sources.cend());
+    Measure measure;
+    QEventLoop loop;
+    int running = 0;
+    std::function<void(int)> call = [&](int slot) {
+        if (queue.empty())
+            return;
+        const size_t size = std::clamp((queue.size() + size_t(processes) - 1) / size_t(processes), size_t(1), size_t(200));
+        QStringList files;
+        while (files.size() < qsizetype(size)) {
+            files << queue.front();
+            queue.pop_front();
+        }
+        auto *soffice = new QProcess;
+        soffice->setStandardOutputFile(QProcess::nullDevice());
+        soffice->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(soffice, &QProcess::finished, [&, slot, soffice, files] {
+            countPages(target, files, measure);
+            soffice->deleteLater();
+            --running;
+            call(slot);
+            if (running == 0)
+                loop.quit();
+        });
+        ++running;
+        soffice->start(QStringLiteral("soffice"), sofficeArguments(QStringLiteral("%1/profil-stapel-%2").arg(work).arg(slot), target) + files);
+    };
+    QElapsedTimer timer;
+    timer.start();
+    for (int slot = 0; slot < processes; ++slot)
+        call(slot);
+    if (running > 0)
+        loop.exec();
+    measure.seconds = timer.nsecsElapsed() / 1e9;
     return measure;
 }
 
@@ -119,9 +199,7 @@ Measure withOneCallPerFile(const QStringList &sources, const QString &work)
 {
     const QString target = work + QStringLiteral("/pdf-einzeln");
     QDir().mkpath(target);
-    const QStringList common{
-        QStringLiteral("-env:UserInstallation=") + QString::fromLatin1(QUrl::fromLocalFile(work + QStringLiteral("/profil-einzeln")).toEncoded()),
-        QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), target};
+    const QStringList common = sofficeArguments(work + QStringLiteral("/profil-einzeln"), target);
     // The first start creates the profile; that is not counted against this way.
     runSoffice(common + QStringList{sources.first()});
     Measure measure;
@@ -129,12 +207,7 @@ Measure withOneCallPerFile(const QStringList &sources, const QString &work)
     timer.start();
     for (const QString &source : sources) {
         runSoffice(common + QStringList{source});
-        const int pages = PdfTools::pageCount(target + QLatin1Char('/') + QFileInfo(source).completeBaseName() + QStringLiteral(".pdf"));
-        ++measure.letters;
-        if (pages < 1)
-            ++measure.failed;
-        else
-            measure.pages += pages;
+        countPages(target, {source}, measure);
     }
     measure.seconds = timer.nsecsElapsed() / 1e9;
     return measure;
@@ -144,9 +217,27 @@ void report(const QString &way, const Measure &measure, double baseline)
 {
     out << way << ": " << measure.letters << " letters (" << measure.failed << " failed, " << measure.pages << " pages) in "
         << QString::number(measure.seconds, 'f', 1) << " s = " << QString::number(measure.perSecond(), 'f', 2) << " letters/s";
+    if (measure.startSeconds > 0)
+        out << " (start " << QString::number(measure.startSeconds, 'f', 1) << " s; once started "
+            << QString::number(measure.letters / (measure.seconds - measure.startSeconds), 'f', 2) << " letters/s)";
     if (baseline > 0)
-        out << ", " << QString::number(measure.perSecond() / baseline, 'f', 1) << " times the one-call-per-file way";
+        out << ", " << QString::number(measure.perSecond() / baseline, 'f', 2) << " times the batch calls";
     out << Qt::endl;
+}
+
+QList<int> numbers(const QString &list)
+{
+    QList<int> result;
+    for (const QString &item : list.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (const int n = item.toInt(); n > 0)
+            result << n;
+    return result;
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
 }
 
 } // namespace
@@ -156,9 +247,11 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("count"), QStringLiteral("Letters to lay out."), QStringLiteral("N"), QStringLiteral("1000")});
+    parser.addOption({QStringLiteral("counts"), QStringLiteral("Letter counts to lay out."), QStringLiteral("LIST"), QStringLiteral("400,2000")});
+    parser.addOption({QStringLiteral("workers"), QStringLiteral("Worker (process) counts to try."), QStringLiteral("LIST"), QStringLiteral("1,2,4,8")});
+    parser.addOption({QStringLiteral("ways"), QStringLiteral("pdf, pages (converter), batch (one call per batch), file (one call per letter)."),
+                      QStringLiteral("LIST"), QStringLiteral("pdf,pages,batch,file")});
     parser.addOption({QStringLiteral("per-file-count"), QStringLiteral("Letters for the one-call-per-file way."), QStringLiteral("M"), QStringLiteral("50")});
-    parser.addOption({QStringLiteral("processes"), QStringLiteral("LibreOffice process counts to try."), QStringLiteral("LIST"), QStringLiteral("1,2,4,8")});
     parser.addOption({QStringLiteral("letters"), QStringLiteral("Folder of DOCX letters instead of generated ones."), QStringLiteral("FOLDER")});
     parser.addOption({QStringLiteral("keep"), QStringLiteral("Folder that keeps the letters and PDF files; by default they are removed."), QStringLiteral("FOLDER")});
     parser.process(app);
@@ -169,11 +262,18 @@ int main(int argc, char **argv)
         out << "cannot create " << work.absolutePath() << Qt::endl;
         return 1;
     }
-    const int count = std::max(1, parser.value(QStringLiteral("count")).toInt());
+    const QList<int> counts = numbers(parser.value(QStringLiteral("counts")));
+    const QList<int> workers = numbers(parser.value(QStringLiteral("workers")));
+    const QStringList ways = parser.value(QStringLiteral("ways")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (counts.isEmpty()) {
+        out << "no letter count given" << Qt::endl;
+        return 1;
+    }
+    const int most = *std::max_element(counts.cbegin(), counts.cend());
     QStringList sources;
     try {
-        sources = parser.isSet(QStringLiteral("letters")) ? givenLetters(parser.value(QStringLiteral("letters")), count)
-                                                          : fillLetters(work.absolutePath(), count);
+        sources = parser.isSet(QStringLiteral("letters")) ? givenLetters(parser.value(QStringLiteral("letters")), most)
+                                                          : fillLetters(work.absolutePath(), most);
     } catch (const DocxError &error) {
         out << error.message() << Qt::endl;
         return 1;
@@ -182,19 +282,30 @@ int main(int argc, char **argv)
         out << "no letters to lay out" << Qt::endl;
         return 1;
     }
-    out << "letters: " << sources.size() << " DOCX files of " << QFileInfo(sources.first()).size() << " bytes" << Qt::endl;
+    out << "letters: " << sources.size() << " DOCX files of " << QFileInfo(sources.first()).size() << " bytes; "
+        << QThread::idealThreadCount() << " cores; load average " << loadAverage() << Qt::endl;
 
-    const QStringList perFile = sources.mid(0, std::max(1, parser.value(QStringLiteral("per-file-count")).toInt()));
-    const Measure single = withOneCallPerFile(perFile, work.absolutePath());
-    report(QStringLiteral("one soffice call per file"), single, 0);
-    if (perFile.size() < sources.size())
-        out << "  (measured on " << perFile.size() << " letters and extrapolated: " << sources.size() << " letters would take about "
-            << QString::number(sources.size() / single.perSecond(), 'f', 0) << " s)" << Qt::endl;
-
-    for (const QString &processes : parser.value(QStringLiteral("processes")).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const int n = processes.toInt();
-        if (n > 0)
-            report(QStringLiteral("converter, %1 LibreOffice process(es)").arg(n), withConverter(sources, work.absolutePath(), n), single.perSecond());
+    if (ways.contains(QStringLiteral("file"))) {
+        const QStringList perFile = sources.mid(0, std::max(1, parser.value(QStringLiteral("per-file-count")).toInt()));
+        report(QStringLiteral("one soffice call per letter"), withOneCallPerFile(perFile, work.absolutePath()), 0);
+    }
+    for (const int count : counts) {
+        const QStringList letters = sources.mid(0, count);
+        for (const int n : workers) {
+            double batchRate = 0;
+            if (ways.contains(QStringLiteral("batch"))) {
+                const Measure batch = withBatchCalls(letters, work.absolutePath(), n);
+                report(QStringLiteral("%1 letters, one soffice call per batch, %2 process(es)").arg(letters.size()).arg(n), batch, 0);
+                batchRate = batch.perSecond();
+            }
+            if (ways.contains(QStringLiteral("pdf")))
+                report(QStringLiteral("%1 letters, converter, %2 worker(s), PDF").arg(letters.size()).arg(n),
+                       withConverter(letters, work.absolutePath(), n, true), batchRate);
+            if (ways.contains(QStringLiteral("pages")))
+                report(QStringLiteral("%1 letters, converter, %2 worker(s), page count only").arg(letters.size()).arg(n),
+                       withConverter(letters, work.absolutePath(), n, false), batchRate);
+            out << "  load average " << loadAverage() << Qt::endl;
+        }
     }
     return 0;
 }

@@ -18,6 +18,8 @@ packages=(
   poppler-utils qpdf
   # run-time tools: document layout, packages, opening files
   libreoffice-writer-nogui libreoffice-calc-nogui
+  # the converter's worker drives LibreOffice through UNO, run with /usr/bin/python3
+  python3-uno
   fonts-crosextra-carlito fonts-crosextra-caladea fonts-liberation2 fonts-dejavu-core
   7zip xdg-utils cups-client
 )

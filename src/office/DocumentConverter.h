@@ -7,7 +7,8 @@
 namespace kelmirad {
 
 // One file to lay out. The target's suffix chooses the format: ".pdf", or ".docx" to turn a
-// .doc or .rtf file into a document the DOCX engine can open.
+// .doc or .rtf file into a document the DOCX engine can open. An empty target asks for the page
+// count alone: the file is laid out and nothing is written.
 struct ConversionRequest {
     QString source;
     QString target;
@@ -17,7 +18,8 @@ struct ConversionResult {
     QString source;
     QString target;
     bool ok = false;
-    // Pages of a PDF target; -1 for other targets and failures.
+    // Pages of a PDF target or of a request for the page count alone; -1 for other targets and
+    // failures.
     int pageCount = -1;
     // German text naming the file; empty on success.
     QString error;

@@ -1,13 +1,16 @@
 #include "LibreOfficeConverter.h"
 
 #include "ConvertedFile.h"
-#include "LibreOfficeCall.h"
 #include "LibreOfficeFilters.h"
+#include "OfficeWorker.h"
 #include "ProcessGroup.h"
 
 #include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -21,13 +24,31 @@ QString fileError(const QString &source, const QString &reason)
     return QStringLiteral("Die Datei %1 konnte nicht umgewandelt werden: %2").arg(source, reason);
 }
 
+const QString &sessionEnded()
+{
+    static const QString text = QStringLiteral("Die Dokumentensitzung wurde beendet.");
+    return text;
+}
+
+// The worker travels inside the program, so that it always matches the converter that talks to it.
+QString builtInWorker()
+{
+    QFile file(QStringLiteral(":/office/office-worker.py"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 } // namespace
+
+int LibreOfficeOptions::defaultProcessCount()
+{
+    return std::clamp(QThread::idealThreadCount(), 1, 8);
+}
 
 LibreOfficeConverter::LibreOfficeConverter(const LibreOfficeOptions &options, QObject *parent)
     : DocumentConverter(parent), m_options(options)
 {
     m_options.processCount = std::max(1, m_options.processCount);
-    m_options.maxFilesPerCall = std::max(1, m_options.maxFilesPerCall);
+    m_options.filesPerProcess = std::max(1, m_options.filesPerProcess);
 }
 
 LibreOfficeConverter::~LibreOfficeConverter()
@@ -49,8 +70,11 @@ bool LibreOfficeConverter::start()
         return false;
     }
     m_workFolder = std::move(folder);
-    m_slots.assign(size_t(m_options.processCount), Slot{});
-    return true;
+    if (startWorkers())
+        return true;
+    m_error = m_startFailure;
+    stop();
+    return false;
 }
 
 bool LibreOfficeConverter::readVersion()
@@ -61,7 +85,7 @@ bool LibreOfficeConverter::readVersion()
         m_error = QStringLiteral("LibreOffice wurde nicht gefunden oder kann nicht gestartet werden: %1").arg(m_options.executable);
         return false;
     }
-    if (!process.waitForFinished(m_options.startTimeoutMs + m_options.fileTimeoutMs)) {
+    if (!process.waitForFinished(m_options.startTimeoutMs)) {
         ProcessGroup::kill(process);
         process.waitForFinished();
         m_error = QStringLiteral("LibreOffice (%1) antwortet nicht.").arg(m_options.executable);
@@ -76,20 +100,65 @@ bool LibreOfficeConverter::readVersion()
     return true;
 }
 
+// The workers start side by side; the session stands once every one of them is ready.
+bool LibreOfficeConverter::startWorkers()
+{
+    m_slots.assign(size_t(m_options.processCount), Slot{});
+    m_startFailure.clear();
+    for (int i = 0; i < m_options.processCount; ++i)
+        startWorker(i);
+    const auto starting = [this] {
+        return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot &slot) { return slot.state == State::Starting; });
+    };
+    const auto down = [this] {
+        return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot &slot) { return slot.state == State::Down; });
+    };
+    while (starting() && !down()) {
+        QEventLoop loop;
+        for (const Slot &slot : m_slots)
+            if (slot.state == State::Starting) {
+                connect(slot.worker, &OfficeWorker::ready, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+                connect(slot.worker, &OfficeWorker::ended, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+            }
+        loop.exec();
+    }
+    return !down();
+}
+
+void LibreOfficeConverter::startWorker(int slotIndex)
+{
+    Slot &slot = m_slots[size_t(slotIndex)];
+    OfficeWorker::Setup setup;
+    setup.python = m_options.python;
+    setup.script = m_options.workerScript;
+    if (setup.script.isEmpty())
+        setup.code = builtInWorker();
+    setup.executable = m_options.executable;
+    setup.profileFolder = profileFolder(slotIndex);
+    setup.startTimeoutMs = m_options.startTimeoutMs;
+    setup.fileTimeoutMs = m_options.fileTimeoutMs;
+    slot.worker = new OfficeWorker(setup, this);
+    slot.state = State::Starting;
+    slot.files = 0;
+    connect(slot.worker, &OfficeWorker::ready, this, [this, slotIndex] { workerReady(slotIndex); });
+    connect(slot.worker, &OfficeWorker::answered, this,
+            [this, slotIndex](const QJsonObject &answer) { workerAnswered(slotIndex, answer); });
+    connect(slot.worker, &OfficeWorker::ended, this,
+            [this, slotIndex](const QString &failure, bool wasReady) { workerEnded(slotIndex, failure, wasReady); });
+    slot.worker->start();
+}
+
 void LibreOfficeConverter::stop()
 {
     if (!isStarted())
         return;
     for (Slot &slot : m_slots) {
-        if (!slot.call)
-            continue;
-        for (size_t i = 0; i < slot.jobs.size(); ++i)
-            if (!slot.delivered[i])
-                fail(slot, int(i), QStringLiteral("Die Dokumentensitzung wurde beendet."));
-        endCall(slot, true);
+        if (slot.job)
+            fail(*slot.job, sessionEnded());
+        delete std::exchange(slot.worker, nullptr);
     }
     for (const Job &job : m_queue)
-        deliver(job.id, failure(job.request, fileError(job.request.source, QStringLiteral("Die Dokumentensitzung wurde beendet."))));
+        fail(job, sessionEnded());
     m_queue.clear();
     m_slots.clear();
     m_workFolder.reset();
@@ -98,26 +167,26 @@ void LibreOfficeConverter::stop()
 void LibreOfficeConverter::enqueue(JobId id, const ConversionRequest &request)
 {
     const QString &source = request.source;
+    const bool pagesOnly = request.target.isEmpty();
+    Job job{id, request, {}, pagesOnly ? QString() : LibreOfficeFilters::outputFormat(request.target), 0};
     QString error;
-    Job job{id, request, {}, LibreOfficeFilters::outputFormat(request.target), false};
     if (!isStarted())
         error = fileError(source, QStringLiteral("Die Dokumentensitzung ist nicht gestartet."));
     else if (!QFileInfo(source).isFile())
         error = QStringLiteral("Die zu konvertierende Datei existiert nicht! Datei: %1").arg(source);
-    else if (job.outputFormat.isEmpty())
+    else if (!pagesOnly && job.format.isEmpty())
         error = QStringLiteral("Das Zielformat der Datei %1 wird nicht unterstützt (nur PDF und DOCX).").arg(request.target);
-    else if (!QFileInfo(request.target).absoluteDir().exists())
+    else if (!pagesOnly && !QFileInfo(request.target).absoluteDir().exists())
         error = QStringLiteral("Der Zielordner der Datei %1 existiert nicht.").arg(request.target);
     if (!error.isEmpty()) {
         deliver(id, failure(request, error));
         return;
     }
     job.inputFilter = LibreOfficeFilters::inputFilter(source);
-    m_queue.push_back(job);
+    m_queue.push_back(std::move(job));
     scheduleDispatch();
 }
 
-// Files submitted in one go, before the event loop runs again, go to LibreOffice together.
 void LibreOfficeConverter::scheduleDispatch()
 {
     if (std::exchange(m_dispatchScheduled, true))
@@ -130,111 +199,88 @@ void LibreOfficeConverter::dispatch()
     m_dispatchScheduled = false;
     if (!isStarted())
         return;
-    for (int i = 0; i < int(m_slots.size()) && !m_queue.empty(); ++i)
-        if (!m_slots[size_t(i)].call)
-            startCall(i, takeCall());
-}
-
-// Takes the files of the next call: a file to be tried on its own, or up to the call size of files
-// that go with the same filters. Spreading the queue over all processes keeps them busy to the end.
-std::vector<LibreOfficeConverter::Job> LibreOfficeConverter::takeCall()
-{
-    std::vector<Job> call{m_queue.front()};
-    m_queue.pop_front();
-    if (call.front().alone)
-        return call;
-    const size_t processes = size_t(m_options.processCount);
-    const size_t size = std::clamp((m_queue.size() + 1 + processes - 1) / processes, size_t(1), size_t(m_options.maxFilesPerCall));
-    std::deque<Job> rest;
-    for (Job &job : m_queue) {
-        if (call.size() < size && !job.alone && job.inputFilter == call.front().inputFilter
-            && job.outputFormat == call.front().outputFormat)
-            call.push_back(std::move(job));
-        else
-            rest.push_back(std::move(job));
-    }
-    m_queue.swap(rest);
-    return call;
-}
-
-void LibreOfficeConverter::startCall(int slotIndex, std::vector<Job> jobs)
-{
-    Slot &slot = m_slots[size_t(slotIndex)];
-    QStringList sources;
-    for (const Job &job : jobs)
-        sources << job.request.source;
-    LibreOfficeCall::Setup setup;
-    setup.executable = m_options.executable;
-    setup.profileFolder = profileFolder(slotIndex);
-    setup.workFolder = QStringLiteral("%1/call-%2").arg(m_workFolder->path()).arg(++m_callCount);
-    slot.folder = setup.workFolder;
-    setup.inputFilter = jobs.front().inputFilter;
-    setup.outputFormat = jobs.front().outputFormat;
-    setup.startTimeoutMs = m_options.startTimeoutMs;
-    setup.fileTimeoutMs = m_options.fileTimeoutMs;
-    slot.jobs = std::move(jobs);
-    slot.delivered.assign(slot.jobs.size(), false);
-    slot.call = new LibreOfficeCall(setup, sources, this);
-    connect(slot.call, &LibreOfficeCall::fileDone, this,
-            [this, slotIndex](int index, bool stored) { fileDone(slotIndex, index, stored); });
-    connect(slot.call, &LibreOfficeCall::finished, this,
-            [this, slotIndex](int firstOpen, const QString &failure) { callFinished(slotIndex, firstOpen, failure); });
-    slot.call->start();
-}
-
-void LibreOfficeConverter::fileDone(int slotIndex, int index, bool stored)
-{
-    Slot &slot = m_slots[size_t(slotIndex)];
-    if (stored && complete(slot, index))
-        return;
-    fail(slot, index, stored ? QStringLiteral("LibreOffice hat kein vollständiges Ergebnis geschrieben.")
-                             : QStringLiteral("LibreOffice konnte sie nicht laden (beschädigt oder kein unterstütztes Format)."));
-}
-
-void LibreOfficeConverter::callFinished(int slotIndex, int firstOpen, const QString &failure)
-{
-    Slot &slot = m_slots[size_t(slotIndex)];
-    size_t open = size_t(firstOpen);
-    if (!failure.isEmpty()) {
-        // The file LibreOffice was storing when it died may have been finished after all.
-        if (open < slot.jobs.size() && slot.call->wasStored(int(open)) && complete(slot, int(open)))
-            ++open;
-        if (open < slot.jobs.size() && slot.jobs[open].alone) {
-            fail(slot, int(open), failure);
-        } else if (open < slot.jobs.size()) {
-            slot.jobs[open].alone = true;
-            for (size_t i = slot.jobs.size(); i-- > open;)
-                m_queue.push_front(slot.jobs[i]);
+    if (!anyWorkerAlive()) {
+        while (!m_queue.empty()) {
+            fail(m_queue.front(), m_startFailure);
+            m_queue.pop_front();
         }
+        return;
     }
-    endCall(slot, false);
+    for (int i = 0; i < int(m_slots.size()) && !m_queue.empty(); ++i) {
+        if (m_slots[size_t(i)].state != State::Idle)
+            continue;
+        Job job = std::move(m_queue.front());
+        m_queue.pop_front();
+        send(i, std::move(job));
+    }
+}
+
+void LibreOfficeConverter::send(int slotIndex, Job job)
+{
+    Slot &slot = m_slots[size_t(slotIndex)];
+    ++job.tries;
+    QFile::remove(outputPath(job));
+    slot.worker->send({
+        {QStringLiteral("id"), qint64(job.id)},
+        {QStringLiteral("source"), QFileInfo(job.request.source).absoluteFilePath()},
+        {QStringLiteral("filter"), job.inputFilter},
+        {QStringLiteral("format"), job.format},
+        {QStringLiteral("output"), outputPath(job)},
+    });
+    slot.job = std::move(job);
+    slot.state = State::Busy;
+}
+
+void LibreOfficeConverter::workerReady(int slotIndex)
+{
+    m_slots[size_t(slotIndex)].state = State::Idle;
     scheduleDispatch();
 }
 
-void LibreOfficeConverter::endCall(Slot &slot, bool running)
+void LibreOfficeConverter::workerAnswered(int slotIndex, const QJsonObject &answer)
 {
-    LibreOfficeCall *call = std::exchange(slot.call, nullptr);
-    call->disconnect(this);
-    // A call that has ended is still inside its process's signal here.
-    if (running)
-        delete call;
-    else
-        call->deleteLater();
-    QDir(slot.folder).removeRecursively();
-    slot.jobs.clear();
-    slot.delivered.clear();
+    Slot &slot = m_slots[size_t(slotIndex)];
+    if (!slot.job || answer.value(QLatin1String("id")).toInteger() != qint64(slot.job->id))
+        return;
+    const Job job = *std::exchange(slot.job, std::nullopt);
+    deliver(job.id, result(job, answer));
+    QFile::remove(outputPath(job));
+    if (++slot.files >= m_options.filesPerProcess) {
+        // The worker ends; workerEnded() starts the next one with the same profile.
+        slot.state = State::Leaving;
+        slot.worker->kill();
+        return;
+    }
+    slot.state = State::Idle;
+    scheduleDispatch();
 }
 
-// Checks the output and moves it to its target; false when the output is missing or incomplete.
-bool LibreOfficeConverter::complete(Slot &slot, int index)
+// A file's result from the worker's answer; an output is checked before it takes its target name.
+ConversionResult LibreOfficeConverter::result(const Job &job, const QJsonObject &answer)
 {
-    const Job &job = slot.jobs[size_t(index)];
-    const QString output = slot.call->outputPath(index);
+    const QString &source = job.request.source;
+    if (!answer.value(QLatin1String("loaded")).toBool())
+        return failure(job.request, fileError(source, QStringLiteral("LibreOffice konnte sie nicht laden (beschädigt oder kein unterstütztes Format).")));
+    if (answer.contains(QLatin1String("error")))
+        return failure(job.request, fileError(source, QStringLiteral("LibreOffice konnte das Ergebnis nicht schreiben: %1")
+                                                          .arg(answer.value(QLatin1String("error")).toString())));
     ConversionResult result;
-    result.source = job.request.source;
+    result.source = source;
     result.target = job.request.target;
+    if (!answer.value(QLatin1String("stored")).toBool()) {
+        result.pageCount = answer.value(QLatin1String("pages")).toInt(-1);
+        result.ok = result.pageCount > 0;
+        if (!result.ok)
+            result.error = fileError(source, QStringLiteral("LibreOffice hat keine Seiten gemeldet."));
+        return result;
+    }
+    const QString output = outputPath(job);
     if (!ConvertedFile::check(output, &result.pageCount))
-        return false;
+        return failure(job.request, fileError(source, QStringLiteral("LibreOffice hat kein vollständiges Ergebnis geschrieben.")));
+    if (job.request.target.isEmpty()) {
+        result.ok = true;
+        return result;
+    }
     QString error;
     if (ConvertedFile::place(output, job.request.target, &error)) {
         result.ok = true;
@@ -242,16 +288,51 @@ bool LibreOfficeConverter::complete(Slot &slot, int index)
         result.pageCount = -1;
         result.error = QStringLiteral("Die Zieldatei %1 konnte nicht geschrieben werden: %2").arg(job.request.target, error);
     }
-    slot.delivered[size_t(index)] = true;
-    deliver(job.id, result);
-    return true;
+    return result;
 }
 
-void LibreOfficeConverter::fail(Slot &slot, int index, const QString &reason)
+void LibreOfficeConverter::workerEnded(int slotIndex, const QString &failure, bool wasReady)
 {
-    const Job &job = slot.jobs[size_t(index)];
-    slot.delivered[size_t(index)] = true;
+    Slot &slot = m_slots[size_t(slotIndex)];
+    // The worker is inside its process's signal here.
+    std::exchange(slot.worker, nullptr)->deleteLater();
+    if (slot.job) {
+        Job job = *std::exchange(slot.job, std::nullopt);
+        QFile::remove(outputPath(job));
+        retryOrFail(std::move(job), failure);
+    }
+    if (!wasReady) {
+        slot.state = State::Down;
+        m_startFailure = failure;
+    } else {
+        startWorker(slotIndex);
+    }
+    scheduleDispatch();
+}
+
+// A file whose worker died or hung is tried once more on a fresh worker before it counts as failed.
+void LibreOfficeConverter::retryOrFail(Job job, const QString &failure)
+{
+    if (job.tries < 2)
+        m_queue.push_front(std::move(job));
+    else
+        fail(job, failure);
+}
+
+void LibreOfficeConverter::fail(const Job &job, const QString &reason)
+{
     deliver(job.id, failure(job.request, fileError(job.request.source, reason)));
+}
+
+bool LibreOfficeConverter::anyWorkerAlive() const
+{
+    return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot &slot) { return slot.state != State::Down; });
+}
+
+// Work files are named by job, so that equal names from different folders cannot collide.
+QString LibreOfficeConverter::outputPath(const Job &job) const
+{
+    return QStringLiteral("%1/%2.%3").arg(m_workFolder->path()).arg(job.id).arg(job.format == QLatin1String("docx") ? job.format : QStringLiteral("pdf"));
 }
 
 QString LibreOfficeConverter::profileFolder(int slotIndex) const

@@ -2,49 +2,63 @@
 
 #include "DocumentConverter.h"
 
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kelmirad {
 
-class LibreOfficeCall;
+class OfficeWorker;
 
 struct LibreOfficeOptions {
+    // The number of cores, at most 8.
+    static int defaultProcessCount();
+
     // Overridable so that tests can put a stand-in in its place.
     QString executable = QStringLiteral("soffice");
+    // The interpreter with Debian's python3-uno, and the worker script it runs; an empty script
+    // runs the worker built into the program.
+    QString python = QStringLiteral("/usr/bin/python3");
+    QString workerScript;
     // LibreOffice processes running side by side, each with a profile of its own: processes
     // sharing a profile silently lose files.
-    int processCount = 4;
-    int maxFilesPerCall = 200;
-    // A process is killed when it shows no progress for this long: the start allowance plus one
-    // file's allowance for its first file, one file's allowance for every further one.
+    int processCount = defaultProcessCount();
+    // A worker is restarted after this many files to bound LibreOffice's memory.
+    int filesPerProcess = 500;
+    // A worker is killed when LibreOffice is not ready within the start time-out, or does not
+    // answer for a file within the file time-out.
     int startTimeoutMs = 60'000;
     int fileTimeoutMs = 60'000;
     // Where the profiles and the work files go; empty means the system's temporary folder.
     QString workFolder;
 };
 
-// Lays documents out with LibreOffice headless. Files are queued and handed to several soffice
-// processes in calls of many files each; results are delivered as each file finishes.
+// Lays documents out with LibreOffice processes that stay alive for the whole session: start()
+// starts one worker per slot, each with its own LibreOffice and profile, and every file goes to
+// whichever worker is free, one file at a time, as it is submitted. A request without a target
+// gets its page count from LibreOffice's layout; nothing is written then.
 //
-// A call that hangs or dies is killed; the files it had finished count, the file it was working
-// on is tried once more on its own, the rest go back to the queue. A file that fails on its own is
-// reported as failed. Outputs are checked (a readable PDF, a complete DOCX package) before they are
-// moved to their target name in one step.
+// A file that hangs or crashes its worker: the worker is killed with its LibreOffice, started
+// again, and the file tried once more; when that fails too, the file alone is reported as failed.
+// Outputs are checked (a readable PDF, a complete DOCX package) before they are moved to their
+// target name in one step.
 class LibreOfficeConverter : public DocumentConverter {
     Q_OBJECT
 public:
     explicit LibreOfficeConverter(const LibreOfficeOptions &options = {}, QObject *parent = nullptr);
     ~LibreOfficeConverter() override;
 
+    // Waits until every worker is ready; fails when LibreOffice is missing or does not start.
     bool start() override;
     void stop() override;
     bool isStarted() const override { return m_workFolder != nullptr; }
     QString version() const override { return m_version; }
     QString errorString() const override { return m_error; }
+    int processCount() const { return m_options.processCount; }
 
 protected:
     void enqueue(JobId id, const ConversionRequest &request) override;
@@ -54,28 +68,32 @@ private:
         JobId id = 0;
         ConversionRequest request;
         QString inputFilter;
-        QString outputFormat;
-        // Goes to LibreOffice on its own: a call died while working on it.
-        bool alone = false;
+        // "pdf", "docx", or empty for the page count alone.
+        QString format;
+        int tries = 0;
     };
+    enum class State { Starting, Idle, Busy, Leaving, Down };
     struct Slot {
-        LibreOfficeCall *call = nullptr;
-        QString folder;
-        std::vector<Job> jobs;
-        std::vector<bool> delivered;
+        OfficeWorker *worker = nullptr;
+        State state = State::Starting;
+        std::optional<Job> job;
+        int files = 0;
     };
 
     bool readVersion();
+    bool startWorkers();
+    void startWorker(int slotIndex);
+    void workerReady(int slotIndex);
+    void workerAnswered(int slotIndex, const QJsonObject &answer);
+    void workerEnded(int slotIndex, const QString &failure, bool wasReady);
     void scheduleDispatch();
     void dispatch();
-    std::vector<Job> takeCall();
-    void startCall(int slotIndex, std::vector<Job> jobs);
-    void fileDone(int slotIndex, int index, bool stored);
-    void callFinished(int slotIndex, int firstOpen, const QString &failure);
-    // Removes the call's work folder; while the process may still run, kills it first.
-    void endCall(Slot &slot, bool running);
-    bool complete(Slot &slot, int index);
-    void fail(Slot &slot, int index, const QString &reason);
+    void send(int slotIndex, Job job);
+    ConversionResult result(const Job &job, const QJsonObject &answer);
+    void retryOrFail(Job job, const QString &failure);
+    void fail(const Job &job, const QString &reason);
+    bool anyWorkerAlive() const;
+    QString outputPath(const Job &job) const;
     QString profileFolder(int slotIndex) const;
 
     LibreOfficeOptions m_options;
@@ -84,7 +102,8 @@ private:
     std::deque<Job> m_queue;
     QString m_version;
     QString m_error;
-    quint64 m_callCount = 0;
+    // Why the last worker that could not start did not.
+    QString m_startFailure;
     bool m_dispatchScheduled = false;
 };
 

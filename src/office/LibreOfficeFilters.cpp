@@ -49,7 +49,7 @@ QString outputFormat(const QString &targetPath)
     if (suffix == QLatin1String("pdf"))
         return QStringLiteral("pdf");
     if (suffix == QLatin1String("docx"))
-        return QStringLiteral("docx:MS Word 2007 XML");
+        return QStringLiteral("docx");
     return {};
 }
 

@@ -10,7 +10,7 @@ namespace kelmirad::LibreOfficeFilters {
 // order mark, otherwise the Windows code page that text files from Windows programs use.
 QString inputFilter(const QString &sourcePath);
 
-// The --convert-to argument for a target file; empty when its format is not supported.
+// The format of a target file, "pdf" or "docx"; empty when it is not supported.
 QString outputFormat(const QString &targetPath);
 
 } // namespace kelmirad::LibreOfficeFilters

@@ -1,13 +1,17 @@
 #include "ProcessGroup.h"
 
 #include <csignal>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace kelmirad::ProcessGroup {
 
 void start(QProcess &process, const QString &program, const QStringList &arguments)
 {
-    process.setChildProcessModifier([] { ::setsid(); });
+    process.setChildProcessModifier([] {
+        ::setsid();
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    });
     process.start(program, arguments);
 }
 

@@ -5,8 +5,9 @@
 
 namespace kelmirad::ProcessGroup {
 
-// Starts the process as the leader of a process group of its own. soffice is a launcher that runs
-// the office as its child; killing only the launcher would leave the office running.
+// Starts the process as the leader of a process group of its own, killed by the kernel when the
+// calling thread ends (also when this program is killed). soffice is a launcher that runs the
+// office as its child; killing only the launcher would leave the office running.
 void start(QProcess &process, const QString &program, const QStringList &arguments);
 
 // Kills the process with every process it started.

@@ -6,21 +6,26 @@
 
 namespace kelmirad::test {
 
-// A script in place of soffice, for the converter's failure paths without LibreOffice. It answers
-// --version and converts like soffice --convert-to pdf --outdir, deciding by the first line of each
-// file: "PAGES=n" (1 to 5) writes an n-page PDF; "BAD" cannot be loaded; "HANG" hangs while
-// loading; "STOREHANG" hangs after writing half a PDF; "CRASH" kills the process; "EXIT" ends the
-// process with code 3 and the message "kaputt". Like LibreOffice it refuses a profile that a
-// running process holds. It logs "call <pid> <profile> <file count>" per process and
+// A stand-in for LibreOffice and the converter's worker, for the converter's failure paths without
+// LibreOffice. executable() answers --version like soffice; workerScript() speaks the worker's line
+// protocol and decides by the first line of each file: "PAGES=n" (1 to 5) gives n pages (an n-page
+// PDF when one is asked for); "BAD" cannot be loaded; "HANG" hangs while loading; "STOREHANG" hangs
+// after writing half a PDF; "CRASH" kills the worker; "EXIT" ends the worker with code 3 and the
+// message "kaputt". The worker refuses to start when the office executable is gone, and like
+// LibreOffice it refuses a profile that a running worker holds. It logs
+// "start <pid> <profile>" per worker, "file <pid> <profile> <file name>" per file handed to it, and
 // "sleeper <pid>" for every process it leaves hanging.
 class FakeOffice {
 public:
     explicit FakeOffice(const QString &folder);
 
     QString executable() const { return m_folder + QStringLiteral("/soffice"); }
+    QString workerScript() const { return m_folder + QStringLiteral("/worker.py"); }
     // The logged lines that start with the word.
     QStringList logLines(const QString &word) const;
     QList<qint64> sleeperPids() const;
+    // The workers started so far.
+    QList<qint64> workerPids() const;
 
 private:
     QString m_folder;
@@ -28,5 +33,8 @@ private:
 
 // Waits up to five seconds for the process to be gone (or a zombie nobody reaps).
 bool processEnds(qint64 pid);
+
+// The living processes whose command line holds the text, e.g. a converter's work folder.
+QList<qint64> processesMentioning(const QString &text);
 
 } // namespace kelmirad::test

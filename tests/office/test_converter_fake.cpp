@@ -1,19 +1,24 @@
-// The converter's queue, calls, time-outs and retries, driven against a stand-in for soffice.
+// The converter's queue, workers, time-outs and retries, driven against a stand-in for LibreOffice
+// and its worker.
 #include "ConversionBatch.h"
 #include "FakeOffice.h"
 #include "LibreOfficeConverter.h"
 #include "PdfTools.h"
 #include "TestFiles.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace kelmirad;
 
@@ -35,8 +40,10 @@ protected:
     {
         LibreOfficeOptions options;
         options.executable = m_office->executable();
+        options.workerScript = m_office->workerScript();
         options.processCount = processCount;
-        options.startTimeoutMs = 500;
+        // Generous for the stand-in's start on a loaded machine; hangs are told by the file time-out.
+        options.startTimeoutMs = 10'000;
         options.fileTimeoutMs = 500;
         options.workFolder = path(QStringLiteral("work"));
         return options;
@@ -119,10 +126,10 @@ TEST_F(FakeOfficeConverterTest, BatchKeepsGoodFilesAndNamesEveryFailure)
     EXPECT_TRUE(QDir(path(QStringLiteral("work"))).isEmpty());
 }
 
-TEST_F(FakeOfficeConverterTest, ParallelCallsKeepToTheirSizeAndNeverShareAProfile)
+TEST_F(FakeOfficeConverterTest, WorkersRestartAfterTheirFileLimitAndNeverShareAProfile)
 {
     LibreOfficeOptions settings = options(4);
-    settings.maxFilesPerCall = 3;
+    settings.filesPerProcess = 3;
     settings.fileTimeoutMs = 10'000;
     LibreOfficeConverter converter(settings);
     ASSERT_TRUE(converter.start());
@@ -137,16 +144,76 @@ TEST_F(FakeOfficeConverterTest, ParallelCallsKeepToTheirSizeAndNeverShareAProfil
         EXPECT_EQ(results.at(i).pageCount, 1 + i % 5);
         EXPECT_EQ(PdfTools::pageCount(requests.at(i).target), 1 + i % 5);
     }
-    int files = 0;
+    QHash<QString, int> filesPerWorker;
     QSet<QString> profiles;
-    for (const QString &call : m_office->logLines(QStringLiteral("call"))) {
-        const int count = call.section(u' ', 3, 3).toInt();
-        EXPECT_LE(count, 3) << call.toStdString();
-        files += count;
-        profiles << call.section(u' ', 2, 2);
+    for (const QString &file : m_office->logLines(QStringLiteral("file"))) {
+        ++filesPerWorker[file.section(u' ', 1, 1)];
+        profiles << file.section(u' ', 2, 2);
+    }
+    int files = 0;
+    for (auto it = filesPerWorker.cbegin(); it != filesPerWorker.cend(); ++it) {
+        EXPECT_LE(it.value(), 3) << "worker " << it.key().toStdString();
+        files += it.value();
     }
     EXPECT_EQ(files, 40);
     EXPECT_EQ(profiles.size(), 4);
+}
+
+TEST_F(FakeOfficeConverterTest, ThousandFilesThroughFourWorkersGiveEveryResultExactlyOnce)
+{
+    LibreOfficeOptions settings = options(4);
+    settings.filesPerProcess = 97;
+    settings.fileTimeoutMs = 10'000;
+    LibreOfficeConverter converter(settings);
+    ASSERT_TRUE(converter.start());
+    QHash<DocumentConverter::JobId, int> resultsPerJob;
+    QObject::connect(&converter, &DocumentConverter::converted,
+                     [&](DocumentConverter::JobId id, const ConversionResult &) { ++resultsPerJob[id]; });
+    ConversionBatch batch(converter);
+    QList<ConversionRequest> requests;
+    for (int i = 0; i < 1000; ++i) {
+        const QByteArray behaviour = i % 250 == 7 ? QByteArray("CRASH") : "PAGES=" + QByteArray::number(1 + i % 5);
+        ConversionRequest letter = request(QStringLiteral("%1.docx").arg(i, 8, 10, QLatin1Char('0')), behaviour);
+        if (i % 3 == 0)
+            letter.target.clear(); // the page count alone
+        requests << letter;
+        batch.add(letter);
+        // Like a run, which lets the converter work while it writes further letters.
+        if (i % 10 == 0)
+            QCoreApplication::processEvents();
+    }
+
+    batch.waitForFinished();
+
+    EXPECT_EQ(resultsPerJob.size(), 1000);
+    for (auto it = resultsPerJob.cbegin(); it != resultsPerJob.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << "job " << it.key();
+    const QList<ConversionResult> &results = batch.results();
+    ASSERT_EQ(results.size(), 1000);
+    for (int i = 0; i < 1000; ++i) {
+        const ConversionResult &result = results.at(i);
+        const QString pdf = path(QStringLiteral("out/%1.pdf").arg(i, 8, 10, QLatin1Char('0')));
+        EXPECT_EQ(result.source, requests.at(i).source);
+        if (i % 250 == 7) {
+            EXPECT_FALSE(result.ok) << i;
+            EXPECT_TRUE(result.error.contains(QStringLiteral("abgestürzt"))) << result.error.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(result.ok) << i << ": " << result.error.toStdString();
+        EXPECT_EQ(result.pageCount, 1 + i % 5) << i;
+        if (i % 3 == 0) {
+            EXPECT_FALSE(QFileInfo::exists(pdf)) << i;
+        } else {
+            EXPECT_EQ(PdfTools::pageCount(pdf), 1 + i % 5) << i;
+        }
+    }
+    // Crashes and restarts after the file limit lost nothing; no worker went over its limit.
+    QHash<QString, int> filesPerWorker;
+    for (const QString &file : m_office->logLines(QStringLiteral("file")))
+        ++filesPerWorker[file.section(u' ', 1, 1)];
+    for (int files : std::as_const(filesPerWorker))
+        EXPECT_LE(files, 97);
+    EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
 }
 
 TEST_F(FakeOfficeConverterTest, FilesOfTheSameNameFromDifferentFoldersKeepTheirOwnResult)
@@ -160,14 +227,14 @@ TEST_F(FakeOfficeConverterTest, FilesOfTheSameNameFromDifferentFoldersKeepTheirO
 
     const QList<ConversionResult> results = converter.convertAll({first, second});
 
-    EXPECT_EQ(m_office->logLines(QStringLiteral("call")).size(), 1);
+    EXPECT_EQ(m_office->logLines(QStringLiteral("start")).size(), 1);
     EXPECT_EQ(results.at(0).pageCount, 2);
     EXPECT_EQ(results.at(1).pageCount, 4);
     EXPECT_EQ(PdfTools::pageCount(first.target), 2);
     EXPECT_EQ(PdfTools::pageCount(second.target), 4);
 }
 
-TEST_F(FakeOfficeConverterTest, DeliversResultsWhileLaterFilesOfTheCallAreStillOpen)
+TEST_F(FakeOfficeConverterTest, DeliversResultsWhileLaterFilesAreStillOpen)
 {
     LibreOfficeConverter converter(options(1));
     ASSERT_TRUE(converter.start());
@@ -180,7 +247,7 @@ TEST_F(FakeOfficeConverterTest, DeliversResultsWhileLaterFilesOfTheCallAreStillO
 
     batch.waitForFinished();
 
-    // The first file is reported as soon as LibreOffice has moved on, not when the call ends.
+    // The first file is reported as soon as it is laid out, not when the others are.
     EXPECT_EQ(pendingAtResult.value(0), 2);
     EXPECT_TRUE(batch.results().at(0).ok);
     EXPECT_TRUE(batch.results().at(1).ok);
@@ -245,7 +312,7 @@ TEST_F(FakeOfficeConverterTest, RefusesWhatItCannotConvertAndNamesTheFile)
         EXPECT_TRUE(result.error.contains(c.named)) << result.error.toStdString();
         EXPECT_TRUE(result.error.contains(c.error)) << result.error.toStdString();
     }
-    EXPECT_TRUE(m_office->logLines(QStringLiteral("call")).isEmpty());
+    EXPECT_TRUE(m_office->logLines(QStringLiteral("file")).isEmpty());
     EXPECT_TRUE(converter.convert(letter.source, letter.target).ok);
 }
 
@@ -254,6 +321,11 @@ TEST_F(FakeOfficeConverterTest, ReportsEveryFileWhenTheOfficeProgramVanishes)
     LibreOfficeConverter converter(options(2));
     ASSERT_TRUE(converter.start());
     ASSERT_TRUE(QFile::remove(m_office->executable()));
+    // The running workers die; their successors find no office.
+    for (qint64 pid : m_office->workerPids()) {
+        ASSERT_EQ(::kill(pid_t(pid), SIGKILL), 0);
+        ASSERT_TRUE(test::processEnds(pid));
+    }
     QList<ConversionRequest> requests;
     for (int i = 0; i < 5; ++i)
         requests << request(QStringLiteral("%1.docx").arg(i), "PAGES=1");

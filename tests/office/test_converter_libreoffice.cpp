@@ -1,5 +1,7 @@
 // The converter with the real LibreOffice: few files, but every kind the program hands over.
+#include "ConversionBatch.h"
 #include "DocxFixture.h"
+#include "FakeOffice.h"
 #include "LibreOfficeConverter.h"
 #include "PdfTools.h"
 #include "TestFiles.h"
@@ -12,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 using namespace kelmirad;
 using kelmirad::test::DocxFixture;
 
@@ -21,8 +25,8 @@ class LibreOfficeConverterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-            GTEST_SKIP() << "soffice is not installed (scripts/install-deps.sh installs it)";
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
+            << "soffice is not installed (scripts/install-deps.sh installs it)";
         ASSERT_TRUE(m_dir.isValid());
         LibreOfficeOptions options;
         options.processCount = 2;
@@ -109,6 +113,120 @@ TEST_F(LibreOfficeConverterTest, TurnsRtfIntoADocxThatLaysOutTheSame)
 
     EXPECT_TRUE(pdf.ok) << pdf.error.toStdString();
     EXPECT_EQ(pdf.pageCount, 3);
+}
+
+// Letters of one, two and three pages: the count from the layout alone is the count of the PDF.
+TEST_F(LibreOfficeConverterTest, PageCountWithoutPdfEqualsThePdfsPages)
+{
+    const QStringList texts{QStringLiteral("Seite eins"), QStringLiteral("Seite zwei"), QStringLiteral("Seite drei")};
+    QList<ConversionRequest> requests;
+    for (int pages = 1; pages <= 3; ++pages) {
+        const QString letter = path(QStringLiteral("brief-%1.docx").arg(pages));
+        DocxFixture().pages(texts.mid(0, pages)).save(letter);
+        requests << ConversionRequest{letter, QString()} << ConversionRequest{letter, path(QStringLiteral("brief-%1.pdf").arg(pages))};
+    }
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
+
+    const QList<ConversionResult> results = m_converter->convertAll(requests);
+
+    ASSERT_EQ(results.size(), 6);
+    for (int pages = 1; pages <= 3; ++pages) {
+        const ConversionResult &alone = results.at(2 * pages - 2);
+        const ConversionResult &withPdf = results.at(2 * pages - 1);
+        EXPECT_TRUE(alone.ok) << alone.error.toStdString();
+        EXPECT_TRUE(alone.target.isEmpty());
+        EXPECT_EQ(alone.pageCount, withPdf.pageCount) << pages;
+        EXPECT_EQ(withPdf.pageCount, pages);
+        EXPECT_EQ(PdfTools::pageCount(withPdf.target), pages);
+    }
+    // Nothing written for the page counts alone: the new files are the three PDFs.
+    QStringList added = QDir(m_dir.path()).entryList(QDir::Files);
+    for (const QString &name : before)
+        added.removeOne(name);
+    EXPECT_EQ(added, (QStringList{QStringLiteral("brief-1.pdf"), QStringLiteral("brief-2.pdf"), QStringLiteral("brief-3.pdf")}));
+}
+
+class LibreOfficeSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+    LibreOfficeOptions options(int processCount, const QString &workFolder) const
+    {
+        LibreOfficeOptions options;
+        options.processCount = processCount;
+        options.workFolder = workFolder;
+        return options;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(LibreOfficeSessionTest, WorkerRestartedAfterItsFileLimitLosesNothing)
+{
+    LibreOfficeOptions settings = options(1, m_dir.path());
+    settings.filesPerProcess = 2;
+    LibreOfficeConverter converter(settings);
+    ASSERT_TRUE(converter.start()) << converter.errorString().toStdString();
+    const QStringList texts{QStringLiteral("eins"), QStringLiteral("zwei"), QStringLiteral("drei")};
+    ConversionBatch batch(converter);
+    // The office processes at work when the first, third and fifth letter come back.
+    QList<QList<qint64>> processesAtResult;
+    QObject::connect(&batch, &ConversionBatch::converted,
+                     [&] { processesAtResult << test::processesMentioning(m_dir.path()); });
+    for (int i = 0; i < 5; ++i) {
+        const QString letter = path(QStringLiteral("brief-%1.docx").arg(i));
+        DocxFixture().pages(texts.mid(0, 1 + i % 3)).save(letter);
+        batch.add({letter, i % 2 == 0 ? path(QStringLiteral("brief-%1.pdf").arg(i)) : QString()});
+    }
+
+    batch.waitForFinished();
+
+    for (int i = 0; i < 5; ++i) {
+        const ConversionResult &result = batch.results().at(i);
+        EXPECT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(result.pageCount, 1 + i % 3) << i;
+        if (i % 2 == 0) {
+            EXPECT_EQ(PdfTools::pageCount(result.target), 1 + i % 3) << i;
+        }
+    }
+    ASSERT_EQ(processesAtResult.size(), 5);
+    for (int i : {0, 2, 4}) {
+        EXPECT_FALSE(processesAtResult.at(i).isEmpty()) << i;
+    }
+    for (qint64 pid : processesAtResult.at(0)) {
+        EXPECT_FALSE(processesAtResult.at(2).contains(pid) || processesAtResult.at(4).contains(pid)) << pid;
+    }
+    for (qint64 pid : processesAtResult.at(2)) {
+        EXPECT_FALSE(processesAtResult.at(4).contains(pid)) << pid;
+    }
+}
+
+TEST_F(LibreOfficeSessionTest, NoOfficeOutlivesStopOrAKilledProgram)
+{
+    const QString stopped = path(QStringLiteral("gestoppt"));
+    const QString killed = path(QStringLiteral("abgeschossen"));
+    ASSERT_TRUE(QDir().mkpath(stopped) && QDir().mkpath(killed));
+    {
+        LibreOfficeConverter converter(options(2, stopped));
+        ASSERT_TRUE(converter.start()) << converter.errorString().toStdString();
+        // Each worker with its office.
+        EXPECT_GE(test::processesMentioning(stopped).size(), 4);
+        converter.stop();
+        EXPECT_TRUE(test::processesMentioning(stopped).isEmpty());
+    }
+
+    QProcess program;
+    program.start(QStringLiteral(OFFICE_SESSION_CHILD), {killed});
+    ASSERT_TRUE(program.waitForReadyRead(300'000)) << program.readAllStandardError().toStdString();
+    ASSERT_EQ(program.readAllStandardOutput().trimmed(), QByteArray("bereit"));
+    const QList<qint64> offices = test::processesMentioning(killed);
+    EXPECT_GE(offices.size(), 4);
+    ::kill(pid_t(program.processId()), SIGKILL);
+    program.waitForFinished();
+    for (qint64 pid : offices)
+        EXPECT_TRUE(test::processEnds(pid)) << pid;
 }
 
 } // namespace

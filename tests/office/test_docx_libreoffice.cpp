@@ -46,8 +46,7 @@ TEST(DocxLibreOffice, FilledLetterConvertsWithItsPagesAndProtection)
 {
     const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
-    if (office.isEmpty() || pdfinfo.isEmpty())
-        GTEST_SKIP() << "LibreOffice or pdfinfo is not installed";
+    ASSERT_FALSE(office.isEmpty() || pdfinfo.isEmpty()) << "LibreOffice or pdfinfo is not installed";
     QTemporaryDir dir;
     const QString folder = dir.path();
 

@@ -75,7 +75,7 @@ TEST(LibreOfficeFiltersTest, NamesTheImportFilterAndTheEncodingOfTextFiles)
         EXPECT_EQ(LibreOfficeFilters::inputFilter(path).toStdString(), c.filter) << c.name;
     }
     EXPECT_EQ(LibreOfficeFilters::outputFormat(QStringLiteral("/a/00000017.PDF")), QStringLiteral("pdf"));
-    EXPECT_EQ(LibreOfficeFilters::outputFormat(QStringLiteral("/a/alt.docx")), QStringLiteral("docx:MS Word 2007 XML"));
+    EXPECT_EQ(LibreOfficeFilters::outputFormat(QStringLiteral("/a/alt.docx")), QStringLiteral("docx"));
     EXPECT_TRUE(LibreOfficeFilters::outputFormat(QStringLiteral("/a/brief.odt")).isEmpty());
 }
 

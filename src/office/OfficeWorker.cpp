@@ -1,0 +1,139 @@
+#include "OfficeWorker.h"
+
+#include "ProcessGroup.h"
+
+#include <QJsonDocument>
+#include <QLocale>
+
+namespace kelmirad {
+
+namespace {
+
+// The worker's exit codes for an office that could not start and one that died at work.
+constexpr int CannotStart = 2;
+constexpr int OfficeDied = 70;
+
+QString seconds(int milliseconds)
+{
+    return QLocale(QLocale::German).toString(milliseconds / 1000.0, 'g', 4);
+}
+
+} // namespace
+
+OfficeWorker::OfficeWorker(const Setup &setup, QObject *parent) : QObject(parent), m_setup(setup)
+{
+    m_watchdog.setSingleShot(true);
+    connect(&m_watchdog, &QTimer::timeout, this, &OfficeWorker::timedOut);
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &OfficeWorker::readOutput);
+    connect(&m_process, &QProcess::readyReadStandardError, this, &OfficeWorker::readErrors);
+    connect(&m_process, &QProcess::finished, this, &OfficeWorker::processFinished);
+    connect(&m_process, &QProcess::errorOccurred, this, &OfficeWorker::processFailed);
+}
+
+OfficeWorker::~OfficeWorker()
+{
+    m_process.disconnect(this);
+    ProcessGroup::kill(m_process);
+    m_process.waitForFinished(5000);
+}
+
+void OfficeWorker::start()
+{
+    QStringList arguments;
+    if (m_setup.script.isEmpty())
+        arguments << QStringLiteral("-c") << m_setup.code;
+    else
+        arguments << m_setup.script;
+    arguments << m_setup.executable << m_setup.profileFolder;
+    m_watchdog.start(m_setup.startTimeoutMs);
+    ProcessGroup::start(m_process, m_setup.python, arguments);
+}
+
+void OfficeWorker::send(const QJsonObject &request)
+{
+    m_watchdog.start(m_setup.fileTimeoutMs);
+    m_process.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+}
+
+void OfficeWorker::kill()
+{
+    ProcessGroup::kill(m_process);
+}
+
+void OfficeWorker::readOutput()
+{
+    while (m_process.canReadLine()) {
+        const QJsonObject message = QJsonDocument::fromJson(m_process.readLine()).object();
+        if (message.isEmpty())
+            continue;
+        m_watchdog.stop();
+        if (message.value(QLatin1String("ready")).toBool()) {
+            m_ready = true;
+            emit ready();
+        } else if (m_ready) {
+            emit answered(message);
+        }
+    }
+}
+
+void OfficeWorker::readErrors()
+{
+    m_errors += m_process.readAllStandardError();
+    qsizetype end;
+    while ((end = m_errors.indexOf('\n')) >= 0) {
+        const QString line = QString::fromLocal8Bit(m_errors.left(end)).trimmed();
+        m_errors.remove(0, end + 1);
+        if (!line.isEmpty())
+            m_lastError = line;
+    }
+}
+
+void OfficeWorker::timedOut()
+{
+    m_timedOut = true;
+    ProcessGroup::kill(m_process);
+}
+
+void OfficeWorker::processFinished(int exitCode, QProcess::ExitStatus status)
+{
+    m_watchdog.stop();
+    // Whatever the office still did goes with the worker.
+    ProcessGroup::kill(m_process);
+    readOutput();
+    readErrors();
+    if (!m_errors.trimmed().isEmpty())
+        m_lastError = QString::fromLocal8Bit(m_errors).trimmed();
+    const QString message = m_lastError.isEmpty() ? QString() : QStringLiteral(" Meldung: ") + m_lastError;
+    QString failure;
+    if (m_timedOut && !m_ready)
+        failure = QStringLiteral("LibreOffice (%1) war nach %2 Sekunden nicht bereit und wurde beendet.")
+                      .arg(m_setup.executable, seconds(m_watchdog.interval()));
+    else if (m_timedOut)
+        failure = QStringLiteral("LibreOffice zeigte %1 Sekunden lang keinen Fortschritt und wurde beendet.")
+                      .arg(seconds(m_watchdog.interval()));
+    else if (status == QProcess::CrashExit || exitCode == OfficeDied)
+        failure = QStringLiteral("LibreOffice ist abgestürzt.");
+    else if (exitCode == CannotStart)
+        failure = QStringLiteral("LibreOffice (%1) konnte nicht gestartet werden:%2").arg(m_setup.executable, message);
+    else
+        failure = QStringLiteral("LibreOffice endete mit dem Code %1.%2").arg(exitCode).arg(message);
+    emit ended(failure, m_ready);
+}
+
+void OfficeWorker::processFailed(QProcess::ProcessError error)
+{
+    if (error != QProcess::FailedToStart)
+        return; // the others end in finished()
+    m_watchdog.stop();
+    endLater(QStringLiteral("LibreOffice (%1) konnte nicht gestartet werden: %2 fehlt oder ist nicht ausführbar.")
+                 .arg(m_setup.executable, m_setup.python));
+}
+
+// Reported from the event loop, not from inside start(), so that the owner may start another
+// worker at once without going deeper.
+void OfficeWorker::endLater(const QString &failure)
+{
+    QMetaObject::invokeMethod(this, [this, failure] { emit ended(failure, false); }, Qt::QueuedConnection);
+}
+
+} // namespace kelmirad
