@@ -43,7 +43,7 @@ def para(runs, align=None, after=0, tabs=None, keep=False, style=None):
     ppr += '<w:spacing w:before="0" w:after="%d"/>' % after
     if align:
         ppr += '<w:jc w:val="%s"/>' % align
-    if isinstance(runs, str):
+    if not runs.startswith('<w:'):
         runs = run(runs)
     return '<w:p><w:pPr>%s</w:pPr>%s</w:p>' % (ppr, runs)
 

@@ -28,17 +28,40 @@ void ListRows::fillIndex() const
         m_index.insert(columns.at(i).toLower(), i);
 }
 
+namespace {
+
+// Person numbers that the views compute (the customer's adviser, else the letter's): SQLite
+// reports such columns without a type and delivers text, PostgreSQL numbers. Lists read numbers
+// on both.
+bool isComputedNumber(const QString &column)
+{
+    return column.compare(QLatin1String("Beraternr"), Qt::CaseInsensitive) == 0
+           || column.compare(QLatin1String("BerNrListe"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 ListRows ListRows::fromRecordSet(RecordSet &query)
 {
     ListRows result;
     result.columns = query.fieldNames();
     result.rebuildIndex();
     const int width = int(result.columns.size());
+    QVector<bool> numbers(width);
+    for (int i = 0; i < width; ++i)
+        numbers[i] = isComputedNumber(result.columns.at(i));
     result.rows.reserve(query.recordCount());
     for (bool ok = query.first(); ok && !query.eof(); ok = query.next()) {
         QVector<QVariant> row(width);
-        for (int i = 0; i < width; ++i)
+        for (int i = 0; i < width; ++i) {
             row[i] = query.value(i);
+            if (numbers[i] && row[i].typeId() == QMetaType::QString) {
+                bool isNumber = false;
+                const qlonglong n = row[i].toString().toLongLong(&isNumber);
+                if (isNumber)
+                    row[i] = int(n);
+            }
+        }
         result.rows.push_back(std::move(row));
     }
     return result;
@@ -50,7 +73,7 @@ ListRows ListRows::where(int column, const QVariant &value) const
     result.columns = columns;
     result.rebuildIndex();
     for (const QVector<QVariant> &row : rows)
-        if (row.at(column) == value)
+        if (row.at(column).toString() == value.toString())
             result.rows.push_back(row);
     return result;
 }

@@ -94,8 +94,9 @@ int TrbPersonListe::CreateListeBeraterAll(int run, Progress *progress)
         QList<int> numbers;
         {
             QSet<int> seen;
+            // Letters without an adviser or clerk (no number) belong to nobody's list.
             for (const QVector<QVariant> &row : all.rows)
-                if (const int nr = row.at(column).toInt(); !seen.contains(nr)) {
+                if (const int nr = row.at(column).toInt(); nr >= 0 && !seen.contains(nr)) {
                     seen.insert(nr);
                     numbers << nr;
                 }

@@ -28,6 +28,8 @@ void ListRunTest::SetUp()
     printers.names = {QStringLiteral("Etage2-Laser")};
     ASSERT_TRUE(ShippedListTemplates::install(folders.filePath(QStringLiteral("Vorlagen"))));
     ASSERT_EQ(ini->xBaseSettings.xSpkName->Write(QStringLiteral("Sparkasse Nordhessen")), 1);
+    // Letters get their clerk only with the clerk module.
+    ASSERT_EQ(ini->xSBModulSettings.xModulActive->Write(true), 1);
     kredit = vorlage->PutVorlage(QStringLiteral("KREDIT"));
     bilanz = vorlage->PutVorlage(QStringLiteral("BILANZ"));
     ASSERT_EQ(vorlage->SetBriefTyp(bilanz, QStringLiteral("B")), 1);

@@ -1,5 +1,7 @@
 #include "ListRunFixture.h"
 
+#include "QtPrinters.h"
+
 #include "CentralVar.h"
 #include "DocumentConverter.h"
 #include "DocxFixture.h"
@@ -112,7 +114,7 @@ TEST_P(Lists, AllListsOfARunAsXlsxHoldTheirOwnRowsInOrder)
                                  "D7=Krüger", "K7=Gehaltsnachweise", "M7=#45291",
                                  "D8=Krüger", "K8=Selbstauskunft", "M8=#45412",
                                  "D9=Steuerbüro Ärmel", "K9=Bilanz 2023", "M9=#45291",
-                                 "D10=Steuerbüro Ärmel", "K10=Bilanz 2023", "M10=#45291"}))
+                                 "D10=Steuerbüro Ärmel", "K10=Bilanz 2023", "M10=#45291", "D11=Kunden: 3"}))
         << cells.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(cells.contains("A1=Sparkasse Nordhessen")) << cells.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(cells.contains("A11=Zeilen: 4"));
@@ -122,8 +124,12 @@ TEST_P(Lists, AllListsOfARunAsXlsxHoldTheirOwnRowsInOrder)
     EXPECT_TRUE(other.contains("D7=Özkan"));
     EXPECT_FALSE(other.join(QLatin1Char(' ')).contains(QStringLiteral("Krüger")));
 
+    const QStringList byCustomer = sheetCells(QDir(runFolder()).filePath("Beraterliste-KD 0001 205 01 01.xlsx"));
+    EXPECT_TRUE(byCustomer.contains("H7=Özkan")) << byCustomer.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(byCustomer.contains("A8=Zeilen: 1"));
+
     const QStringList removed = sheetCells(QDir(runFolder()).filePath("Entfernte Unterlagen 000001.xlsx"));
-    EXPECT_TRUE(removed.contains("A7=#1010101"));
+    EXPECT_TRUE(removed.contains("A7=#1010101")) << removed.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(removed.contains("D7=Selbstauskunft"));
     EXPECT_FALSE(removed.join(QLatin1Char(' ')).contains(QStringLiteral("Gehaltsnachweise")));
 
@@ -146,8 +152,8 @@ TEST_P(Lists, AdviserListAsPdfShowsHeadingGroupsAndPageNumbers)
     for (const char *expected : {"Sparkasse Nordhessen", "Beraterliste", "Berater 101 01 01 Jürgen Krüger", "Gehaltsnachweise",
                                  "Steuerbüro Ärmel", "Bilanz 2023", "Briefe: 2", "Seite 1 von 1"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
-    EXPECT_LT(text.indexOf(QStringLiteral("Krüger", Qt::CaseSensitive), text.indexOf(QStringLiteral("Brief"))),
-              text.indexOf(QStringLiteral("Steuerbüro")));
+    // Recipients in order: Krüger before the tax office.
+    EXPECT_LT(text.indexOf(QStringLiteral("Gehaltsnachweise")), text.indexOf(QStringLiteral("Steuerbüro")));
     EXPECT_FALSE(text.contains(QLatin1Char('{'))) << text.toStdString();
 }
 
