@@ -153,7 +153,7 @@ def marked(marker, text, **kw):
 
 
 def person_list(path, title, person_word, by_customer):
-    widths = [1300, 3900, 3400, 1000, 600]
+    widths = [1300, 3700, 3400, 1000, 800]
     subtitle = '%s {paramPersonKey} {paramPersonName} · Tel. {paramPersonTelefon}' % person_word
     if not by_customer:
         rows = [
@@ -195,7 +195,7 @@ def removed_papers(path):
     widths = [3000, 3500, 1300, 900, 1500]
     rows = [
         heading(widths, ['Kunde', 'Entfernte Unterlage', 'Stichtag', 'Mahnst.', 'Brief / Vorlage']),
-        row([cell(sum(widths), para(marked('{#Gruppe BerNrListe zusammen}', 'Berater {BerNrListe}  {BerNameListe}', bold=True), keep=True),
+        row([cell(sum(widths), para(marked('{#Gruppe BerNrListe neueSeite}', 'Berater {BerNrListe}  {BerNameListe}', bold=True), keep=True),
                   span=5, shade=GROUP, top=True)]),
         row([cell(widths[0], para(marked('{#Detail}', '{NameListe}'))), cell(widths[1], '{Unterlagentext}'),
              cell(widths[2], '{Stichtag}'), cell(widths[3], para('{Mahnstufe}', align='center')),

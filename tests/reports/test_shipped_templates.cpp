@@ -56,6 +56,8 @@ ListRows generatedRows(const TableInfo &view)
                         v = paper + 1;
                     else if (n == "mahnstufe")
                         v = paper % 3;
+                    else if (n == "bernrliste")
+                        v = 1010101 + letter / 15 * 100;
                     else if (n.contains("beraternr") || n.contains("sachbearbeiternr") || n == "bernrliste" || n.startsWith("kdsbnr"))
                         v = n.endsWith("alt") ? 2050101 : 1010101;
                     else if (c.type == QMetaType::QDateTime || c.type == QMetaType::QDate)
@@ -66,7 +68,7 @@ ListRows generatedRows(const TableInfo &view)
                         v = letter;
                     else if (n.contains("vorname"))
                         v = firstNames.at((letter + customer) % firstNames.size());
-                    else if (n.contains("nachname") || n.contains("name") && !n.contains("vorlage") && !n.contains("aktion"))
+                    else if (n.contains("nachname") || (n.contains("name") && !n.contains("vorlage") && !n.contains("aktion")))
                         v = surnames.at((letter * 3 + customer) % surnames.size());
                     else if (n == "unterlagentext")
                         v = papers.at((letter + paper) % papers.size());
