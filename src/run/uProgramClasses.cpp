@@ -32,6 +32,12 @@
 #include "clsPerfMon.h"
 #include "clsRegistryBasis.h"
 #include "clsVorlage.h"
+#include "clsrbBeraterChange.h"
+#include "clsrbBeraterKD.h"
+#include "clsrbBeraterliste.h"
+#include "clsrbStB.h"
+#include "clsrbSuper.h"
+#include "clsrbUnterlagen.h"
 #include "clsVorlageFeld.h"
 #include "dtaDaten.h"
 #include "dtaHost.h"
@@ -132,6 +138,15 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     if (CheckDBMinVersion(QStringLiteral("2.6.2"))) {
         own(cPapierKategorie, std::make_unique<TclsPapierkategorie>(data.QueryPapierKategorie, data.QueryDCPapkat, cv.dbtype));
         own(cSBListe, std::make_unique<TclsBeraterliste>(data, mberaterlisteSB, cv.dbtype));
+        // The report lists, in the order the administration and the run know them.
+        own(crbUnterlagen, std::make_unique<TrbUnterlagen>(data, cv.dbtype));
+        own(crbBeraterliste, std::make_unique<TrbBeraterliste>(data, mrbBeraterListeBerater, cv.dbtype));
+        own(crbSBliste, std::make_unique<TrbBeraterliste>(data, mrbBeraterlisteSB, cv.dbtype));
+        own(crbBeraterChange, std::make_unique<TrbBeraterChange>(data, cv.dbtype));
+        own(crbStB, std::make_unique<TrbStB>(data, cv.dbtype));
+        own(crbBeraterlisteKD, std::make_unique<TrbBeraterListeKD>(data, mrbBeraterListeKDBerater, cv.dbtype));
+        own(crbSBListeKD, std::make_unique<TrbBeraterListeKD>(data, mrbBeraterlisteKDSB, cv.dbtype));
+        own(crbSuper, std::make_unique<TrbSuper>(nullptr));
     }
     own(cAktionBeraterLink, std::make_unique<TAktionBeraterLink>(data.QueryAktionBeraterLink, cv.dbtype));
 }

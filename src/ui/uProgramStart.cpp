@@ -1,5 +1,7 @@
 #include "uProgramStart.h"
 
+#include "ShippedListTemplates.h"
+
 #include "BaseFolder.h"
 #include "CentralVar.h"
 #include "clsBerater.h"
@@ -242,6 +244,7 @@ void TProgramStart::setDemoFolders()
     QDir().mkpath(templates);
     SBIni->xBaseSettings.xFolderArchiv->Write(archive);
     SBIni->xBaseSettings.xFolderVorlage->Write(templates);
+    kelmirad::ShippedListTemplates::install(templates);
     interaction().information(QStringLiteral("Archiv- und Vorlagenordner wurden automatisch eingestellt."));
     CentralVar().PutEinzelBrief = true;
     CentralVar().PutSammelBrief = true;

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kelmirad {
+
+// A print job handed to a printer: its id, or a German error naming printer and reason.
+struct PrintJob {
+    int id = 0;
+    QString error;
+    bool ok() const { return error.isEmpty() && id > 0; }
+};
+
+// The printers of this workstation. Printer names are matched without regard to case, as the
+// settings stored them on a system that ignored case.
+class Printers {
+public:
+    virtual ~Printers() = default;
+    virtual QStringList printerNames() = 0;
+    // Empty when none is set.
+    virtual QString defaultPrinter() = 0;
+    // Prints a PDF file on the named printer.
+    virtual PrintJob printFile(const QString &printer, const QString &pdfFile, const QString &title) = 0;
+
+protected:
+    // The printer's name as the system spells it; empty with `error` set when there is none.
+    QString resolve(const QString &printer, QString &error);
+};
+
+// Through libcups: the destinations of the CUPS server (cupsGetDests2) and cupsPrintFile2.
+class CupsPrinters : public Printers {
+public:
+    QStringList printerNames() override;
+    QString defaultPrinter() override;
+    PrintJob printFile(const QString &printer, const QString &pdfFile, const QString &title) override;
+};
+
+// Writes the jobs down instead of printing; for tests.
+class RecordingPrinters : public Printers {
+public:
+    struct Job {
+        QString printer;
+        QString title;
+        QByteArray content;   // the file's bytes when it was printed
+    };
+    QStringList names;
+    QString defaultName;
+    QList<Job> jobs;
+
+    QStringList printerNames() override { return names; }
+    QString defaultPrinter() override { return defaultName; }
+    PrintJob printFile(const QString &printer, const QString &pdfFile, const QString &title) override;
+};
+
+// The installed printers; CUPS unless a test installed others.
+Printers &printers();
+void setPrinters(Printers *printers);
+
+} // namespace kelmirad

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ListTemplate.h"
+
+#include <QList>
+#include <QString>
+
+namespace kelmirad {
+
+// One list to write: the template it is filled from, its rows and parameters and its file.
+struct ListJob {
+    const ListTemplate *report = nullptr;
+    ListRows rows;
+    ListParams params;
+    QString target;   // ".pdf" lays a DOCX template out; ".xlsx" is written as filled
+    QString error;    // set by write(): empty when the file was written
+};
+
+// Writes lists. XLSX lists go straight to their files; DOCX lists are filled into a private
+// temporary folder first and then handed to the document session as one batch, so that its
+// processes lay them out side by side. Every file replaces its old one in one step: a list that
+// fails leaves the old file as it was.
+class ListOutput {
+public:
+    // Each job's error tells how it went.
+    static void write(QList<ListJob> &jobs);
+    // Lays the list out to a PDF file in `folder` (for printing) and returns its path, or throws
+    // std::runtime_error with a German reason.
+    static QString layOut(const ListJob &job, const QString &folder);
+};
+
+} // namespace kelmirad

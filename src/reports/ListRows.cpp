@@ -1,0 +1,187 @@
+#include "ListRows.h"
+
+#include "RecordSet.h"
+
+#include <QCollator>
+#include <QDateTime>
+#include <QLocale>
+#include <algorithm>
+
+namespace kelmirad {
+
+int ListRows::column(const QString &name) const
+{
+    if (m_index.size() != columns.size())
+        fillIndex();
+    return m_index.value(name.toLower(), -1);
+}
+
+void ListRows::rebuildIndex()
+{
+    fillIndex();
+}
+
+void ListRows::fillIndex() const
+{
+    m_index.clear();
+    for (int i = 0; i < columns.size(); ++i)
+        m_index.insert(columns.at(i).toLower(), i);
+}
+
+namespace {
+
+// Person numbers that the views compute (the customer's adviser, else the letter's): SQLite
+// reports such columns without a type and delivers text, PostgreSQL numbers. Lists read numbers
+// on both.
+bool isComputedNumber(const QString &column)
+{
+    return column.compare(QLatin1String("Beraternr"), Qt::CaseInsensitive) == 0
+           || column.compare(QLatin1String("BerNrListe"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+ListRows ListRows::fromRecordSet(RecordSet &query)
+{
+    ListRows result;
+    result.columns = query.fieldNames();
+    result.rebuildIndex();
+    const int width = int(result.columns.size());
+    QVector<bool> numbers(width);
+    for (int i = 0; i < width; ++i)
+        numbers[i] = isComputedNumber(result.columns.at(i));
+    result.rows.reserve(query.recordCount());
+    for (bool ok = query.first(); ok && !query.eof(); ok = query.next()) {
+        QVector<QVariant> row(width);
+        for (int i = 0; i < width; ++i) {
+            row[i] = query.value(i);
+            if (numbers[i] && row[i].typeId() == QMetaType::QString) {
+                bool isNumber = false;
+                const qlonglong n = row[i].toString().toLongLong(&isNumber);
+                if (isNumber)
+                    row[i] = int(n);
+            }
+        }
+        result.rows.push_back(std::move(row));
+    }
+    return result;
+}
+
+ListRows ListRows::where(int column, const QVariant &value) const
+{
+    ListRows result;
+    result.columns = columns;
+    result.rebuildIndex();
+    for (const QVector<QVariant> &row : rows)
+        if (row.at(column).toString() == value.toString())
+            result.rows.push_back(row);
+    return result;
+}
+
+namespace {
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isDate(const QVariant &v)
+{
+    return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate;
+}
+
+bool isEmptyValue(const QVariant &v)
+{
+    return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+}
+
+} // namespace
+
+void sortListRows(ListRows &rows, const QList<ListSortKey> &keys)
+{
+    struct Key {
+        int column;
+        bool descending;
+    };
+    QVector<Key> resolved;
+    for (const ListSortKey &key : keys) {
+        const int c = rows.column(key.field);
+        if (c >= 0)
+            resolved.push_back({c, key.descending});
+    }
+    if (resolved.isEmpty())
+        return;
+    QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(false);
+    // Sort keys of the texts are made once, not per comparison.
+    QVector<QVector<QCollatorSortKey>> textKeys(rows.rows.size());
+    QVector<int> order(rows.rows.size());
+    for (int r = 0; r < rows.rows.size(); ++r) {
+        order[r] = r;
+        for (const Key &k : resolved) {
+            const QVariant &v = rows.rows[r].at(k.column);
+            textKeys[r].push_back(collator.sortKey(isNumber(v) || isDate(v) ? QString() : v.toString()));
+        }
+    }
+    auto compare = [&](int a, int b) {
+        for (int i = 0; i < resolved.size(); ++i) {
+            const QVariant &va = rows.rows[a].at(resolved[i].column);
+            const QVariant &vb = rows.rows[b].at(resolved[i].column);
+            int c = 0;
+            const bool ea = isEmptyValue(va), eb = isEmptyValue(vb);
+            if (ea || eb)
+                c = ea == eb ? 0 : (ea ? -1 : 1);
+            else if (isNumber(va) && isNumber(vb))
+                c = va.toDouble() < vb.toDouble() ? -1 : (va.toDouble() > vb.toDouble() ? 1 : 0);
+            else if (isDate(va) && isDate(vb))
+                c = va.toDateTime() < vb.toDateTime() ? -1 : (va.toDateTime() > vb.toDateTime() ? 1 : 0);
+            else
+                c = textKeys[a][i].compare(textKeys[b][i]);
+            if (c != 0)
+                return resolved[i].descending ? c > 0 : c < 0;
+        }
+        return false;
+    };
+    std::stable_sort(order.begin(), order.end(), compare);
+    QVector<QVector<QVariant>> sorted;
+    sorted.reserve(order.size());
+    for (int r : order)
+        sorted.push_back(std::move(rows.rows[r]));
+    rows.rows = std::move(sorted);
+}
+
+QString listText(const QVariant &value)
+{
+    if (isEmptyValue(value))
+        return QString();
+    static const QLocale german(QLocale::German, QLocale::Germany);
+    switch (value.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = value.toDateTime();
+        return dt.date().toString(QStringLiteral("dd.MM.yyyy"));
+    }
+    case QMetaType::QDate:
+        return value.toDate().toString(QStringLiteral("dd.MM.yyyy"));
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("ja") : QStringLiteral("nein");
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return german.toString(value.toDouble(), 'f', 2);
+    default:
+        return value.toString();
+    }
+}
+
+} // namespace kelmirad

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace kelmirad {
+
+class RecordSet;
+
+// The rows a list is filled with: the columns of the list's view and the values as the record
+// set delivered them.
+struct ListRows {
+    QStringList columns;
+    QVector<QVector<QVariant>> rows;
+
+    // The column's position without regard to case, -1 when the view has no such column.
+    int column(const QString &name) const;
+    int count() const { return int(rows.size()); }
+    // Every row of the record set, read from its first row on.
+    static ListRows fromRecordSet(RecordSet &query);
+    // The rows whose column holds the value, in their order.
+    ListRows where(int column, const QVariant &value) const;
+    void rebuildIndex();
+
+private:
+    void fillIndex() const;
+    mutable QHash<QString, int> m_index;   // lower-case name -> position
+};
+
+struct ListSortKey {
+    QString field;
+    bool descending = false;
+};
+
+// Puts the rows in the list's order. Texts compare as the lists always compared them: without
+// regard to case and with umlauts beside their base letters, the same on every database.
+// Empty values come first; rows that compare equal keep their order.
+void sortListRows(ListRows &rows, const QList<ListSortKey> &keys);
+
+// A value as a list shows it: dates as dd.MM.yyyy, numbers in German notation, yes/no for flags.
+QString listText(const QVariant &value);
+
+} // namespace kelmirad

@@ -1,0 +1,13 @@
+#include "clsrbBeraterChange.h"
+
+#include "clsIni.h"
+#include "dtaDaten.h"
+
+TrbBeraterChange *crbBeraterChange = nullptr;
+
+TrbBeraterChange::TrbBeraterChange(TDataModuleDaten &data, int dbtype)
+    : TrbRunListe(data.QueryBeraterRouting, QStringLiteral("VBeraterRouting"), QStringLiteral("BeraterRouting"),
+                  SBIni->xBaseSettings.xLstDstBeraterRouting, 51, {{QStringLiteral("Nachname"), false}},
+                  QStringLiteral("OE-Routing "), dbtype)
+{
+}

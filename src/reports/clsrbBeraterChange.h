@@ -1,0 +1,11 @@
+#pragma once
+
+#include "clsrbRunListe.h"
+
+// The routing of the run: customers whose adviser or clerk was redirected (view VBeraterRouting).
+class TrbBeraterChange : public TrbRunListe {
+public:
+    TrbBeraterChange(TDataModuleDaten &data, int dbtype);
+};
+
+extern TrbBeraterChange *crbBeraterChange;

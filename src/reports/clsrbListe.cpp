@@ -1,0 +1,193 @@
+#include "clsrbListe.h"
+
+#include "CentralVar.h"
+#include "Clock.h"
+#include "DatabaseError.h"
+#include "FileLookup.h"
+#include "Interaction.h"
+#include "ListTemplateError.h"
+#include "Printers.h"
+#include "clsAktionen.h"
+#include "clsError.h"
+#include "clsIni.h"
+#include "tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+using namespace kelmirad;
+
+TrbListe::TrbListe(RecordSet &query, const QString &view, const QString &templateName, TSBSingleIni *target, int unit,
+                   const QList<ListSortKey> &sort, int dbtype)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM ") + view, QStringLiteral("DokumentID"), view, dbtype),
+      xView(view), xTemplateName(templateName), xTarget(target), xUnit(unit), xSort(sort)
+{
+}
+
+int TrbListe::Target() const
+{
+    return xTarget && xTarget->ReadNum() == 1 ? 1 : 0;
+}
+
+QString TrbListe::ReportFileName() const
+{
+    return xTemplateName + (Target() == 1 ? QStringLiteral(".xlsx") : QStringLiteral(".docx"));
+}
+
+namespace {
+
+QString templateFolder()
+{
+    return SBIni ? SBIni->xBaseSettings.xFolderVorlage->ReadAlpha() : QString();
+}
+
+QString templatePath(const QString &relative)
+{
+    const QString folder = templateFolder();
+    const QString found = FileLookup::find(folder, relative);
+    return found.isEmpty() ? QDir(folder).filePath(relative) : found;
+}
+
+} // namespace
+
+QString TrbListe::GetTemplateNameIntern() const
+{
+    return templatePath(QStringLiteral("Reports/") + (Target() == 1 ? QStringLiteral("Excel ") : QStringLiteral("PDF "))
+                        + ReportFileName());
+}
+
+QString TrbListe::GetTemplateNameSave() const
+{
+    return templatePath(QStringLiteral("Reports/Save/") + (Target() == 1 ? QStringLiteral("Excel ") : QStringLiteral("PDF "))
+                        + ReportFileName());
+}
+
+bool TrbListe::TemplateExists() const
+{
+    return QFileInfo(GetTemplateNameIntern()).isFile();
+}
+
+void TrbListe::Unload()
+{
+    xLoaded = false;
+    xReport.reset();
+}
+
+int TrbListe::RestoreRPT()
+{
+    QFile reserve(GetTemplateNameSave());
+    QSaveFile active(GetTemplateNameIntern());
+    if (!reserve.open(QIODevice::ReadOnly) || !active.open(QIODevice::WriteOnly) || active.write(reserve.readAll()) < 0
+        || !active.commit())
+        return -1;
+    Unload();
+    return 1;
+}
+
+int TrbListe::Fail(int number, const QString &text)
+{
+    return ReportFatal(xUnit, number, text);
+}
+
+int TrbListe::PreListe()
+{
+    if (xLoaded && xReport)
+        return 1;
+    const QString path = GetTemplateNameIntern();
+    try {
+        std::unique_ptr<ListTemplate> report = ListTemplate::load(path);
+        QStringList columns;
+        for (const ColumnInfo &column : xQuery->database().tableInfo(xView).columns)
+            columns << column.name;
+        report->checkFields(columns);
+        xReport = std::move(report);
+        xLoaded = true;
+        return 1;
+    } catch (const ListTemplateError &e) {
+        if (e.kind() == ListTemplateError::Kind::InvalidField) {
+            interaction().error(QStringLiteral("Im Report ") + ReportFileName() + QStringLiteral(" sind ungültige Felder hinterlegt.")
+                                + QStringLiteral(" Meldung: ") + e.message());
+            return -1;
+        }
+        return Fail(105, QStringLiteral("Die Datei ") + path + QStringLiteral(" kann nicht geladen werden. Meldung: ") + e.message());
+    } catch (const DatabaseError &e) {
+        return Fail(105, QStringLiteral("Die Datei ") + path + QStringLiteral(" kann nicht geladen werden. Meldung: ") + e.message());
+    }
+}
+
+ListRows TrbListe::ReadRows(int run, const QString &column, int value)
+{
+    RemoveFilterAll();
+    AddFilterInt(QStringLiteral("Aktionsnummer"), run);
+    if (!column.isEmpty() && value >= 0)
+        AddFilterInt(column, value);
+    const int built = BuildSQL();
+    RemoveFilterAll();
+    if (built < 0)
+        throw DatabaseError(QStringLiteral("Die Zeilen der Liste %1 können nicht gelesen werden.").arg(xView));
+    ListRows rows = ListRows::fromRecordSet(*xQuery);
+    sortListRows(rows, xSort);
+    return rows;
+}
+
+QString TrbListe::RunFolder(int run)
+{
+    if (!cAktion || cAktion->SetAktion(run) != 1)
+        return QString();
+    return cAktion->GetFolder();
+}
+
+ListParams TrbListe::Params(int run, const ListRows &rows, int person, bool withUser) const
+{
+    ListParams params;
+    const TCentralVar &cv = CentralVar();
+    params.set(QStringLiteral("paramSparkassenname"), SBIni ? SBIni->xBaseSettings.xSpkName->ReadAlpha() : QString());
+    params.set(QStringLiteral("paramUsername"), withUser ? cv.ActualUser : QString());
+    params.set(QStringLiteral("paramDomainname"), withUser ? cv.ActualDomain : QString());
+    params.set(QStringLiteral("paramAktionsnummer"), QString::number(run));
+    params.set(QStringLiteral("paramAktionname"), cAktion && cAktion->Aktionsnummer() == run ? cAktion->AktionName() : QString());
+    auto first = [&](const char *column) {
+        const int c = rows.column(QLatin1String(column));
+        return c >= 0 && rows.count() > 0 ? rows.rows.first().at(c) : QVariant();
+    };
+    params.set(QStringLiteral("paramAktionDatum"), listText(first("AktionDatum")));
+    params.set(QStringLiteral("paramPersonKey"), person >= 0 ? BuildBeraterKey2(person) : QString());
+    const QString name = (listText(first("Ber_Vorname")) + QLatin1Char(' ') + listText(first("Ber_Name"))).trimmed();
+    params.set(QStringLiteral("paramPersonName"), person >= 0 ? name : QString());
+    params.set(QStringLiteral("paramPersonTelefon"), person >= 0 ? listText(first("Ber_Telefon")) : QString());
+    params.set(QStringLiteral("paramDokumentID"), listText(first("DokumentID")));
+    params.set(QStringLiteral("paramDruckdatum"), programClock().now().toString(QStringLiteral("dd.MM.yyyy HH:mm")));
+    return params;
+}
+
+bool TrbListe::Replaceable(const QString &file)
+{
+    const QFileInfo info(file);
+    if (!info.exists() || (info.isFile() && QFileInfo(info.absolutePath()).isWritable()))
+        return true;
+    interaction().error(QStringLiteral("Dokument kann nicht neu erstellt werden, da es noch geöffnet. ist"));
+    return false;
+}
+
+QString TrbListe::Output(ListJob &job, const QString &printer, const QString &title)
+{
+    if (printer.isEmpty()) {
+        QList<ListJob> jobs{job};
+        ListOutput::write(jobs);
+        return jobs.first().error;
+    }
+    // Printing goes through a private folder; nothing is left in the run folder.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return QStringLiteral("Kein temporärer Ordner: %1").arg(folder.errorString());
+    try {
+        const QString pdf = ListOutput::layOut(job, folder.path());
+        const PrintJob printed = printers().printFile(printer, pdf, title);
+        return printed.ok() ? QString() : printed.error;
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ListOutput.h"
+#include "ListTemplate.h"
+#include "clsEntity.h"
+
+#include <QList>
+#include <memory>
+
+class TSBSingleIni;
+
+// What every report list has: its view, its template (loaded once, "PDF " DOCX or "Excel " XLSX by
+// the target setting), the order of its rows, its file in the run folder and its error unit.
+// The list classes below give each list its filters and its answers.
+class TrbListe : public TclsEntity {
+public:
+    // Loads the template once: 1, or -1 after the message (not loadable: error 105; a placeholder
+    // that names no column of the view: the dialog "Im Report ... sind ungültige Felder hinterlegt.").
+    int PreListe();
+    // The active template file exists.
+    bool TemplateExists() const;
+    // Copies the reserve template from "Reports/Save/" over the active one: 1, or -1.
+    int RestoreRPT();
+    // Forgets the loaded template, so that a changed one is read on next use.
+    void Unload();
+    // The active template's path: template folder + "/Reports/" + "PDF " or "Excel " + name.
+    QString GetTemplateNameIntern() const;
+    QString GetTemplateNameSave() const;
+    // 1 for XLSX; 0 for PDF, which any other value of the setting counts as.
+    int Target() const;
+    // The template's file name without the target's prefix, as the messages name it.
+    QString ReportFileName() const;
+
+    bool xLoaded = false;
+    bool xListeErzeugt = false;
+    std::unique_ptr<kelmirad::ListTemplate> xReport;
+
+protected:
+    TrbListe(kelmirad::RecordSet &query, const QString &view, const QString &templateName, TSBSingleIni *target, int unit,
+             const QList<kelmirad::ListSortKey> &sort, int dbtype);
+
+    // The rows of the run, of one person (column Beraternr) or letter (DokumentID) when given
+    // (0 or more), in the list's order; throws ProgramError-free: DatabaseError passes on.
+    kelmirad::ListRows ReadRows(int run, const QString &column = QString(), int value = -1);
+    kelmirad::ListParams Params(int run, const kelmirad::ListRows &rows, int person, bool withUser) const;
+    // The run folder, empty when the run does not exist.
+    static QString RunFolder(int run);
+    QString Extension() const { return Target() == 1 ? QStringLiteral(".xlsx") : QStringLiteral(".pdf"); }
+    // False after the dialog when an existing list file cannot be replaced.
+    static bool Replaceable(const QString &file);
+    // Writes one list, or prints it when a printer is named. Empty, or the reason it failed.
+    QString Output(kelmirad::ListJob &job, const QString &printer, const QString &title);
+    int Fail(int number, const QString &text);
+
+    QString xView;
+    QString xTemplateName;
+    TSBSingleIni *xTarget;
+    int xUnit;
+    QList<kelmirad::ListSortKey> xSort;
+};

@@ -1,0 +1,135 @@
+#include "clsrbPersonListe.h"
+
+#include "DatabaseError.h"
+#include "Interaction.h"
+#include "clsError.h"
+#include "tools.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <algorithm>
+
+using namespace kelmirad;
+
+QList<ListSortKey> PersonListSort()
+{
+    return {{QStringLiteral("VerbundNr"), false},        {QStringLiteral("Nachname"), false},
+            {QStringLiteral("Vorlagename"), false},      {QStringLiteral("DokumentID"), false},
+            {QStringLiteral("DokumentKundeLnr"), false}, {QStringLiteral("Unterlagentext"), false},
+            {QStringLiteral("StichtagDate"), true}};
+}
+
+TrbPersonListe::TrbPersonListe(RecordSet &query, const QString &view, const QString &templateName, TSBSingleIni *target,
+                               int unit, TrbMode mode, const QString &filePrefix, bool byCustomer, int dbtype)
+    : TrbListe(query, view, templateName, target, unit, PersonListSort(), dbtype),
+      xMode(mode), xReportFileName(templateName), xFilePrefix(filePrefix), xByCustomer(byCustomer)
+{
+}
+
+QString TrbPersonListe::GetFilename(int run, int beraternr)
+{
+    const QString folder = RunFolder(run);
+    if (folder.isEmpty())
+        return QString();
+    return QDir(folder).filePath(xFilePrefix + FillZero(run, 4) + QLatin1Char(' ') + BuildBeraterKey2(beraternr) + Extension());
+}
+
+ListJob TrbPersonListe::Job(int run, int beraternr, ListRows rows)
+{
+    ListJob job;
+    job.report = xReport.get();
+    job.params = Params(run, rows, beraternr, true);
+    job.rows = std::move(rows);
+    job.target = GetFilename(run, beraternr);
+    return job;
+}
+
+int TrbPersonListe::CreateListeIntern(int run, int beraternr, const QString &printer)
+{
+    if (PreListe() != 1)
+        return -1;
+    const QString where = QString::number(run) + QLatin1Char('/') + QString::number(beraternr);
+    try {
+        ListRows rows = ReadRows(run, QStringLiteral("Beraternr"), beraternr);
+        // By customer a list without rows is not written; by recipient it always is.
+        if (xByCustomer && rows.count() == 0) {
+            xListeErzeugt = true;
+            return 1;
+        }
+        ListJob job = Job(run, beraternr, std::move(rows));
+        if (printer.isEmpty()) {
+            if (job.target.isEmpty())
+                return Fail(103, where + QStringLiteral(" Meldung: Der Ordner des Laufs fehlt."));
+            if (!Replaceable(job.target))
+                return -1;
+        }
+        const QString error = Output(job, printer, QFileInfo(job.target).completeBaseName());
+        if (!error.isEmpty())
+            return Fail(103, where + QStringLiteral(" Meldung: ") + error);
+    } catch (const DatabaseError &e) {
+        return Fail(103, where + QStringLiteral(" Meldung: ") + e.message());
+    }
+    xListeErzeugt = true;
+    return 1;
+}
+
+int TrbPersonListe::AnyData(int run, int beraternr)
+{
+    try {
+        return ReadRows(run, QStringLiteral("Beraternr"), beraternr).count() > 0 ? 1 : 0;
+    } catch (const DatabaseError &) {
+        return -1;
+    }
+}
+
+int TrbPersonListe::CreateListeBeraterAll(int run, Progress *progress)
+{
+    xListeErzeugt = false;
+    if (PreListe() != 1)
+        return -1;
+    try {
+        const ListRows all = ReadRows(run);
+        const int column = all.column(QStringLiteral("Beraternr"));
+        QList<int> numbers;
+        {
+            QSet<int> seen;
+            // Letters without an adviser or clerk (no number) belong to nobody's list.
+            for (const QVector<QVariant> &row : all.rows)
+                if (const int nr = row.at(column).toInt(); nr >= 0 && !seen.contains(nr)) {
+                    seen.insert(nr);
+                    numbers << nr;
+                }
+            std::sort(numbers.begin(), numbers.end());
+        }
+        if (progress) {
+            progress->setMaximum(int(numbers.size()));
+            progress->setValue(0);
+        }
+        QList<ListJob> jobs;
+        for (int nr : numbers) {
+            ListJob job = Job(run, nr, all.where(column, nr));
+            if (job.target.isEmpty())
+                throw DatabaseError(QString::number(run) + QLatin1Char('/') + QString::number(nr) + QStringLiteral(": Der Ordner des Laufs fehlt."));
+            if (!Replaceable(job.target))
+                throw DatabaseError(QStringLiteral("Dokument kann nicht neu erstellt werden, da es noch geöffnet. ist"));
+            jobs.push_back(std::move(job));
+        }
+        ListOutput::write(jobs);
+        for (int i = 0; i < jobs.size(); ++i) {
+            if (!jobs[i].error.isEmpty()) {
+                const QString where = QString::number(run) + QLatin1Char('/') + QString::number(numbers[i]);
+                Fail(103, where + QStringLiteral(" Meldung: ") + jobs[i].error);
+                throw DatabaseError(jobs[i].error);
+            }
+            if (progress)
+                progress->setValue(i + 1);
+        }
+    } catch (const DatabaseError &e) {
+        return Fail(102, QStringLiteral("Meldung: ") + e.message());
+    } catch (const ProgramError &e) {
+        return Fail(102, QStringLiteral("Meldung: ") + e.text());
+    }
+    xListeErzeugt = true;
+    return 1;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "clsrbListe.h"
+
+class TDataModuleDaten;
+
+// The enclosure list of a letter of type "B" for the tax adviser (view vStBListe).
+class TrbStB : public TrbListe {
+public:
+    TrbStB(TDataModuleDaten &data, int dbtype);
+
+    // 1 whether or not the letter has rows (a list only with rows), -1 failed.
+    int CreateListe(int run, int dokumentID) { return CreateListeIntern(run, dokumentID, QString()); }
+    int PrintListe(int run, int dokumentID, const QString &printer) { return CreateListeIntern(run, dokumentID, printer); }
+    // The list of every letter of type "B" of the run; -1 at the first that fails.
+    int CreateListeAll(int run);
+    int AnyData(int run, int dokumentID);
+    QString GetFilename(int run, int dokumentID);
+
+private:
+    int CreateListeIntern(int run, int dokumentID, const QString &printer);
+};
+
+extern TrbStB *crbStB;

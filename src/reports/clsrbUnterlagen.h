@@ -1,0 +1,14 @@
+#pragma once
+
+#include "clsrbRunListe.h"
+
+// Papers removed as replaced, by responsible adviser (view vUnterlagenErsetzt).
+class TrbUnterlagen : public TrbRunListe {
+public:
+    TrbUnterlagen(TDataModuleDaten &data, int dbtype);
+
+protected:
+    int CountRows(const kelmirad::ListRows &rows) const override;
+};
+
+extern TrbUnterlagen *crbUnterlagen;

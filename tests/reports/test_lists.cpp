@@ -1,0 +1,299 @@
+#include "ListRunFixture.h"
+
+#include "QtPrinters.h"
+
+#include "CentralVar.h"
+#include "DocumentConverter.h"
+#include "DocxFixture.h"
+#include "ShippedListTemplates.h"
+#include "clsrbBeraterChange.h"
+#include "clsrbBeraterKD.h"
+#include "clsrbBeraterliste.h"
+#include "clsrbStB.h"
+#include "clsrbSuper.h"
+#include "clsrbUnterlagen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace kelmirad::test {
+namespace {
+
+using Lists = ListRunTest;
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString pdfText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+TEST_P(Lists, FileNamesAndTemplatePathsFollowRunNumberKeyAndTarget)
+{
+    ASSERT_EQ(run, 1);
+    const QString templates = folders.filePath(QStringLiteral("Vorlagen/Reports/"));
+    const struct {
+        TrbListe *list;
+        int target;
+        std::function<QString()> file;
+        QString name;
+        QString report;
+    } cases[] = {
+        {crbBeraterliste, 0, [&] { return crbBeraterliste->GetFilename(run, 1020304); }, "Beraterliste 0001 102 03 04.pdf",
+         "PDF BeraterListe.docx"},
+        {crbBeraterliste, 1, [&] { return crbBeraterliste->GetFilename(run, 1020304); }, "Beraterliste 0001 102 03 04.xlsx",
+         "Excel BeraterListe.xlsx"},
+        // Any other target counts as PDF.
+        {crbBeraterliste, 7, [&] { return crbBeraterliste->GetFilename(run, 1020304); }, "Beraterliste 0001 102 03 04.pdf",
+         "PDF BeraterListe.docx"},
+        {crbSBliste, 0, [&] { return crbSBliste->GetFilename(run, 1010001); }, "Sachbearbeiterliste 0001 101 00 01.pdf",
+         "PDF SachbearbeiterListe.docx"},
+        {crbBeraterlisteKD, 1, [&] { return crbBeraterlisteKD->GetFilename(run, 2050101); }, "Beraterliste-KD 0001 205 01 01.xlsx",
+         "Excel BeraterListeKD.xlsx"},
+        {crbSBListeKD, 0, [&] { return crbSBListeKD->GetFilename(run, 1010001); }, "Sachbearbeiterliste-KD 0001 101 00 01.pdf",
+         "PDF SachbearbeiterListeKD.docx"},
+        {crbUnterlagen, 0, [&] { return crbUnterlagen->GetFilename(run); }, "Entfernte Unterlagen 000001.pdf", "PDF Unterlagen.docx"},
+        {crbBeraterChange, 1, [&] { return crbBeraterChange->GetFilename(run); }, "OE-Routing 000001.xlsx",
+         "Excel BeraterRouting.xlsx"},
+        {crbStB, 0, [&] { return crbStB->GetFilename(run, 17); }, "Steuerberaterliste 000001-000017.pdf", "PDF Steuerberater.docx"},
+    };
+    for (const auto &c : cases) {
+        setTargets(c.target);
+        EXPECT_EQ(c.file(), QDir(runFolder()).filePath(c.name));
+        EXPECT_EQ(c.list->GetTemplateNameIntern(), templates + c.report);
+        EXPECT_EQ(c.list->GetTemplateNameSave(), templates + QStringLiteral("Save/") + c.report);
+        EXPECT_TRUE(c.list->TemplateExists()) << c.report.toStdString();
+    }
+    // An unknown run has no list file.
+    EXPECT_EQ(crbUnterlagen->GetFilename(999), QString());
+
+    // Templates are found without regard to case.
+    setTargets(0);
+    ASSERT_TRUE(QFile::rename(templates + "PDF BeraterListe.docx", templates + "pdf beraterliste.DOCX"));
+    EXPECT_EQ(crbBeraterliste->GetTemplateNameIntern(), templates + "pdf beraterliste.DOCX");
+    EXPECT_TRUE(crbBeraterliste->TemplateExists());
+    ASSERT_TRUE(QFile::remove(templates + "pdf beraterliste.DOCX"));
+    EXPECT_FALSE(crbBeraterliste->TemplateExists());
+}
+
+TEST_P(Lists, AllListsOfARunAsXlsxHoldTheirOwnRowsInOrder)
+{
+    setTargets(1);
+    ASSERT_EQ(ini->xBaseSettings.xPrintBeraterlisteEmpf->Write(true), 1);
+    ASSERT_EQ(ini->xBaseSettings.xPrintBeraterlisteKD->Write(true), 1);
+    ASSERT_EQ(ini->xSBModulSettings.xModulActive->Write(true), 1);
+    ASSERT_EQ(ini->xSBModulSettings.xSBListenEmpf->Write(true), 1);
+    ASSERT_EQ(ini->xSBModulSettings.xSBListenKD->Write(true), 1);
+    ASSERT_EQ(ini->xStBModulSettings.xModulActive->Write(true), 1);
+
+    ASSERT_EQ(crbSuper->CreateListenAll(run), 1) << memoText().toStdString();
+    const int bLetter = scalar(QStringLiteral("SELECT DokumentID FROM Dokument WHERE Vorlagenr = ?"), {bilanz}).toInt();
+    EXPECT_EQ(filesInRunFolder(),
+              (QStringList{"Beraterliste 0001 101 01 01.xlsx", "Beraterliste 0001 205 01 01.xlsx", "Beraterliste-KD 0001 101 01 01.xlsx",
+                           "Beraterliste-KD 0001 205 01 01.xlsx", "Entfernte Unterlagen 000001.xlsx", "OE-Routing 000001.xlsx",
+                           "Sachbearbeiterliste 0001 101 00 01.xlsx", "Sachbearbeiterliste-KD 0001 101 00 01.xlsx",
+                           QStringLiteral("Steuerberaterliste 000001-%1.xlsx").arg(bLetter, 6, 10, QLatin1Char('0'))}));
+
+    // Adviser 101 01 01 has Krüger's letter and the tax office's; the tax office ("Steuerbüro
+    // Ärmel") sorts before Krüger, papers by text, and the key date is a real date cell
+    // (45291 = 31.12.2023).
+    const QStringList cells = sheetCells(QDir(runFolder()).filePath("Beraterliste 0001 101 01 01.xlsx"));
+    QStringList rows;
+    for (const QString &c : cells)
+        if (c.startsWith(QLatin1String("D")) || c.startsWith(QLatin1String("K")) || c.startsWith(QLatin1String("M")))
+            rows << c;
+    EXPECT_EQ(rows, (QStringList{"D6=Empfänger", "K6=Unterlage", "M6=Stichtag (Datum)",
+                                 "D7=Krüger", "K7=Gehaltsnachweise", "M7=#45291",
+                                 "D8=Krüger", "K8=Selbstauskunft", "M8=#45412",
+                                 "D9=Steuerbüro Ärmel", "K9=Bilanz 2023", "M9=#45291",
+                                 "D10=Steuerbüro Ärmel", "K10=Bilanz 2023", "M10=#45291", "D11=Kunden: 3"}))
+        << cells.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(cells.contains("A1=Sparkasse Nordhessen")) << cells.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(cells.contains("A11=Zeilen: 4"));
+    EXPECT_TRUE(cells.contains("B11=Briefe: 2"));
+
+    const QStringList other = sheetCells(QDir(runFolder()).filePath("Beraterliste 0001 205 01 01.xlsx"));
+    EXPECT_TRUE(other.contains("D7=Özkan"));
+    EXPECT_FALSE(other.join(QLatin1Char(' ')).contains(QStringLiteral("Krüger")));
+
+    const QStringList byCustomer = sheetCells(QDir(runFolder()).filePath("Beraterliste-KD 0001 205 01 01.xlsx"));
+    EXPECT_TRUE(byCustomer.contains("H7=Özkan")) << byCustomer.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(byCustomer.contains("A8=Zeilen: 1"));
+
+    const QStringList removed = sheetCells(QDir(runFolder()).filePath("Entfernte Unterlagen 000001.xlsx"));
+    EXPECT_TRUE(removed.contains("A7=#1010101")) << removed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(removed.contains("D7=Selbstauskunft"));
+    EXPECT_FALSE(removed.join(QLatin1Char(' ')).contains(QStringLiteral("Gehaltsnachweise")));
+
+    const QStringList routing = sheetCells(QDir(runFolder()).filePath("OE-Routing 000001.xlsx"));
+    EXPECT_TRUE(routing.contains("B7=Krüger"));
+    EXPECT_TRUE(routing.contains("F7=#2050101"));
+    EXPECT_TRUE(routing.contains("H7=#1010101"));
+
+    const QStringList tax = sheetCells(QDir(runFolder()).filePath(QStringLiteral("Steuerberaterliste 000001-%1.xlsx").arg(bLetter, 6, 10, QLatin1Char('0'))));
+    EXPECT_TRUE(tax.contains("A7=Zimmermann"));
+    EXPECT_TRUE(tax.contains("A8=Becker"));
+    EXPECT_TRUE(tax.contains("B9=Mandanten: 2"));
+}
+
+TEST_P(Lists, AdviserListAsPdfShowsHeadingGroupsAndPageNumbers)
+{
+    setTargets(0);
+    ASSERT_EQ(crbBeraterliste->CreateListeBeraterAll(run, nullptr), 1) << memoText().toStdString();
+    const QString text = pdfText(QDir(runFolder()).filePath("Beraterliste 0001 101 01 01.pdf"));
+    for (const char *expected : {"Sparkasse Nordhessen", "Beraterliste", "Berater 101 01 01 Jürgen Krüger", "Gehaltsnachweise",
+                                 "Steuerbüro Ärmel", "Bilanz 2023", "Briefe: 2", "Seite 1 von 1"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    // Recipients in order: Krüger before the tax office.
+    EXPECT_LT(text.indexOf(QStringLiteral("Gehaltsnachweise")), text.indexOf(QStringLiteral("Steuerbüro")));
+    EXPECT_FALSE(text.contains(QLatin1Char('{'))) << text.toStdString();
+}
+
+TEST_P(Lists, ResultsWithoutRowsFollowEachListsRule)
+{
+    setTargets(1);
+    // By recipient: written with its heading; by customer: 1 without a file.
+    EXPECT_EQ(crbBeraterliste->CreateListe(run, 9999999), 1);
+    const QString empty = crbBeraterliste->GetFilename(run, 9999999);
+    ASSERT_TRUE(QFile::exists(empty));
+    EXPECT_TRUE(sheetCells(empty).contains("A6=Brief"));
+    EXPECT_EQ(crbBeraterlisteKD->CreateListe(run, 9999999), 1);
+    EXPECT_FALSE(QFile::exists(crbBeraterlisteKD->GetFilename(run, 9999999)));
+    EXPECT_EQ(crbBeraterlisteKD->AnyData(run, 9999999), 0);
+    EXPECT_EQ(crbBeraterlisteKD->AnyData(run, 1010101), 1);
+
+    // A run without replaced papers and routing: 0 and no file.
+    const int other = aktion->CreateAktion(QStringLiteral("Leer"), QStringLiteral("u"), false, QStringLiteral("c"));
+    ASSERT_GT(other, run);
+    EXPECT_EQ(crbUnterlagen->CreateListe(other), 0);
+    EXPECT_EQ(crbBeraterChange->CreateListe(other), 0);
+    EXPECT_EQ(crbUnterlagen->AnyData(other), 0);
+    EXPECT_EQ(crbUnterlagen->AnyData(run), 1);
+    EXPECT_EQ(crbStB->CreateListe(other, 1), 1);
+    EXPECT_EQ(QDir(crbUnterlagen->GetFilename(other)).entryList(QDir::Files), QStringList());
+    EXPECT_FALSE(QFile::exists(crbUnterlagen->GetFilename(other)));
+    EXPECT_FALSE(QFile::exists(crbBeraterChange->GetFilename(other)));
+}
+
+TEST_P(Lists, ClerkListsNeedTheClerkModule)
+{
+    setTargets(1);
+    ASSERT_EQ(ini->xSBModulSettings.xModulActive->Write(false), 1);
+    ASSERT_EQ(ini->xSBModulSettings.xSBListenEmpf->Write(true), 1);
+    ASSERT_EQ(ini->xSBModulSettings.xSBListenKD->Write(true), 1);
+    ASSERT_EQ(ini->xBaseSettings.xPrintBeraterlisteEmpf->Write(false), 1);
+    ASSERT_EQ(ini->xBaseSettings.xPrintBeraterlisteKD->Write(false), 1);
+    ASSERT_EQ(crbSuper->CreateListenAll(run), 1);
+    EXPECT_EQ(filesInRunFolder(), (QStringList{"Entfernte Unterlagen 000001.xlsx", "OE-Routing 000001.xlsx"}));
+}
+
+TEST_P(Lists, CreateListenAllStopsAtTheFirstFailedList)
+{
+    setTargets(1);
+    ASSERT_EQ(ini->xBaseSettings.xPrintBeraterlisteEmpf->Write(true), 1);
+    QFile broken(crbBeraterChange->GetTemplateNameIntern());
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("kein Arbeitsblatt");
+    broken.close();
+    EXPECT_EQ(crbSuper->CreateListenAll(run), -1);
+    // The removed papers came first; routing failed; the adviser lists never started.
+    EXPECT_EQ(filesInRunFolder(), (QStringList{"Entfernte Unterlagen 000001.xlsx"}));
+    EXPECT_TRUE(memoText().contains(QStringLiteral("Die Datei ") + crbBeraterChange->GetTemplateNameIntern()
+                                    + QStringLiteral(" kann nicht geladen werden.")))
+        << memoText().toStdString();
+    EXPECT_FALSE(crbBeraterChange->xListeErzeugt);
+
+    // The reserve copy puts it right; Unload makes every list read its template again.
+    EXPECT_EQ(crbBeraterChange->RestoreRPT(), 1);
+    EXPECT_EQ(fileBytes(crbBeraterChange->GetTemplateNameIntern()), ShippedListTemplates::content("Excel BeraterRouting.xlsx"));
+    ASSERT_EQ(crbBeraterliste->PreListe(), 1);
+    EXPECT_TRUE(crbBeraterliste->xLoaded);
+    EXPECT_EQ(crbSuper->Unload(), 1);
+    for (TrbListe *list : {static_cast<TrbListe *>(crbUnterlagen), static_cast<TrbListe *>(crbBeraterliste),
+                           static_cast<TrbListe *>(crbSBliste), static_cast<TrbListe *>(crbBeraterChange), static_cast<TrbListe *>(crbStB),
+                           static_cast<TrbListe *>(crbBeraterlisteKD), static_cast<TrbListe *>(crbSBListeKD)})
+        EXPECT_FALSE(list->xLoaded);
+    EXPECT_EQ(crbSuper->CreateListenAll(run), 1) << memoText().toStdString();
+
+    ASSERT_TRUE(QFile::remove(crbBeraterChange->GetTemplateNameSave()));
+    EXPECT_EQ(crbBeraterChange->RestoreRPT(), -1);
+}
+
+TEST_P(Lists, AFieldThatIsNoColumnIsShownAndNothingIsWritten)
+{
+    setTargets(0);
+    DocxFixture docx;
+    docx.body(QStringLiteral("<w:tbl><w:tr><w:tc><w:p><w:r><w:t>{#Detail}{Nachname} {Filiale}</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"));
+    docx.save(crbBeraterliste->GetTemplateNameIntern());
+    EXPECT_EQ(crbBeraterliste->CreateListe(run, 1010101), -1);
+    const QStringList errors = ui.texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Im Report BeraterListe.docx sind ungültige Felder hinterlegt.")));
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("\"Filiale\""))) << errors.first().toStdString();
+    EXPECT_EQ(filesInRunFolder(), QStringList());
+}
+
+// A document session that cannot start, as without LibreOffice.
+class NoOffice : public DocumentConverter {
+public:
+    bool start() override { return false; }
+    void stop() override {}
+    bool isStarted() const override { return false; }
+    QString version() const override { return {}; }
+    QString errorString() const override { return QStringLiteral("kein LibreOffice"); }
+
+protected:
+    void enqueue(JobId, const ConversionRequest &) override {}
+};
+
+TEST_P(Lists, AFailedListKeepsTheOldFile)
+{
+    setTargets(0);
+    const QString file = crbBeraterliste->GetFilename(run, 1010101);
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("alte Liste");
+    }
+    TCentralVar &cv = CentralVar();
+    cv.DocumentEngineFactory = [] { return std::make_unique<NoOffice>(); };
+    EXPECT_EQ(crbBeraterliste->CreateListe(run, 1010101), -1);
+    cv.DocumentEngineFactory = nullptr;
+    EXPECT_EQ(fileBytes(file), QByteArray("alte Liste"));
+    EXPECT_TRUE(memoText().contains(QStringLiteral("Fehlercode 103"))) << memoText().toStdString();
+    EXPECT_TRUE(memoText().contains(QStringLiteral("LibreOffice"))) << memoText().toStdString();
+
+    // A list file that cannot be replaced: the dialog, -1.
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    EXPECT_EQ(crbBeraterliste->CreateListe(run, 1010101), -1);
+    EXPECT_TRUE(ui.hasShown(QStringLiteral("Dokument kann nicht neu erstellt werden, da es noch geöffnet. ist")));
+    EXPECT_EQ(crbBeraterliste->CreateListeBeraterAll(run, nullptr), -1);
+    EXPECT_TRUE(memoText().contains(QStringLiteral("Fehlercode 102"))) << memoText().toStdString();
+}
+
+TEST_P(Lists, PrintListeHandsOneJobToThePrinterAndLeavesNoFile)
+{
+    setTargets(0);
+    EXPECT_EQ(crbBeraterliste->PrintListe(run, 1010101, QStringLiteral("etage2-LASER")), 1) << memoText().toStdString();
+    ASSERT_EQ(printers.jobs.size(), 1);
+    EXPECT_EQ(printers.jobs.first().printer, QStringLiteral("Etage2-Laser"));
+    EXPECT_TRUE(printers.jobs.first().content.startsWith("%PDF"));
+    EXPECT_EQ(filesInRunFolder(), QStringList());
+
+    EXPECT_EQ(crbBeraterliste->PrintListe(run, 1010101, QStringLiteral("Keller")), -1);
+    EXPECT_TRUE(memoText().contains(QStringLiteral("Der Drucker \"Keller\" ist nicht vorhanden."))) << memoText().toStdString();
+}
+
+KELMIRAD_BACKENDS(Lists);
+
+} // namespace
+} // namespace kelmirad::test
