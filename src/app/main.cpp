@@ -10,7 +10,8 @@
 
 namespace {
 
-// The switches stand in for the Shift key held at start.
+// The switches stand in for the Shift keys held at start: the left one for the options, the right
+// one for skipping the update check.
 TStartSwitches parseSwitches(const QApplication &app)
 {
     QCommandLineParser parser;
@@ -18,10 +19,14 @@ TStartSwitches parseSwitches(const QApplication &app)
     parser.addHelpOption();
     const QCommandLineOption skipUpdate(QStringLiteral("ohne-update"),
                                         QStringLiteral("Startet ohne Prüfung auf ein Datenbank-Update und ohne Erststart-Dialog."));
+    const QCommandLineOption showOptions(QStringLiteral("optionen"),
+                                         QStringLiteral("Zeigt nur die Programm-Optionen und beendet das Programm danach."));
     parser.addOption(skipUpdate);
+    parser.addOption(showOptions);
     parser.process(app);
     TStartSwitches switches;
     switches.skipUpdate = parser.isSet(skipUpdate);
+    switches.showOptions = parser.isSet(showOptions);
     return switches;
 }
 

@@ -84,7 +84,7 @@ int TSBError::AddLogLineStd(int severity, int unit, int number, const QString &t
 void TSBError::DEBUG(const QString &text)
 {
     if (CentralVar().DebugMode)
-        kelmirad::interaction().information(text);
+        kelmirad::interaction().showDebug(text);
 }
 
 void TSBError::DUMP(int code, const QString &text)

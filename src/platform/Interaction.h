@@ -39,6 +39,14 @@ public:
     // No value means the user cancelled.
     virtual std::optional<QString> askPassword(const QString &caption, const QString &prompt) = 0;
     virtual std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) = 0;
+    // A masked prompt that starts with a suggested password.
+    virtual std::optional<QString> askPresetPassword(const QString &caption, const QString &prompt, const QString &initial)
+    {
+        Q_UNUSED(initial);
+        return askPassword(caption, prompt);
+    }
+    // The text of a step in debug mode, shown until the user goes on.
+    virtual void showDebug(const QString &text) { information(text); }
     // Index of the chosen entry, or -1 when cancelled.
     virtual int chooseItem(const QString &caption, const QStringList &items, int current) = 0;
     // A text with one check box and OK/Cancel: the box's state at OK, no value when cancelled.

@@ -1,5 +1,8 @@
 #include "WidgetInteraction.h"
 
+#include "frmDebug.h"
+#include "frmPasswordDlg.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -82,11 +85,22 @@ QString WidgetInteraction::chooseFolder(const QString &caption, const QString &f
 
 std::optional<QString> WidgetInteraction::askPassword(const QString &caption, const QString &prompt)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Password, QString(), &ok);
-    if (!ok)
+    return askPresetPassword(caption, prompt, QString());
+}
+
+std::optional<QString> WidgetInteraction::askPresetPassword(const QString &caption, const QString &prompt, const QString &initial)
+{
+    TPasswordDlg dialog(m_parent, caption);
+    dialog.SetPasswordQueryCaption(prompt);
+    dialog.SetPreset(initial);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.GetPassword();
+}
+
+void WidgetInteraction::showDebug(const QString &text)
+{
+    TFormDebug(m_parent).ShowModal(text);
 }
 
 std::optional<QString> WidgetInteraction::askText(const QString &caption, const QString &prompt, const QString &initial)

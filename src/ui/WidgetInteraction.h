@@ -20,6 +20,8 @@ public:
     QString chooseSaveFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString chooseFolder(const QString &caption, const QString &folder) override;
     std::optional<QString> askPassword(const QString &caption, const QString &prompt) override;
+    std::optional<QString> askPresetPassword(const QString &caption, const QString &prompt, const QString &initial) override;
+    void showDebug(const QString &text) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt, const QString &initial) override;
     int chooseItem(const QString &caption, const QStringList &items, int current) override;
     std::optional<bool> askOption(const QString &caption, const QString &text, const QString &option, bool checked) override;

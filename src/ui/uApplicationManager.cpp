@@ -5,9 +5,13 @@
 #include "clsIni.h"
 #include "Interaction.h"
 #include "LibreOfficeConverter.h"
+#include "Shell.h"
+#include "uCrashReport.h"
 #include "uInterfaceAdmin.h"
 #include "uSettingsServices.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 TApplicationManager *ApplicationManager = nullptr;
@@ -28,8 +32,13 @@ TApplicationManager::~TApplicationManager()
 int TApplicationManager::Bootup()
 {
     const TCentralVar &cv = CentralVar();
-    kelmirad::RegisterSettingsServices(*kelmirad::InterfaceAdmin(), SBIni->xBaseSettings.xFolderArchiv->ReadAlpha(),
-                                       cv.ActualUser, kelmirad::baseFolder());
+    TCrashReport::Install(kelmirad::baseFolder() + QStringLiteral("logs"));
+    // Without an archive folder (the start then ends) the user's files must not land in
+    // whatever folder the program was started from.
+    QString archive = SBIni->xBaseSettings.xFolderArchiv->ReadAlpha().trimmed();
+    if (archive.isEmpty())
+        archive = kelmirad::baseFolder();
+    kelmirad::RegisterSettingsServices(*kelmirad::InterfaceAdmin(), archive, cv.ActualUser, kelmirad::baseFolder());
     DoOffice2010BootupCheck();
     return 1;
 }
@@ -37,6 +46,11 @@ int TApplicationManager::Bootup()
 void TApplicationManager::Shutdown()
 {
     kelmirad::ReleaseInterfaceAdmin();
+    if (!m_restart)
+        return;
+    m_restart = false;
+    const QString program = QCoreApplication::applicationFilePath();
+    kelmirad::shell().execute(kelmirad::Shell::Operation::Open, program, QString(), QFileInfo(program).absolutePath());
 }
 
 void TApplicationManager::DoOffice2010BootupCheck()

@@ -23,6 +23,8 @@
 #include "SplashMain.h"
 #include "tools.h"
 #include "uApplicationManager.h"
+#include "uCommandTargets.h"
+#include "uMainTools.h"
 #include "uProgramClasses.h"
 
 #include <QDir>
@@ -67,7 +69,12 @@ bool TProgramStart::run()
     if (!openMainDatabase())
         return false;
     m_classes.CreateSettings();
+    // The user's settings files lie below the archive folder, so a first start with the sample
+    // databases sets the folders before the services are made.
+    if (cv.FirstRunDemoSelected)
+        setDemoFolders();
     ApplicationManager->Bootup();
+    m_form.RestoreRibbonState();
     showModulesOnSplash();
     if (!openRestTables() || !openHostDatabase())
         return false;
@@ -76,12 +83,11 @@ bool TProgramStart::run()
         hideSplash();
         interaction().error(QStringLiteral("Es fehlen noch Grundeinstellungen. Bitte überprüfen bzw. ergänzen Sie\n"
                                            "Ihre Einstellungen und starten Sie das Programm erneut."));
+        offerOptions();
         return false;
     }
 
     m_classes.CreateClasses(kelmirad::baseFolder());
-    if (cv.FirstRunDemoSelected)
-        setDemoFolders();
 
     TMyWinInfo place;
     if (cRegistry->GetWinInfo(QStringLiteral("frmMain"), place) == 1) {
@@ -100,7 +106,12 @@ bool TProgramStart::run()
         m_form.Programmende();
         return false;
     }
+    m_form.RefreshHostGrids();
+    if (TMainTools::HostRecordCount(mEinzeldruck) == 0 && TMainTools::HostRecordCount(mSammeldruck) > 0)
+        m_form.PageControlMain->setCurrentIndex(TFormMain::PageSammelbrief);
     cRegistry->ExecuteRead();
+    if (SBIni->xBaseSettings.xCheckOld->ReadBoole() && !cv.OnlyPrintMode)
+        m_form.Targets().run(TCommandTarget::DokumentePruefen, TCommandTargets::ByStartup);
 
     reportUncleanEnd();
     cRegistry->PgmStart();
@@ -124,6 +135,11 @@ bool TProgramStart::chooseSettings()
     cv.Init();
     cRegistry->SettingsRead();
     importDefaultIni();
+    if (m_switches.showOptions) {
+        if (!m_form.Targets().run(TCommandTarget::Optionen, TCommandTargets::ByStartup))
+            interaction().information(QStringLiteral("Die Programm-Optionen stehen in dieser Version noch nicht zur Verfügung."));
+        return false;
+    }
     cv.UpdateEnabled = !m_switches.skipUpdate;
 
     if (!cv.NoSettings || !cv.UpdateEnabled)
@@ -164,6 +180,7 @@ bool TProgramStart::openMainDatabase()
             hideSplash();
             interaction().error(QStringLiteral("Datenbank: ") + data.ErrorDatabase + QStringLiteral(" nicht gefunden.\n")
                                 + data.DatabaseDaten.lastError());
+            offerOptions();
             return false;
         }
     }
@@ -175,6 +192,7 @@ bool TProgramStart::openMainDatabase()
         interaction().error(QStringLiteral("Fehler beim Öffnen der Tabellen in der Datenbank ") + data.ErrorDatabase
                             + QLatin1Char('/') + data.ErrorTable);
         data.dbIsRunning = false;
+        offerOptions();
         return false;
     }
     return !needTerminate;
@@ -189,6 +207,7 @@ bool TProgramStart::openRestTables()
     interaction().error(QStringLiteral("Fehler beim Öffnen der Tabellen in der Datenbank ") + data.ErrorDatabase
                         + QLatin1Char('/') + data.ErrorTable);
     data.dbIsRunning = false;
+    offerOptions();
     return false;
 }
 
@@ -201,6 +220,7 @@ bool TProgramStart::openHostDatabase()
         if (!host.MyOpenDB()) {
             hideSplash();
             interaction().error(QStringLiteral("Datenbank: ") + host.xErrorDataBase + QStringLiteral(" nicht gefunden."));
+            offerOptions();
             return false;
         }
     }
@@ -219,6 +239,7 @@ bool TProgramStart::openHostDatabase()
     else
         interaction().error(failure + QStringLiteral(" existiert nicht oder ist falsch bezeichnet.") + detail
                             + QStringLiteral("\n\nWenden Sie sich bitte an Ihren IDV-Spezialisten."));
+    offerOptions();
     return false;
 }
 
@@ -259,11 +280,13 @@ bool TProgramStart::checkFolders()
     if (archive.isEmpty() || !QFileInfo(archive).isDir()) {
         hideSplash();
         interaction().error(QStringLiteral("Archiv-Ordner ist nicht vorhanden.\n") + archive);
+        m_form.Targets().run(TCommandTarget::Administration, 0);
         return false;
     }
     if (templates.isEmpty() || !QFileInfo(templates).isDir()) {
         hideSplash();
         interaction().error(QStringLiteral("Vorlagen-Ordner ist nicht vorhanden.\n") + templates);
+        m_form.Targets().run(TCommandTarget::Administration, 0);
         return false;
     }
 
@@ -303,6 +326,11 @@ void TProgramStart::reportUncleanEnd()
         return;
     hideSplash();
     interaction().information(QStringLiteral("Programm wurde beim letzten Mal nicht korrekt beendet."));
+}
+
+void TProgramStart::offerOptions()
+{
+    m_form.Targets().run(TCommandTarget::Optionen, TCommandTargets::ByStartup);
 }
 
 void TProgramStart::hideSplash()

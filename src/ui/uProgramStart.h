@@ -8,6 +8,8 @@ class TProgramClasses;
 struct TStartSwitches {
     // Skip the database update check and the first-start dialog.
     bool skipUpdate = false;
+    // Only the options dialog, then end.
+    bool showOptions = false;
 };
 
 // The start-up sequence of the main window: each step in its fixed order, ending at the first
@@ -32,6 +34,8 @@ private:
     bool makeFolder(const QString &folder, const QString &failure);
     void reportUncleanEnd();
     void hideSplash();
+    // The options dialog that the start offers after a failed database step.
+    void offerOptions();
 
     TFormMain &m_form;
     TProgramClasses &m_classes;

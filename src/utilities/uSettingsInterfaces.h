@@ -98,6 +98,8 @@ public:
     virtual QString GetReserveArchiv() const = 0;
     virtual QString GetReserveVorlgen() const = 0;
     virtual quint8 GetSystemStatus() const = 0;
+    // The command line of the remote-support program ("Fernwartung"), empty when none is set.
+    virtual QString GetRemoteSupportCommand() const = 0;
 };
 
 } // namespace kelmirad

@@ -39,4 +39,9 @@ quint8 TSystemSettingsService::GetSystemStatus() const
     return ok ? static_cast<quint8>(value & 0xFF) : 0;
 }
 
+QString TSystemSettingsService::GetRemoteSupportCommand() const
+{
+    return ReadString(QStringLiteral("Fernwartung"), QString()).trimmed();
+}
+
 } // namespace kelmirad

@@ -18,6 +18,7 @@ public:
     QString GetReserveVorlgen() const override;
     // Only the low byte of the number counts.
     quint8 GetSystemStatus() const override;
+    QString GetRemoteSupportCommand() const override;
 
 private:
     QString ReadString(const QString &key, const QString &defaultValue) const;

@@ -1,4 +1,5 @@
 #include "BaseFolder.h"
+#include "ProgramRunFixture.h"
 #include "CentralVar.h"
 #include "clsEMemory.h"
 #include "clsError.h"
@@ -34,98 +35,7 @@ const QString FirstStartDialog = QStringLiteral("Demoeinstellungen");
 const QString MissingSettings = QStringLiteral("Es fehlen noch Grundeinstellungen. Bitte überprüfen bzw. ergänzen Sie\n"
                                                "Ihre Einstellungen und starten Sie das Programm erneut.");
 
-// Runs the program's start-up the way main() does, on the offscreen platform, with the settings
-// store and the program's folder in a temporary folder.
-class StartupTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        SettingsStore::setFile(m_dir.filePath(QStringLiteral("config/DBKelmirad2.ini")));
-        setBaseFolder(m_dir.path());
-        CentralVar() = TCentralVar();
-        setInteraction(&m_ui);
-    }
-    void TearDown() override
-    {
-        setInteraction(nullptr);
-        setBaseFolder(QString());
-        SettingsStore::setFile(QString());
-        CentralVar() = TCentralVar();
-    }
-
-    // One program run up to the end of its start-up; true when the program keeps running.
-    // The window stays open until finish().
-    bool start(const TStartSwitches &switches = {})
-    {
-        m_manager = std::make_unique<TApplicationManager>();
-        m_form = std::make_unique<TFormMain>(switches);
-        m_data = std::make_unique<TDataModuleDaten>();
-        DataModuleDaten = m_data.get();
-        m_host = std::make_unique<TDataModuleHost>();
-        DataModuleHost = m_host.get();
-        QSignalSpy finished(m_form.get(), &TFormMain::startupFinished);
-        m_form->show();
-        EXPECT_TRUE(finished.wait(20000));
-        return !finished.isEmpty() && finished.first().first().toBool();
-    }
-    // Closes the window and ends the program run as main() does after its message loop.
-    void finish()
-    {
-        if (m_form)
-            m_form->close();
-        m_manager->Shutdown();
-        m_host.reset();
-        DataModuleHost = nullptr;
-        m_data.reset();
-        DataModuleDaten = nullptr;
-        m_form.reset();
-        m_manager.reset();
-        CentralVar() = TCentralVar();
-    }
-    // A first start that takes the sample databases.
-    void startWithSampleDatabases()
-    {
-        m_ui.pushAnswer(true);
-        ASSERT_TRUE(start()) << m_ui.texts().join(" | ").toStdString();
-    }
-
-    // The tenant settings another workstation would have written.
-    void configure(const std::function<void(TCentralVar &)> &change, const QString &tenantKey = QString())
-    {
-        CentralVar() = TCentralVar();
-        std::optional<SettingsStore> base = SettingsStore::openBase();
-        ASSERT_TRUE(base);
-        TSBRegistry tenant(tenantKey.isEmpty() ? *base : base->key(tenantKey));
-        tenant.SettingsRead();
-        change(CentralVar());
-        tenant.SettingsWrite();
-        CentralVar() = TCentralVar();
-    }
-
-    QStringList errorMemory() const
-    {
-        QStringList result;
-        QSqlQuery q = m_data->DatabaseDaten.exec(QStringLiteral("SELECT Severity, ErrUnit, Modul, ErrCode, Zusatztext FROM EMemory ORDER BY Lnr"));
-        while (q.next())
-            result << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                                  q.value(4).toString()}.join('|');
-        return result;
-    }
-
-    static QByteArray digest(const QString &file)
-    {
-        QFile f(file);
-        f.open(QIODevice::ReadOnly);
-        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-    }
-
-    QTemporaryDir m_dir;
-    ScriptedInteraction m_ui;
-    std::unique_ptr<TApplicationManager> m_manager;
-    std::unique_ptr<TFormMain> m_form;
-    std::unique_ptr<TDataModuleDaten> m_data;
-    std::unique_ptr<TDataModuleHost> m_host;
-};
+class StartupTest : public test::ProgramRunTest {};
 
 TEST_F(StartupTest, FirstStartWithTheSampleDatabasesSetsUpEverythingAndShowsTheMainWindow)
 {

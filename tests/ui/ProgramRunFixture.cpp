@@ -1,0 +1,135 @@
+#include "ProgramRunFixture.h"
+
+#include "BaseFolder.h"
+#include "clsRegistry.h"
+#include "SchemaSource.h"
+#include "SettingsStore.h"
+#include "Shell.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlQuery>
+
+namespace kelmirad::test {
+
+void ProgramRunTest::SetUp()
+{
+    SettingsStore::setFile(m_dir.filePath(QStringLiteral("config/DBKelmirad2.ini")));
+    setBaseFolder(m_dir.path());
+    CentralVar() = TCentralVar();
+    setInteraction(&m_ui);
+    setShell(&m_shell);
+}
+
+void ProgramRunTest::TearDown()
+{
+    if (m_manager)
+        finish();
+    setShell(nullptr);
+    setInteraction(nullptr);
+    setBaseFolder(QString());
+    SettingsStore::setFile(QString());
+    CentralVar() = TCentralVar();
+    m_serverHost.reset();
+    m_serverMain.reset();
+}
+
+bool ProgramRunTest::start(const TStartSwitches &switches)
+{
+    m_manager = std::make_unique<TApplicationManager>();
+    m_form = std::make_unique<TFormMain>(switches);
+    m_data = std::make_unique<TDataModuleDaten>();
+    DataModuleDaten = m_data.get();
+    m_host = std::make_unique<TDataModuleHost>();
+    DataModuleHost = m_host.get();
+    QSignalSpy finished(m_form.get(), &TFormMain::startupFinished);
+    m_form->show();
+    EXPECT_TRUE(finished.wait(20000));
+    return !finished.isEmpty() && finished.first().first().toBool();
+}
+
+void ProgramRunTest::finish()
+{
+    if (m_form)
+        m_form->close();
+    m_manager->Shutdown();
+    m_host.reset();
+    DataModuleHost = nullptr;
+    m_data.reset();
+    DataModuleDaten = nullptr;
+    m_form.reset();
+    m_manager.reset();
+    CentralVar() = TCentralVar();
+}
+
+void ProgramRunTest::startWithSampleDatabases()
+{
+    m_ui.pushAnswer(true);
+    ASSERT_TRUE(start()) << m_ui.texts().join(" | ").toStdString();
+}
+
+bool ProgramRunTest::startOnBackend(int type)
+{
+    if (type == dbtSqlite) {
+        m_ui.pushAnswer(true);
+        return start();
+    }
+    m_serverMain = std::make_unique<TestDatabase>(dbtPostgres, QStringLiteral("main"));
+    m_serverHost = std::make_unique<TestDatabase>(dbtPostgres, QStringLiteral("host"));
+    if (!m_serverMain->available() || !m_serverHost->available())
+        return false;
+    SchemaSource::createMainDatabase(m_serverMain->db());
+    SchemaSource::createHostDatabase(m_serverHost->db());
+    const QString archive = m_dir.filePath(QStringLiteral("Archiv"));
+    const QString templates = m_dir.filePath(QStringLiteral("Vorlagen"));
+    QDir().mkpath(archive);
+    QDir().mkpath(templates);
+    for (const auto &[key, value] : {std::pair{6, templates}, std::pair{7, archive}})
+        m_serverMain->db().exec(QStringLiteral("INSERT INTO Ini (IniKey, WertAlpha, WertBoole) VALUES (?, ?, false)"), {key, value});
+    const ConnectionSettings main = m_serverMain->settings();
+    const ConnectionSettings host = m_serverHost->settings();
+    configure([&](TCentralVar &cv) {
+        cv.dbtype = dbtPostgres;
+        cv.SQLServer = main.host;
+        cv.SQLPort = main.port;
+        cv.SQLName = main.databaseName;
+        cv.SQLUser = main.user;
+        cv.SQLPassword = main.password;
+        cv.MDBHostFile = host.databaseName;
+    });
+    return start();
+}
+
+void ProgramRunTest::configure(const std::function<void(TCentralVar &)> &change, const QString &tenantKey)
+{
+    CentralVar() = TCentralVar();
+    std::optional<SettingsStore> base = SettingsStore::openBase();
+    ASSERT_TRUE(base);
+    TSBRegistry tenant(tenantKey.isEmpty() ? *base : base->key(tenantKey));
+    tenant.SettingsRead();
+    change(CentralVar());
+    tenant.SettingsWrite();
+    CentralVar() = TCentralVar();
+}
+
+QStringList ProgramRunTest::errorMemory() const
+{
+    QStringList result;
+    QSqlQuery q = m_data->DatabaseDaten.exec(QStringLiteral("SELECT Severity, ErrUnit, Modul, ErrCode, Zusatztext FROM EMemory ORDER BY Lnr"));
+    while (q.next())
+        result << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                              q.value(4).toString()}
+                      .join('|');
+    return result;
+}
+
+QByteArray ProgramRunTest::digest(const QString &file)
+{
+    QFile f(file);
+    f.open(QIODevice::ReadOnly);
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace kelmirad::test

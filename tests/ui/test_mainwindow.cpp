@@ -1,0 +1,464 @@
+#include "ProgramRunFixture.h"
+
+#include "MainDatabaseFixture.h"
+
+#include "BaseFolder.h"
+#include "clsError.h"
+#include "clsIni.h"
+#include "clsRegistry.h"
+#include "clsSecurity.h"
+#include "frmAdminPassChange.h"
+#include "uBusyState.h"
+#include "uMainCommands.h"
+#include "uPasswordHash.h"
+#include "uRibbon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QFile>
+#include <QLabel>
+#include <QSqlQueryModel>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kelmirad;
+
+namespace {
+
+// Writes down each call of a target with its argument.
+struct TargetCalls {
+    QList<int> arguments;
+    TCommandTargets::Work recorder()
+    {
+        return [this](int argument) { arguments << argument; };
+    }
+};
+
+class MainWindowTest : public test::ProgramRunTest {
+protected:
+    void SetUp() override
+    {
+        ProgramRunTest::SetUp();
+        startWithSampleDatabases();
+        m_ui.clear();
+    }
+    QAction *action(const char *handler)
+    {
+        QAction *act = m_form->action(QString::fromLatin1(handler));
+        EXPECT_NE(act, nullptr) << handler;
+        return act;
+    }
+    void trigger(const char *handler)
+    {
+        if (QAction *act = action(handler))
+            act->trigger();
+    }
+    static void writeFile(const QString &file, const QByteArray &content)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+};
+
+TEST_F(MainWindowTest, TheRibbonHasItsFivePagesAndEveryCommandOnItsPlace)
+{
+    TRibbon *ribbon = m_form->Ribbon;
+    QStringList pages;
+    for (int i = 0; i < ribbon->pageCount(); ++i)
+        pages << ribbon->tabBar()->tabText(i);
+    EXPECT_EQ(pages, (QStringList{"Start", "Tools", "Einstellungen", "Wartung", "Verwaltung"}));
+
+    for (const TMainCommand &command : MainCommands()) {
+        QAction *act = m_form->action(command.handler);
+        ASSERT_NE(act, nullptr) << command.handler.toStdString();
+        EXPECT_EQ(act->objectName(), command.handler);
+        EXPECT_EQ(act->text(), command.caption);
+        EXPECT_EQ(act->shortcut(), QKeySequence(command.shortcut)) << command.handler.toStdString();
+        if (command.page < 0)
+            continue;
+        // The button sits on its page in a group of that caption.
+        QToolButton *button = nullptr;
+        for (QToolButton *candidate : ribbon->page(command.page)->findChildren<QToolButton *>())
+            if (candidate->defaultAction() == act)
+                button = candidate;
+        ASSERT_NE(button, nullptr) << command.handler.toStdString();
+        QStringList groupCaptions;
+        for (QLabel *label : button->parentWidget()->findChildren<QLabel *>())
+            groupCaptions << label->text();
+        EXPECT_EQ(groupCaptions, QStringList{command.group}) << command.handler.toStdString();
+        EXPECT_FALSE(button->icon().isNull()) << command.handler.toStdString();
+    }
+    EXPECT_EQ(action("CallBackShowDataCenter")->iconText(), QStringLiteral("Data-\nCenter"));
+    EXPECT_EQ(action("CallBackImportModul")->iconText(), QStringLiteral("OE-\nRouting"));
+}
+
+TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArgument)
+{
+    for (const TMainCommand &command : MainCommands()) {
+        if (command.target == TCommandTarget::None || command.target == TCommandTarget::Info
+            || command.target == TCommandTarget::SystemInfo)
+            continue;
+        EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
+    }
+    for (const char *ready : {"actCloseExecute", "CallBackCompress", "CallBackShowMeldungen", "CallBackInfo", "DisplayUpdates"})
+        EXPECT_TRUE(action(ready)->isEnabled()) << ready;
+
+    TargetCalls administration;
+    TargetCalls modules;
+    m_form->Targets().set(TCommandTarget::Administration, administration.recorder());
+    m_form->Targets().set(TCommandTarget::Module, modules.recorder());
+    EXPECT_TRUE(action("CallBackAdminVorlagen")->isEnabled());
+    EXPECT_FALSE(action("CallBackBerater")->isEnabled()) << "only the filled targets";
+    for (const char *handler : {"CallBackAdministrativeAufgaben", "CallBackAdminVorlagen", "AdminVersandOptimierung", "CallBackModulSB"})
+        trigger(handler);
+    EXPECT_EQ(administration.arguments, (QList<int>{0, 2, 8}));
+    EXPECT_EQ(modules.arguments, QList<int>{3});
+
+    m_form->Targets().set(TCommandTarget::Administration, nullptr);
+    EXPECT_FALSE(action("CallBackAdminVorlagen")->isEnabled());
+}
+
+TEST_F(MainWindowTest, RightsAreAskedAsEachCommandDemandsAndARefusalNeverReachesTheTarget)
+{
+    struct Case {
+        const char *handler;
+        const char *adminPassword;
+        bool blockImport;
+        const char *answer;   // null: nothing asked; empty: the prompt is cancelled
+        bool runs;
+        QStringList prompts;
+        QStringList errors;
+    };
+    const QString admin = QStringLiteral("Adminpasswort eingeben:");
+    const QString system = QStringLiteral("System-Passwort eingeben:");
+    const QString wrong = QStringLiteral("Falsches Passwort.");
+    const Case cases[] = {
+        {"StartPlausi", "", true, nullptr, true, {}, {}},
+        {"StartPlausi", "geheim", false, nullptr, true, {}, {}},
+        {"StartPlausi", "geheim", true, "geheim", true, {admin}, {}},
+        {"StartPlausi", "geheim", true, "falsch", false, {admin}, {wrong}},
+        {"CallBackAdminUnterlagen", "", false, nullptr, true, {}, {}},
+        {"CallBackAdminUnterlagen", "geheim", false, "geheim", true, {admin}, {}},
+        {"CallBackAdminUnterlagen", "geheim", false, "dornalk", true, {admin}, {}},
+        {"CallBackAdminUnterlagen", "geheim", false, "falsch", false, {admin}, {wrong}},
+        {"CallBackAdminUnterlagen", "geheim", false, "", false, {admin}, {}},
+        {"CallBackOptionen", "geheim", false, "system", true, {system}, {}},
+        {"CallBackOptionen", "geheim", false, "geheim", false, {system}, {wrong}},
+        {"CallBackOptionen", "geheim", false, "dornalk", true, {system}, {}},
+    };
+    CentralVar().SystemPassword = TPasswordHash::Make(QStringLiteral("system"));
+    for (const Case &c : cases) {
+        TargetCalls calls;
+        const TMainCommand *command = FindMainCommand(QString::fromLatin1(c.handler));
+        ASSERT_NE(command, nullptr);
+        m_form->Targets().set(command->target, calls.recorder());
+        ASSERT_TRUE(TSystemSecurity::SetAdminPassword(QString::fromLatin1(c.adminPassword)));
+        SBIni->xBaseSettings.xBlockImport->Write(c.blockImport);
+        m_ui.clear();
+        if (c.answer)
+            m_ui.pushAnswer(*c.answer ? QVariant(QString::fromLatin1(c.answer)) : QVariant());
+        trigger(c.handler);
+        const std::string label = std::string(c.handler) + " " + (c.answer ? c.answer : "-");
+        EXPECT_EQ(calls.arguments.size(), c.runs ? 1 : 0) << label;
+        EXPECT_EQ(m_ui.texts("password"), c.prompts) << label;
+        EXPECT_EQ(m_ui.texts("error"), c.errors) << label;
+        EXPECT_EQ(m_ui.pendingAnswers(), 0) << label;
+    }
+}
+
+TEST_F(MainWindowTest, AnOldFourCharacterAdminPasswordStillOpensAndIsReplacedByTheSaltedForm)
+{
+    SBIni->xBaseSettings.xPasswordAdmin->Write(TPasswordHash::LegacyDigest(QStringLiteral("alt")));
+    m_ui.pushAnswer(QStringLiteral("alt"));
+    EXPECT_TRUE(TSystemSecurity::CheckHasAdminUserRights());
+    const QString stored = SBIni->xBaseSettings.xPasswordAdmin->ReadAlpha();
+    EXPECT_FALSE(TPasswordHash::IsLegacy(stored)) << stored.toStdString();
+    EXPECT_TRUE(TPasswordHash::Verify(QStringLiteral("alt"), stored));
+
+    // A wrong one leaves an old value as it is.
+    const QString old = TPasswordHash::LegacyDigest(QStringLiteral("alt"));
+    SBIni->xBaseSettings.xPasswordAdmin->Write(old);
+    m_ui.pushAnswer(QStringLiteral("neu"));
+    EXPECT_FALSE(TSystemSecurity::CheckHasAdminUserRights());
+    EXPECT_EQ(SBIni->xBaseSettings.xPasswordAdmin->ReadAlpha(), old);
+}
+
+TEST_F(MainWindowTest, TheChangeDialogStoresOnlyTwoEqualPasswords)
+{
+    struct Case {
+        const char *first;
+        const char *second;
+        bool block;
+        bool accepted;
+        const char *kind;
+        const char *message;
+    } cases[] = {
+        {" ", "", false, false, "information", "Sie haben noch kein Passwort eingegeben."},
+        {"neu1", "neu2", true, false, "error", "Die Passwörter sind verschieden."},
+        {"neu1", "neu1", true, true, "information", "Admin-Passwort erfolgreich gesetzt"},
+    };
+    for (const Case &c : cases) {
+        SBIni->xBaseSettings.xPasswordAdmin->Write(QString());
+        SBIni->xBaseSettings.xBlockImport->Write(false);
+        m_ui.clear();
+        TFormAdminPassChange dialog(m_form.get());
+        dialog.EditPassword1->setText(QString::fromUtf8(c.first));
+        dialog.EditPassword2->setText(QString::fromUtf8(c.second));
+        dialog.CheckBlockImport->setChecked(c.block);
+        dialog.OnOk();
+        EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.message;
+        EXPECT_EQ(m_ui.texts(QString::fromLatin1(c.kind)), QStringList{QString::fromUtf8(c.message)});
+        const QString stored = SBIni->xBaseSettings.xPasswordAdmin->ReadAlpha();
+        EXPECT_EQ(!stored.isEmpty(), c.accepted) << c.message;
+        EXPECT_EQ(SBIni->xBaseSettings.xBlockImport->ReadBoole(), c.accepted && c.block);
+        if (c.accepted) {
+            EXPECT_TRUE(TPasswordHash::Verify(QString::fromUtf8(c.first), stored));
+        }
+    }
+}
+
+TEST_F(MainWindowTest, MaintenanceAsksTheAccessCodeAndOffersTheRestart)
+{
+    TargetCalls maintenance;
+    m_form->Targets().set(TCommandTarget::Wartungsarbeiten, maintenance.recorder());
+    const QString restart = QStringLiteral("Es wird empfohlen die Software neu zu starten.\nWollen Sie dies jetzt tun?");
+
+    // Three wrong codes close the prompt; nothing else happens.
+    for (const char *code : {"a", "b", "c"})
+        m_ui.pushAnswer(QString::fromLatin1(code));
+    trigger("AktionMaintanance");
+    EXPECT_EQ(m_ui.texts("error"), (QStringList{"Falsches Passwort.", "Falsches Passwort.", "Falsches Passwort. 3. Fehlversuch."}));
+    EXPECT_TRUE(maintenance.arguments.isEmpty());
+    EXPECT_FALSE(m_ui.hasShown(restart));
+
+    // The right code, then the restart declined: the program goes on.
+    m_ui.clear();
+    m_ui.pushAnswer(QStringLiteral("klomby"));
+    m_ui.pushConfirm(false);
+    trigger("AktionMaintanance");
+    EXPECT_EQ(maintenance.arguments.size(), 1);
+    EXPECT_TRUE(m_ui.hasShown(restart));
+    EXPECT_TRUE(m_form->isVisible());
+    EXPECT_TRUE(action("CallBackCompress")->isEnabled());
+
+    // Accepted: this instance ends, and the new one is started only after the shut-down.
+    m_ui.clear();
+    m_ui.pushAnswer(QStringLiteral("klomby"));
+    m_ui.pushConfirm(true);
+    trigger("AktionMaintanance");
+    EXPECT_EQ(maintenance.arguments.size(), 2);
+    EXPECT_EQ(cRegistry->PgmState(), 1) << "the regular end was carried out";
+    EXPECT_FALSE(action("CallBackCompress")->isEnabled());
+    EXPECT_TRUE(m_shell.calls().isEmpty());
+    m_manager->Shutdown();
+    ASSERT_EQ(m_shell.calls().size(), 1);
+    EXPECT_EQ(m_shell.calls().first().file, QCoreApplication::applicationFilePath());
+}
+
+TEST_F(MainWindowTest, HelpFollowsTheHelpFormatAndTheCurrentPage)
+{
+    const QString folder = m_dir.path() + QStringLiteral("/Hilfe/");
+    struct Case {
+        int format;
+        int ribbonPage;
+        int mainPage;
+        bool manualThere;
+        QString opened;   // empty: nothing opened
+        int errors;
+    } cases[] = {
+        {1, rpTools, TFormMain::PageEinzelbrief, false, folder + QStringLiteral("50003.html"), 0},
+        {1, rpVerwaltung, TFormMain::PageDatacenter, false, folder + QStringLiteral("52000.html"), 0},
+        {0, rpStart, TFormMain::PageEinzelbrief, false, QString(), 1},
+        {0, rpStart, TFormMain::PageEinzelbrief, true, m_dir.path() + QStringLiteral("/Handbuch Kelmirad.pdf"), 0},
+    };
+    for (const Case &c : cases) {
+        SBIni->xBaseSettings.xHelpFormat->Write(c.format);
+        if (c.manualThere)
+            writeFile(m_dir.filePath(QStringLiteral("Handbuch Kelmirad.pdf")), "%PDF-1.4\n");
+        m_form->Ribbon->setCurrentPage(c.ribbonPage);
+        m_form->PageControlMain->setCurrentIndex(c.mainPage);
+        m_ui.clear();
+        const int before = int(m_shell.calls().size());
+        m_form->Ribbon->helpButton()->click();
+        EXPECT_EQ(m_ui.texts("error").size(), c.errors) << c.format;
+        if (c.opened.isEmpty()) {
+            EXPECT_EQ(m_shell.calls().size(), before);
+            continue;
+        }
+        ASSERT_EQ(m_shell.calls().size(), before + 1);
+        EXPECT_EQ(m_shell.calls().last().file, c.opened);
+        EXPECT_TRUE(QFileInfo(c.opened).size() > 0) << c.opened.toStdString();
+    }
+
+    trigger("DisplayUpdates");
+    EXPECT_EQ(m_shell.calls().last().file, folder + QStringLiteral("Updateverlauf.html"));
+    QFile page(folder + QStringLiteral("Updateverlauf.html"));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(page.readAll()).contains(QStringLiteral("Updateverlauf")));
+}
+
+// One double-click on a page tab, as the window system delivers it.
+void doubleClickTab(TRibbon *ribbon, int tab)
+{
+    QTabBar *tabs = ribbon->tabBar();
+    const QPointF at = tabs->tabRect(tab).center();
+    QMouseEvent click(QEvent::MouseButtonDblClick, at, tabs->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(tabs, &click);
+}
+
+TEST_F(MainWindowTest, TheRibbonStateIsKeptForTheNextStart)
+{
+    EXPECT_TRUE(m_form->Ribbon->isExpanded());
+    doubleClickTab(m_form->Ribbon, 1);
+    EXPECT_FALSE(m_form->Ribbon->isExpanded());
+    finish();
+
+    ASSERT_TRUE(start());
+    EXPECT_FALSE(m_form->Ribbon->isExpanded());
+    doubleClickTab(m_form->Ribbon, 0);
+    EXPECT_TRUE(m_form->Ribbon->isExpanded());
+    finish();
+
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(m_form->Ribbon->isExpanded());
+}
+
+TEST_F(MainWindowTest, WhileABusyScopeIsHeldNeitherActionsNorShortcutsStartAnything)
+{
+    TargetCalls organisation;
+    m_form->Targets().set(TCommandTarget::Organisation, organisation.recorder());
+    m_form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
+    {
+        TBusyScope job;
+        for (const TMainCommand &command : MainCommands())
+            EXPECT_EQ(m_form->action(command.handler)->isEnabled(), command.handler == QLatin1String("actCloseExecute"))
+                << command.handler.toStdString();
+        trigger("CallBackBerater");
+        QTest::keySequence(m_form.get(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QTest::keySequence(m_form.get(), QKeySequence(QStringLiteral("Ctrl+D")));
+        EXPECT_TRUE(organisation.arguments.isEmpty());
+        EXPECT_NE(m_form->PageControlMain->currentIndex(), int(TFormMain::PageDatacenter));
+    }
+    EXPECT_TRUE(action("CallBackBerater")->isEnabled());
+    QTest::keySequence(m_form.get(), QKeySequence(QStringLiteral("Ctrl+O")));
+    EXPECT_EQ(organisation.arguments.size(), 1) << "the shortcut works once the job has ended";
+}
+
+// Notes the clean-termination flag when the program at end is started.
+class FlagNotingShell : public RecordingShell {
+public:
+    int execute(Operation operation, const QString &file, const QString &parameters, const QString &folder) override
+    {
+        flagAtCall = cRegistry ? cRegistry->PgmState() : 0;
+        return RecordingShell::execute(operation, file, parameters, folder);
+    }
+    int flagAtCall = 0;
+};
+
+TEST_F(MainWindowTest, ClosingDuringAJobAsksAndEndsOnlyAfterTheJob)
+{
+    FlagNotingShell shell;
+    setShell(&shell);
+    const QString atEnd = m_dir.filePath(QStringLiteral("ende.sh"));
+    SBIni->xPgmSettings.xPgmEnde->Write(atEnd);
+    const QString question = QStringLiteral("Laufende Dokumentenerstellung abbrechen?\nProgramm wird beendet.");
+    auto job = std::make_unique<TBusyScope>();
+
+    m_ui.pushConfirm(false);
+    m_form->close();
+    EXPECT_TRUE(m_form->isVisible());
+    EXPECT_FALSE(CentralVar().isAppClosing);
+    EXPECT_FALSE(BusyState().abortRequested());
+
+    m_ui.pushConfirm(true);
+    m_form->close();
+    EXPECT_TRUE(m_ui.texts("confirm") == (QStringList{question, question}));
+    EXPECT_TRUE(m_form->isVisible()) << "the job is still under way";
+    EXPECT_TRUE(CentralVar().isAppClosing);
+    EXPECT_TRUE(BusyState().abortRequested());
+    EXPECT_EQ(cRegistry->PgmState(), -1);
+    EXPECT_FALSE(errorMemory().contains(QStringLiteral("0|frmMain|000|000|Programmende")));
+
+    job.reset();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_form->isVisible(), 5000);
+    EXPECT_EQ(m_ui.texts("confirm").size(), 2) << "asked no second time";
+    EXPECT_EQ(errorMemory().last(), QStringLiteral("0|frmMain|000|000|Programmende"));
+    ASSERT_EQ(shell.calls().size(), 1);
+    EXPECT_EQ(shell.calls().first().file, atEnd);
+    EXPECT_EQ(shell.flagAtCall, -1) << "the program at end runs before the flag is written";
+    EXPECT_EQ(cRegistry->PgmState(), 1);
+    setShell(&m_shell);
+}
+
+TEST_F(MainWindowTest, RemoteSupportNeedsTheSwitchAndACommand)
+{
+    struct Case {
+        bool switchedOn;
+        const char *settings;
+        bool enabled;
+    } cases[] = {
+        {false, "", false},
+        {true, "", false},
+        {false, "[SystemSettings]\nFernwartung=fernhilfe --sitzung 7\n", false},
+        {true, "[SystemSettings]\nFernwartung=fernhilfe --sitzung 7\n", true},
+    };
+    for (const Case &c : cases) {
+        CentralVar().FernwartungOn = c.switchedOn;
+        writeFile(m_dir.filePath(QStringLiteral("Settings.ini")), c.settings);
+        m_form->UpdateCommandStates();
+        EXPECT_EQ(action("CallBackRemoteSession")->isEnabled(), c.enabled) << c.switchedOn << c.settings;
+    }
+    trigger("CallBackRemoteSession");
+    ASSERT_EQ(m_shell.calls().size(), 1);
+    EXPECT_EQ(m_shell.calls().first().file, QStringLiteral("fernhilfe"));
+    EXPECT_EQ(m_shell.calls().first().parameters, QStringLiteral("--sitzung 7"));
+}
+
+TEST_F(MainWindowTest, TheHostPagesShowTheHostTablesAsReadOnlyGrids)
+{
+    for (const auto &[grid, label, kind] : {std::tuple{m_form->GridEinzel, m_form->LabelCnEinzel, mEinzeldruck},
+                                            std::tuple{m_form->GridSammel, m_form->LabelCnSammel, mSammeldruck}}) {
+        const int rows = m_host->RecordCount(kind);
+        ASSERT_GT(rows, 0);
+        EXPECT_EQ(label->text(), QString::number(rows));
+        auto *model = qobject_cast<QSqlQueryModel *>(grid->model());
+        ASSERT_NE(model, nullptr);
+        while (model->canFetchMore())
+            model->fetchMore();
+        EXPECT_EQ(model->rowCount(), rows);
+        EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+}
+
+class MainWindowBackendTest : public test::ProgramRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MainWindowBackendTest, CompactionWorksOnTheFileAndOnlyInformsOnTheServer)
+{
+    const bool started = startOnBackend(GetParam());
+    if (GetParam() == dbtPostgres && !m_serverMain->available())
+        FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+    ASSERT_TRUE(started) << m_ui.texts().join(" | ").toStdString();
+    m_ui.clear();
+    m_form->action(QStringLiteral("CallBackCompress"))->trigger();
+    if (GetParam() == dbtSqlite) {
+        EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Komprimierung der Daten abgeschlossen.")});
+        // The grids read the host tables again afterwards.
+        EXPECT_GT(m_form->GridEinzel->model()->rowCount(), 0);
+    } else {
+        EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Komprimieren der Datenbanken ist nur bei Access notwendig.")});
+    }
+    EXPECT_EQ(m_form->LabelCnEinzel->text(), QString::number(m_host->RecordCount(mEinzeldruck)));
+    EXPECT_TRUE(m_data->dbIsRunning);
+}
+
+KELMIRAD_BACKENDS(MainWindowBackendTest);
+
+} // namespace
