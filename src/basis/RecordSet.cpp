@@ -1,5 +1,7 @@
 #include "RecordSet.h"
 
+#include "tools.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlField>
@@ -362,7 +364,7 @@ bool RecordSet::sameValue(const QVariant &a, const QVariant &b)
         return a.toDouble() == b.toDouble();
     if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime)
         return a.toDateTime() == b.toDateTime();
-    return a.toString().compare(b.toString(), Qt::CaseInsensitive) == 0;
+    return SameTextIgnoringCase(a.toString(), b.toString());
 }
 
 bool RecordSet::locate(const QStringList &fields, const QVariantList &values)
