@@ -30,11 +30,12 @@ bool worthDeflating(const QString &part)
     return true;
 }
 
-// Word packs every part; a letter whose parts were stored would be about twice its size.
+// Word packs every part; a letter whose parts were stored would be about twice its size. The
+// fastest level packs these small XML parts as small as the default level does.
 void setCompression(zip_t *archive, zip_uint64_t index, const QString &part)
 {
     if (worthDeflating(part))
-        zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, 0);
+        zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, 1);
     else
         zip_set_file_compression(archive, index, ZIP_CM_STORE, 0);
 }
@@ -215,7 +216,7 @@ QByteArray DocxPackage::toBytes() const
         zip_stat_init(&stat);
         if (zip_stat_index(archive, zip_uint64_t(it.value()), 0, &stat) == 0 && (stat.valid & ZIP_STAT_COMP_METHOD)
             && stat.comp_method == ZIP_CM_STORE && stat.size > 0 && worthDeflating(it.key()))
-            zip_set_file_compression(archive, zip_uint64_t(it.value()), ZIP_CM_DEFLATE, 0);
+            zip_set_file_compression(archive, zip_uint64_t(it.value()), ZIP_CM_DEFLATE, 1);
     }
     if (zip_close(archive) != 0) {
         const QString reason = QString::fromUtf8(zip_strerror(archive));
