@@ -209,7 +209,7 @@ INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES ('Infotext5', 'Textb
 INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES ('Infotext6', 'Textbaustein für Unterlagen', 3);
 
 -- Demo branch 995 with two private-customer advisers, a business-customer adviser and two
--- clerks: a test run copies them into GST and Berater
+-- clerks; a test run copies them into GST and Berater again
 INSERT INTO GSTDemo (
     EMPF_GST, GST_Bezeichnung_lang, GST_Bezeichnung_kurz, GST_Strasse, GST_Haus_Nr, GST_Postleitzahl,
     GST_Ort, GST_Telefon, GST_Fax, GST_E_Mail, GST_Online
@@ -263,6 +263,24 @@ INSERT INTO BeraterDemo (
     '0561 7004-1201', '0561 7004-1299', 'matthias.weiss@sparkasse-musterstadt.de',
     'www.sparkasse-musterstadt.de', 'Firmenkundenberater', '995 02 01'
 );
+
+-- The demo branch, advisers and clerks work for the institute as well: the letters of the sample
+-- delivery go to them and not to the default adviser
+INSERT INTO GST (
+    EMPF_GST, GST_Bezeichnung_lang, GST_Bezeichnung_kurz, GST_Strasse, GST_Haus_Nr, GST_Postleitzahl,
+    GST_Ort, GST_Telefon, GST_Fax, GST_E_Mail, GST_Online
+) SELECT
+    EMPF_GST, GST_Bezeichnung_lang, GST_Bezeichnung_kurz, GST_Strasse, GST_Haus_Nr, GST_Postleitzahl,
+    GST_Ort, GST_Telefon, GST_Fax, GST_E_Mail, GST_Online
+FROM GSTDemo;
+
+INSERT INTO Berater (
+    EMPF_GST, EMPF_SC, EMPF_BP, Beraternr, Ber_Name, Ber_Vorname, Ber_Titel, Ber_Anrede, Ber_Kopfstelle,
+    Ber_Servicecenter, Ber_Telefon, Ber_Telefax, Ber_E_Mail, Ber_Online, Ber_Funktion, Ber_Username
+) SELECT
+    EMPF_GST, EMPF_SC, EMPF_BP, Beraternr, Ber_Name, Ber_Vorname, Ber_Titel, Ber_Anrede, Ber_Kopfstelle,
+    Ber_Servicecenter, Ber_Telefon, Ber_Telefax, Ber_E_Mail, Ber_Online, Ber_Funktion, Ber_Username
+FROM BeraterDemo;
 
 -- Demo host letters for the test-data editor: one single letter and a collective letter of
 -- three rows (customer 1, customer 2 and a third customer row). The customer columns are kept

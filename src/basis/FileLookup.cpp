@@ -1,5 +1,7 @@
 #include "FileLookup.h"
 
+#include "tools.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -8,7 +10,8 @@ namespace kelmirad {
 
 namespace {
 
-// The entry of `folder` named `name` without regard to case; exact spelling first.
+// The entry of `folder` named `name` without regard to case, compared as the program compares
+// names in its rows; exact spelling first.
 QString entryIgnoringCase(const QString &folder, const QString &name)
 {
     const QDir dir(folder);
@@ -16,7 +19,7 @@ QString entryIgnoringCase(const QString &folder, const QString &name)
         return dir.filePath(name);
     const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+        if (SameTextIgnoringCase(entry, name))
             return dir.filePath(entry);
     return QString();
 }
@@ -49,11 +52,16 @@ QString FileLookup::findWithExtension(const QString &folder, const QString &name
     return QString();
 }
 
-bool FileLookup::isPlainName(const QString &name)
+bool FileLookup::leadsOutOfFolder(const QString &name)
 {
     const QString trimmed = name.trimmed();
-    return !trimmed.isEmpty() && !trimmed.contains(QLatin1Char('/')) && !trimmed.contains(QLatin1Char('\\'))
-           && trimmed != QLatin1String(".") && trimmed != QLatin1String("..");
+    return trimmed.contains(QLatin1Char('/')) || trimmed.contains(QLatin1Char('\\')) || trimmed == QLatin1String(".")
+           || trimmed == QLatin1String("..");
+}
+
+bool FileLookup::isPlainName(const QString &name)
+{
+    return !name.trimmed().isEmpty() && !leadsOutOfFolder(name);
 }
 
 } // namespace kelmirad

@@ -14,7 +14,10 @@ public:
     static QString find(const QString &folder, const QString &relativePath);
     // Like find(), trying each of the given extensions (with their dots, e.g. ".docx") after the name.
     static QString findWithExtension(const QString &folder, const QString &name, const QStringList &extensions);
-    // True when a name taken from data would stay inside its folder: no path separator, no "..".
+    // True when a name taken from data, once trimmed, would reach out of its folder: it holds a
+    // path separator ("../x" does) or is "." or "..". "KREDIT..ALT" stays inside.
+    static bool leadsOutOfFolder(const QString &name);
+    // A name that is not blank and stays inside its folder.
     static bool isPlainName(const QString &name);
 };
 

@@ -1,5 +1,7 @@
 #include "RecordSet.h"
 
+#include "tools.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlField>
@@ -362,7 +364,9 @@ bool RecordSet::sameValue(const QVariant &a, const QVariant &b, Qt::CaseSensitiv
         return a.toDouble() == b.toDouble();
     if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime)
         return a.toDateTime() == b.toDateTime();
-    return a.toString().compare(b.toString(), texts) == 0;
+    if (texts == Qt::CaseSensitive)
+        return a.toString() == b.toString();
+    return SameTextIgnoringCase(a.toString(), b.toString());
 }
 
 bool RecordSet::locate(const QStringList &fields, const QVariantList &values, Qt::CaseSensitivity texts)

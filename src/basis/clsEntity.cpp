@@ -4,6 +4,7 @@
 #include "clsError.h"
 #include "clsLog.h"
 #include "clsPerfMon.h"
+#include "uSysUtils.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -14,20 +15,6 @@ using kelmirad::RecordSet;
 namespace {
 
 constexpr int UnitEntity = 999;
-
-// Archive files of older versions escaped the XML delimiters once more than the XML itself
-// needs; turning the entity references back makes those files read as they were meant.
-QString undoEscapedDelimiters(QString text)
-{
-    if (!text.contains(QLatin1Char('&')))
-        return text;
-    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
-    text.replace(QLatin1String("&apos;"), QLatin1String("'"));
-    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
-    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
-    text.replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return text;
-}
 
 int addTupel(TBlock &block, const TTupel &tupel)
 {
@@ -441,7 +428,9 @@ int TclsEntity::XMLImportRec(pugi::xml_document &, pugi::xml_node element, TEnti
                                         || t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
                                         || t == QLatin1String("1"));
             } else {
-                xQuery->setValue(i, undoEscapedDelimiters(text));
+                // Archive files of older versions escaped the XML delimiters once more than the XML
+                // itself needs; the references are turned back the one way the archive does it.
+                xQuery->setValue(i, kelmirad::TSysUtils::UnDoXMLEscapeDelimiters(text));
             }
         } catch (const DatabaseError &e) {
             xQuery->cancel();

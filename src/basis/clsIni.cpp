@@ -3,6 +3,7 @@
 #include "CentralVar.h"
 #include "clsError.h"
 #include "RecordSet.h"
+#include "uMailUtilities.h"
 
 TSBIni *SBIni = nullptr;
 
@@ -135,6 +136,12 @@ int TSBIni::GetNext(TIniData &data)
     } catch (const kelmirad::DatabaseError &) {
         return -1;
     }
+}
+
+bool TSBIni::ValidDomain(const QString &address) const
+{
+    QString message;
+    return TMailUtilities::CheckAddress(address, xMailSettings.xTargetDomains->xValMemo, message);
 }
 
 int TSBIni::XMLExportAll(pugi::xml_document &doc, pugi::xml_node parent, const QString &name)

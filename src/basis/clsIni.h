@@ -149,6 +149,10 @@ public:
     int GetFirst(TIniData &data);
     int GetNext(TIniData &data);
 
+    // The mail address check of the mail classes: a blank or internal address passes, any other
+    // needs a valid syntax and a domain of "erlaubte Zieldomänen" (or the support address's).
+    bool ValidDomain(const QString &address) const;
+
     int XMLExportAll(pugi::xml_document &doc, pugi::xml_node parent, const QString &name);
     pugi::xml_node XMLExportRec(pugi::xml_document &doc, pugi::xml_node parent, const QString &name);
 

@@ -4,6 +4,7 @@
 #include "CentralVar.h"
 #include "clsError.h"
 #include "IniFile.h"
+#include "Interaction.h"
 #include "uCore.EncryptDecrypt.h"
 #include "uSystemSettingsService.h"
 #include "UtilityErrors.h"
@@ -60,9 +61,14 @@ int iniInteger(const kelmirad::IniFile &ini, const QString &key, int fallback)
 } // namespace
 
 TSBRegistry::TSBRegistry(SettingsStore tenantKey)
-    : m_userReg(std::move(tenantKey)), m_winReg(m_userReg.key(QStringLiteral("Window")))
+    : m_userReg(std::move(tenantKey)), m_winReg(m_userReg.key(QStringLiteral("Window"))), m_dcReg(m_userReg.key(QStringLiteral("DC")))
 {
-    // No platform policy stands in the way of the fast mode here.
+    const std::pair<const SettingsStore *, int> keys[] = {{&m_userReg, 1}, {&m_winReg, 2}, {&m_dcReg, 3}};
+    for (const auto &[key, part] : keys)
+        if (!key->canWrite())
+            kelmirad::interaction().warning(QStringLiteral("Registrywert Teil %1 kann nicht initialisiert werden.").arg(part));
+    // No platform policy stands in the way of the fast mode here; the recent-documents policy
+    // of the desktop has no counterpart on this platform.
     CentralVar().TurboModePossible = true;
 }
 
@@ -179,7 +185,11 @@ bool TSBRegistry::SettingsRead()
     cv.SuppressPrtMessage = valueOr(reg.readBoolean(QStringLiteral("SuppressPrintMessage")), false);
     cv.ReformatUnterlage = valueOr(reg.readBoolean(QStringLiteral("Reformat")), false);
     cv.ReformatTemplate = valueOr(reg.readString(QStringLiteral("ReformatTemplate")), QString());
-    cv.KundePrefix = kundePrefixOr(valueOr(reg.readString(QStringLiteral("KundePrefix")), QString()), DefaultKundePrefix);
+    const std::optional<QString> storedPrefix = reg.readString(QStringLiteral("KundePrefix"));
+    cv.KundePrefix = kundePrefixOr(valueOr(storedPrefix, QString()), DefaultKundePrefix);
+    // The settings file shows the prefix the program works with, not a blank or unusable one.
+    if (storedPrefix != cv.KundePrefix)
+        m_userReg.writeString(QStringLiteral("KundePrefix"), cv.KundePrefix);
     cv.SystemPassword = valueOr(reg.readString(QStringLiteral("SystemPassword")), QString());
     RebuildOrderSammel();
 

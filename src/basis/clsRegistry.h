@@ -19,7 +19,8 @@ struct TMyWinInfo {
 // and the clean-termination flag. They are read into and written from the central variables.
 class TSBRegistry {
 public:
-    // The tenant's key in the store (the base key for the tenant "Standard").
+    // The tenant's key in the store (the base key for the tenant "Standard") with its sub-keys
+    // "Window" and "DC"; a key that cannot be opened is reported as a warning.
     explicit TSBRegistry(kelmirad::SettingsStore tenantKey);
 
     // False when no database is configured yet (NoSettings is then set).
@@ -50,6 +51,8 @@ public:
     int QuickFilterWrite();
 
     const kelmirad::SettingsStore &UserReg() const { return m_userReg; }
+    // The data center's sub-key; nothing is stored there yet.
+    const kelmirad::SettingsStore &DCReg() const { return m_dcReg; }
 
     // The SQL password as the store and INI files hold it; any character comes back.
     static QString Scramble(const QString &plain);
@@ -65,6 +68,7 @@ private:
 
     kelmirad::SettingsStore m_userReg;
     kelmirad::SettingsStore m_winReg;
+    kelmirad::SettingsStore m_dcReg;
 };
 
 // The chosen tenant's settings; owned by cRegistryBasis.

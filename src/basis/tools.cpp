@@ -53,6 +53,23 @@ QString CleanText(const QString &text)
     return result;
 }
 
+QString UpperKeepLetters(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const char32_t letter : text.toUcs4()) {
+        const char32_t upper = QChar::toUpper(letter);
+        result += QString::fromUcs4(&upper, 1);
+    }
+    return result;
+}
+
+bool SameTextIgnoringCase(const QString &a, const QString &b)
+{
+    // Qt folds letter by letter (simple case folding), which keeps "ß" a letter of its own.
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
 QString Replace(const QString &text, QChar from, QChar to)
 {
     QString result = text;

@@ -19,6 +19,12 @@ bool CheckNormalChar(QChar c);
 // Only the letters A to Z, a to z and the digits remain.
 QString CleanText(const QString &text);
 QString Replace(const QString &text, QChar from, QChar to);
+// Upper case letter by letter: a letter without an upper-case form of its own stays as it is, so
+// "ß" stays "ß" (never "SS") and a name keeps its length and still names its file.
+QString UpperKeepLetters(const QString &text);
+// Equal without regard to case, letter by letter, the way the program compares names everywhere
+// (in the rows it has read and on disk): "ß" equals "ẞ" but never "ss".
+bool SameTextIgnoringCase(const QString &a, const QString &b);
 // Carriage returns become the line break inside a paragraph (vertical tab); line feeds go.
 void ReplaceCR(QString &text);
 // The field with the 0-based index among the fields that a ";" ends.

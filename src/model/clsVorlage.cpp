@@ -127,7 +127,11 @@ void TVorlage::CancelQuietly()
 
 int TVorlage::PutVorlage(const QString &vorlagenname)
 {
-    const QString name = vorlagenname.trimmed().toUpper();
+    const QString given = vorlagenname.trimmed();
+    if (!IsValidName(given))
+        return Log(102, InvalidNameText(given), TSBError::sevError);
+    // Letter by letter, so that "ß" stays and the name still names its file.
+    const QString name = UpperKeepLetters(given);
     if (VorlagenCache->Locate(QStringLiteral("Vorlagename"), name) >= 0)
         return VorlagenCache->FieldValue(QStringLiteral("Vorlagenr")).toInt();
 
@@ -361,6 +365,18 @@ QString TVorlage::CreateDokumentFilePath(const QString &folder, const QString &f
     if (!base.endsWith(QLatin1Char('/')) && !base.endsWith(QLatin1Char('\\')))
         base += QLatin1Char('/');
     return base + name;
+}
+
+bool TVorlage::IsValidName(const QString &name)
+{
+    return FileLookup::isPlainName(name);
+}
+
+QString TVorlage::InvalidNameText(const QString &name)
+{
+    return QStringLiteral("Ungültiger Vorlagenname \"%1\": ein Vorlagenname darf nicht leer sein, kein \"/\" und kein \"\\\" "
+                          "enthalten und nicht \".\" oder \"..\" lauten.")
+        .arg(name);
 }
 
 QString TVorlage::VorlagenDatei(const QString &name) const

@@ -17,8 +17,14 @@ public:
     TVorlage(kelmirad::RecordSet &query, kelmirad::RecordSet &dcQuery, TVorlageFeld &vorlageFeld, int dbtype);
 
     // The template's number; the row is created (active, letter type "E") when the name is new.
-    // -1 on failure.
+    // The name is stored upper case letter by letter ("ß" stays). -1 on failure and for a name
+    // that is no valid template name.
     int PutVorlage(const QString &vorlagenname);
+    // A template name names a file in the template folder: not blank, no path separator, not
+    // "." or "..". Dots inside a name ("KREDIT..ALT") are allowed.
+    static bool IsValidName(const QString &name);
+    // The message for a name that is no valid template name.
+    static QString InvalidNameText(const QString &name);
     // The name, or "@FAIL@" when there is no such template or on failure; name gets the same.
     QString GetVorlagenname(int vorlagenr, QString &name);
     // -1 when there is no such template or on failure.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringList>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -17,9 +18,27 @@ namespace kelmirad {
 
 namespace {
 
-constexpr qsizetype kStoreBelow = 8 * 1024;
-
 QString key(const QString &part) { return part.toLower(); }
+
+// Pictures in these formats are packed already; deflating them again only costs time.
+bool worthDeflating(const QString &part)
+{
+    static const QStringList packed = {QStringLiteral(".png"), QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".gif")};
+    for (const QString &suffix : packed)
+        if (part.endsWith(suffix, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+// Word packs every part; a letter whose parts were stored would be about twice its size. The
+// fastest level packs these small XML parts as small as the default level does.
+void setCompression(zip_t *archive, zip_uint64_t index, const QString &part)
+{
+    if (worthDeflating(part))
+        zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, 1);
+    else
+        zip_set_file_compression(archive, index, ZIP_CM_STORE, 0);
+}
 
 QString zipErrorText(zip_error_t *error) { return QString::fromUtf8(zip_error_strerror(error)); }
 
@@ -187,12 +206,17 @@ QByteArray DocxPackage::toBytes() const
                 zip_source_free(source);
             fail(QString::fromUtf8(zip_strerror(archive)));
         }
-        // Setting up a deflate stream costs more than packing a few kilobytes saves; small parts
-        // are stored, larger ones packed at a low level, which packs XML nearly as small.
-        if (data.size() < kStoreBelow)
-            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
-        else
-            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+        setCompression(archive, zip_uint64_t(index), m_changedNames.value(k));
+    }
+    // Unchanged parts are copied as they are, unless the template stored them unpacked.
+    for (auto it = m_index.cbegin(); it != m_index.cend(); ++it) {
+        if (m_changed.count(it.key()) || m_removed.contains(it.key()))
+            continue;
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(archive, zip_uint64_t(it.value()), 0, &stat) == 0 && (stat.valid & ZIP_STAT_COMP_METHOD)
+            && stat.comp_method == ZIP_CM_STORE && stat.size > 0 && worthDeflating(it.key()))
+            zip_set_file_compression(archive, zip_uint64_t(it.value()), ZIP_CM_DEFLATE, 1);
     }
     if (zip_close(archive) != 0) {
         const QString reason = QString::fromUtf8(zip_strerror(archive));

@@ -48,6 +48,11 @@ SettingsStore SettingsStore::key(const QString &path) const
     return SettingsStore(m_settings, m_group.isEmpty() ? path : m_group + QLatin1Char('/') + path);
 }
 
+bool SettingsStore::canWrite() const
+{
+    return m_settings->status() == QSettings::NoError && m_settings->isWritable();
+}
+
 QString SettingsStore::fullName(const QString &name) const
 {
     return m_group.isEmpty() ? name : m_group + QLatin1Char('/') + name;

@@ -29,6 +29,9 @@ public:
 
     // A key below this one; it comes into being with its first value.
     SettingsStore key(const QString &path) const;
+    // Whether values can be written under this key now; a key that cannot is one that could not
+    // be opened. All keys live in one file, so they fail together.
+    bool canWrite() const;
     QString path() const { return m_group; }
 
     bool contains(const QString &name) const;

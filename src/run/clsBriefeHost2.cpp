@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DateTimeText.h"
 #include "DokumentTools.h"
+#include "FileLookup.h"
 #include "Interaction.h"
 #include "UtilityErrors.h"
 #include "clsAktionLog.h"
@@ -74,7 +75,7 @@ bool hasSteuerberater()
 // A name that could lead out of the template folder never becomes a template.
 bool escapesTemplateFolder(const QString &name)
 {
-    return name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String(".."));
+    return kelmirad::FileLookup::leadsOutOfFolder(name);
 }
 
 // The letter date of a host row: a date as the database delivers it, or a text in the form the
@@ -690,7 +691,8 @@ int TclsBriefeHost2::Template(bool &typB, QString &mahnstufe, bool &grouped)
     const QString name = Trimmed(xColumns->briefName);
     if (escapesTemplateFolder(name))
         return Fail(134,
-                    QStringLiteral("Ungültiger Vorlagenname \"%1\" in den Hostdaten: ein Vorlagenname darf weder \"/\" oder \"\\\" noch \"..\" enthalten.")
+                    QStringLiteral("Ungültiger Vorlagenname \"%1\" in den Hostdaten: ein Vorlagenname darf kein \"/\" und kein \"\\\" "
+                                   "enthalten und nicht \".\" oder \"..\" lauten.")
                         .arg(name),
                     TSBError::sevError);
     try {
@@ -705,7 +707,7 @@ int TclsBriefeHost2::Template(bool &typB, QString &mahnstufe, bool &grouped)
         // The group names the template whose letters collect the rows; a group without such a
         // template is no group.
         if (!group.isEmpty()) {
-            const int groupNr = cVorlage->GetVorlagenr(group.toUpper());
+            const int groupNr = cVorlage->GetVorlagenr(UpperKeepLetters(group));
             if (groupNr >= 0)
                 vorlagenr = groupNr;
             else

@@ -4,6 +4,7 @@
 #include "DatabaseBackup.h"
 #include "Interaction.h"
 #include "SchemaSource.h"
+#include "tools.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -278,7 +279,7 @@ bool TDataModuleHost::CompactDatabase()
 
 QString TDataModuleHost::MakeBriefUnterlageKey(const QString &briefName, const QString &persNr, const QDateTime &datum)
 {
-    return briefName.toUpper() + QLatin1Char('_') + persNr.toUpper() + QLatin1Char('_') + dayKey(datum);
+    return UpperKeepLetters(briefName) + QLatin1Char('_') + UpperKeepLetters(persNr) + QLatin1Char('_') + dayKey(datum);
 }
 
 int TDataModuleHost::LoadBriefeUnterlagen()

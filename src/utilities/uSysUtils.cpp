@@ -71,6 +71,8 @@ double TSysUtils::TryStrToFloat(const QString &text)
 
 QString TSysUtils::UnDoXMLEscapeDelimiters(const QString &text)
 {
+    if (!text.contains(QLatin1Char('&')))
+        return text;
     QString result = text;
     result.replace(QStringLiteral("&quot;"), QStringLiteral("\""), Qt::CaseInsensitive);
     result.replace(QStringLiteral("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);

@@ -1,3 +1,4 @@
+#include "BaseFolder.h"
 #include "CentralVar.h"
 #include "clsError.h"
 #include "dtaDaten.h"
@@ -7,6 +8,9 @@
 #include "uDBVersion.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -48,6 +52,20 @@ protected:
     TSBError m_error{1, nullptr};
     TestDatabase m_db{GetParam()};
 };
+
+// The rows of a statement, each as its values joined.
+QStringList rows(Database &db, const QString &sql)
+{
+    QStringList result;
+    QSqlQuery q = db.exec(sql);
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << q.value(i).toString();
+        result << values.join(QLatin1Char('|'));
+    }
+    return result;
+}
 
 TEST_P(DataModuleTest, CurrentDatabasePassesTheGateAndOpensEveryTable)
 {
@@ -150,6 +168,14 @@ TEST_P(DataModuleTest, CompactionOnlyForTheFileDatabase)
 {
     TDataModuleDaten data;
     ASSERT_TRUE(data.MyOpenAll());
+    // Rows, some of them taken away again, so that the compaction has room to give back.
+    for (int gst = 1; gst <= 40; ++gst)
+        data.DatabaseDaten.exec(QStringLiteral("INSERT INTO GST (EMPF_GST, GST_Bezeichnung_lang) VALUES (?, ?)"),
+                                {gst, QStringLiteral("Geschäftsstelle %1 \"Süd\" & Söhne").arg(gst)});
+    data.DatabaseDaten.exec(QStringLiteral("DELETE FROM GST WHERE EMPF_GST > 25"));
+    const QStringList gstBefore = rows(data.DatabaseDaten, QStringLiteral("SELECT EMPF_GST, GST_Bezeichnung_lang FROM GST ORDER BY EMPF_GST"));
+    const QStringList iniBefore = rows(data.DatabaseDaten, QStringLiteral("SELECT IniKey, WertAlpha, WertNum FROM Ini ORDER BY IniKey"));
+    ASSERT_EQ(gstBefore.size(), 25);
     if (GetParam() == dbtPostgres) {
         EXPECT_EQ(data.CompactDatabase(), 0);
         EXPECT_TRUE(data.DatabaseDaten.isOpen()) << "the connection is left alone";
@@ -157,6 +183,61 @@ TEST_P(DataModuleTest, CompactionOnlyForTheFileDatabase)
         EXPECT_EQ(data.CompactDatabase(), 1);
         EXPECT_TRUE(data.dbIsRunning);
     }
+    // The data survives, read by the module's connection and by another one.
+    EXPECT_EQ(rows(data.DatabaseDaten, QStringLiteral("SELECT EMPF_GST, GST_Bezeichnung_lang FROM GST ORDER BY EMPF_GST")), gstBefore);
+    EXPECT_EQ(rows(m_db.db(), QStringLiteral("SELECT EMPF_GST, GST_Bezeichnung_lang FROM GST ORDER BY EMPF_GST")), gstBefore);
+    EXPECT_EQ(rows(data.DatabaseDaten, QStringLiteral("SELECT IniKey, WertAlpha, WertNum FROM Ini ORDER BY IniKey")), iniBefore);
+    data.QueryGST.setCommandText(QStringLiteral("SELECT * FROM GST WHERE EMPF_GST = ?"), {25});
+    ASSERT_NO_THROW(data.QueryGST.open());
+    ASSERT_TRUE(data.QueryGST.first());
+    EXPECT_EQ(data.QueryGST.value(QStringLiteral("GST_Bezeichnung_lang")).toString(), QStringLiteral("Geschäftsstelle 25 \"Süd\" & Söhne"));
+}
+
+TEST_P(DataModuleTest, AcceptedUpdateSavesTheDatabaseAndRunsTheUpdaterOnItReopened)
+{
+    QTemporaryDir programFolder;
+    setBaseFolder(programFolder.path());
+    setIni(9, QStringLiteral("130101"), QVariant());
+    m_db.db().exec(QStringLiteral("INSERT INTO GST (EMPF_GST, GST_Bezeichnung_lang) VALUES (7, 'Vor dem Update')"));
+
+    TDataModuleDaten data;
+    int calls = 0;
+    QString backup;
+    QString seen;
+    data.setSchemaUpdater([&](const QString &backupFile, SplashScreen *) {
+        ++calls;
+        backup = backupFile;
+        QSqlQuery q = data.DatabaseDaten.exec(QStringLiteral("SELECT GST_Bezeichnung_lang FROM GST WHERE EMPF_GST = 7"));
+        seen = q.next() ? q.value(0).toString() : QString();
+        data.DatabaseDaten.exec(QStringLiteral("UPDATE Ini SET WertAlpha = ? WHERE IniKey = 9"), {TDataModuleDaten::SchemaVersion});
+        return true;
+    });
+    ASSERT_TRUE(data.MyOpenDB(nullptr));
+    m_ui.pushConfirm(true);
+    bool terminate = false;
+    EXPECT_TRUE(data.MyOpenIniTable(terminate));
+
+    EXPECT_TRUE(m_ui.hasShown(QStringLiteral("Datenbankaktualisierung notwendig. \nSoll diese jetzt gestartet werden?")));
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(seen, QStringLiteral("Vor dem Update")) << "the updater works on the reopened database";
+    EXPECT_EQ(iniAlpha(9), TDataModuleDaten::SchemaVersion);
+    EXPECT_TRUE(terminate) << "the program ends after the update";
+    EXPECT_TRUE(data.terminateRequested());
+    EXPECT_TRUE(m_ui.texts("error").isEmpty()) << m_ui.texts().join("|").toStdString();
+    EXPECT_EQ(m_ui.texts("information"), QStringList{QStringLiteral("Programm wird beendet.")});
+
+    // The copy taken before holds the database as it was.
+    ASSERT_FALSE(backup.isEmpty());
+    ASSERT_TRUE(QFileInfo(backup).size() > 0) << backup.toStdString();
+    if (GetParam() == dbtSqlite) {
+        Database copy(QStringLiteral("backup-check"));
+        ConnectionSettings settings;
+        settings.file = backup;
+        ASSERT_TRUE(copy.open(settings));
+        EXPECT_EQ(rows(copy, QStringLiteral("SELECT WertAlpha FROM Ini WHERE IniKey = 9")), QStringList{QStringLiteral("130101")});
+        EXPECT_EQ(rows(copy, QStringLiteral("SELECT GST_Bezeichnung_lang FROM GST WHERE EMPF_GST = 7")), QStringList{QStringLiteral("Vor dem Update")});
+    }
+    setBaseFolder(QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DataModuleTest, ::testing::Values(int(dbtSqlite), int(dbtPostgres)), kelmirad::test::backendName);

@@ -297,6 +297,38 @@ TEST_P(EntityTest, ImportReadsOldDoublyEscapedFilesAndBooleanWords)
     EXPECT_TRUE(query.value("Name").toString().isEmpty());
 }
 
+TEST_P(EntityTest, ImportTurnsReferencesBackAsTheArchiveImportDoes)
+{
+    RecordSet query(m_db.db(), QStringLiteral("QueryPerson"));
+    TclsPerson person(query, GetParam());
+    m_db.db().exec(QStringLiteral("DELETE FROM Person"));
+    person.BuildSQL();
+    // The attribute values as the XML parser hands them over, and the texts stored.
+    const struct {
+        const char *attribute;
+        const char *stored;
+    } cases[] = {
+        {"&amp;QUOT;Bank&amp;Quot;", "\"Bank\""},   // references in any case
+        {"&amp;amp;lt;b&amp;amp;gt;", "<b>"},       // "&amp;" first, so "&amp;lt;" becomes "<"
+        {"O&amp;apos;Brien &amp; Co", "O'Brien & Co"},
+        {"&lt;GmbH&gt; &quot;neu&quot;", "<GmbH> \"neu\""},
+    };
+    std::string xml = "<Person>";
+    int id = 20;
+    for (const auto &c : cases)
+        xml += "<P PersonID=\"" + std::to_string(id++) + "\" Name=\"" + c.attribute + "\"/>";
+    xml += "</Person>";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(xml.c_str()));
+    ASSERT_EQ(person.XMLImportAll(doc, doc.child("Person"), mShowError), 1);
+    id = 20;
+    for (const auto &c : cases) {
+        QSqlQuery q = m_db.db().exec(QStringLiteral("SELECT Name FROM Person WHERE PersonID = ?"), {id++});
+        ASSERT_TRUE(q.next()) << c.attribute;
+        EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(c.stored)) << c.attribute;
+    }
+}
+
 TEST_P(EntityTest, SilentImportSkipsRowsButCountsAndReportsThem)
 {
     RecordSet query(m_db.db(), QStringLiteral("QueryPerson"));

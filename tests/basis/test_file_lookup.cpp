@@ -22,6 +22,7 @@ TEST(FileLookup, FindsNamesWithoutRegardToCase)
     touch(dir.filePath("Einzel.docx"));
     touch(dir.filePath("Unterschrift/Müller Jörg.png"));
     touch(dir.filePath("infotext/Grundbuch.DOCX"));
+    touch(dir.filePath("Mahnung_äöüß.docx"));
 
     struct Case {
         const char *asked;
@@ -31,6 +32,8 @@ TEST(FileLookup, FindsNamesWithoutRegardToCase)
         {"einzel.DOCX", "Einzel.docx"},
         {"UNTERSCHRIFT/MÜLLER JÖRG.PNG", "Unterschrift/Müller Jörg.png"},
         {"Infotext\\grundbuch.docx", "infotext/Grundbuch.DOCX"},
+        {"MAHNUNG_ÄÖÜß.DOCX", "Mahnung_äöüß.docx"},
+        {"MAHNUNG_ÄÖÜSS.docx", nullptr},
         {"Einzel", nullptr},
         {"Unterschrift", nullptr},
         {"", nullptr},
@@ -57,10 +60,14 @@ TEST(FileLookup, ExactSpellingWinsOverAnotherCase)
 
 TEST(FileLookup, PlainNamesStayInsideTheirFolder)
 {
-    for (const char *name : {"Einzelbrief", "Brief 2024", "Mahnung-1"})
+    for (const char *name : {"Einzelbrief", "Brief 2024", "Mahnung-1", "KREDIT..ALT", "..KREDIT", "KREDIT.."})
         EXPECT_TRUE(FileLookup::isPlainName(QString::fromUtf8(name))) << name;
     for (const char *name : {"../Einzel", "a/b", "a\\b", "..", ".", "  "})
         EXPECT_FALSE(FileLookup::isPlainName(QString::fromUtf8(name))) << name;
+    for (const char *name : {"../Einzel", "..\\Einzel", "a/b", " .. ", "."})
+        EXPECT_TRUE(FileLookup::leadsOutOfFolder(QString::fromUtf8(name))) << name;
+    for (const char *name : {"KREDIT..ALT", "", "Einzel"})
+        EXPECT_FALSE(FileLookup::leadsOutOfFolder(QString::fromUtf8(name))) << name;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "ScriptedInteraction.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -231,7 +232,31 @@ TEST_F(RegistryTest, OnlyAColumnNamePrefixIsTakenAsKundePrefix)
         registry.SettingsRead();
         EXPECT_EQ(CentralVar().KundePrefix, QString::fromUtf8(taken)) << stored;
         EXPECT_TRUE(CentralVar().OrderSammel.endsWith(QString::fromUtf8(taken) + QStringLiteral("KUNDE_PERS_NR")));
+        // The settings file shows the prefix in use.
+        EXPECT_EQ(raw()->value(QStringLiteral("KundePrefix")).toString(), QString::fromUtf8(taken)) << stored;
     }
+    raw()->remove(QStringLiteral("KundePrefix"));
+    registry.SettingsRead();
+    EXPECT_EQ(CentralVar().KundePrefix, QStringLiteral("§18_"));
+    EXPECT_EQ(raw()->value(QStringLiteral("KundePrefix")).toString(), QStringLiteral("§18_")) << "a missing prefix is written";
+}
+
+TEST_F(RegistryTest, TheTenantKeyOpensItsWindowAndDataCenterKeys)
+{
+    {
+        TSBRegistry registry = tenant(QStringLiteral("Mandant002"));
+        EXPECT_EQ(registry.DCReg().path(), QStringLiteral("Mandant002/DC"));
+        EXPECT_TRUE(m_ui.texts("warning").isEmpty()) << m_ui.texts().join(" | ").toStdString();
+    }
+    // The store can no longer be written: each key that cannot be opened is reported.
+    std::optional<SettingsStore> base = SettingsStore::openBase();
+    ASSERT_TRUE(base);
+    ASSERT_TRUE(QFile::remove(storeFile()) || !QFile::exists(storeFile()));
+    ASSERT_TRUE(QDir().mkpath(storeFile()));
+    TSBRegistry registry(base->key(QStringLiteral("Mandant002")));
+    EXPECT_EQ(m_ui.texts("warning"), (QStringList{QStringLiteral("Registrywert Teil 1 kann nicht initialisiert werden."),
+                                                 QStringLiteral("Registrywert Teil 2 kann nicht initialisiert werden."),
+                                                 QStringLiteral("Registrywert Teil 3 kann nicht initialisiert werden.")}));
 }
 
 TEST_F(RegistryTest, AnUnreadablePasswordIsNoPassword)

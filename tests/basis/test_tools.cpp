@@ -179,6 +179,34 @@ TEST(TextHelpers, CleaningKeepsPlainLettersAndDigits)
     EXPECT_EQ(Replace("a.b.c", QLatin1Char('.'), QLatin1Char('/')), "a/b/c");
 }
 
+TEST(TextHelpers, UpperCaseKeepsEveryLetterAndCaseIsIgnoredLetterByLetter)
+{
+    const struct {
+        const char *text;
+        const char *upper;
+    } uppers[] = {
+        {"Mahnung_äöüß", "MAHNUNG_ÄÖÜß"},
+        {"straße 1", "STRAßE 1"},
+        {"KREDIT..alt", "KREDIT..ALT"},
+        {"", ""},
+    };
+    for (const auto &c : uppers)
+        EXPECT_EQ(UpperKeepLetters(QString::fromUtf8(c.text)), QString::fromUtf8(c.upper)) << c.text;
+
+    const struct {
+        const char *a;
+        const char *b;
+        bool same;
+    } pairs[] = {
+        {"MAHNUNG_ÄÖÜß", "mahnung_äöüß", true},
+        {"STRAßE", "STRAẞE", true},
+        {"STRAßE", "STRASSE", false},
+        {"Einzel", "EINZEL ", false},
+    };
+    for (const auto &c : pairs)
+        EXPECT_EQ(SameTextIgnoringCase(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.same) << c.a << " / " << c.b;
+}
+
 TEST(TextHelpers, LineBreaksBecomeParagraphBreaksOfWord)
 {
     QString text = QStringLiteral("Zeile 1\r\nZeile 2\rZeile 3\n");

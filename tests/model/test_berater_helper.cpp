@@ -58,6 +58,8 @@ TEST_P(BeraterHelperTest, AddressesPassSyntaxAndAllowedDomains)
         QString message = QStringLiteral("old");
         EXPECT_EQ(helper.CheckEMailAdress(QString::fromUtf8(c.address), message), c.message.isEmpty()) << c.address;
         EXPECT_EQ(message, c.message) << c.address;
+        // The mail classes ask the settings, which apply the same rule.
+        EXPECT_EQ(SBIni->ValidDomain(QString::fromUtf8(c.address)), c.message.isEmpty()) << c.address;
     }
 }
 
@@ -69,6 +71,8 @@ TEST_P(BeraterHelperTest, WithoutDomainListOnlyTheSupportDomainPasses)
     EXPECT_TRUE(helper.CheckEMailAdress(QStringLiteral("jo@Support.Example"), message));
     EXPECT_FALSE(helper.CheckEMailAdress(QStringLiteral("jo@bank.example"), message));
     EXPECT_EQ(message, Domain);
+    EXPECT_TRUE(SBIni->ValidDomain(QStringLiteral("jo@Support.Example")));
+    EXPECT_FALSE(SBIni->ValidDomain(QStringLiteral("jo@bank.example")));
 }
 
 TEST(BeraterHelper, OneOfTwoAddressesIsEnough)

@@ -214,6 +214,45 @@ TEST_P(TemplateTest, PutVorlageCreatesUpperCaseNamesWithTheNextNumber)
     EXPECT_TRUE(memo.lines.isEmpty()) << memo.lines.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_P(TemplateTest, NamesKeepTheirLettersAndFindTheirFiles)
+{
+    saveTemplate(QStringLiteral("Mahnung_äöüß.docx"), plainLetter(QStringLiteral("{Anrede}")));
+    const int sharp = vorlage->PutVorlage(QStringLiteral(" Mahnung_äöüß "));
+    ASSERT_GT(sharp, 0) << memo.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(sharp, QStringLiteral("Vorlagename")).toString(), QStringLiteral("MAHNUNG_ÄÖÜß"));
+    EXPECT_EQ(vorlage->PutVorlage(QStringLiteral("mahnung_ÄÖÜß")), sharp);
+    // "SS" is another name, as it is another file.
+    const int doubleS = vorlage->PutVorlage(QStringLiteral("Mahnung_ÄÖÜSS"));
+    EXPECT_GT(doubleS, 0);
+    EXPECT_NE(doubleS, sharp);
+    EXPECT_EQ(stored(doubleS, QStringLiteral("Vorlagename")).toString(), QStringLiteral("MAHNUNG_ÄÖÜSS"));
+
+    // After a restart the stored names are found again, and the check finds the file of "ß".
+    makeClasses();
+    EXPECT_EQ(vorlage->GetVorlagenr(QStringLiteral("MAHNUNG_ÄÖÜß")), sharp);
+    EXPECT_EQ(vorlage->Plausi(false, false), -1) << "the file of MAHNUNG_ÄÖÜSS is missing";
+    EXPECT_TRUE(memoHas(QStringLiteral("  Vorlage MAHNUNG_ÄÖÜSS ist in der Vorlagen-Tabelle hinterlegt, aber im Vorlagen-Ordner nicht mehr vorhanden.")))
+        << memo.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(memoHas(QStringLiteral("  Vorlage MAHNUNG_ÄÖÜß ist in der Vorlagen-Tabelle hinterlegt")));
+    EXPECT_EQ(rowsOf(sharp), Rows({"1:Spk_Name", "2:Ber_Name", "5:Anrede"})) << "inventoried from Mahnung_äöüß.docx";
+}
+
+TEST_P(TemplateTest, ANameMustNameAFileInsideTheTemplateFolder)
+{
+    const int dotted = vorlage->PutVorlage(QStringLiteral("Kredit..Alt"));
+    EXPECT_GT(dotted, 0) << "dots inside a name are allowed";
+    EXPECT_EQ(stored(dotted, QStringLiteral("Vorlagename")).toString(), QStringLiteral("KREDIT..ALT"));
+    EXPECT_TRUE(memo.lines.isEmpty()) << memo.lines.join(QLatin1Char('\n')).toStdString();
+
+    for (const QString &name : {QStringLiteral("../AUSSEN"), QStringLiteral(".."), QStringLiteral("."), QStringLiteral("Briefe/KREDIT"),
+                                QStringLiteral("Briefe\\KREDIT"), QStringLiteral("   ")}) {
+        memo.lines.clear();
+        EXPECT_EQ(vorlage->PutVorlage(name), -1) << name.toStdString();
+        EXPECT_TRUE(memoHas(TVorlage::InvalidNameText(name.trimmed()))) << memo.lines.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Vorlage")).toInt(), 1) << "nothing else was stored";
+}
+
 TEST_P(TemplateTest, InventarRecordsTheFieldsOfEachSection)
 {
     struct Case {

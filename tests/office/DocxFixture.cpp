@@ -147,10 +147,16 @@ QByteArray DocxFixture::bytes() const
                        "</w:body></w:document>")
             .arg(QLatin1String(namespaces()), m_body, m_references.join(QString()), m_sectPr)
             .toUtf8();
-    return zip(entries);
+    return zip(entries, m_stored);
 }
 
-QByteArray DocxFixture::zip(const std::map<QString, QByteArray> &entries)
+DocxFixture &DocxFixture::storedUncompressed()
+{
+    m_stored = true;
+    return *this;
+}
+
+QByteArray DocxFixture::zip(const std::map<QString, QByteArray> &entries, bool stored)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -169,10 +175,13 @@ QByteArray DocxFixture::zip(const std::map<QString, QByteArray> &entries)
     };
     for (const auto &[name, data] : entries) {
         zip_source_t *source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
-        if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) < 0) {
+        const zip_int64_t index = source ? zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0) {
             zip_source_free(source);
             fail();
         }
+        if (stored)
+            zip_set_file_compression(archive, zip_uint64_t(index), ZIP_CM_STORE, 0);
     }
     // libzip reads the entries' buffers only now.
     if (zip_close(archive) != 0)
@@ -198,6 +207,22 @@ void DocxFixture::save(const QString &path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes()) < 0 || !file.commit())
         throw std::runtime_error("cannot write fixture");
+}
+
+std::map<QString, DocxFixture::PartStat> DocxFixture::partStats(const QString &path)
+{
+    int error = 0;
+    zip_t *archive = zip_open(path.toUtf8().constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        throw std::runtime_error("cannot open package");
+    std::map<QString, PartStat> stats;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(archive, 0); ++i) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive, zip_uint64_t(i), 0, &stat) == 0)
+            stats[QString::fromUtf8(stat.name)] = {stat.comp_method == ZIP_CM_DEFLATE, qint64(stat.size), qint64(stat.comp_size)};
+    }
+    zip_discard(archive);
+    return stats;
 }
 
 QByteArray DocxFixture::readPart(const QString &path, const QString &part)

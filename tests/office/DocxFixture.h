@@ -39,6 +39,9 @@ public:
     // A part whose content type is given by its extension, as Word does for pictures and macros.
     DocxFixture &defaultPart(const QString &name, const QByteArray &data, const QString &contentType);
 
+    // Every part stored without compression, as some tools write packages.
+    DocxFixture &storedUncompressed();
+
     QByteArray bytes() const;
     // Throws std::runtime_error when the file cannot be written.
     void save(const QString &path) const;
@@ -47,7 +50,14 @@ public:
     static QByteArray readPart(const QString &path, const QString &part);
     static bool hasPart(const QString &path, const QString &part);
     // A ZIP archive of exactly these entries, for packages the builder would not make.
-    static QByteArray zip(const std::map<QString, QByteArray> &entries);
+    static QByteArray zip(const std::map<QString, QByteArray> &entries, bool stored = false);
+    // How each part of a saved package lies in the archive.
+    struct PartStat {
+        bool deflated = false;
+        qint64 size = 0;
+        qint64 packedSize = 0;
+    };
+    static std::map<QString, PartStat> partStats(const QString &path);
 
 private:
     DocxFixture &headerFooter(const char *kind, const QString &type, const QString &xml);
@@ -61,6 +71,7 @@ private:
     QStringList m_rels;
     QStringList m_references;
     int m_headerFooterCount = 0;
+    bool m_stored = false;
 };
 
 // Paragraph texts of a part's story, joined by "|"; the text of every w:t, "<br>" for line breaks,

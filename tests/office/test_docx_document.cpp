@@ -159,6 +159,41 @@ TEST_F(DocxDocumentTest, SavedDocumentReopensWithChangesAndUntouchedPartsAsTheyW
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files).size(), 3);
 }
 
+TEST_F(DocxDocumentTest, SavedPartsArePackedExceptPicturesThatArePackedAlready)
+{
+    const QString paragraph = QStringLiteral("<w:p><w:r><w:t>{Spk_Name} und {Name}, wie immer wieder {Name}</w:t></w:r></w:p>");
+    QByteArray picture("\x89PNG", 4);
+    picture.append(QByteArray(2000, 'x'));
+    // A template written by a tool that stores its parts unpacked.
+    DocxFixture()
+        .header(QStringLiteral("default"), paragraph)
+        .body(paragraph.repeated(20))
+        .part(QStringLiteral("word/media/image1.png"), picture, QStringLiteral("image/png"))
+        .storedUncompressed()
+        .save(path(QStringLiteral("vorlage.docx")));
+    for (const auto &[name, stat] : DocxFixture::partStats(path(QStringLiteral("vorlage.docx"))))
+        ASSERT_FALSE(stat.deflated) << name.toStdString();
+
+    auto document = DocxDocument::open(path(QStringLiteral("vorlage.docx")));
+    document->story(DocxSection::FollowingHeader)->replacePlaceholder(QStringLiteral("Spk_Name"), QStringLiteral("Sparkasse Nordhafen"));
+    document->body().replacePlaceholder(QStringLiteral("Name"), QStringLiteral("Meier"));
+    document->saveAs(path(QStringLiteral("brief.docx")));
+
+    const auto stats = DocxFixture::partStats(path(QStringLiteral("brief.docx")));
+    ASSERT_TRUE(stats.count(QStringLiteral("word/header1.xml"))) << "the changed header";
+    for (const auto &[name, stat] : stats) {
+        if (name.endsWith(QLatin1String(".png"))) {
+            EXPECT_FALSE(stat.deflated) << name.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(stat.deflated) << name.toStdString();
+        EXPECT_LT(stat.packedSize, stat.size) << name.toStdString();
+    }
+    EXPECT_EQ(DocxFixture::readPart(path(QStringLiteral("brief.docx")), QStringLiteral("word/media/image1.png")), picture);
+    EXPECT_TRUE(storyText(DocxFixture::readPart(path(QStringLiteral("brief.docx")), QStringLiteral("word/document.xml")))
+                    .startsWith(QStringLiteral("{Spk_Name} und Meier, wie immer wieder Meier|")));
+}
+
 TEST_F(DocxDocumentTest, ExtensionDecidesBetweenDocumentAndTemplate)
 {
     DocxFixture().mainContentType(kTemplateType).save(path(QStringLiteral("einzel.dotx")));

@@ -102,6 +102,9 @@ TEST(DocxLibreOffice, FilledLetterConvertsWithItsPagesAndProtection)
     letter->saveAs(QDir(folder).filePath(QStringLiteral("offen.docx")));
     letter->protectReadOnly(QStringLiteral("dornalk"));
     letter->saveAs(QDir(folder).filePath(QStringLiteral("brief.docx")));
+    // Its parts are packed as Word packs them, except the picture, which is packed already.
+    for (const auto &[name, stat] : DocxFixture::partStats(QDir(folder).filePath(QStringLiteral("brief.docx"))))
+        EXPECT_EQ(stat.deflated, !name.endsWith(QLatin1String(".png"))) << name.toStdString();
 
     ASSERT_TRUE(convert(office, folder, QStringLiteral("pdf"), {QDir(folder).filePath(QStringLiteral("brief.docx"))}));
     const QString pdf = QDir(folder).filePath(QStringLiteral("brief.pdf"));

@@ -4,7 +4,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -199,11 +201,38 @@ TEST_P(HostModuleTest, RecordCountsOfTheLetterTables)
     EXPECT_THROW(host->RecordCount(mSammeldruck), DatabaseError);
 }
 
+// Every row of a table, each as its values joined, in a fixed order.
+QStringList contents(Database &db, const QString &table)
+{
+    QStringList rows;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT * FROM ") + table);
+    while (q.next()) {
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i)
+            values << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        rows << values.join(QLatin1Char('|'));
+    }
+    rows.sort();
+    return rows;
+}
+
 TEST_P(HostModuleTest, CompactionKeepsTheConnectionAsItWas)
 {
     const HostData data = deliver(smallDelivery(30));
+    // Rows taken away leave room that the compaction gives back.
+    db().exec(QStringLiteral("DELETE FROM ZOZ18Einzelbrief_T WHERE EMPF_PERS_NR = ?"), {data.einzel.first().text(QStringLiteral("EMPF_PERS_NR"))});
+    QMap<QString, QStringList> before;
+    for (const QString &table : {Einzel, Sammel, Papiere})
+        before[table] = contents(db(), table);
+    ASSERT_FALSE(before[Papiere].isEmpty());
     ASSERT_TRUE(host->MyOpenAll());
     EXPECT_TRUE(host->CompactDatabase());
+    // The data survives, as the module and another connection read it.
+    for (const QString &table : {Einzel, Sammel, Papiere}) {
+        EXPECT_EQ(contents(host->DataBaseHost, table), before[table]) << table.toStdString();
+        EXPECT_EQ(contents(db(), table), before[table]) << table.toStdString();
+    }
+    EXPECT_EQ(host->LoadBriefeUnterlagen(), 1);
     EXPECT_TRUE(host->DataBaseHost.isOpen());
     EXPECT_TRUE(host->dbIsRunning);
     EXPECT_TRUE(host->QueryEinzelbrief.isOpen());

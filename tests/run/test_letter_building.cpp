@@ -363,15 +363,15 @@ TEST_P(LetterBuilding, CustomerColumnsCarryThePrefixOfTheSettings)
 
 TEST_P(LetterBuilding, ATemplateNameThatLeadsOutOfTheTemplateFolderIsRefused)
 {
-    for (const QString &name : {QStringLiteral("../KREDIT"), QStringLiteral("Briefe/KREDIT"), QStringLiteral("..\\KREDIT")}) {
+    for (const QString &name : {QStringLiteral("../KREDIT"), QStringLiteral("Briefe/KREDIT"), QStringLiteral("..\\KREDIT"), QStringLiteral("..")}) {
         SCOPED_TRACE(name.toStdString());
         hostDb().exec(QStringLiteral("DELETE FROM ZOZ18Einzelbrief_T"));
         LetterRow row;
         row.briefName = name;
         writeHost({row.toRow()}, {}, {});
         EXPECT_EQ(build(mEinzeldruck), -1);
-        EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Ungültiger Vorlagenname \"%1\" in den Hostdaten: ein Vorlagenname darf weder \"/\" oder "
-                                           "\"\\\" noch \"..\" enthalten.")
+        EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Ungültiger Vorlagenname \"%1\" in den Hostdaten: ein Vorlagenname darf kein \"/\" und "
+                                           "kein \"\\\" enthalten und nicht \".\" oder \"..\" lauten.")
                                 .arg(name)))
             << memoText().toStdString();
         EXPECT_EQ(count(QStringLiteral("Vorlage")), 0);

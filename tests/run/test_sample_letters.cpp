@@ -1,0 +1,122 @@
+// The sample databases of a first start make letters that reach the demo advisers and clerks.
+#include "CentralVar.h"
+#include "MainDatabaseFixture.h"
+#include "SampleDatabases.h"
+#include "SchemaSource.h"
+#include "clsAktionLog.h"
+#include "clsAktionen.h"
+#include "clsBriefeHost2.h"
+#include "clsIni.h"
+#include "dtaHost.h"
+#include "uProgramClasses.h"
+
+#include <QDir>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kelmirad;
+using kelmirad::test::MemoLines;
+
+namespace {
+
+QSet<int> numbers(Database &db, const QString &sql, int run)
+{
+    QSet<int> result;
+    QSqlQuery q = db.exec(sql, {run});
+    while (q.next())
+        result.insert(q.value(0).toInt());
+    return result;
+}
+
+std::string show(const QSet<int> &set)
+{
+    QStringList list;
+    for (const int n : set)
+        list << QString::number(n);
+    list.sort();
+    return list.join(QStringLiteral(", ")).toStdString();
+}
+
+TEST(SampleLetters, TheDemoLettersGoToTheDemoAdvisersAndClerks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ScriptedInteraction ui;
+    setInteraction(&ui);
+    MemoLines memo;
+    TSBError error(1, &memo);
+    error.SetInteractive(false);
+    cError = &error;
+
+    // The files as the first start makes them, and the settings it writes for them.
+    const QString mainFile = SampleDatabases::mainFile(dir.path());
+    const QString hostFile = SampleDatabases::hostFile(dir.path());
+    QString why;
+    ASSERT_TRUE(SampleDatabases::create(mainFile, hostFile, &why)) << why.toStdString();
+    TCentralVar &cv = CentralVar();
+    cv = TCentralVar();
+    cv.dbtype = dbtSqlite;
+    cv.MDBFile = mainFile;
+    cv.MDBHostFile = hostFile;
+    cv.TableNameEinzel = QStringLiteral("ZOZ18Einzelbrief_T");
+    cv.TableNameSammel = QStringLiteral("ZOZ18Sammelbrief_T");
+    cv.TableNameBriefUnterlagen = QStringLiteral("Brief_Unterlagen_T");
+    cv.KundePrefix = QStringLiteral("§18_");
+    cv.ActualUser = QStringLiteral("demo");
+    cv.ActualComputer = QStringLiteral("demorechner");
+    cv.ActualDate = QDate::currentDate().toString(Qt::ISODate);
+
+    {
+        TDataModuleDaten data;
+        SchemaSource::registerMainSpellings(data.DatabaseDaten);
+        ASSERT_TRUE(data.MyOpenAll()) << ui.texts().join(QStringLiteral(" | ")).toStdString();
+        DataModuleDaten = &data;
+        TDataModuleHost host;
+        DataModuleHost = &host;
+        {
+            TProgramClasses classes;
+            classes.CreateModules();
+            classes.CreateSettings();
+            ASSERT_EQ(SBIni->xBaseSettings.xFolderArchiv->Write(dir.filePath(QStringLiteral("Archiv/"))), 1);
+            ASSERT_EQ(SBIni->xBaseSettings.xFolderVorlage->Write(dir.filePath(QStringLiteral("Vorlagen/"))), 1);
+            ASSERT_EQ(SBIni->xSystemSettings.xWordExt->Write(QStringLiteral(".docx")), 1);
+            // The demo clerks are there for the clerk module, switched on here to try them.
+            ASSERT_EQ(SBIni->xSBModulSettings.xModulActive->Write(true), 1);
+            classes.CreateClasses(dir.path());
+
+            const int run = cAktion->CreateAktion(QStringLiteral("Demolauf"), cv.ActualUser, false, cv.ActualComputer);
+            ASSERT_GT(run, 0);
+            ASSERT_EQ(cAktionLog->SetAktionsnummer(run), 1);
+            ASSERT_TRUE(host.MyOpenAll()) << host.xErrorText.toStdString();
+            host.LoadBriefeUnterlagen();
+            for (const TModeDruck kind : {mEinzeldruck, mSammeldruck})
+                ASSERT_GT(cBriefeHost2->GetData(run, kind), 0) << memo.lines.join(QLatin1Char('\n')).toStdString();
+
+            Database &db = data.DatabaseDaten;
+            const QSet<int> advisers = {9950101, 9950102, 9950201};
+            const QSet<int> clerks = {9950001, 9950002};
+            // -1: the customer's adviser is the letter's own and not named again.
+            const QSet<int> customerAdvisersAllowed = advisers + QSet<int>{-1};
+            const QSet<int> letterAdvisers = numbers(db, QStringLiteral("SELECT DISTINCT Beraternr FROM Dokument WHERE Aktionsnummer = ?"), run);
+            const QSet<int> letterClerks =
+                numbers(db, QStringLiteral("SELECT DISTINCT Sachbearbeiternr FROM Dokument WHERE Aktionsnummer = ?"), run);
+            const QSet<int> customerAdvisers = numbers(
+                db, QStringLiteral("SELECT DISTINCT k.KDBeraternr FROM DokumentKunde k JOIN Dokument d ON d.DokumentID = k.DokumentID WHERE d.Aktionsnummer = ?"),
+                run);
+            ASSERT_FALSE(letterAdvisers.isEmpty());
+            EXPECT_TRUE(advisers.contains(letterAdvisers)) << show(letterAdvisers);
+            EXPECT_TRUE(clerks.contains(letterClerks)) << show(letterClerks);
+            EXPECT_TRUE(customerAdvisersAllowed.contains(customerAdvisers)) << show(customerAdvisers);
+            EXPECT_TRUE(memo.lines.isEmpty()) << memo.lines.join(QLatin1Char('\n')).toStdString();
+            EXPECT_GE(letterAdvisers.size(), 2) << "the delivery spreads over the demo advisers";
+        }
+        DataModuleHost = nullptr;
+        DataModuleDaten = nullptr;
+    }
+    cError = nullptr;
+    setInteraction(nullptr);
+    cv = TCentralVar();
+}
+
+} // namespace
