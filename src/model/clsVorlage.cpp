@@ -128,8 +128,10 @@ void TVorlage::CancelQuietly()
 int TVorlage::PutVorlage(const QString &vorlagenname)
 {
     const QString given = vorlagenname.trimmed();
-    if (!IsValidName(given))
-        return Log(102, InvalidNameText(given), TSBError::sevError);
+    if (!IsValidName(given)) {
+        ReportLine(TSBError::sevError, UnitVorlage, 102, InvalidNameText(given));
+        return -1;
+    }
     // Letter by letter, so that "ß" stays and the name still names its file.
     const QString name = UpperKeepLetters(given);
     if (VorlagenCache->Locate(QStringLiteral("Vorlagename"), name) >= 0)
