@@ -323,7 +323,11 @@ int TDataModuleHost::LoadBriefeUnterlagen()
                     throw DatabaseError(BadValueText(table, QueryBriefUnterlagen.recNo() + 1, columns[column], value,
                                                       QStringLiteral("Der Wert ist länger als die erlaubten %1 Zeichen.").arg(width)));
             }
-            const QDateTime datum = kelmirad::Database::normalise(QueryBriefUnterlagen.value(5), QMetaType::QDateTime).toDateTime();
+            // A date the record set could not read stays text: its papers would meet no letter.
+            const QVariant created = kelmirad::Database::normalise(QueryBriefUnterlagen.value(5), QMetaType::QDateTime);
+            if (!created.isNull() && created.typeId() != QMetaType::QDateTime)
+                throw DatabaseError(BadValueText(table, QueryBriefUnterlagen.recNo() + 1, columns[5], created, QStringLiteral("Der Wert ist kein Datum.")));
+            const QDateTime datum = created.toDateTime();
             const QString key = MakeBriefUnterlageKey(QueryBriefUnterlagen.value(0).toString().trimmed(),
                                                       normalisedPersNr(QueryBriefUnterlagen.value(1).toString()), datum);
             TBriefUnterlagenList &list = FBriefeUnterlage[key];

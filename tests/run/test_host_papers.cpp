@@ -153,16 +153,20 @@ TEST_P(HostPapers, APaperRowThatMakesNoPaperIsNamedAndNothingLoads)
     const struct {
         QVariant name;
         QString stichtag;
+        QVariant created;
         // SQLite keeps what the server refuses to store in the host's own schema.
         bool sqliteOnly;
         QString message;
     } cases[] = {
-        {QVariant(QMetaType::fromType<QString>()), QStringLiteral("30.04.2024"), false,
+        {QVariant(QMetaType::fromType<QString>()), QStringLiteral("30.04.2024"), LetterDay, false,
          QStringLiteral("Spalte \"UTLG_NAME\", Wert NULL: Der Wert fehlt.")},
-        {QStringLiteral("  "), QStringLiteral("30.04.2024"), false, QStringLiteral("Spalte \"UTLG_NAME\", Wert \"  \": Der Wert fehlt.")},
-        {QStringLiteral("Selbstauskunft"), QString(51, QLatin1Char('3')), true,
+        {QStringLiteral("  "), QStringLiteral("30.04.2024"), LetterDay, false,
+         QStringLiteral("Spalte \"UTLG_NAME\", Wert \"  \": Der Wert fehlt.")},
+        {QStringLiteral("Selbstauskunft"), QString(51, QLatin1Char('3')), LetterDay, true,
          QStringLiteral("Spalte \"UTLG_STICHTAG\", Wert \"%1\": Der Wert ist länger als die erlaubten 50 Zeichen.")
              .arg(QString(51, QLatin1Char('3')))},
+        {QStringLiteral("Selbstauskunft"), QStringLiteral("30.04.2024"), QStringLiteral("5.13.2024"), true,
+         QStringLiteral("Spalte \"BRIEF_ERSTELL_DAT\", Wert \"5.13.2024\": Der Wert ist kein Datum.")},
     };
     ASSERT_TRUE(host->MyOpenAll());
     for (const auto &c : cases) {
@@ -173,7 +177,7 @@ TEST_P(HostPapers, APaperRowThatMakesNoPaperIsNamedAndNothingLoads)
         insert({{"KREDIT1", "2001-02-03-10.11.12.000001", "Gehaltsnachweise", "31.12.2023", "N", LetterDay}});
         db().exec(QStringLiteral("INSERT INTO Brief_Unterlagen_T (IDV_BRIEF_NAME, PERS_NR, UTLG_NAME, UTLG_STICHTAG, UTLG_ANFD_AKT_KZ, "
                                  "BRIEF_ERSTELL_DAT) VALUES (?, ?, ?, ?, ?, ?)"),
-                  {QStringLiteral("KREDIT1"), Person, c.name, c.stichtag, QStringLiteral("N"), LetterDay});
+                  {QStringLiteral("KREDIT1"), Person, c.name, c.stichtag, QStringLiteral("N"), c.created});
         try {
             host->LoadBriefeUnterlagen();
             ADD_FAILURE() << "the paper row must not load";
