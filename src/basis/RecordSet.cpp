@@ -3,9 +3,12 @@
 #include "tools.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace kelmirad {
 
@@ -394,12 +397,41 @@ bool RecordSet::fetch(const QStringList &fields, const QVariantList &values)
     const QString table = updateTable();
     if (fields.size() != values.size() || fields.isEmpty() || table.isEmpty())
         throw DatabaseError(QStringLiteral("%1: Anzahl der Schlüsselwerte passt nicht").arg(m_name));
+    if (m_state == State::Edit || m_state == State::Insert)
+        cancel();
     QStringList where;
     for (const QString &f : fields)
         where << f + QStringLiteral("=?");
-    setCommandText(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")), values);
-    open();
-    return locate(fields, values, Qt::CaseSensitive);
+    const QString condition = QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+
+    QStringList columns;
+    for (const Field &f : m_fields)
+        columns << f.name;
+    const bool inTable = std::all_of(m_fields.cbegin(), m_fields.cend(), [](const Field &f) { return f.inTable; });
+    if (m_state == State::Closed || !inTable || !locate(fields, values, Qt::CaseSensitive)) {
+        setCommandText(QStringLiteral("SELECT *") + condition, values);
+        open();
+        return locate(fields, values, Qt::CaseSensitive);
+    }
+    // The row held is read again in its place, so that a walk through the selection goes on.
+    QSqlQuery &query = m_db.execPrepared(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + condition, values);
+    const bool found = query.next();
+    const int rowIndex = m_view[m_pos];
+    if (found) {
+        QVector<QVariant> &row = m_rows[rowIndex];
+        for (int i = 0; i < m_fields.size(); ++i)
+            row[i] = Database::normalise(query.value(i), m_fields[i].type);
+    }
+    query.finish();
+    if (found)
+        return true;
+    // Deleted meanwhile: it leaves the selection as a row deleted here does.
+    m_rows.remove(rowIndex);
+    m_view.remove(m_pos);
+    for (int &v : m_view)
+        if (v > rowIndex)
+            --v;
+    return false;
 }
 
 void RecordSet::append()

@@ -61,9 +61,10 @@ public:
     // Moves to the first row whose fields equal the values, texts compared without regard to case
     // unless told otherwise.
     bool locate(const QStringList &fields, const QVariantList &values, Qt::CaseSensitivity texts = Qt::CaseInsensitive);
-    // Opens anew on the rows of the table that changes go to whose fields equal the values (bound,
-    // texts compared as stored) and moves to the first of them; false when there is none. For a
-    // row asked for by its key that the rows held do not include.
+    // Reads the row whose fields equal the values (bound, texts compared as stored) from the table
+    // that changes go to, and moves to it; false when the table has none. A row held with those
+    // values is read again in its place (and leaves the rows when the table no longer has it), so
+    // a walk through the rows goes on; without one, the record set is opened anew on the rows read.
     bool fetch(const QStringList &fields, const QVariantList &values);
 
     // The in-memory filter over the rows read (equality, texts without regard to case).

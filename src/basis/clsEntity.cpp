@@ -248,13 +248,9 @@ bool TclsEntity::FindKey(const QStringList &fields, const QVariantList &values)
         keys << (v.typeId() == QMetaType::QString ? QVariant(KeyText(v.toString())) : v);
     xKeyValue = keys.size() == 1 ? keys.first() : QVariant(keys);
     Trace(QStringLiteral(" (Locate): ") + fields.join(QLatin1Char(';')) + QLatin1Char('/') + QString::number(keys.value(0).toInt()));
-    bool found = xQuery->isOpen() && xQuery->locate(fields, keys, Qt::CaseSensitive);
-    if (!found) {
-        // The selection becomes the row; the next build reads the class's own selection again.
-        found = xQuery->fetch(fields, keys);
-        xSQLStr = xQuery->commandText();
-        xParameters = keys;
-    }
+    // The selection may become the row; it is no build, and the next build reads the class's own
+    // selection again.
+    const bool found = xQuery->fetch(fields, keys);
     GetData();
     return found;
 }

@@ -65,12 +65,12 @@ public:
 
     // A QVariantList for several key columns. Finds the row as FindKey does; error 103 on failure.
     bool Locate(const QVariant &keyValue);
-    // The one way to a row by its key (or another column set whose values name one row): the
-    // row among those the query holds, else the query is opened on the row, read from the table
-    // by the bound values, so that a selection never read (as after the program start) or read
-    // before another workstation wrote the row still finds it. Texts are taken as KeyText makes
-    // them. Moves to the row, reads it with GetData and returns whether it exists; database
-    // errors throw.
+    // The one way to a row by its key (or another column set whose values name one row): the row
+    // is read from the table by the bound values, in its place when the query holds it, else the
+    // query is opened on it. So a selection never read (as after the program start) or read
+    // before another workstation changed the row finds it as stored, and a walk through the
+    // selection goes on. Texts are taken as KeyText makes them. Moves to the row, reads it with
+    // GetData and returns whether it exists; database errors throw.
     bool FindKey(const QStringList &fields, const QVariantList &values);
     // How a key text is stored and looked up alike: without the blanks around it that the host
     // pads its fields with; an empty key is kept as one blank, as empty texts are written.

@@ -106,8 +106,12 @@ bool TVorlage::LocateNr(int vorlagenr)
 
 bool TVorlage::LocateName(const QString &vorlagename)
 {
+    // Names are compared without regard to case, which the rows held allow alike on both
+    // databases; templates are few, so a name missing there has the table read again.
     const QStringList column = {QStringLiteral("Vorlagename")};
-    return (xQuery->isOpen() && xQuery->locate(column, {vorlagename})) || FindKey(column, {vorlagename});
+    if (xQuery->isOpen() && xQuery->locate(column, {vorlagename}))
+        return true;
+    return BuildSQL() >= 0 && xQuery->locate(column, {vorlagename});
 }
 
 void TVorlage::PostAndCache()
@@ -161,7 +165,7 @@ int TVorlage::PutVorlage(const QString &vorlagenname)
                                                     QStringLiteral("Brieftyp")},
                                                    {id, name, true, QStringLiteral("E")});
         });
-        if (!FindKey({QStringLiteral("Vorlagename")}, {name}))
+        if (!LocateName(name))
             return ReportFatal(UnitVorlage, 102, name);
         VorlagenCache->Update();
         return xQuery->value(QStringLiteral("Vorlagenr")).toInt();

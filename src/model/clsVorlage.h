@@ -75,7 +75,7 @@ private:
     };
 
     bool LocateNr(int vorlagenr);
-    // Among the rows held without regard to case, else read from the table by the name as stored.
+    // The template of a name, compared without regard to case; false also when reading failed.
     bool LocateName(const QString &vorlagename);
     // Posts the current row and keeps the cached copy in step.
     void PostAndCache();
