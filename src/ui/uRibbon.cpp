@@ -137,6 +137,9 @@ void TRibbon::setExpanded(bool expanded)
         return;
     m_expanded = expanded;
     m_pages->setVisible(expanded);
+    // The window gives the room of the pages to what lies below.
+    layout()->activate();
+    updateGeometry();
     emit expandedChanged(expanded);
 }
 
