@@ -107,7 +107,7 @@ QToolButton *TRibbon::addAction(int pageIndex, int group, QAction *action)
     button->setAutoRaise(true);
     button->setIconSize(QSize(32, 32));
     button->setMinimumWidth(56);
-    buttons->addWidget(button);
+    buttons->addWidget(button, 0, Qt::AlignTop);
     return button;
 }
 
