@@ -55,7 +55,6 @@ public:
     bool has(TCommandTarget target) const;
     // False when the target is empty.
     bool run(TCommandTarget target, int argument) const;
-    static QString name(TCommandTarget target);
 
 signals:
     void changed();

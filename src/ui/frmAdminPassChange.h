@@ -9,8 +9,6 @@ class QLineEdit;
 class TFormAdminPassChange : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int HelpContext = 54110;
-
     explicit TFormAdminPassChange(QWidget *parent = nullptr);
     // OK: stores and closes, or shows what is wrong and stays open.
     void OnOk();

@@ -8,8 +8,6 @@ class QLabel;
 class TFormInfo : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int HelpContext = 56500;
-
     explicit TFormInfo(QWidget *parent = nullptr);
     int MyShowModal() { return exec(); }
 

@@ -13,8 +13,6 @@ class QTabWidget;
 class TFormSysInfo : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int HelpContext = 56700;
-
     explicit TFormSysInfo(QWidget *parent = nullptr);
     // Asks for a file and writes the report into it; nothing when the user cancels.
     bool SaveSettings();

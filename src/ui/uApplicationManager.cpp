@@ -34,9 +34,10 @@ int TApplicationManager::Bootup()
     const TCentralVar &cv = CentralVar();
     TCrashReport::Install(kelmirad::baseFolder() + QStringLiteral("logs"));
     // Without an archive folder (the start then ends) the user's files must not land in
-    // whatever folder the program was started from.
+    // whatever folder the program was started from, nor make a missing archive folder (an
+    // unmounted share) appear as an empty local one.
     QString archive = SBIni->xBaseSettings.xFolderArchiv->ReadAlpha().trimmed();
-    if (archive.isEmpty())
+    if (archive.isEmpty() || !QFileInfo(archive).isDir())
         archive = kelmirad::baseFolder();
     kelmirad::RegisterSettingsServices(*kelmirad::InterfaceAdmin(), archive, cv.ActualUser, kelmirad::baseFolder());
     DoOffice2010BootupCheck();

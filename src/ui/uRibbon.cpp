@@ -107,7 +107,7 @@ QToolButton *TRibbon::addAction(int pageIndex, int group, QAction *action)
     button->setAutoRaise(true);
     button->setIconSize(QSize(32, 32));
     button->setMinimumWidth(56);
-    buttons->addWidget(button);
+    buttons->addWidget(button, 0, Qt::AlignTop);
     return button;
 }
 
@@ -137,6 +137,9 @@ void TRibbon::setExpanded(bool expanded)
         return;
     m_expanded = expanded;
     m_pages->setVisible(expanded);
+    // The window gives the room of the pages to what lies below.
+    layout()->activate();
+    updateGeometry();
     emit expandedChanged(expanded);
 }
 

@@ -36,10 +36,12 @@ void ProgramRunTest::TearDown()
     m_serverMain.reset();
 }
 
-bool ProgramRunTest::start(const TStartSwitches &switches)
+bool ProgramRunTest::start(const TStartSwitches &switches, const std::function<void(TFormMain &)> &prepare)
 {
     m_manager = std::make_unique<TApplicationManager>();
     m_form = std::make_unique<TFormMain>(switches);
+    if (prepare)
+        prepare(*m_form);
     m_data = std::make_unique<TDataModuleDaten>();
     DataModuleDaten = m_data.get();
     m_host = std::make_unique<TDataModuleHost>();

@@ -28,7 +28,8 @@ protected:
 
     // One program run up to the end of its start-up; true when the program keeps running.
     // The window stays open until finish().
-    bool start(const TStartSwitches &switches = {});
+    // `prepare` sees the window before its start-up runs, e.g. to fill command targets.
+    bool start(const TStartSwitches &switches = {}, const std::function<void(TFormMain &)> &prepare = {});
     // Closes the window and ends the program run as main() does after its message loop.
     void finish();
     // A first start that takes the sample databases.

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QFile>
 #include <QLabel>
 #include <QSqlQueryModel>
@@ -435,6 +436,28 @@ TEST_F(MainWindowTest, TheHostPagesShowTheHostTablesAsReadOnlyGrids)
             model->fetchMore();
         EXPECT_EQ(model->rowCount(), rows);
         EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    }
+}
+
+TEST_F(MainWindowTest, TheProgressBarMovesOnlyAtWholeTenthsOfItsMaximum)
+{
+    struct Case {
+        int maximum;
+        QList<int> positions;
+        int shown;
+    } cases[] = {
+        {100, {1, 5, 9}, 0},
+        {100, {5, 10, 19}, 10},
+        {100, {99, 100}, 100},
+        {5, {3}, 3},
+        {0, {0}, 0},
+    };
+    for (const Case &c : cases) {
+        m_form->SetProgressMax(c.maximum);
+        m_form->ProgressbarMain->setValue(0);
+        for (int position : c.positions)
+            m_form->SetProgressPos(position);
+        EXPECT_EQ(m_form->ProgressbarMain->value(), c.shown) << c.maximum << " " << c.positions.last();
     }
 }
 

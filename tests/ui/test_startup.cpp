@@ -16,8 +16,10 @@
 #include "uApplicationManager.h"
 #include "uInterfaceAdmin.h"
 #include "uSettingsInterfaces.h"
+#include "uCommandTargets.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -305,6 +307,67 @@ TEST_F(StartupTest, ClosingDuringARunAsksAndNoKeepsTheWindow)
     m_form->close();
     EXPECT_FALSE(m_form->isVisible());
     EXPECT_TRUE(CentralVar().isAppClosing);
+    finish();
+}
+
+// The start-up's ways into the options and administration dialogs: the dialog when it is there,
+// the message and the end as before when not.
+TEST_F(StartupTest, TheStartUpCallsTheOptionsAndAdministrationTargetsWhereTheyExist)
+{
+    startWithSampleDatabases();
+    finish();
+    struct Call {
+        TCommandTarget target;
+        int argument;
+        bool operator==(const Call &) const = default;
+    };
+    QList<Call> calls;
+    auto fill = [&](TFormMain &form) {
+        for (TCommandTarget target : {TCommandTarget::Optionen, TCommandTarget::Administration, TCommandTarget::DokumentePruefen})
+            form.Targets().set(target, [&calls, target](int argument) { calls.append({target, argument}); });
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> arrange;
+        bool showOptions;
+        bool running;
+        QList<Call> expected;
+        std::function<void()> undo;
+    } cases[] = {
+        {"options switch", [] {}, true, false, {{TCommandTarget::Optionen, TCommandTargets::ByStartup}}, [] {}},
+        {"main database broken",
+         [&] {
+             configure([&](TCentralVar &cv) { cv.MDBFile = m_dir.filePath(QStringLiteral("fehlt.db")); });
+         },
+         false, false, {{TCommandTarget::Optionen, TCommandTargets::ByStartup}},
+         [&] { configure([&](TCentralVar &cv) { cv.MDBFile = SampleDatabases::mainFile(m_dir.path()); }); }},
+        {"archive folder missing", [&] { ASSERT_TRUE(QDir().rename(m_dir.filePath(QStringLiteral("Archiv")), m_dir.filePath(QStringLiteral("weg")))); }, false, false,
+         {{TCommandTarget::Administration, 0}}, [&] { ASSERT_TRUE(QDir().rename(m_dir.filePath(QStringLiteral("weg")), m_dir.filePath(QStringLiteral("Archiv")))); }},
+        {"unprinted letters checked at start", [] {}, false, true, {{TCommandTarget::DokumentePruefen, TCommandTargets::ByStartup}}, [] {}},
+    };
+    for (Case &c : cases) {
+        c.arrange();
+        if (QLatin1String(c.name) == QLatin1String("unprinted letters checked at start")) {
+            ASSERT_TRUE(start());
+            SBIni->xBaseSettings.xCheckOld->Write(true);
+            finish();
+        }
+        calls.clear();
+        m_ui.clear();
+        TStartSwitches switches;
+        switches.showOptions = c.showOptions;
+        EXPECT_EQ(start(switches, fill), c.running) << c.name;
+        EXPECT_TRUE(calls == c.expected) << c.name << " " << calls.size();
+        finish();
+        c.undo();
+    }
+
+    // Without the options dialog the switch says so and ends.
+    m_ui.clear();
+    TStartSwitches switches;
+    switches.showOptions = true;
+    EXPECT_FALSE(start(switches));
+    EXPECT_EQ(m_ui.texts("information"), QStringList{QStringLiteral("Die Programm-Optionen stehen in dieser Version noch nicht zur Verfügung.")});
     finish();
 }
 
