@@ -10,10 +10,10 @@
 #              "format": "pdf" | "docx" | "", "output": path or ""}
 #   answer:   {"id": n, "loaded": true, "pages": n, "stored": bool}
 #             {"id": n, "loaded": false, "error": "..."}
-# An empty format asks only for the page count: the document is laid out, nothing is written
-# (pages -1 for documents without pages of their own, e.g. spreadsheets; the converter then asks
-# again for a PDF). When LibreOffice dies the worker ends with exit code 70; when it cannot start,
-# with code 2; the reason goes to standard error.
+# An empty format asks only for the page count: a text document is laid out and its pages read
+# from the layout, nothing is written; other documents (spreadsheets) are stored as PDF to output
+# ("stored": true), whose pages the converter counts. When LibreOffice dies the worker ends with
+# exit code 70; when it cannot start, with code 2; the reason goes to standard error.
 import ctypes
 import json
 import os
@@ -122,15 +122,12 @@ def lay_out(desktop, request):
     if document is None:
         return {"loaded": False, "error": ""}
     try:
-        answer = {"loaded": True, "stored": False}
-        if request.get("format"):
-            document.storeToURL(uno.systemPathToFileUrl(request["output"]),
-                                property_values(FilterName=export_filter(document, request["format"])))
-            answer["stored"] = True
-            answer["pages"] = -1
-        else:
-            answer["pages"] = laid_out_pages(document)
-        return answer
+        pages = -1 if request.get("format") else laid_out_pages(document)
+        if pages > 0:
+            return {"loaded": True, "stored": False, "pages": pages}
+        document.storeToURL(uno.systemPathToFileUrl(request["output"]),
+                            property_values(FilterName=export_filter(document, request.get("format") or "pdf")))
+        return {"loaded": True, "stored": True, "pages": -1}
     except IOException as error:
         return {"loaded": True, "stored": False, "error": error.Message}
     finally:

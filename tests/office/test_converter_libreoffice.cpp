@@ -116,6 +116,7 @@ TEST_F(LibreOfficeConverterTest, TurnsRtfIntoADocxThatLaysOutTheSame)
 }
 
 // Letters of one, two and three pages: the count from the layout alone is the count of the PDF.
+// A spreadsheet has no layout of pages of its own; its count comes from a PDF that is not kept.
 TEST_F(LibreOfficeConverterTest, PageCountWithoutPdfEqualsThePdfsPages)
 {
     const QStringList texts{QStringLiteral("Seite eins"), QStringLiteral("Seite zwei"), QStringLiteral("Seite drei")};
@@ -125,25 +126,33 @@ TEST_F(LibreOfficeConverterTest, PageCountWithoutPdfEqualsThePdfsPages)
         DocxFixture().pages(texts.mid(0, pages)).save(letter);
         requests << ConversionRequest{letter, QString()} << ConversionRequest{letter, path(QStringLiteral("brief-%1.pdf").arg(pages))};
     }
+    ASSERT_TRUE(test::writeFile(path(QStringLiteral("liste.csv")), "Name;Betrag\nMeier;12\n"));
+    requests << ConversionRequest{path(QStringLiteral("liste.csv")), QString()}
+             << ConversionRequest{path(QStringLiteral("liste.csv")), path(QStringLiteral("liste.pdf"))};
     const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
 
     const QList<ConversionResult> results = m_converter->convertAll(requests);
 
-    ASSERT_EQ(results.size(), 6);
-    for (int pages = 1; pages <= 3; ++pages) {
-        const ConversionResult &alone = results.at(2 * pages - 2);
-        const ConversionResult &withPdf = results.at(2 * pages - 1);
+    const int expected[] = {1, 2, 3, 1};
+    ASSERT_EQ(results.size(), 2 * std::size(expected));
+    for (int i = 0; i < int(std::size(expected)); ++i) {
+        const ConversionResult &alone = results.at(2 * i);
+        const ConversionResult &withPdf = results.at(2 * i + 1);
         EXPECT_TRUE(alone.ok) << alone.error.toStdString();
         EXPECT_TRUE(alone.target.isEmpty());
-        EXPECT_EQ(alone.pageCount, withPdf.pageCount) << pages;
-        EXPECT_EQ(withPdf.pageCount, pages);
-        EXPECT_EQ(PdfTools::pageCount(withPdf.target), pages);
+        EXPECT_EQ(alone.pageCount, withPdf.pageCount) << alone.source.toStdString();
+        EXPECT_EQ(withPdf.pageCount, expected[i]) << withPdf.source.toStdString();
+        EXPECT_EQ(PdfTools::pageCount(withPdf.target), expected[i]) << withPdf.source.toStdString();
     }
-    // Nothing written for the page counts alone: the new files are the three PDFs.
+    // Nothing written for the page counts alone: the new files are the PDFs asked for, and the
+    // session keeps no work file.
     QStringList added = QDir(m_dir.path()).entryList(QDir::Files);
     for (const QString &name : before)
         added.removeOne(name);
-    EXPECT_EQ(added, (QStringList{QStringLiteral("brief-1.pdf"), QStringLiteral("brief-2.pdf"), QStringLiteral("brief-3.pdf")}));
+    EXPECT_EQ(added, (QStringList{QStringLiteral("brief-1.pdf"), QStringLiteral("brief-2.pdf"), QStringLiteral("brief-3.pdf"),
+                                  QStringLiteral("liste.pdf")}));
+    for (const QFileInfo &session : QDir(m_dir.path()).entryInfoList({QStringLiteral("kelmirad-office-*")}, QDir::Dirs))
+        EXPECT_TRUE(QDir(session.filePath()).entryList(QDir::Files).isEmpty()) << session.filePath().toStdString();
 }
 
 class LibreOfficeSessionTest : public ::testing::Test {
