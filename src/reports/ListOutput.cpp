@@ -55,8 +55,13 @@ QString place(const QString &source, const QString &target)
 
 } // namespace
 
-void ListOutput::write(QList<ListJob> &jobs)
+void ListOutput::write(QList<ListJob> &jobs, const std::function<void(int)> &done)
 {
+    int finished = 0;
+    auto tell = [&] {
+        if (done)
+            done(++finished);
+    };
     QTemporaryDir work;
     QList<ConversionRequest> requests;
     QList<int> requestJobs;
@@ -71,25 +76,29 @@ void ListOutput::write(QList<ListJob> &jobs)
                 job.report->fill(job.rows, job.params, source);
                 requests.push_back({source, work.filePath(QString::number(i) + QStringLiteral(".pdf"))});
                 requestJobs.push_back(i);
-            } else {
-                job.report->fill(job.rows, job.params, job.target);
+                continue;
             }
+            job.report->fill(job.rows, job.params, job.target);
         } catch (const DocxError &e) {
             job.error = e.message();
         } catch (const std::exception &e) {
             job.error = QString::fromUtf8(e.what());
         }
+        tell();
     }
     if (requests.isEmpty())
         return;
     Session session;
     DocumentConverter *converter = session.start();
     if (!converter) {
-        for (int i : requestJobs)
+        for (int i : requestJobs) {
             jobs[i].error = kNoSession;
+            tell();
+        }
         return;
     }
     ConversionBatch batch(*converter);
+    QObject::connect(&batch, &ConversionBatch::converted, [&](const ConversionResult &) { tell(); });
     for (const ConversionRequest &request : requests)
         batch.add(request);
     batch.waitForFinished();

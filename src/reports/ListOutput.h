@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace kelmirad {
 
@@ -22,8 +23,9 @@ struct ListJob {
 // fails leaves the old file as it was.
 class ListOutput {
 public:
-    // Each job's error tells how it went.
-    static void write(QList<ListJob> &jobs);
+    // Each job's error tells how it went; `done`, when given, is told the number of lists
+    // finished so far, as each one finishes.
+    static void write(QList<ListJob> &jobs, const std::function<void(int)> &done = {});
     // Lays the list out to a PDF file in `folder` (for printing) and returns its path, or throws
     // std::runtime_error with a German reason.
     static QString layOut(const ListJob &job, const QString &folder);

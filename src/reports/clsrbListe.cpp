@@ -144,6 +144,8 @@ ListParams TrbListe::Params(int run, const ListRows &rows, int person, bool with
 {
     ListParams params;
     const TCentralVar &cv = CentralVar();
+    if (cAktion && cAktion->Aktionsnummer() != run)
+        cAktion->SetAktion(run);
     params.set(QStringLiteral("paramSparkassenname"), SBIni ? SBIni->xBaseSettings.xSpkName->ReadAlpha() : QString());
     params.set(QStringLiteral("paramUsername"), withUser ? cv.ActualUser : QString());
     params.set(QStringLiteral("paramDomainname"), withUser ? cv.ActualDomain : QString());
