@@ -6,6 +6,7 @@
 #include "DocxError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -13,6 +14,12 @@
 #include <stdexcept>
 
 namespace kelmirad {
+
+ListStages &listStages()
+{
+    static ListStages stages;
+    return stages;
+}
 
 namespace {
 
@@ -62,6 +69,8 @@ void ListOutput::write(QList<ListJob> &jobs, const std::function<void(int)> &don
         if (done)
             done(++finished);
     };
+    QElapsedTimer timer;
+    timer.start();
     QTemporaryDir work;
     QList<ConversionRequest> requests;
     QList<int> requestJobs;
@@ -86,8 +95,10 @@ void ListOutput::write(QList<ListJob> &jobs, const std::function<void(int)> &don
         }
         tell();
     }
+    listStages().fillNs += timer.nsecsElapsed();
     if (requests.isEmpty())
         return;
+    timer.restart();
     Session session;
     DocumentConverter *converter = session.start();
     if (!converter) {
@@ -102,6 +113,7 @@ void ListOutput::write(QList<ListJob> &jobs, const std::function<void(int)> &don
     for (const ConversionRequest &request : requests)
         batch.add(request);
     batch.waitForFinished();
+    listStages().layoutNs += timer.nsecsElapsed();
     const QList<ConversionResult> &results = batch.results();
     for (int k = 0; k < requestJobs.size(); ++k) {
         ListJob &job = jobs[requestJobs[k]];

@@ -8,6 +8,15 @@
 
 namespace kelmirad {
 
+// Where the time of the lists goes, summed since the last reset: reading the rows, filling the
+// templates, laying the PDF lists out (for the benchmark).
+struct ListStages {
+    qint64 readNs = 0;
+    qint64 fillNs = 0;
+    qint64 layoutNs = 0;
+};
+ListStages &listStages();
+
 // One list to write: the template it is filled from, its rows and parameters and its file.
 struct ListJob {
     const ListTemplate *report = nullptr;

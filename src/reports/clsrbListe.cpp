@@ -13,6 +13,7 @@
 #include "tools.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -120,6 +121,8 @@ int TrbListe::PreListe()
 
 ListRows TrbListe::ReadRows(int run, const QString &column, int value)
 {
+    QElapsedTimer timer;
+    timer.start();
     RemoveFilterAll();
     AddFilterInt(QStringLiteral("Aktionsnummer"), run);
     if (!column.isEmpty() && value >= 0)
@@ -130,6 +133,7 @@ ListRows TrbListe::ReadRows(int run, const QString &column, int value)
         throw DatabaseError(QStringLiteral("Die Zeilen der Liste %1 können nicht gelesen werden.").arg(xView));
     ListRows rows = ListRows::fromRecordSet(*xQuery);
     sortListRows(rows, xSort);
+    listStages().readNs += timer.nsecsElapsed();
     return rows;
 }
 
