@@ -62,6 +62,18 @@ QString place(const QString &source, const QString &target)
 
 } // namespace
 
+ListSession::ListSession(bool needed)
+{
+    TCentralVar &cv = CentralVar();
+    m_startedHere = needed && !cv.WordIsRunning && cv.StartWord() == 1;
+}
+
+ListSession::~ListSession()
+{
+    if (m_startedHere)
+        CentralVar().StopWord();
+}
+
 void ListOutput::write(QList<ListJob> &jobs, const std::function<void(int)> &done)
 {
     int finished = 0;

@@ -26,6 +26,20 @@ struct ListJob {
     QString error;    // set by write(): empty when the file was written
 };
 
+// Keeps the document session running while it lives, so that many list calls share one start of
+// LibreOffice; stops it at the end only when it started it.
+class ListSession {
+public:
+    // Starts nothing when not `needed` (no list is laid out).
+    explicit ListSession(bool needed);
+    ~ListSession();
+    ListSession(const ListSession &) = delete;
+    ListSession &operator=(const ListSession &) = delete;
+
+private:
+    bool m_startedHere = false;
+};
+
 // Writes lists. XLSX lists go straight to their files; DOCX lists are filled into a private
 // temporary folder first and then handed to the document session as one batch, so that its
 // processes lay them out side by side. Every file replaces its old one in one step: a list that
