@@ -35,6 +35,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <cstdio>
@@ -179,15 +180,20 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     host->LoadBriefeUnterlagen();
     cBriefeHost2->GetData(run, mEinzeldruck);
     cBriefeHost2->GetData(run, mSammeldruck);
-    // Some letters go to tax advisers and some papers were replaced, as in a real run.
-    QSqlQuery q = data->DatabaseDaten.exec(QStringLiteral("SELECT MIN(Vorlagenr) FROM Vorlage"));
+    // The letters of the least used template go to tax advisers, and some papers were replaced,
+    // as in a real run.
+    QSqlQuery q = data->DatabaseDaten.exec(
+        QStringLiteral("SELECT Vorlagenr FROM Dokument GROUP BY Vorlagenr ORDER BY COUNT(*), Vorlagenr LIMIT 1"));
     if (q.next())
         cVorlage->SetBriefTyp(q.value(0).toInt(), QStringLiteral("B"));
     data->DatabaseDaten.exec(QStringLiteral("UPDATE DokumentKundeUnterlagen SET Ersetzt = TRUE WHERE MOD(DokumentID, 7) = 0 AND Lnr = 1"));
     data->DatabaseDaten.exec(QStringLiteral("UPDATE Dokument SET BeraternrAlt = Beraternr WHERE MOD(DokumentID, 11) = 0"));
-    QSqlQuery counts = data->DatabaseDaten.exec(QStringLiteral("SELECT (SELECT COUNT(*) FROM Dokument), (SELECT COUNT(*) FROM DokumentKundeUnterlagen)"));
+    QSqlQuery counts = data->DatabaseDaten.exec(QStringLiteral(
+        "SELECT (SELECT COUNT(*) FROM Dokument), (SELECT COUNT(*) FROM DokumentKundeUnterlagen), "
+        "(SELECT COUNT(*) FROM Dokument d JOIN Vorlage v ON v.Vorlagenr = d.Vorlagenr WHERE v.Brieftyp = 'B')"));
     counts.next();
-    std::printf("  %d letters, %d papers\n", counts.value(0).toInt(), counts.value(1).toInt());
+    std::printf("  %d letters, %d papers, %d to tax advisers\n", counts.value(0).toInt(), counts.value(1).toInt(),
+                counts.value(2).toInt());
 
     int failed = 0;
     for (int target : {0, 1}) {
@@ -244,9 +250,10 @@ int main(int argc, char **argv)
     // A bank of some size: 150 advisers and 50 clerks in the generator's branches.
     auto staff = [](const QList<HostAdviser> &models, int count) {
         QList<HostAdviser> people;
+        QHash<int, int> taken;   // unit (branch and service centre) -> people numbered in it
         for (int i = 0; i < count; ++i) {
             HostAdviser p = models.at(i % models.size());
-            p.bp = 10 + i / int(models.size());
+            p.bp = 10 + taken[p.gst * 100 + p.sc]++;
             p.name += QStringLiteral(" ") + QString::number(i + 1);
             people << p;
         }
