@@ -158,7 +158,7 @@ def person_list(path, title, person_word, by_customer):
     if not by_customer:
         rows = [
             heading(widths, ['Brief', 'Empfänger / Kunde', 'Unterlage', 'Stichtag', 'Mahnst.']),
-            row([cell(widths[0], para(marked('{#Gruppe DokumentID zusammen}', '{DokumentID}', bold=True), keep=True), shade=GROUP, top=True),
+            row([cell(widths[0], para(marked('{#Gruppe DokumentID}', '{DokumentID}', bold=True), keep=True), shade=GROUP, top=True),
                  cell(widths[1], [para(run('{Anrede} {Titel} {Vorname} {Nachname} {Namenserw}', bold=True), keep=True),
                                   para(run('Pers.-Nr. {Personennummer} · Verbund {VerbundNr}', size=14), keep=True)], shade=GROUP, top=True),
                  cell(sum(widths[2:]), [para(run('{Vorlagename}', bold=True), keep=True),
@@ -177,7 +177,7 @@ def person_list(path, title, person_word, by_customer):
     else:
         rows = [
             heading(widths, ['Kunde', 'Name / Brief', 'Unterlage', 'Stichtag', 'Mahnst.']),
-            row([cell(widths[0], para(marked('{#Gruppe DokumentID DokumentKundeLnr zusammen}', '{KundePersonennr}', bold=True), keep=True),
+            row([cell(widths[0], para(marked('{#Gruppe DokumentID DokumentKundeLnr}', '{KundePersonennr}', bold=True), keep=True),
                       shade=GROUP, top=True),
                  cell(widths[1], [para(run('{KundeAnrede} {KundeTitel} {KundeVorname} {KundeNachname} {KundeNamenserw}', bold=True), keep=True),
                                   para(run('Brief {DokumentID} an {Vorname} {Nachname} · Verbund {VerbundNr}', size=14), keep=True)],
@@ -231,7 +231,7 @@ def tax_adviser(path):
                       'Ihr Ansprechpartner: {Ber_Vorname} {Ber_Name}, Telefon {Ber_Telefon}.', size=16), after=160)]
     rows = [
         heading(widths, ['Mandant', 'Benötigte Unterlage', 'Stichtag']),
-        row([cell(sum(widths), para(marked('{#Gruppe DokumentKundeLnr zusammen}',
+        row([cell(sum(widths), para(marked('{#Gruppe DokumentKundeLnr}',
                                            '{KundeAnrede} {KundeTitel} {KundeVorname} {KundeNachname} {KundeNamenserw}', bold=True), keep=True),
                   span=3, shade=GROUP, top=True)]),
         row([cell(widths[0], para(marked('{#Detail}', ''))), cell(widths[1], '{Unterlagentext}'), cell(widths[2], '{Stichtag}')]),

@@ -466,6 +466,9 @@ private:
                 continue;
             pugi::xml_node copy = m_table.append_copy(m_bandNodes[i]);
             m_filler.fill(copy, row, first, end);
+            // A group header never stands alone at the foot of a page.
+            if (role == DocxListTemplate::Role::GroupHeader)
+                keepWithNext(copy);
             for (int l = 0; l < m_keep.size(); ++l)
                 if (m_keepOpen[l])
                     m_keep[l].push_back(copy);

@@ -42,7 +42,6 @@ public:
         QVector<Band> rows;
         QVector<Group> groups;   // outermost first
     };
-    const QVector<BandedTable> &tables() const { return m_tables; }
 
 private:
     explicit DocxListTemplate(const QString &path) : ListTemplate(path) {}

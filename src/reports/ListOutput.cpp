@@ -6,6 +6,7 @@
 #include "DocxError.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -13,6 +14,12 @@
 #include <stdexcept>
 
 namespace kelmirad {
+
+ListStages &listStages()
+{
+    static ListStages stages;
+    return stages;
+}
 
 namespace {
 
@@ -55,8 +62,27 @@ QString place(const QString &source, const QString &target)
 
 } // namespace
 
-void ListOutput::write(QList<ListJob> &jobs)
+ListSession::ListSession(bool needed)
 {
+    TCentralVar &cv = CentralVar();
+    m_startedHere = needed && !cv.WordIsRunning && cv.StartWord() == 1;
+}
+
+ListSession::~ListSession()
+{
+    if (m_startedHere)
+        CentralVar().StopWord();
+}
+
+void ListOutput::write(QList<ListJob> &jobs, const std::function<void(int)> &done)
+{
+    int finished = 0;
+    auto tell = [&] {
+        if (done)
+            done(++finished);
+    };
+    QElapsedTimer timer;
+    timer.start();
     QTemporaryDir work;
     QList<ConversionRequest> requests;
     QList<int> requestJobs;
@@ -71,28 +97,35 @@ void ListOutput::write(QList<ListJob> &jobs)
                 job.report->fill(job.rows, job.params, source);
                 requests.push_back({source, work.filePath(QString::number(i) + QStringLiteral(".pdf"))});
                 requestJobs.push_back(i);
-            } else {
-                job.report->fill(job.rows, job.params, job.target);
+                continue;
             }
+            job.report->fill(job.rows, job.params, job.target);
         } catch (const DocxError &e) {
             job.error = e.message();
         } catch (const std::exception &e) {
             job.error = QString::fromUtf8(e.what());
         }
+        tell();
     }
+    listStages().fillNs += timer.nsecsElapsed();
     if (requests.isEmpty())
         return;
+    timer.restart();
     Session session;
     DocumentConverter *converter = session.start();
     if (!converter) {
-        for (int i : requestJobs)
+        for (int i : requestJobs) {
             jobs[i].error = kNoSession;
+            tell();
+        }
         return;
     }
     ConversionBatch batch(*converter);
+    QObject::connect(&batch, &ConversionBatch::converted, [&](const ConversionResult &) { tell(); });
     for (const ConversionRequest &request : requests)
         batch.add(request);
     batch.waitForFinished();
+    listStages().layoutNs += timer.nsecsElapsed();
     const QList<ConversionResult> &results = batch.results();
     for (int k = 0; k < requestJobs.size(); ++k) {
         ListJob &job = jobs[requestJobs[k]];

@@ -13,6 +13,7 @@
 #include "tools.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -120,6 +121,8 @@ int TrbListe::PreListe()
 
 ListRows TrbListe::ReadRows(int run, const QString &column, int value)
 {
+    QElapsedTimer timer;
+    timer.start();
     RemoveFilterAll();
     AddFilterInt(QStringLiteral("Aktionsnummer"), run);
     if (!column.isEmpty() && value >= 0)
@@ -130,6 +133,7 @@ ListRows TrbListe::ReadRows(int run, const QString &column, int value)
         throw DatabaseError(QStringLiteral("Die Zeilen der Liste %1 können nicht gelesen werden.").arg(xView));
     ListRows rows = ListRows::fromRecordSet(*xQuery);
     sortListRows(rows, xSort);
+    listStages().readNs += timer.nsecsElapsed();
     return rows;
 }
 
@@ -144,6 +148,8 @@ ListParams TrbListe::Params(int run, const ListRows &rows, int person, bool with
 {
     ListParams params;
     const TCentralVar &cv = CentralVar();
+    if (cAktion && cAktion->Aktionsnummer() != run)
+        cAktion->SetAktion(run);
     params.set(QStringLiteral("paramSparkassenname"), SBIni ? SBIni->xBaseSettings.xSpkName->ReadAlpha() : QString());
     params.set(QStringLiteral("paramUsername"), withUser ? cv.ActualUser : QString());
     params.set(QStringLiteral("paramDomainname"), withUser ? cv.ActualDomain : QString());

@@ -115,15 +115,16 @@ int TrbPersonListe::CreateListeBeraterAll(int run, Progress *progress)
                 throw DatabaseError(QStringLiteral("Dokument kann nicht neu erstellt werden, da es noch geöffnet. ist"));
             jobs.push_back(std::move(job));
         }
-        ListOutput::write(jobs);
+        ListOutput::write(jobs, [progress](int done) {
+            if (progress)
+                progress->setValue(done);
+        });
         for (int i = 0; i < jobs.size(); ++i) {
             if (!jobs[i].error.isEmpty()) {
                 const QString where = QString::number(run) + QLatin1Char('/') + QString::number(numbers[i]);
                 Fail(103, where + QStringLiteral(" Meldung: ") + jobs[i].error);
                 throw DatabaseError(jobs[i].error);
             }
-            if (progress)
-                progress->setValue(i + 1);
         }
     } catch (const DatabaseError &e) {
         return Fail(102, QStringLiteral("Meldung: ") + e.message());

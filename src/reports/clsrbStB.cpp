@@ -87,8 +87,36 @@ int TrbStB::CreateListeAll(int run)
     }
     cDokument->RemoveFilterAll();
     cDokument->BuildSQL();
-    for (int dokumentID : letters)
-        if (CreateListe(run, dokumentID) != 1)
-            return -1;
+    if (letters.isEmpty())
+        return 1;
+    if (PreListe() != 1)
+        return -1;
+    // The run's rows are read once and every letter's list is laid out in one batch.
+    try {
+        const ListRows all = ReadRows(run);
+        const int column = all.column(QStringLiteral("DokumentID"));
+        QList<ListJob> jobs;
+        for (int dokumentID : letters) {
+            ListJob job;
+            job.rows = all.where(column, dokumentID);
+            if (job.rows.count() == 0)
+                continue;
+            job.report = xReport.get();
+            job.params = Params(run, job.rows, -1, false);
+            job.target = GetFilename(run, dokumentID);
+            if (job.target.isEmpty())
+                return Fail(103, QString::number(run) + QStringLiteral(" Meldung: Der Ordner des Laufs fehlt."));
+            if (!Replaceable(job.target))
+                return -1;
+            jobs.push_back(std::move(job));
+        }
+        ListOutput::write(jobs);
+        for (const ListJob &job : jobs)
+            if (!job.error.isEmpty())
+                return Fail(103, QString::number(run) + QStringLiteral(" Meldung: ") + job.error);
+    } catch (const DatabaseError &e) {
+        return Fail(103, QString::number(run) + QStringLiteral(" Meldung: ") + e.message());
+    }
+    xListeErzeugt = true;
     return 1;
 }

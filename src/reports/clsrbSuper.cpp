@@ -8,11 +8,20 @@
 #include "clsrbBeraterliste.h"
 #include "clsrbStB.h"
 #include "clsrbUnterlagen.h"
+#include "ListOutput.h"
 
 TrbSuper *crbSuper = nullptr;
 
 int TrbSuper::CreateListenAll(int run)
 {
+    // One start of the document session for all PDF lists; a list that finds none reports it.
+    bool anyPdf = false;
+    for (const TrbListe *list : {static_cast<TrbListe *>(crbUnterlagen), static_cast<TrbListe *>(crbBeraterliste),
+                                 static_cast<TrbListe *>(crbSBliste), static_cast<TrbListe *>(crbBeraterChange),
+                                 static_cast<TrbListe *>(crbStB), static_cast<TrbListe *>(crbBeraterlisteKD),
+                                 static_cast<TrbListe *>(crbSBListeKD)})
+        anyPdf |= list && list->Target() == 0;
+    const kelmirad::ListSession session(anyPdf);
     try {
         if (!crbUnterlagen || crbUnterlagen->CreateListe(run) == -1)
             return -1;

@@ -1,8 +1,7 @@
 #include "uProgramStart.h"
 
-#include "ShippedListTemplates.h"
-
 #include "BaseFolder.h"
+#include "ShippedListTemplates.h"
 #include "CentralVar.h"
 #include "clsBerater.h"
 #include "clsAktionLog.h"

@@ -4,6 +4,7 @@
 
 #include "CentralVar.h"
 #include "DocumentConverter.h"
+#include "Interaction.h"
 #include "DocxFixture.h"
 #include "ShippedListTemplates.h"
 #include "clsrbBeraterChange.h"
@@ -142,6 +143,27 @@ TEST_P(Lists, AllListsOfARunAsXlsxHoldTheirOwnRowsInOrder)
     EXPECT_TRUE(tax.contains("A7=Zimmermann"));
     EXPECT_TRUE(tax.contains("A8=Becker"));
     EXPECT_TRUE(tax.contains("B9=Mandanten: 2"));
+}
+
+// Writes down what a list job reports.
+class RecordingProgress : public Progress {
+public:
+    void setMaximum(int maximum) override { this->maximum = maximum; }
+    void setValue(int value) override { values << value; }
+    void setText(const QString &) override {}
+    bool wasCancelled() const override { return false; }
+    int maximum = -1;
+    QList<int> values;
+};
+
+TEST_P(Lists, AdviserListsReportProgressPerAdviser)
+{
+    setTargets(1);
+    RecordingProgress progress;
+    ASSERT_EQ(crbBeraterliste->CreateListeBeraterAll(run, &progress), 1);
+    EXPECT_TRUE(crbBeraterliste->xListeErzeugt);
+    EXPECT_EQ(progress.maximum, 2);
+    EXPECT_EQ(progress.values, (QList<int>{0, 1, 2}));
 }
 
 TEST_P(Lists, AdviserListAsPdfShowsHeadingGroupsAndPageNumbers)

@@ -17,6 +17,13 @@
 #include "uInterfaceAdmin.h"
 #include "uSettingsInterfaces.h"
 #include "uCommandTargets.h"
+#include "ShippedListTemplates.h"
+#include "clsrbBeraterChange.h"
+#include "clsrbBeraterKD.h"
+#include "clsrbBeraterliste.h"
+#include "clsrbStB.h"
+#include "clsrbSuper.h"
+#include "clsrbUnterlagen.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -64,6 +71,13 @@ TEST_F(StartupTest, FirstStartWithTheSampleDatabasesSetsUpEverythingAndShowsTheM
         EXPECT_TRUE(QFileInfo(archive + folder).isDir()) << folder.toStdString();
     for (const char *folder : {"Vorlagen/Infotext", "Vorlagen/Dokumentanhang", "Vorlagen/Unterschrift"})
         EXPECT_TRUE(QFileInfo(m_dir.filePath(QLatin1String(folder))).isDir()) << folder;
+    // The list templates with their reserve copies, and the list objects over them.
+    for (const QString &name : kelmirad::ShippedListTemplates::fileNames())
+        for (const QString &folder : {QStringLiteral("Vorlagen/Reports/"), QStringLiteral("Vorlagen/Reports/Save/")})
+            EXPECT_TRUE(QFileInfo(m_dir.filePath(folder + name)).isFile()) << (folder + name).toStdString();
+    EXPECT_TRUE(crbBeraterliste && crbSBliste && crbBeraterlisteKD && crbSBListeKD && crbUnterlagen && crbBeraterChange && crbStB
+                && crbSuper);
+    EXPECT_TRUE(crbBeraterliste->TemplateExists());
     EXPECT_EQ(cError->ErrorFolder(), archive + QStringLiteral("Error"));
 
     // The run options of a first try are kept for the next start.
