@@ -69,13 +69,23 @@ void TCentralVar::FillSupportAdress(const QString &userName)
     }
 }
 
+kelmirad::LibreOfficeOptions TCentralVar::OfficeOptions() const
+{
+    kelmirad::LibreOfficeOptions options;
+    if (OfficeProcesses > 0)
+        options.processCount = std::min(OfficeProcesses, kelmirad::LibreOfficeOptions::maxProcessCount);
+    if (OfficeFilesPerProcess > 0)
+        options.filesPerProcess = OfficeFilesPerProcess;
+    return options;
+}
+
 int TCentralVar::StartWord()
 {
     if (WordIsRunning)
         return 1;
     try {
         std::unique_ptr<kelmirad::DocumentConverter> session =
-            DocumentEngineFactory ? DocumentEngineFactory() : std::make_unique<kelmirad::LibreOfficeConverter>();
+            DocumentEngineFactory ? DocumentEngineFactory() : std::make_unique<kelmirad::LibreOfficeConverter>(OfficeOptions());
         if (!session || !session->start())
             return -1;
         OfficeVersion = session->version();

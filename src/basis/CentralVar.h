@@ -10,6 +10,7 @@
 
 namespace kelmirad {
 class DocumentConverter;
+struct LibreOfficeOptions;
 }
 
 // The schema version and patch level read from table Ini.
@@ -127,6 +128,8 @@ struct TCentralVar {
     bool Init();
     // The document session (LibreOffice in place of Word): 1, or -1 when it cannot start.
     int StartWord();
+    // The converter's settings from the tuning values.
+    kelmirad::LibreOfficeOptions OfficeOptions() const;
     int StopWord();
     // Path of a template sub-folder, with an optional file name in it.
     QString MyAddPath(TModeFolder kind, const QString &fileName) const;
@@ -183,6 +186,10 @@ struct TCentralVar {
     bool HasOffice2010Ability = false;
     bool WordVisible = false;
     int WordReboot = 0;
+    // LibreOffice processes laying letters out side by side (0: the number of cores, at most 8),
+    // and the files each lays out before it is restarted to bound its memory.
+    int OfficeProcesses = 0;
+    int OfficeFilesPerProcess = 500;
     bool ReformatUnterlage = false;
     QString ReformatTemplate;
 

@@ -211,6 +211,8 @@ void TSBRegistry::ReadTuning()
     cv.SmartCache = valueOr(reg.readBoolean(QStringLiteral("SmartCache")), true);
     cv.TurboMode = valueOr(reg.readBoolean(QStringLiteral("TurboMode")), true);
     cv.WordReboot = valueOr(reg.readInteger(QStringLiteral("WordReboot")), 0);
+    cv.OfficeProcesses = valueOr(reg.readInteger(QStringLiteral("OfficeProcesses")), 0);
+    cv.OfficeFilesPerProcess = valueOr(reg.readInteger(QStringLiteral("OfficeFilesPerProcess")), 500);
     cv.PerfMode = valueOr(reg.readBoolean(QStringLiteral("PerformanceMonitoring")), true);
     cv.DoTimeLog = valueOr(reg.readBoolean(QStringLiteral("TimeLog")), false);
     cv.DebugDialog = valueOr(reg.readBoolean(QStringLiteral("DebugDialog")), false);
@@ -247,6 +249,8 @@ bool TSBRegistry::SettingsWrite()
     ok &= reg.writeBoolean(QStringLiteral("SmartCache"), cv.SmartCache);
     ok &= reg.writeBoolean(QStringLiteral("TurboMode"), cv.TurboMode);
     ok &= reg.writeInteger(QStringLiteral("WordReboot"), cv.WordReboot);
+    ok &= reg.writeInteger(QStringLiteral("OfficeProcesses"), cv.OfficeProcesses);
+    ok &= reg.writeInteger(QStringLiteral("OfficeFilesPerProcess"), cv.OfficeFilesPerProcess);
     ok &= reg.writeBoolean(QStringLiteral("DebugMode"), cv.DebugMode);
     ok &= reg.writeBoolean(QStringLiteral("DebugCreateOnly"), cv.DebugCreateOnly);
     ok &= reg.writeBoolean(QStringLiteral("DebugDoNotSave"), cv.DebugDoNotSave);

@@ -41,7 +41,7 @@ QString builtInWorker()
 
 int LibreOfficeOptions::defaultProcessCount()
 {
-    return std::clamp(QThread::idealThreadCount(), 1, 8);
+    return std::clamp(QThread::idealThreadCount(), 1, maxProcessCount);
 }
 
 LibreOfficeConverter::LibreOfficeConverter(const LibreOfficeOptions &options, QObject *parent)

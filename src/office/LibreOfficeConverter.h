@@ -15,7 +15,9 @@ namespace kelmirad {
 class OfficeWorker;
 
 struct LibreOfficeOptions {
-    // The number of cores, at most 8.
+    // More processes than this make layout slower again on the machines we run on.
+    static constexpr int maxProcessCount = 8;
+    // The number of cores, at most maxProcessCount.
     static int defaultProcessCount();
 
     // Overridable so that tests can put a stand-in in its place.

@@ -1,13 +1,13 @@
 #include "CentralVar.h"
 #include "clsIni.h"
 #include "DocumentConverter.h"
+#include "LibreOfficeConverter.h"
 #include "Identity.h"
 #include "MainDatabaseFixture.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace kelmirad;
@@ -111,13 +111,38 @@ TEST(CentralVarSession, ASessionThatCannotStartIsNotRunning)
     EXPECT_FALSE(cv.wdApp);
 }
 
-TEST(CentralVarSession, TheDefaultSessionIsLibreOffice)
+TEST(CentralVarSession, TheConverterTakesItsWorkersFromTheTuningValues)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("soffice")).isEmpty())
-        GTEST_SKIP() << "LibreOffice is not installed";
+    struct Case {
+        int processes, filesPerProcess;
+        int expectedProcesses, expectedFiles;
+    };
+    const int cores = LibreOfficeOptions::defaultProcessCount();
+    const Case cases[] = {
+        {0, 0, cores, 500},
+        {3, 200, 3, 200},
+        {20, 500, LibreOfficeOptions::maxProcessCount, 500},
+        {-1, -5, cores, 500},
+    };
+    for (const Case &c : cases) {
+        TCentralVar cv;
+        cv.OfficeProcesses = c.processes;
+        cv.OfficeFilesPerProcess = c.filesPerProcess;
+        const LibreOfficeOptions options = cv.OfficeOptions();
+        EXPECT_EQ(options.processCount, c.expectedProcesses) << c.processes;
+        EXPECT_EQ(options.filesPerProcess, c.expectedFiles) << c.filesPerProcess;
+    }
+}
+
+TEST(CentralVarSession, TheDefaultSessionIsLibreOfficeWithTheSetWorkers)
+{
     TCentralVar cv;
-    ASSERT_EQ(cv.StartWord(), 1);
+    cv.OfficeProcesses = 2;
+    ASSERT_EQ(cv.StartWord(), 1) << "LibreOffice must be installed (scripts/install-deps.sh)";
     EXPECT_TRUE(cv.OfficeVersion.startsWith(QStringLiteral("LibreOffice"))) << cv.OfficeVersion.toStdString();
+    const auto *office = dynamic_cast<LibreOfficeConverter *>(cv.wdApp.get());
+    ASSERT_TRUE(office);
+    EXPECT_EQ(office->processCount(), 2);
     EXPECT_EQ(cv.StopWord(), 1);
 }
 

@@ -77,6 +77,8 @@ TEST_F(RegistryTest, TheTenantsSettingsAreWrittenInTheirLayoutAndReadBack)
     cv.SmartCache = false;
     cv.TurboMode = false;
     cv.WordReboot = 50;
+    cv.OfficeProcesses = 3;
+    cv.OfficeFilesPerProcess = 200;
     cv.DebugMode = true;
     cv.SlowMotion = 3;
     cv.SlowDownPrinting = 250;
@@ -100,7 +102,7 @@ TEST_F(RegistryTest, TheTenantsSettingsAreWrittenInTheirLayoutAndReadBack)
     const std::pair<const char *, const char *> stored[] = {
         {"dbType", "1"}, {"MDBFile", "/daten/ZOZ18Daten.db"}, {"TblNameBriefUnterlagen", "BU"}, {"SQLServer", "db.bank.example"},
         {"SQLPort", "6543"}, {"SQLUsername", "sachbearbeiter"}, {"ActualPrinter1", "Drucker Büro"}, {"CheckPrint1", "0"},
-        {"CheckPrint2", "1"}, {"SmartCache", "0"}, {"WordReboot", "50"}, {"DumpOn", "1"}, {"DumpCode", "77"},
+        {"CheckPrint2", "1"}, {"SmartCache", "0"}, {"WordReboot", "50"}, {"OfficeProcesses", "3"}, {"OfficeFilesPerProcess", "200"}, {"DumpOn", "1"}, {"DumpCode", "77"},
         {"PerformanceMonitoring", "0"}, {"PanicDetectionHistory", "5"}, {"KundePrefix", "K18_"}, {"SystemPassword", "ab12"},
     };
     for (const auto &[name, value] : stored)
@@ -129,6 +131,8 @@ TEST_F(RegistryTest, TheTenantsSettingsAreWrittenInTheirLayoutAndReadBack)
     EXPECT_FALSE(cv.SmartCache);
     EXPECT_FALSE(cv.TurboMode);
     EXPECT_EQ(cv.WordReboot, 50);
+    EXPECT_EQ(cv.OfficeProcesses, 3);
+    EXPECT_EQ(cv.OfficeFilesPerProcess, 200);
     EXPECT_TRUE(cv.DebugMode);
     EXPECT_EQ(cv.SlowMotion, 3);
     EXPECT_EQ(cv.SlowDownPrinting, 250);
