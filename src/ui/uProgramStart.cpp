@@ -17,6 +17,7 @@
 #include "frmMain.h"
 #include "Interaction.h"
 #include "SampleDatabases.h"
+#include "SampleTemplates.h"
 #include "SchemaSource.h"
 #include "SplashMain.h"
 #include "tools.h"
@@ -242,6 +243,10 @@ void TProgramStart::setDemoFolders()
     QDir().mkpath(templates);
     SBIni->xBaseSettings.xFolderArchiv->Write(archive);
     SBIni->xBaseSettings.xFolderVorlage->Write(templates);
+    // The sample delivery's letters need templates: the realistic ones, as DOCX files.
+    if (!QFileInfo::exists(QDir(templates).filePath(QStringLiteral("Einzelbrief.docx"))))
+        kelmirad::SampleTemplates::write(templates);
+    SBIni->xSystemSettings.xWordExt->Write(QStringLiteral(".docx"));
     interaction().information(QStringLiteral("Archiv- und Vorlagenordner wurden automatisch eingestellt."));
     CentralVar().PutEinzelBrief = true;
     CentralVar().PutSammelBrief = true;
