@@ -79,7 +79,9 @@ int TclsPrint::GetUnterlagen(int dokID, int &anzseiten, const ErsetztOverride &e
     } catch (const kelmirad::DatabaseError &) {
         result = -1;
     }
-    cDokumentKundeUnterlage->ClearFilter();
+    // Only the filter goes: a print job reads many letters' papers and must not read the whole
+    // table after each.
+    cDokumentKundeUnterlage->RemoveFilterAll();
     if (result < 0) {
         cError->AddLogLineStd(TSBError::sevError, Unit, 110, QStringLiteral("Fehler beim Ermitteln der Unterlagendokumente."), true);
         return -1;

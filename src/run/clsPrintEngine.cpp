@@ -12,6 +12,7 @@
 #include "FileLookup.h"
 #include "Interaction.h"
 #include "clsAktionLog.h"
+#include "clsDokumentKunde.h"
 #include "clsDokumentKundeUnterlage.h"
 #include "clsError.h"
 #include "clsIni.h"
@@ -235,6 +236,8 @@ int TclsPrintEngine::RunJob(int aktionsnummer, int dokID, kelmirad::Progress *pr
         cDokument->RemoveFilterAll();
         if (cDokument->BuildSQL() < 0 && result == 1)
             result = Report(102, QString());
+        cDokumentKunde->ClearFilter();
+        cDokumentKundeUnterlage->ClearFilter();
     }
     cv.CnOpenDoc = 0;
     xDocument.reset();
@@ -558,7 +561,12 @@ QString TclsPrintEngine::TemplateFile(const QString &folder, const QString &name
 {
     if (!kelmirad::FileLookup::isPlainName(name))
         return QString();
-    return kelmirad::FileLookup::find(folder, name);
+    // Each file is looked up once per job: a lookup reads the folder.
+    const QString key = folder + QLatin1Char('/') + name.toLower();
+    auto found = xJob->files.constFind(key);
+    if (found == xJob->files.cend())
+        found = xJob->files.insert(key, kelmirad::FileLookup::find(folder, name));
+    return *found;
 }
 
 void TclsPrintEngine::InsertFile(const QString &path)

@@ -110,8 +110,9 @@ int TclsPrintEngine::wdFillDoc()
         xCursor = std::make_unique<DocxCursor>(*xDocument, *xStory);
         xSmartCache = false;
         const int blocks = wdFillUnterlagen(xDocRec.dokumentID);
-        cDokumentKunde->ClearFilter();
-        cDokumentKundeUnterlage->ClearFilter();
+        // The selections are read again once, when the job ends: not for every letter.
+        cDokumentKunde->RemoveFilterAll();
+        cDokumentKundeUnterlage->RemoveFilterAll();
         xSmartCache = true;
         if (blocks == -1 || wdFillInfotext() != 1)
             return -1;

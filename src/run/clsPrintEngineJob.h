@@ -44,6 +44,8 @@ struct TclsPrintEngine::Job {
     bool clerkModule = false;
     // Template files read once per job, by path.
     QHash<QString, QByteArray> templates;
+    // Files found in the template folder and its sub-folders, by folder and lower-case name.
+    QHash<QString, QString> files;
     // .doc and .rtf files turned into documents, by path.
     QHash<QString, QString> converted;
     QTemporaryDir scratch;
