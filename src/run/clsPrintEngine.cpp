@@ -31,6 +31,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <utility>
 
 
 using kelmirad::ConversionRequest;
@@ -45,6 +46,9 @@ namespace {
 
 constexpr int Unit = 18;
 constexpr int FailuresInRowLimit = 5;
+// Finished letters' rows are stored in groups: a unit of work per letter would cost a disk sync each.
+constexpr int StoreGroupSize = 64;
+constexpr int StoreGroupMs = 250;
 const QString Fail = QStringLiteral("@FAIL@");
 const QString Password = QStringLiteral("dornalk");
 
@@ -181,6 +185,7 @@ int TclsPrintEngine::RunJob(int aktionsnummer, int dokID, kelmirad::Progress *pr
     TCentralVar &cv = CentralVar();
     xJob = std::make_unique<Job>();
     xJob->progress = progress;
+    xJob->sinceStore.start();
     xDocNumber = 0;
     cv.CnOpenDoc = 0;
     xAktionsnummer = aktionsnummer;
@@ -233,6 +238,9 @@ int TclsPrintEngine::RunJob(int aktionsnummer, int dokID, kelmirad::Progress *pr
             AbandonPending();
             result = -1;
         }
+        // The letters that were finished are complete: their rows are stored whatever ended the job.
+        if (StoreRows() != 1)
+            result = -1;
         cDokument->RemoveFilterAll();
         if (cDokument->BuildSQL() < 0 && result == 1)
             result = Report(102, QString());
@@ -445,27 +453,6 @@ int TclsPrintEngine::FinishLetter(Pending &pending, const ConversionResult &resu
         if (ok && keepPdf)
             placed << pending.pdfPath;
     }
-    if (ok) {
-        try {
-            kelmirad::Database &db = cDokument->Query().database();
-            kelmirad::Transaction unit(db);
-            ok = cDokument->UpdateCreation(pending.rec.dokumentID, sheets, kategorie) == 1;
-            for (const CustomerPaper &paper : pending.ersetzt) {
-                if (!ok)
-                    break;
-                db.execPrepared(QStringLiteral("UPDATE DokumentKundeUnterlagen SET Ersetzt=? WHERE DokumentID=? AND DokumentKundeLnr=? AND Lnr=?"),
-                                {paper.ersetzt, pending.rec.dokumentID, paper.kundeLnr, paper.lnr})
-                    .finish();
-            }
-            if (ok)
-                unit.commit();
-            else
-                error = QStringLiteral("Die Zeile des Dokumentes %1 kann nicht geschrieben werden.").arg(pending.rec.dokumentID);
-        } catch (const kelmirad::DatabaseError &e) {
-            ok = false;
-            error = e.message();
-        }
-    }
     QFile::remove(pending.scratchPdf);
     if (!pending.saved)
         QFile::remove(pending.scratchWord);
@@ -474,8 +461,52 @@ int TclsPrintEngine::FinishLetter(Pending &pending, const ConversionResult &resu
         restoreBackups(backups, placed);
         return Report(130, pending.wordPath + QStringLiteral(": ") + error, 90, false);
     }
-    for (const QString &backup : backups)
-        QFile::remove(backup);
+    job.unstored.append({pending.rec.dokumentID, sheets, kategorie, pending.ersetzt, pending.wordPath, backups, placed});
+    if (job.unstored.size() >= StoreGroupSize || job.sinceStore.elapsed() >= StoreGroupMs)
+        return StoreRows();
+    return 1;
+}
+
+int TclsPrintEngine::StoreRows()
+{
+    Job &job = *xJob;
+    job.sinceStore.restart();
+    if (job.unstored.isEmpty())
+        return 1;
+    QString error;
+    bool ok = true;
+    try {
+        // The rows of the letters finished meanwhile go in one unit of work.
+        kelmirad::Database &db = cDokument->Query().database();
+        kelmirad::Transaction unit(db);
+        for (const Job::Finished &letter : std::as_const(job.unstored)) {
+            if (cDokument->UpdateCreation(letter.dokumentID, letter.sheets, letter.kategorie) != 1) {
+                ok = false;
+                error = QStringLiteral("Die Zeile des Dokumentes %1 kann nicht geschrieben werden.").arg(letter.dokumentID);
+                break;
+            }
+            for (const CustomerPaper &paper : letter.ersetzt)
+                db.execPrepared(QStringLiteral("UPDATE DokumentKundeUnterlagen SET Ersetzt=? WHERE DokumentID=? AND DokumentKundeLnr=? AND Lnr=?"),
+                                {paper.ersetzt, letter.dokumentID, paper.kundeLnr, paper.lnr})
+                    .finish();
+        }
+        if (ok)
+            unit.commit();
+    } catch (const kelmirad::DatabaseError &e) {
+        ok = false;
+        error = e.message();
+    }
+    const QList<Job::Finished> letters = std::exchange(job.unstored, {});
+    for (const Job::Finished &letter : letters) {
+        if (ok) {
+            for (const QString &backup : letter.backups)
+                QFile::remove(backup);
+        } else {
+            restoreBackups(letter.backups, letter.placed);
+        }
+    }
+    if (!ok)
+        return Report(130, letters.first().wordPath + QStringLiteral(": ") + error, 90, false);
     return 1;
 }
 

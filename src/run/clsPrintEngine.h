@@ -72,6 +72,7 @@ private:
     int PrepareJob(Job &job);
     int CreateOneDoc(int dokID);
     int FinishLetter(Pending &pending, const kelmirad::ConversionResult &result);
+    int StoreRows();
     void TakeResult(const kelmirad::ConversionResult &result);
     int AfterCompletion(const Pending &pending, bool created);
     int RebootWord();

@@ -4,6 +4,7 @@
 #include "clsError.h"
 #include "clsPrintEngine.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -50,6 +51,19 @@ struct TclsPrintEngine::Job {
     QHash<QString, QString> converted;
     QTemporaryDir scratch;
     QHash<QString, Pending> pending;
+    // A letter whose files are in place and whose row waits to be stored.
+    struct Finished {
+        int dokumentID = 0;
+        int sheets = -1;
+        int kategorie = 0;
+        QList<CustomerPaper> ersetzt;
+        QString wordPath;
+        // The replaced files, kept until the row is stored, and the new ones.
+        QStringList backups;
+        QStringList placed;
+    };
+    QList<Finished> unstored;
+    QElapsedTimer sinceStore;
     std::unique_ptr<kelmirad::ConversionBatch> batch;
     int total = 0;
     int handedOver = 0;
