@@ -104,8 +104,8 @@ private:
 
     // Customer blocks, paper lines, info texts, signatures
     int wdFillUnterlagen(int dokID);
-    int wdFillUnterlagenKunde(const QString &marker, const QString &kundePersnr, int dokKundeLnr, int dokID);
-    int TypePaperLines(int dokID, int dokKundeLnr);
+    int wdFillUnterlagenKunde(const QString &marker, const QString &kundePersnr, int dokKundeLnr);
+    int TypePaperLines(int dokKundeLnr);
     int wdDeleteLeerzeile();
     int wdFillInfotext();
     int wdFillInfotextInternal(int kind);

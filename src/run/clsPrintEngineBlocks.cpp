@@ -99,8 +99,18 @@ int TclsPrintEngine::wdFillUnterlagen(int dokID)
         customers << customer;
     if (read < 0)
         return Report(112, QString());
+    // The papers of all the letter's customers are read at once, grouped by customer.
+    xJob->papers.clear();
+    if (!customers.isEmpty()) {
+        TDokKundeUnterRec row;
+        int paperRead = cDokumentKundeUnterlage->SetFilter2(dokID, row);
+        for (; paperRead == 1; paperRead = cDokumentKundeUnterlage->GetNext(row))
+            xJob->papers[row.DokumentKundeLnr].append(row);
+        if (paperRead < 0)
+            return Report(125, QString());
+    }
     for (const TDokKunderec &k : customers) {
-        if (wdFillUnterlagenKunde(marker, k.KundePersnr, k.DokKundeLnr, dokID) != 1)
+        if (wdFillUnterlagenKunde(marker, k.KundePersnr, k.DokKundeLnr) != 1)
             return -1;
     }
     if (marker.isEmpty())
@@ -127,7 +137,7 @@ int TclsPrintEngine::wdFillUnterlagen(int dokID)
     return 1;
 }
 
-int TclsPrintEngine::wdFillUnterlagenKunde(const QString &marker, const QString &kundePersnr, int dokKundeLnr, int dokID)
+int TclsPrintEngine::wdFillUnterlagenKunde(const QString &marker, const QString &kundePersnr, int dokKundeLnr)
 {
     const int found = wdFindText(QStringLiteral("@@@"));
     if (found < 0)
@@ -170,17 +180,15 @@ int TclsPrintEngine::wdFillUnterlagenKunde(const QString &marker, const QString 
     } catch (const DocxError &) {
         return Report(122, blockFile);
     }
-    return TypePaperLines(dokID, dokKundeLnr);
+    return TypePaperLines(dokKundeLnr);
 }
 
-int TclsPrintEngine::TypePaperLines(int dokID, int dokKundeLnr)
+int TclsPrintEngine::TypePaperLines(int dokKundeLnr)
 {
     const TCentralVar &cv = CentralVar();
     QHash<QString, int> manual;
     TclsKundeUnterlagen papers(dokKundeLnr);
-    TDokKundeUnterRec row;
-    int read = cDokumentKundeUnterlage->SetFilter(dokID, dokKundeLnr, row);
-    for (; read == 1; read = cDokumentKundeUnterlage->GetNext(row)) {
+    for (const TDokKundeUnterRec &row : std::as_const(xJob->papers[dokKundeLnr])) {
         if (row.ErsetztManuell) {
             ++manual[row.Unterlagentext.trimmed().toLower()];
             continue;
@@ -188,8 +196,6 @@ int TclsPrintEngine::TypePaperLines(int dokID, int dokKundeLnr)
         papers.Append(row.Unterlagentext, keyDate(row.Stichtag), row.Lnr, row.Mahnstufe);
         xUnterlagenCache->Write({row.Unterlagentext});
     }
-    if (read < 0)
-        return Report(125, QString());
 
     int lines = 0;
     for (int i = 0; i < papers.getCount(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConversionBatch.h"
+#include "clsDokumentKundeUnterlage.h"
 #include "clsError.h"
 #include "clsPrintEngine.h"
 
@@ -75,6 +76,8 @@ struct TclsPrintEngine::Job {
     // The first shown report, raised once the job has cleaned up.
     std::optional<kelmirad::ProgramError> shown;
 
+    // The papers of the current letter's customers, by customer line.
+    QHash<int, QList<TDokKundeUnterRec>> papers;
     // The letter whose recipient is in the engine's recipient record.
     int empfaengerOf = 0;
     // The rows of the current letter's adviser, clerk and branch, looked up once per letter.

@@ -188,6 +188,35 @@ TEST_P(PrintEngineJob, AFailedLetterLeavesItsOldFilesAndRowAndEndsTheJob)
     EXPECT_GE(memoText().count(QStringLiteral("~00000002.docx")), 4) << memoText().toStdString();
 }
 
+TEST_P(PrintEngineJob, ARowThatCannotBeStoredPutsTheFilesOfItsGroupBack)
+{
+    prepare(3);
+    ASSERT_EQ(ini->xBaseSettings.xBriefeAlsPDF->Write(true), 1);
+    ASSERT_EQ(startJob(), 1) << memoText().toStdString();
+    QStringList oldFiles;
+    for (int id : letterIds())
+        oldFiles << readFile(letterPath(id)) + readFile(letterPath(id, true));
+    const QVariantList oldRow = dokumentRow(2, QStringLiteral("AnzahlSeiten, ErzeugtAm"));
+    db().exec(QStringLiteral("UPDATE Empfaenger SET Nachname = 'Neu'"));
+    if (GetParam() == dbtSqlite) {
+        db().exec(QStringLiteral("CREATE TRIGGER gesperrt BEFORE UPDATE ON Dokument WHEN NEW.DokumentID = 2 BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
+    } else {
+        db().exec(QStringLiteral("CREATE FUNCTION gesperrt() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'gesperrt'; END $$ LANGUAGE plpgsql"));
+        db().exec(QStringLiteral("CREATE TRIGGER gesperrt BEFORE UPDATE ON Dokument FOR EACH ROW WHEN (NEW.DokumentID = 2) EXECUTE FUNCTION gesperrt()"));
+    }
+    memo.lines.clear();
+    answer = [](const ConversionRequest &request) { return ConversionResult{request.source, request.target, true, 3, QString()}; };
+    EXPECT_EQ(startJob(), -1);
+    EXPECT_TRUE(memoText().contains(QStringLiteral("Fehlercode 130"))) << memoText().toStdString();
+    for (int id : letterIds()) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(readFile(letterPath(id)) + readFile(letterPath(id, true)), oldFiles.value(id - 1));
+        EXPECT_EQ(dokumentRow(id, QStringLiteral("AnzahlSeiten")).value(0).toInt(), 1);
+        EXPECT_EQ(folderFiles(id).size(), 6);
+    }
+    EXPECT_EQ(dokumentRow(2, QStringLiteral("AnzahlSeiten, ErzeugtAm")), oldRow);
+}
+
 TEST_P(PrintEngineJob, WordRestartsBeforeEveryThirdLetterAfterTheLettersHandedOver)
 {
     prepare(7);
