@@ -62,7 +62,11 @@ void LayoutStandIn::flush()
     std::reverse(requests.begin(), requests.end());
     for (const auto &[id, request] : requests) {
         ConversionResult result = answer ? answer(request) : ConversionResult{request.source, request.target, true, 1, QString()};
-        if (result.ok) {
+        // Files to insert are DOCX packages under another name: turning them into documents copies them.
+        if (request.target.endsWith(QLatin1String(".docx"))) {
+            QFile::remove(request.target);
+            result = {request.source, request.target, QFile::copy(request.source, request.target), -1, QString()};
+        } else if (result.ok) {
             QFile target(request.target);
             if (target.open(QIODevice::WriteOnly))
                 target.write("%PDF-1.4 stand-in\n");

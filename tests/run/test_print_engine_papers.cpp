@@ -110,6 +110,33 @@ TEST_P(PrintEnginePapers, InfoTextsComeOncePerLetterAndTheirLineGoes)
     EXPECT_EQ(body.count(QStringLiteral("Bitte vollständig")), 1);
 }
 
+TEST_P(PrintEnginePapers, AnRtfInfoTextIsTurnedIntoADocumentOncePerJob)
+{
+    const QString folder = CentralVar().MyAddPath(mfInfotext, QString());
+    writeTextFile(QDir(folder).filePath(QStringLiteral("Hinweis.rtf")), QStringLiteral("Aus einer RTF-Datei."));
+    LetterRow first;
+    first.kundePersNr = Customer;
+    LetterRow second;
+    second.empfPersNr = QStringLiteral("1962-01-01-00.00.00.000004");
+    second.adressID = QStringLiteral("2004-01-01-00.00.00.000004");
+    second.kundePersNr = QStringLiteral("1971-05-06-07.08.09.000003");
+    buildLetters({first, second});
+    db().exec(QStringLiteral("DELETE FROM DokumentKundeUnterlagen"));
+    db().exec(QStringLiteral("DELETE FROM Unterlagentexte"));
+    writeBlockFiles();
+    writeTemplate(QStringLiteral("KREDIT"), p(QStringLiteral("@@@UnterlagenEinzel")) + p(QStringLiteral("{Infotext}")));
+    catalogue(QStringLiteral("Bilanz"), QString(), QString(), 5, false, QStringLiteral("Hinweis.rtf"));
+    for (int id : letterIds())
+        db().exec(QStringLiteral("INSERT INTO DokumentKundeUnterlagen (DokumentID, DokumentKundeLnr, Lnr, Unterlagentext, Stichtag) "
+                                 "VALUES (?, 1, 1, 'Bilanz', '31.12.2022')"),
+                  {id});
+    ASSERT_EQ(startJob(), 1) << memoText().toStdString();
+    for (int id : letterIds())
+        EXPECT_TRUE(partText(id).endsWith(QStringLiteral("|Aus einer RTF-Datei.|"))) << partText(id).toStdString();
+    // Two letters and one conversion of the info text.
+    EXPECT_EQ(counters.requests, 3);
+}
+
 TEST_P(PrintEnginePapers, SignaturesAreInsertedAndAMissingOneOnlyWarns)
 {
     const QString folder = CentralVar().MyAddPath(mfUnterschrift, QString());
