@@ -3,6 +3,9 @@
 #include "CentralVar.h"
 #include "clsModule.h"
 
+#include <QDir>
+#include <QFile>
+
 namespace kelmirad::test {
 namespace {
 
@@ -160,7 +163,7 @@ TEST_P(PrintEngineFill, CustomerBlocksPileUpAboveTheMarkerInCustomerOrder)
                              "|Schluss"));
 }
 
-TEST_P(PrintEngineFill, AMissingBlockFileOrCustomerFailsTheLetterAndLeavesNothing)
+TEST_P(PrintEngineFill, AMissingBlockFileACustomerOrADamagedTemplateFailsTheLetterAndLeavesNothing)
 {
     const QString k2 = QStringLiteral("1970-05-06-07.08.09.000002");
     LetterRow row;
@@ -180,6 +183,12 @@ TEST_P(PrintEngineFill, AMissingBlockFileOrCustomerFailsTheLetterAndLeavesNothin
              db().exec(QStringLiteral("DELETE FROM Kunde"));
          },
          k2},
+        {"damaged template", [this] {
+             QFile file(QDir(templateFolder()).filePath(QStringLiteral("KREDIT.docx")));
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("kein Word-Dokument");
+         },
+         QStringLiteral("Fehlercode 106 - ")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
