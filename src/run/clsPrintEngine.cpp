@@ -603,11 +603,18 @@ QString TclsPrintEngine::TemplateFile(const QString &folder, const QString &name
 void TclsPrintEngine::InsertFile(const QString &path)
 {
     Job &job = *xJob;
+    auto opened = job.inserted.find(path);
+    if (opened == job.inserted.end())
+        opened = job.inserted.insert(path, std::shared_ptr<DocxDocument>(DocxDocument::open(DocumentToInsert(path))));
+    xCursor->insertDocument(**opened);
+}
+
+QString TclsPrintEngine::DocumentToInsert(const QString &path)
+{
+    Job &job = *xJob;
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix != QLatin1String("doc") && suffix != QLatin1String("rtf")) {
-        xCursor->insertDocument(path);
-        return;
-    }
+    if (suffix != QLatin1String("doc") && suffix != QLatin1String("rtf"))
+        return path;
     auto converted = job.converted.constFind(path);
     if (converted == job.converted.cend()) {
         TCentralVar &cv = CentralVar();
@@ -619,7 +626,7 @@ void TclsPrintEngine::InsertFile(const QString &path)
             throw DocxError(result.error);
         converted = job.converted.insert(path, target);
     }
-    xCursor->insertDocument(*converted);
+    return *converted;
 }
 
 std::unique_ptr<TDBCache> TclsPrintEngine::Job::Snapshot(const TDBCache &source)

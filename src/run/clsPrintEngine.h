@@ -111,9 +111,10 @@ private:
     int wdFillInfotextInternal(int kind);
     int wdFillUnterschrift();
     bool FillSignatureGroup(bool clerk);
-    // Inserts a block, info or signature file at the cursor; .doc and .rtf files are turned into
-    // documents once per job.
+    // Inserts a block, info or signature file at the cursor. Each file is read once per job (.doc
+    // and .rtf files turned into documents first) and copied from memory into every letter.
     void InsertFile(const QString &path);
+    QString DocumentToInsert(const QString &path);
     QString TemplateFile(const QString &folder, const QString &name) const;
 
     int xAktionsnummer = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConversionBatch.h"
+#include "DocxDocument.h"
 #include "clsDokumentKundeUnterlage.h"
 #include "clsError.h"
 #include "clsPrintEngine.h"
@@ -48,6 +49,8 @@ struct TclsPrintEngine::Job {
     QHash<QString, QByteArray> templates;
     // Files found in the template folder and its sub-folders, by folder and lower-case name.
     QHash<QString, QString> files;
+    // Block, info and signature files read once, by path.
+    QHash<QString, std::shared_ptr<kelmirad::DocxDocument>> inserted;
     // .doc and .rtf files turned into documents, by path.
     QHash<QString, QString> converted;
     QTemporaryDir scratch;
