@@ -8,11 +8,9 @@
 // names a PostgreSQL server ("host=... port=... user=... password=..."), once more on two
 // databases of its own there, which are dropped afterwards. Prints the time per stage (reading
 // the host rows, building the letters, committing the batches) and the letters per second.
+#include "BenchProgram.h"
 #include "CentralVar.h"
 #include "HostDataGenerator.h"
-#include "MessageSink.h"
-#include "SchemaSource.h"
-#include "TestServer.h"
 #include "clsAktionLog.h"
 #include "clsAktionen.h"
 #include "clsBerater.h"
@@ -22,189 +20,26 @@
 #include "clsIni.h"
 #include "clsPerfMon.h"
 #include "clsUnterlage.h"
-#include "dtaDaten.h"
-#include "dtaHost.h"
-#include "uProgramClasses.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <cstdio>
-#include <ctime>
-#include <memory>
 
 using namespace kelmirad;
+using namespace kelmirad::bench;
 
 namespace {
-
-class CountingSink : public MessageSink {
-public:
-    void appendLine(const QString &line) override
-    {
-        if (++lines <= 5)
-            std::fprintf(stderr, "  %s\n", qPrintable(line));
-    }
-    int lines = 0;
-};
-
-// Processor time of the process, user and system, in nanoseconds.
-qint64 cpuNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-void report(const char *stage, qint64 ns, qint64 totalNs = 0)
-{
-    if (totalNs > 0)
-        std::printf("  %-34s %9.1f ms  %5.1f %%\n", stage, double(ns) / 1e6, 100.0 * double(ns) / double(totalNs));
-    else
-        std::printf("  %-34s %9.1f ms\n", stage, double(ns) / 1e6);
-}
-
-// The two databases of one backend: files in a folder, or databases of their own on the server.
-class Databases {
-public:
-    Databases(int type, const QString &folder) : m_type(type)
-    {
-        if (type == dbtSqlite) {
-            m_main.file = folder + QStringLiteral("/Kelmirad.db");
-            m_host.file = folder + QStringLiteral("/ZOZ18Host.db");
-            return;
-        }
-        const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(12);
-        m_main = m_host = kelmirad::test::postgresTestServer();
-        m_main.databaseName = QStringLiteral("kelmirad_bench_main_") + suffix;
-        m_host.databaseName = QStringLiteral("kelmirad_bench_host_") + suffix;
-        Database admin(QStringLiteral("bench_admin"));
-        if (!admin.open(kelmirad::test::postgresTestServer()))
-            throw DatabaseError(admin.lastError());
-        admin.exec(QStringLiteral("CREATE DATABASE ") + m_main.databaseName);
-        admin.exec(QStringLiteral("CREATE DATABASE ") + m_host.databaseName);
-    }
-    ~Databases()
-    {
-        if (m_type != dbtPostgres)
-            return;
-        Database admin(QStringLiteral("bench_admin_drop"));
-        if (!admin.open(kelmirad::test::postgresTestServer()))
-            return;
-        for (const ConnectionSettings *s : {&m_main, &m_host}) {
-            try {
-                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + s->databaseName + QStringLiteral(" WITH (FORCE)"));
-            } catch (const DatabaseError &e) {
-                std::fprintf(stderr, "%s\n", qPrintable(e.message()));
-            }
-        }
-    }
-    const ConnectionSettings &main() const { return m_main; }
-    const ConnectionSettings &host() const { return m_host; }
-
-private:
-    int m_type;
-    ConnectionSettings m_main;
-    ConnectionSettings m_host;
-};
-
-// The program-wide objects that letter building works with, made as the start-up makes them.
-struct Program {
-    explicit Program(const QString &archive)
-    {
-        classes.CreateErrorCollector(sink);
-        cError->SetInteractive(false);
-        data = std::make_unique<TDataModuleDaten>();
-        SchemaSource::registerMainSpellings(data->DatabaseDaten);
-        if (!data->MyOpenAll())
-            throw DatabaseError(QStringLiteral("Hauptdatenbank: ") + data->DatabaseDaten.lastError());
-        DataModuleDaten = data.get();
-        classes.CreateModules();
-        classes.CreateSettings();
-        SBIni->xBaseSettings.xFolderArchiv->Write(archive);
-        SBIni->xBaseSettings.xFolderVorlage->Write(archive);
-        SBIni->xSystemSettings.xWordExt->Write(QStringLiteral(".docx"));
-        host = std::make_unique<TDataModuleHost>();
-        DataModuleHost = host.get();
-        if (!host->MyOpenAll())
-            throw DatabaseError(QStringLiteral("Hostdatenbank: ") + host->xErrorText);
-        classes.CreateClasses(archive);
-    }
-    ~Program()
-    {
-        DataModuleHost = nullptr;
-        DataModuleDaten = nullptr;
-    }
-
-    CountingSink sink;
-    std::unique_ptr<TDataModuleDaten> data;
-    std::unique_ptr<TDataModuleHost> host;
-    // Last, so that the classes go before the data modules they work on.
-    TProgramClasses classes;
-};
-
-// The branches, advisers and clerks of the delivery, and the default adviser and clerk.
-void storeUnits(Database &db, const HostDataOptions &options)
-{
-    Transaction unit(db);
-    for (const HostBranch &b : options.branches)
-        db.exec(QStringLiteral("INSERT INTO GST (EMPF_GST, GST_Bezeichnung_lang) VALUES (?, ?)"), {b.gst, b.nameLong});
-    db.exec(QStringLiteral("INSERT INTO GST (EMPF_GST, GST_Bezeichnung_lang) VALUES (999, 'Zentrale')"));
-    QList<HostAdviser> people = options.advisers + options.clerks;
-    HostAdviser standard;
-    standard.gst = 999;
-    standard.sc = 99;
-    standard.bp = 99;
-    standard.name = QStringLiteral("Standardberater");
-    people << standard;
-    standard.bp = 98;
-    standard.name = QStringLiteral("Standardsachbearbeiter");
-    people << standard;
-    for (const HostAdviser &a : people)
-        db.exec(QStringLiteral("INSERT INTO Berater (EMPF_GST, EMPF_SC, EMPF_BP, Beraternr, Ber_Name, Ber_Vorname) VALUES (?, ?, ?, ?, ?, ?)"),
-                {a.gst, a.sc, a.bp, TBerater::CalcBeraterNr(a.gst, a.sc, a.bp), a.name, a.firstName});
-    unit.commit();
-}
 
 int runBackend(int type, const HostDataGenerator &generator, const HostData &delivery)
 {
     std::printf("%s\n", type == dbtSqlite ? "SQLite" : "PostgreSQL");
     QTemporaryDir folder;
     const Databases databases(type, folder.path());
-    QElapsedTimer timer;
-    {
-        Database main(QStringLiteral("bench_main"));
-        Database host(QStringLiteral("bench_host"));
-        const Database::OpenMode mode = type == dbtSqlite ? Database::OpenMode::CreateFile : Database::OpenMode::ExistingOnly;
-        if (!main.open(databases.main(), mode) || !host.open(databases.host(), mode))
-            throw DatabaseError(main.lastError() + host.lastError());
-        SchemaSource::createMainDatabase(main);
-        storeUnits(main, generator.options());
-        SchemaSource::createHostDatabase(host);
-        timer.start();
-        generator.write(host, delivery);
-        report("host rows written", timer.nsecsElapsed());
-    }
-
+    prepareBackend(type, databases, generator, delivery);
     TCentralVar &cv = CentralVar();
-    cv = TCentralVar();
-    cv.ActualUser = QStringLiteral("bench");
-    cv.ActualComputer = QStringLiteral("bench");
-    cv.ActualDate = QStringLiteral("2024-06-05");
-    cv.dbtype = type;
-    cv.MDBFile = databases.main().file;
-    cv.SQLServer = databases.main().host;
-    cv.SQLPort = databases.main().port;
-    cv.SQLName = databases.main().databaseName;
-    cv.SQLUser = databases.main().user;
-    cv.SQLPassword = databases.main().password;
-    cv.MDBHostFile = type == dbtSqlite ? databases.host().file : databases.host().databaseName;
-    const HostDataOptions &options = generator.options();
-    cv.TableNameEinzel = options.tableEinzel;
-    cv.TableNameSammel = options.tableSammel;
-    cv.TableNameBriefUnterlagen = options.tableUnterlagen;
-    cv.KundePrefix = options.kundePrefix;
+    QElapsedTimer timer;
 
     Program program(folder.filePath(QStringLiteral("Archiv")));
     const int run = cAktion->CreateAktion(QStringLiteral("Benchmark"), cv.ActualUser, true, cv.ActualComputer);

@@ -16,7 +16,7 @@
 #include "DocxDocument.h"
 #include "DocxError.h"
 #include "LetterFiller.h"
-#include "LetterTemplate.h"
+#include "SampleTemplates.h"
 #include "LibreOfficeConverter.h"
 #include "PdfTools.h"
 
@@ -47,8 +47,8 @@ QTextStream out(stdout);
 QStringList fillLetters(const QString &folder, int count)
 {
     const QString templates = folder + QStringLiteral("/vorlagen");
-    const QString templatePath = LetterTemplate::write(templates);
-    const LetterFiller filler(templatePath, LetterTemplate::values(templates));
+    const QString templatePath = kelmirad::SampleTemplates::write(templates);
+    const LetterFiller filler(templatePath, kelmirad::SampleTemplates::values(templates));
     QDir().mkpath(folder + QStringLiteral("/briefe"));
     QStringList letters;
     QElapsedTimer timer;

@@ -13,7 +13,7 @@
 #include "DocxDocument.h"
 #include "DocxError.h"
 #include "LetterFiller.h"
-#include "LetterTemplate.h"
+#include "SampleTemplates.h"
 #include "LibreOfficeConverter.h"
 
 #include <QCommandLineParser>
@@ -97,8 +97,8 @@ int main(int argc, char **argv)
         if (templatePath.isEmpty()) {
             // The generated template and its files are kept beside the letters.
             const QString folder = QDir(out).filePath(QStringLiteral("vorlagen"));
-            templatePath = LetterTemplate::write(folder);
-            values = LetterTemplate::values(folder);
+            templatePath = kelmirad::SampleTemplates::write(folder);
+            values = kelmirad::SampleTemplates::values(folder);
         }
         if (parser.isSet(valuesOption))
             values.insert(readValues(parser.value(valuesOption)));

@@ -114,6 +114,9 @@ public:
     // verdict. Database errors reach the caller.
     bool ValidateDokumentCanSendEMail(int dokumentID, QString &protocol);
 
+    // The folder of a letter's files: archive folder and the letter's path, with a trailing "/".
+    static QString DokumentFolder(const QString &dokumentpfad);
+
     // Writing (trim false) turns empty texts into one blank; reading (trim true) trims them.
     static void CorrectDokument(TDokumentrec &rec, bool trim);
 
@@ -129,8 +132,6 @@ private:
     bool LocateDokument(int dokumentID);
     QString Statement(int dokumentID) const;
     int MoveTo(int dokumentID, const QString &column, const QString &columnAlt, int number, int notFound, int failed);
-    // The folder of a letter's files: archive folder and the letter's path, with a trailing "/".
-    static QString DokumentFolder(const QString &dokumentpfad);
 };
 
 extern TclsDokument *cDokument;

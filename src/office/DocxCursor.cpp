@@ -311,9 +311,15 @@ void DocxCursor::setParagraphStyle(const QString &name)
 
 void DocxCursor::insertDocument(const QString &path)
 {
+    const std::unique_ptr<DocxDocument> source = DocxDocument::open(path);
+    insertDocument(*source);
+}
+
+void DocxCursor::insertDocument(DocxDocument &source)
+{
     if (hasSelection())
         deleteSelection();
-    const pugi::xml_node after = DocxImporter(m_document, m_story.partName()).insert(path, m_start.paragraph, m_start.offset);
+    const pugi::xml_node after = DocxImporter(m_document, m_story.partName()).insert(source, m_start.paragraph, m_start.offset);
     m_story.structureChanged();
     collapseTo({after, 0});
 }

@@ -44,6 +44,7 @@ public:
     void setParagraphStyle(const QString &name);
     // Inserts another document's content at the cursor (see DocxImporter); the cursor stays after it.
     void insertDocument(const QString &path);
+    void insertDocument(DocxDocument &source);
     // Inserts a picture inline at the cursor.
     void insertPicture(const QString &path);
 

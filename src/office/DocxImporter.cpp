@@ -49,13 +49,18 @@ DocxImporter::DocxImporter(DocxDocument &target, const QString &targetPart) : m_
 pugi::xml_node DocxImporter::insert(const QString &path, pugi::xml_node paragraph, int position)
 {
     std::unique_ptr<DocxDocument> source = DocxDocument::open(path);
+    return insert(*source, paragraph, position);
+}
+
+pugi::xml_node DocxImporter::insert(DocxDocument &source, pugi::xml_node paragraph, int position)
+{
     m_copiedParts.clear();
 
     // The content is prepared aside, in the target part, and only moved into place when complete.
     pugi::xml_node storyRoot = m_target.parts().xml(m_targetPart).document_element();
     pugi::xml_node holder = storyRoot.append_child(kHolder);
     try {
-        for (pugi::xml_node child = source->body().root().first_child(); child; child = child.next_sibling()) {
+        for (pugi::xml_node child = source.body().root().first_child(); child; child = child.next_sibling()) {
             if (!is(child, "w:sectPr"))
                 holder.append_copy(child);
         }
@@ -66,10 +71,10 @@ pugi::xml_node DocxImporter::insert(const QString &path, pugi::xml_node paragrap
             removeAll(holder, name);
         docxxml::dropParagraphIds(holder);
 
-        importStylesAndLists(*source, holder);
-        importRelationships(*source, holder);
+        importStylesAndLists(source, holder);
+        importRelationships(source, holder);
         renumberIds(holder);
-        mergeNamespaces(source->parts().xml(source->mainPart()).document_element());
+        mergeNamespaces(source.parts().xml(source.mainPart()).document_element());
     } catch (...) {
         storyRoot.remove_child(holder);
         throw;

@@ -19,6 +19,9 @@ public:
     // Inserts the file's body in front of position of paragraph (splitting it when position is
     // inside); returns the paragraph that now follows the inserted content.
     pugi::xml_node insert(const QString &path, pugi::xml_node paragraph, int position);
+    // The same from a document already open, which stays unchanged: a file inserted into many
+    // documents is read once.
+    pugi::xml_node insert(DocxDocument &source, pugi::xml_node paragraph, int position);
 
 private:
     void importStylesAndLists(DocxDocument &source, pugi::xml_node content);

@@ -6,6 +6,8 @@
 #include "clsBeraterliste.h"
 #include "clsGST.h"
 #include "clsPapierkategorie.h"
+#include "clsPrint.h"
+#include "clsPrintEngine.h"
 #include "clsUnterlage.h"
 #include "clsAktionBerater.h"
 #include "clsAktionBeraterLink.h"
@@ -149,4 +151,6 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
         own(crbSuper, std::make_unique<TrbSuper>(nullptr));
     }
     own(cAktionBeraterLink, std::make_unique<TAktionBeraterLink>(data.QueryAktionBeraterLink, cv.dbtype));
+    own(cPrint, std::make_unique<TclsPrint>());
+    own(cPrintEngine, std::make_unique<TclsPrintEngine>());
 }

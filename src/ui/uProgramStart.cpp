@@ -18,6 +18,7 @@
 #include "frmMain.h"
 #include "Interaction.h"
 #include "SampleDatabases.h"
+#include "SampleTemplates.h"
 #include "SchemaSource.h"
 #include "SplashMain.h"
 #include "tools.h"
@@ -265,6 +266,10 @@ void TProgramStart::setDemoFolders()
     SBIni->xBaseSettings.xFolderArchiv->Write(archive);
     SBIni->xBaseSettings.xFolderVorlage->Write(templates);
     kelmirad::ShippedListTemplates::install(templates);
+    // The sample delivery's letters need templates: the realistic ones, as DOCX files.
+    if (!QFileInfo::exists(QDir(templates).filePath(QStringLiteral("Einzelbrief.docx"))))
+        kelmirad::SampleTemplates::write(templates);
+    SBIni->xSystemSettings.xWordExt->Write(QStringLiteral(".docx"));
     interaction().information(QStringLiteral("Archiv- und Vorlagenordner wurden automatisch eingestellt."));
     CentralVar().PutEinzelBrief = true;
     CentralVar().PutSammelBrief = true;

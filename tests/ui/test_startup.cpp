@@ -78,6 +78,12 @@ TEST_F(StartupTest, FirstStartWithTheSampleDatabasesSetsUpEverythingAndShowsTheM
     EXPECT_TRUE(crbBeraterliste && crbSBliste && crbBeraterlisteKD && crbSBListeKD && crbUnterlagen && crbBeraterChange && crbStB
                 && crbSuper);
     EXPECT_TRUE(crbBeraterliste->TemplateExists());
+    // The sample templates, so that a run on the sample data produces letters.
+    EXPECT_EQ(SBIni->xSystemSettings.xWordExt->ReadAlpha(), QStringLiteral(".docx"));
+    for (const char *file : {"Vorlagen/Einzelbrief.docx", "Vorlagen/Sammelbrief.docx", "Vorlagen/@@@UnterlagenEinzelKunde.docx",
+                             "Vorlagen/@@@UnterlagenSammelEmpf.docx", "Vorlagen/Infotext/Hinweis Jahresabschluss.docx",
+                             "Vorlagen/Unterschrift/Unterschrift.png"})
+        EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(QLatin1String(file)))) << file;
     EXPECT_EQ(cError->ErrorFolder(), archive + QStringLiteral("Error"));
 
     // The run options of a first try are kept for the next start.

@@ -1,12 +1,13 @@
-#include "LetterTemplate.h"
+#include "SampleTemplates.h"
 
 #include "DocxPackage.h"
 
 #include <QDir>
 #include <QImage>
+#include <cmath>
 
-using kelmirad::DocxPackage;
 
+namespace kelmirad {
 namespace {
 
 const char *const kNamespaces =
@@ -114,77 +115,148 @@ QString paperCell(const QString &text, int width)
     return QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/></w:tcPr>%2</w:tc>").arg(width).arg(para(run(text)));
 }
 
-} // namespace
-
-QString LetterTemplate::write(const QString &folder)
+QString firstPageHeader()
 {
-    QDir().mkpath(folder);
+    return para(run(QStringLiteral("{Spk_Name}"), QStringLiteral("<w:b/><w:sz w:val=\"32\"/>")), QStringLiteral("<w:jc w:val=\"right\"/>"))
+         + para(split(QStringLiteral("{GST_Bezeich"), QStringLiteral("nung_lang}")) + run(QStringLiteral(" · {GST_Strasse} {GST_Haus_Nr}"))
+                    + run(QStringLiteral(" · {GST_Postleitzahl} {GST_Ort}")),
+                QStringLiteral("<w:pStyle w:val=\"Absender\"/>"))
+         + para(QString()) + para(run(QStringLiteral("{Anrede}"))) + para(run(QStringLiteral("{Titel} {Empf_Vorname} {Name}")))
+         + para(run(QStringLiteral("{Empf_Namenserw}"))) + para(split(QStringLiteral("{Adre"), QStringLiteral("sse}"))) + para(QString())
+         + para(run(QStringLiteral("Ihr Ansprechpartner: {Ber_Titel} {Beratername}")), QStringLiteral("<w:jc w:val=\"right\"/>"))
+         + para(run(QStringLiteral("Telefon {Ber_Telefon} · Telefax {Ber_Telefax}")), QStringLiteral("<w:jc w:val=\"right\"/>"))
+         + para(run(QStringLiteral("{Ber_E_Mail}")), QStringLiteral("<w:jc w:val=\"right\"/>"));
+}
 
-    const QString firstHeader =
-        para(run(QStringLiteral("{Spk_Name}"), QStringLiteral("<w:b/><w:sz w:val=\"32\"/>")), QStringLiteral("<w:jc w:val=\"right\"/>"))
-        + para(split(QStringLiteral("{GST_Bezeich"), QStringLiteral("nung_lang}")) + run(QStringLiteral(" · ")) + run(QStringLiteral("{GST_Strasse} {GST_Haus_Nr}"))
-                   + run(QStringLiteral(" · {GST_Postleitzahl} {GST_Ort}")),
-               QStringLiteral("<w:pStyle w:val=\"Absender\"/>"))
-        + para(QString()) + para(run(QStringLiteral("{Anrede}"))) + para(run(QStringLiteral("{Titel} {Empf_Vorname} {Name}")))
-        + para(run(QStringLiteral("{Empf_Namenserw}"))) + para(split(QStringLiteral("{Adre"), QStringLiteral("sse}")))
-        + para(run(QStringLiteral("Ihr Ansprechpartner: {Beratername}"))) + para(run(QStringLiteral("Telefon {Ber_Telefon}")));
-    const QString followingHeader = para(run(QStringLiteral("{Spk_Name} – Seite ")) + pageField());
-    const QString firstFooter = para(run(QStringLiteral("{GST_Bezeichnung_kurz} · Seite ")) + pageField(), QStringLiteral("<w:jc w:val=\"center\"/>"));
+QString pageReferences()
+{
+    return QStringLiteral("<w:headerReference w:type=\"first\" r:id=\"rIdH1\"/><w:headerReference w:type=\"default\" r:id=\"rIdH2\"/>"
+                          "<w:footerReference w:type=\"first\" r:id=\"rIdF1\"/><w:footerReference w:type=\"default\" r:id=\"rIdF2\"/>");
+}
+
+QString pageRelationships()
+{
+    return QStringLiteral("<Relationship Id=\"rIdH1\" Type=\"%1header\" Target=\"header1.xml\"/>"
+                          "<Relationship Id=\"rIdH2\" Type=\"%1header\" Target=\"header2.xml\"/>"
+                          "<Relationship Id=\"rIdF1\" Type=\"%1footer\" Target=\"footer1.xml\"/>"
+                          "<Relationship Id=\"rIdF2\" Type=\"%1footer\" Target=\"footer2.xml\"/>")
+        .arg(kRel);
+}
+
+QList<std::pair<QString, QByteArray>> headersAndFooters()
+{
+    const QString followingHeader = para(run(QStringLiteral("{Spk_Name} – {Name} – Seite ")) + pageField());
+    const QString firstFooter = para(run(QStringLiteral("{GST_Bezeichnung_kurz} · {GST_Telefon} · {GST_E_Mail} · {GST_Online}")),
+                                     QStringLiteral("<w:pStyle w:val=\"Absender\"/><w:jc w:val=\"center\"/>"));
     const QString followingFooter = para(run(QStringLiteral("Seite ")) + pageField(), QStringLiteral("<w:jc w:val=\"center\"/>"));
+    return {{QStringLiteral("header1.xml"), xml(QStringLiteral("w:hdr"), firstPageHeader())},
+            {QStringLiteral("header2.xml"), xml(QStringLiteral("w:hdr"), followingHeader)},
+            {QStringLiteral("footer1.xml"), xml(QStringLiteral("w:ftr"), firstFooter)},
+            {QStringLiteral("footer2.xml"), xml(QStringLiteral("w:ftr"), followingFooter)}};
+}
 
-    const QString body =
-        para(run(QStringLiteral("{GST_Ort}, den ")) + split(QStringLiteral("{Brief_"), QStringLiteral("Datum}")), QStringLiteral("<w:jc w:val=\"right\"/>"))
-        + para(QString()) + para(run(QStringLiteral("Offenlegung Ihrer wirtschaftlichen Verhältnisse nach § 18 KWG"), QStringLiteral("<w:b/>")))
-        + para(QString()) + para(run(QStringLiteral("{Briefanrede_1}")) + run(QStringLiteral(" {Briefanrede_2},")))
-        + para(run(QStringLiteral("nach dem Kreditwesengesetz sind wir verpflichtet, uns die wirtschaftlichen Verhältnisse unserer Kreditnehmer "
-                                  "offenlegen zu lassen. Bitte reichen Sie uns deshalb die folgenden Unterlagen bis zum {Datum1} ein:")))
-        + para(run(QStringLiteral("@@@UnterlagenEinzel"))) + para(run(QStringLiteral("{Infotext}")))
-        + para(run(QStringLiteral("Für Fragen steht Ihnen {Ber_Anrede} {Ber_Name} unter {Ber_Telefon} oder {Ber_E_Mail} gern zur Verfügung.")))
-        + para(run(QStringLiteral("{Memo}"))) + para(QString()) + para(run(QStringLiteral("Mit freundlichen Grüßen"))) + para(run(QStringLiteral("{Spk_Name}")))
-        + para(run(QStringLiteral("{UGrafik1}"))) + para(run(QStringLiteral("{Beratername}"))) + para(run(QStringLiteral("{Ber_Funktion}")))
-        + sectionProperties(QStringLiteral("<w:headerReference w:type=\"first\" r:id=\"rIdH1\"/><w:headerReference w:type=\"default\" r:id=\"rIdH2\"/>"
-                                           "<w:footerReference w:type=\"first\" r:id=\"rIdF1\"/><w:footerReference w:type=\"default\" r:id=\"rIdF2\"/>"));
-    const QString templatePath = QDir(folder).filePath(QStringLiteral("Einzelbrief.docx"));
-    writePackage(templatePath, xml(QStringLiteral("w:document"), QStringLiteral("<w:body>%1</w:body>").arg(body)),
-                 {{QStringLiteral("header1.xml"), xml(QStringLiteral("w:hdr"), firstHeader)},
-                  {QStringLiteral("header2.xml"), xml(QStringLiteral("w:hdr"), followingHeader)},
-                  {QStringLiteral("footer1.xml"), xml(QStringLiteral("w:ftr"), firstFooter)},
-                  {QStringLiteral("footer2.xml"), xml(QStringLiteral("w:ftr"), followingFooter)}},
-                 QStringLiteral("<Relationship Id=\"rIdH1\" Type=\"%1header\" Target=\"header1.xml\"/>"
-                                "<Relationship Id=\"rIdH2\" Type=\"%1header\" Target=\"header2.xml\"/>"
-                                "<Relationship Id=\"rIdF1\" Type=\"%1footer\" Target=\"footer1.xml\"/>"
-                                "<Relationship Id=\"rIdF2\" Type=\"%1footer\" Target=\"footer2.xml\"/>")
-                     .arg(kRel));
+// The body of a letter; single and collective letters differ in their text and block marker.
+QString letterBody(bool collective)
+{
+    const QString marker = collective ? QStringLiteral("@@@UnterlagenSammel") : QStringLiteral("@@@UnterlagenEinzel");
+    const QString request =
+        collective ? QStringLiteral("für die Kreditengagements der nachfolgend genannten Personen sind wir nach § 18 KWG verpflichtet, uns die "
+                                    "wirtschaftlichen Verhältnisse regelmäßig offenlegen zu lassen. Bitte reichen Sie uns die folgenden "
+                                    "Unterlagen bis zum {Datum1} ein:")
+                   : QStringLiteral("nach dem Kreditwesengesetz sind wir verpflichtet, uns die wirtschaftlichen Verhältnisse unserer "
+                                    "Kreditnehmer offenlegen zu lassen. Bitte reichen Sie uns deshalb die folgenden Unterlagen bis zum "
+                                    "{Datum1} ein:");
+    return para(run(QStringLiteral("{GST_Ort}, den ")) + split(QStringLiteral("{Brief_"), QStringLiteral("Datum}")), QStringLiteral("<w:jc w:val=\"right\"/>"))
+         + para(QString()) + para(run(QStringLiteral("Offenlegung Ihrer wirtschaftlichen Verhältnisse nach § 18 KWG"), QStringLiteral("<w:b/>")))
+         + para(run(QStringLiteral("Personennummer ")) + QStringLiteral("<w:bookmarkStart w:id=\"0\" w:name=\"Empf_Personen_Nr\"/>")
+                + run(QStringLiteral("{Empf_Personen_Nr}")) + QStringLiteral("<w:bookmarkEnd w:id=\"0\"/>") + run(QStringLiteral(" · Verbund {VERBUNDNR}")))
+         + para(run(QStringLiteral("{Variable1}"))) + para(QString()) + para(run(QStringLiteral("{Briefanrede_1}")) + run(QStringLiteral(" {Briefanrede_2},")))
+         + para(run(request)) + para(run(marker)) + para(run(QStringLiteral("{Infotext}")))
+         + para(run(QStringLiteral("Gehen die Unterlagen bis zum {Datum2} nicht ein, müssen wir Sie erneut erinnern; eine Kündigung nach "
+                                   "Nr. 19 AGB behalten wir uns nach dem {Datum3} vor.")))
+         + para(run(QStringLiteral("{Infotext2}"))) + para(run(QStringLiteral("{Memo}")))
+         + para(run(QStringLiteral("Für Fragen steht Ihnen {Ber_Anrede} {Ber_Name} ({Ber_Kopfstelle}, {Ber_Servicecenter}) unter {Ber_Telefon} "
+                                   "oder {Ber_E_Mail2} gern zur Verfügung. Ihre Unterlagen bearbeitet {Sachbearbeitername}, {SB_VTel} "
+                                   "{SB_Telefon}, {SB_VFax} {SB_Telefax}, {SB_E_Mail}.")))
+         + para(QString()) + para(run(QStringLiteral("Mit freundlichen Grüßen"))) + para(run(QStringLiteral("{Spk_Name}")))
+         + para(run(QStringLiteral("{UGrafik1}"))) + para(run(QStringLiteral("{Unterschrift1}")))
+         + para(run(QStringLiteral("{Beratername}")) + run(QStringLiteral("\t{SB_Anrede} {SB_Titel} {SB_Vorname} {SB_Name}")))
+         + para(run(QStringLiteral("{Ber_Funktion}")) + run(QStringLiteral("\t{SB_Funktion}")))
+         + para(QString())
+         + para(run(QStringLiteral("Vorgang {Zusatzinfo} {Zusatzwert} · OE {Ber_OE} ({Empf_GST} {Empf_SC} {Empf_BP}) · Berater {Beraternr} {Ber_Vorname} "
+                                   "{Ber_Online} · Bearbeitung {SB_OE} ({SB_GST} {SB_SC} {SB_BP}) {SB_Kopfstelle} {SB_Servicecenter} {SB_Online} · "
+                                   "Nr. {EMPF_PERSONEN_NR} · {Variable2} {Variable3} {Variable4} {Variable5}"),
+                       QStringLiteral("<w:sz w:val=\"14\"/>")),
+                QStringLiteral("<w:pStyle w:val=\"Absender\"/>"))
+         + sectionProperties(pageReferences());
+}
 
-    // The customer block: who it is for, then the paper table of three lines.
+// A customer block: who it is for, then the paper table whose lines the run types.
+QString blockBody(bool ownCustomer)
+{
+    const QString caption = ownCustomer ? QStringLiteral("Für {§18_KUNDE_ANREDE} {§18_KUNDE_TITEL} {§18_KUNDE_VORNAME} {§18_KUNDE_NAME} "
+                                                         "{§18_KUNDE_NAMENSER} (Personennummer {§18_KUNDE_PERSONEN_NR}):")
+                                        : QStringLiteral("Für {Anrede} {Titel} {Empf_Vorname} {Name}:");
     const QString table = QStringLiteral("<w:tbl><w:tblPr><w:tblStyle w:val=\"Tabellenraster\"/><w:tblW w:w=\"9000\" w:type=\"dxa\"/></w:tblPr>"
                                          "<w:tblGrid><w:gridCol w:w=\"400\"/><w:gridCol w:w=\"5200\"/><w:gridCol w:w=\"2400\"/><w:gridCol w:w=\"1000\"/>"
                                          "</w:tblGrid><w:tr>")
                         + paperCell(QStringLiteral("•"), 400) + paperCell(QStringLiteral("{UNTERLAGEN}"), 5200) + paperCell(QString(), 2400)
                         + paperCell(QString(), 1000) + QStringLiteral("</w:tr></w:tbl>");
-    const QString block = para(run(QStringLiteral("Für {§18_KUNDE_ANREDE} {§18_KUNDE_VORNAME} {§18_KUNDE_NAME} ({§18_KUNDE_PERSONEN_NR}):"),
-                                   QStringLiteral("<w:b/>")))
-                        + table + para(QString()) + sectionProperties(QString());
-    writePackage(QDir(folder).filePath(QStringLiteral("@@@UnterlagenEinzelKunde.docx")),
-                 xml(QStringLiteral("w:document"), QStringLiteral("<w:body>%1</w:body>").arg(block)), {}, QString());
+    return para(run(caption, QStringLiteral("<w:b/>"))) + table + para(QString()) + sectionProperties(QString());
+}
 
-    const QString info = para(run(QStringLiteral("Hinweis: Bitte reichen Sie Jahresabschlüsse vollständig mit Anhang und Lagebericht ein."),
-                                  QStringLiteral("<w:i/>")))
-                       + sectionProperties(QString());
-    writePackage(QDir(folder).filePath(QStringLiteral("Infotext.docx")), xml(QStringLiteral("w:document"), QStringLiteral("<w:body>%1</w:body>").arg(info)), {},
+void writeSimple(const QString &path, const QString &body)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    writePackage(path, xml(QStringLiteral("w:document"), QStringLiteral("<w:body>%1</w:body>").arg(body + sectionProperties(QString()))), {},
                  QString());
+}
 
+} // namespace
+
+const QStringList &SampleTemplates::infotexts()
+{
+    static const QStringList names = {QStringLiteral("Hinweis Jahresabschluss.docx"), QStringLiteral("Hinweis Steuerunterlagen.docx")};
+    return names;
+}
+
+QString SampleTemplates::write(const QString &folder)
+{
+    QDir().mkpath(folder);
+    const QDir dir(folder);
+    for (const bool collective : {false, true}) {
+        const QString name = collective ? QStringLiteral("Sammelbrief.docx") : QStringLiteral("Einzelbrief.docx");
+        writePackage(dir.filePath(name), xml(QStringLiteral("w:document"), QStringLiteral("<w:body>%1</w:body>").arg(letterBody(collective))),
+                     headersAndFooters(), pageRelationships());
+        const QString marker = collective ? QStringLiteral("@@@UnterlagenSammel") : QStringLiteral("@@@UnterlagenEinzel");
+        for (const bool own : {true, false}) {
+            writePackage(dir.filePath(marker + (own ? QStringLiteral("Kunde.docx") : QStringLiteral("Empf.docx"))),
+                         xml(QStringLiteral("w:document"), QStringLiteral("<w:body>%1</w:body>").arg(blockBody(own))), {}, QString());
+        }
+    }
+
+    const QString infoFolder = dir.filePath(QStringLiteral("Infotext"));
+    writeSimple(QDir(infoFolder).filePath(infotexts().at(0)),
+                para(run(QStringLiteral("Hinweis: Bitte reichen Sie Jahresabschlüsse vollständig mit Anhang und Lagebericht ein."),
+                         QStringLiteral("<w:i/>"))));
+    writeSimple(QDir(infoFolder).filePath(infotexts().at(1)),
+                para(run(QStringLiteral("Hinweis: Steuerbescheide genügen in Kopie; bitte fügen Sie die Anlagen zur Einkommensteuererklärung bei."),
+                         QStringLiteral("<w:i/>"))));
+
+    const QString signatureFolder = dir.filePath(QStringLiteral("Unterschrift"));
+    writeSimple(QDir(signatureFolder).filePath(QStringLiteral("Unterschrift.docx")),
+                para(run(QStringLiteral("(elektronisch erstellt, ohne Unterschrift gültig)"), QStringLiteral("<w:sz w:val=\"16\"/>"))));
     QImage signature(600, 150, QImage::Format_RGB32);
     signature.fill(Qt::white);
     for (int x = 20; x < 580; ++x)
         signature.setPixel(x, 75 + int(30 * std::sin(x / 25.0)), qRgb(0, 0, 128));
     signature.setDotsPerMeterX(11811);
     signature.setDotsPerMeterY(11811);
-    signature.save(QDir(folder).filePath(QStringLiteral("Unterschrift.png")), "PNG");
-    return templatePath;
+    signature.save(QDir(signatureFolder).filePath(QStringLiteral("Unterschrift.png")), "PNG");
+    return dir.filePath(QStringLiteral("Einzelbrief.docx"));
 }
 
-QMap<QString, QString> LetterTemplate::values(const QString &folder)
+QMap<QString, QString> SampleTemplates::values(const QString &folder)
 {
     QMap<QString, QString> v;
     v[QStringLiteral("Spk_Name")] = QStringLiteral("Sparkasse Nordhafen");
@@ -215,7 +287,9 @@ QMap<QString, QString> LetterTemplate::values(const QString &folder)
     v[QStringLiteral("§18_KUNDE_VORNAME")] = QStringLiteral("Jürgen");
     v[QStringLiteral("§18_KUNDE_NAME")] = QStringLiteral("Meier-Lüdenscheidt");
     v[QStringLiteral("§18_KUNDE_PERSONEN_NR")] = QStringLiteral("1234567890");
-    v[QStringLiteral("UGrafik1")] = QDir(folder).filePath(QStringLiteral("Unterschrift.png"));
-    v[QStringLiteral("Infotext")] = QDir(folder).filePath(QStringLiteral("Infotext.docx"));
+    v[QStringLiteral("UGrafik1")] = QDir(folder).filePath(QStringLiteral("Unterschrift/Unterschrift.png"));
+    v[QStringLiteral("Infotext")] = QDir(folder).filePath(QStringLiteral("Infotext/") + infotexts().at(0));
     return v;
 }
+
+} // namespace kelmirad

@@ -1,0 +1,163 @@
+#include "BenchProgram.h"
+
+#include "CentralVar.h"
+#include "SchemaSource.h"
+#include "TestServer.h"
+#include "clsBerater.h"
+#include "clsError.h"
+#include "clsIni.h"
+
+#include <QElapsedTimer>
+#include <QUuid>
+#include <cstdio>
+#include <ctime>
+
+namespace kelmirad::bench {
+
+void CountingSink::appendLine(const QString &line)
+{
+    if (++lines <= 5)
+        std::fprintf(stderr, "  %s\n", qPrintable(line));
+}
+
+qint64 cpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void report(const char *stage, qint64 ns, qint64 totalNs)
+{
+    if (totalNs > 0)
+        std::printf("  %-34s %9.1f ms  %5.1f %%\n", stage, double(ns) / 1e6, 100.0 * double(ns) / double(totalNs));
+    else
+        std::printf("  %-34s %9.1f ms\n", stage, double(ns) / 1e6);
+}
+
+Databases::Databases(int type, const QString &folder) : m_type(type)
+{
+    if (type == dbtSqlite) {
+        m_main.file = folder + QStringLiteral("/Kelmirad.db");
+        m_host.file = folder + QStringLiteral("/ZOZ18Host.db");
+        return;
+    }
+    const QString suffix = QUuid::createUuid().toString(QUuid::Id128).left(12);
+    m_main = m_host = kelmirad::test::postgresTestServer();
+    m_main.databaseName = QStringLiteral("kelmirad_bench_main_") + suffix;
+    m_host.databaseName = QStringLiteral("kelmirad_bench_host_") + suffix;
+    Database admin(QStringLiteral("bench_admin"));
+    if (!admin.open(kelmirad::test::postgresTestServer()))
+        throw DatabaseError(admin.lastError());
+    admin.exec(QStringLiteral("CREATE DATABASE ") + m_main.databaseName);
+    admin.exec(QStringLiteral("CREATE DATABASE ") + m_host.databaseName);
+}
+
+Databases::~Databases()
+{
+    if (m_type != dbtPostgres)
+        return;
+    Database admin(QStringLiteral("bench_admin_drop"));
+    if (!admin.open(kelmirad::test::postgresTestServer()))
+        return;
+    for (const ConnectionSettings *s : {&m_main, &m_host}) {
+        try {
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + s->databaseName + QStringLiteral(" WITH (FORCE)"));
+        } catch (const DatabaseError &e) {
+            std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        }
+    }
+}
+
+Program::Program(const QString &archive)
+{
+    classes.CreateErrorCollector(sink);
+    cError->SetInteractive(false);
+    data = std::make_unique<TDataModuleDaten>();
+    SchemaSource::registerMainSpellings(data->DatabaseDaten);
+    if (!data->MyOpenAll())
+        throw DatabaseError(QStringLiteral("Hauptdatenbank: ") + data->DatabaseDaten.lastError());
+    DataModuleDaten = data.get();
+    classes.CreateModules();
+    classes.CreateSettings();
+    SBIni->xBaseSettings.xFolderArchiv->Write(archive);
+    SBIni->xBaseSettings.xFolderVorlage->Write(archive);
+    SBIni->xSystemSettings.xWordExt->Write(QStringLiteral(".docx"));
+    host = std::make_unique<TDataModuleHost>();
+    DataModuleHost = host.get();
+    if (!host->MyOpenAll())
+        throw DatabaseError(QStringLiteral("Hostdatenbank: ") + host->xErrorText);
+    classes.CreateClasses(archive);
+}
+
+Program::~Program()
+{
+    DataModuleHost = nullptr;
+    DataModuleDaten = nullptr;
+}
+
+void storeUnits(Database &db, const HostDataOptions &options)
+{
+    Transaction unit(db);
+    for (const HostBranch &b : options.branches)
+        db.exec(QStringLiteral("INSERT INTO GST (EMPF_GST, GST_Bezeichnung_lang, GST_Bezeichnung_kurz, GST_Strasse, GST_Haus_Nr, GST_Postleitzahl, "
+                               "GST_Ort, GST_Telefon, GST_Fax, GST_E_Mail) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {b.gst, b.nameLong, b.nameShort, b.street, b.houseNumber, b.postcode, b.city, b.phone, b.fax, b.mail});
+    db.exec(QStringLiteral("INSERT INTO GST (EMPF_GST, GST_Bezeichnung_lang) VALUES (999, 'Zentrale')"));
+    QList<HostAdviser> people = options.advisers + options.clerks;
+    HostAdviser standard;
+    standard.gst = 999;
+    standard.sc = 99;
+    standard.bp = 99;
+    standard.name = QStringLiteral("Standardberater");
+    people << standard;
+    standard.bp = 98;
+    standard.name = QStringLiteral("Standardsachbearbeiter");
+    people << standard;
+    for (const HostAdviser &a : people)
+        db.exec(QStringLiteral("INSERT INTO Berater (EMPF_GST, EMPF_SC, EMPF_BP, Beraternr, Ber_Name, Ber_Vorname, Ber_Anrede, Ber_Titel, "
+                               "Ber_Kopfstelle, Ber_Servicecenter, Ber_Telefon, Ber_Telefax, Ber_E_Mail, Ber_Funktion) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {a.gst, a.sc, a.bp, TBerater::CalcBeraterNr(a.gst, a.sc, a.bp), a.name, a.firstName, a.salutation, a.title, a.department,
+                 a.serviceCentre, a.phone, a.fax, a.mail, a.function});
+    unit.commit();
+}
+
+void prepareBackend(int type, const Databases &databases, const HostDataGenerator &generator, const HostData &delivery)
+{
+    QElapsedTimer timer;
+    {
+        Database main(QStringLiteral("bench_main"));
+        Database host(QStringLiteral("bench_host"));
+        const Database::OpenMode mode = type == dbtSqlite ? Database::OpenMode::CreateFile : Database::OpenMode::ExistingOnly;
+        if (!main.open(databases.main(), mode) || !host.open(databases.host(), mode))
+            throw DatabaseError(main.lastError() + host.lastError());
+        SchemaSource::createMainDatabase(main);
+        storeUnits(main, generator.options());
+        SchemaSource::createHostDatabase(host);
+        timer.start();
+        generator.write(host, delivery);
+        report("host rows written", timer.nsecsElapsed());
+    }
+
+    TCentralVar &cv = CentralVar();
+    cv = TCentralVar();
+    cv.ActualUser = QStringLiteral("bench");
+    cv.ActualComputer = QStringLiteral("bench");
+    cv.ActualDate = QStringLiteral("2024-06-05");
+    cv.dbtype = type;
+    cv.MDBFile = databases.main().file;
+    cv.SQLServer = databases.main().host;
+    cv.SQLPort = databases.main().port;
+    cv.SQLName = databases.main().databaseName;
+    cv.SQLUser = databases.main().user;
+    cv.SQLPassword = databases.main().password;
+    cv.MDBHostFile = type == dbtSqlite ? databases.host().file : databases.host().databaseName;
+    const HostDataOptions &options = generator.options();
+    cv.TableNameEinzel = options.tableEinzel;
+    cv.TableNameSammel = options.tableSammel;
+    cv.TableNameBriefUnterlagen = options.tableUnterlagen;
+    cv.KundePrefix = options.kundePrefix;
+}
+
+} // namespace kelmirad::bench

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "Database.h"
+#include "HostDataGenerator.h"
+#include "MessageSink.h"
+#include "dtaDaten.h"
+#include "dtaHost.h"
+#include "uProgramClasses.h"
+
+#include <QString>
+#include <memory>
+
+// What the letter run benchmarks share: the two databases of a backend, the program-wide
+// objects made as the start-up makes them, and the figures they print.
+namespace kelmirad::bench {
+
+class CountingSink : public MessageSink {
+public:
+    void appendLine(const QString &line) override;
+    int lines = 0;
+};
+
+// Processor time of the process, user and system, in nanoseconds.
+qint64 cpuNs();
+void report(const char *stage, qint64 ns, qint64 totalNs = 0);
+
+// The two databases of one backend: files in a folder, or databases of their own on the server.
+class Databases {
+public:
+    Databases(int type, const QString &folder);
+    ~Databases();
+    const ConnectionSettings &main() const { return m_main; }
+    const ConnectionSettings &host() const { return m_host; }
+
+private:
+    int m_type;
+    ConnectionSettings m_main;
+    ConnectionSettings m_host;
+};
+
+// The program-wide objects that letter building and the letter engine work with.
+struct Program {
+    explicit Program(const QString &archive);
+    ~Program();
+    CountingSink sink;
+    std::unique_ptr<TDataModuleDaten> data;
+    std::unique_ptr<TDataModuleHost> host;
+    // Last, so that the classes go before the data modules they work on.
+    TProgramClasses classes;
+};
+
+// The branches, advisers and clerks of the delivery, and the default adviser and clerk.
+void storeUnits(Database &db, const HostDataOptions &options);
+
+// Creates both databases with their schema and the delivery, and points the central variables at them.
+void prepareBackend(int type, const Databases &databases, const HostDataGenerator &generator, const HostData &delivery);
+
+} // namespace kelmirad::bench

@@ -1,0 +1,164 @@
+#include "PrintEngineFixture.h"
+
+#include "CentralVar.h"
+#include "DocxFixture.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace kelmirad::test {
+namespace {
+
+const QString Customer = QStringLiteral("1970-05-06-07.08.09.000002");
+
+class PrintEnginePapers : public PrintEngineTest {
+protected:
+    // One letter for an own customer, with the block files and a template around the marker.
+    void prepare(const QString &body)
+    {
+        LetterRow row;
+        row.kundePersNr = Customer;
+        row.kundeVorname = QStringLiteral("Käthe");
+        row.kundeName = QStringLiteral("Kunde");
+        row.kundePersonenNr = QStringLiteral("9002");
+        buildLetters({row});
+        dokumentID = letterIds().value(0);
+        db().exec(QStringLiteral("DELETE FROM DokumentKundeUnterlagen"));
+        db().exec(QStringLiteral("DELETE FROM Unterlagentexte"));
+        writeBlockFiles();
+        writeTemplate(QStringLiteral("KREDIT"), body);
+    }
+    void paper(int lnr, const QString &text, const QString &stichtag, bool manual = false)
+    {
+        db().exec(QStringLiteral("INSERT INTO DokumentKundeUnterlagen (DokumentID, DokumentKundeLnr, Lnr, Unterlagentext, Stichtag, "
+                                 "ErsetztManuell, Mahnstufe) VALUES (?, 1, ?, ?, ?, ?, '1')"),
+                  {dokumentID, lnr, text, stichtag, manual});
+    }
+    void catalogue(const QString &text, const QString &alternative, const QString &pattern, int once, bool keyDay = false,
+                   const QString &infotext = QString())
+    {
+        db().exec(QStringLiteral("INSERT INTO Unterlagentexte (Unterlagentext, Unterlage, Stichtag, EinmalDruckCn, StichtagActive, "
+                                 "StichtagTag, StichtagMonat, StichtagJahr, Infotext) VALUES (?, ?, ?, ?, ?, 31, 12, NULL, ?)"),
+                  {text, alternative, pattern, once, keyDay, infotext});
+        ASSERT_GE(unterlage->BuildSQL(), 0);
+    }
+    QStringList flags()
+    {
+        QStringList result;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT Lnr, Ersetzt FROM DokumentKundeUnterlagen WHERE DokumentID = ? ORDER BY Lnr"), {dokumentID});
+        while (q.next())
+            result << QStringLiteral("%1:%2").arg(q.value(0).toInt()).arg(Database::normalise(q.value(1), QMetaType::Bool).toBool() ? 1 : 0);
+        return result;
+    }
+
+    int dokumentID = 0;
+};
+
+TEST_P(PrintEnginePapers, PaperLinesFollowTheCatalogueAndTheOnceOnlyRule)
+{
+    prepare(p(QStringLiteral("@@@UnterlagenEinzel")));
+    catalogue(QStringLiteral("Steuerbescheid"), QString(), QStringLiteral("per @@"), 1);
+    catalogue(QStringLiteral("Jahresabschluss"), QString(), QString(), 1, true);
+    catalogue(QStringLiteral("Selbstauskunft"), QString(), QStringLiteral("per @@"), 5);
+    catalogue(QStringLiteral("Bilanz%"), QStringLiteral("@@ (Kopie) ERSETZE(\"Bilanz\";\"Jahresbilanz\")"), QString(), 5);
+    paper(1, QStringLiteral("Steuerbescheid"), QStringLiteral("31.12.2021"));
+    paper(2, QStringLiteral("Steuerbescheid"), QStringLiteral("31.12.2023"));
+    paper(3, QStringLiteral("Steuerbescheid"), QStringLiteral("31.12.2022"));
+    paper(4, QStringLiteral("Jahresabschluss"), QStringLiteral("31.12.2022"));
+    paper(5, QStringLiteral("Jahresabschluss"), QStringLiteral("30.06.2023"));
+    paper(6, QStringLiteral("Selbstauskunft"), QStringLiteral("laufend"));
+    paper(7, QStringLiteral("Bilanz 2022"), QStringLiteral("31.12.2022"));
+    // Flags left from an earlier production are decided anew.
+    db().exec(QStringLiteral("UPDATE DokumentKundeUnterlagen SET Ersetzt = TRUE WHERE Lnr = 2"));
+
+    ASSERT_EQ(startJob(), 1) << memoText().toStdString();
+    EXPECT_EQ(partText(dokumentID),
+              QStringLiteral("Kunde: Käthe Kunde (9002)|-|Jahresbilanz 2022 (Kopie)|31.12.2022|1"
+                             "||Jahresabschluss|30.06.2023|1||Jahresabschluss|31.12.2022|1||Selbstauskunft|aktuell|1"
+                             "||Steuerbescheid|per 31.12.2023|1|"));
+    EXPECT_EQ(flags(), (QStringList{"1:1", "2:0", "3:1", "4:0", "5:0", "6:0", "7:0"}));
+}
+
+TEST_P(PrintEnginePapers, ManuallyReplacedItemsCountTowardsTheOnceOnlyRule)
+{
+    prepare(p(QStringLiteral("@@@UnterlagenEinzel")));
+    catalogue(QStringLiteral("Steuerbescheid"), QString(), QString(), 1);
+    paper(1, QStringLiteral("Steuerbescheid"), QStringLiteral("31.12.2021"));
+    paper(2, QStringLiteral("Steuerbescheid"), QStringLiteral("31.12.2022"));
+    paper(3, QStringLiteral("Steuerbescheid"), QStringLiteral("31.12.2023"));
+    paper(4, QStringLiteral("Steuerbescheid"), QStringLiteral("31.12.2020"), true);
+    ASSERT_EQ(startJob(), 1) << memoText().toStdString();
+    EXPECT_EQ(partText(dokumentID), QStringLiteral("Kunde: Käthe Kunde (9002)|-||||"));
+    EXPECT_EQ(flags(), (QStringList{"1:1", "2:1", "3:1", "4:0"}));
+}
+
+TEST_P(PrintEnginePapers, InfoTextsComeOncePerLetterAndTheirLineGoes)
+{
+    const QString folder = CentralVar().MyAddPath(mfInfotext, QString());
+    writeTextFile(QDir(folder).filePath(QStringLiteral("Hinweis.docx")), QStringLiteral("Bitte vollständig einreichen."));
+    prepare(p(QStringLiteral("@@@UnterlagenEinzel")) + p(QStringLiteral("{Infotext}")) + p(QStringLiteral("Vor {Infotext2} nach"))
+            + p(QStringLiteral("{Infotext3}")) + p(QStringLiteral("Gruß")));
+    catalogue(QStringLiteral("Steuerbescheid"), QString(), QString(), 5, false, QStringLiteral("HINWEIS.docx"));
+    catalogue(QStringLiteral("Bilanz"), QString(), QString(), 5, false, QStringLiteral("hinweis.docx"));
+    catalogue(QStringLiteral("Lagebericht"), QString(), QString(), 5, false, QStringLiteral("../Vorlagen/KREDIT.docx"));
+    paper(1, QStringLiteral("Steuerbescheid"), QStringLiteral("31.12.2022"));
+    paper(2, QStringLiteral("Bilanz"), QStringLiteral("31.12.2022"));
+    paper(3, QStringLiteral("Lagebericht"), QStringLiteral("31.12.2022"));
+    ASSERT_EQ(startJob(), 1) << memoText().toStdString();
+    const QString body = partText(dokumentID);
+    EXPECT_TRUE(body.endsWith(QStringLiteral("|Bitte vollständig einreichen.|Vor  nach|Gruß"))) << body.toStdString();
+    EXPECT_EQ(body.count(QStringLiteral("Bitte vollständig")), 1);
+}
+
+TEST_P(PrintEnginePapers, AnRtfInfoTextIsTurnedIntoADocumentOncePerJob)
+{
+    const QString folder = CentralVar().MyAddPath(mfInfotext, QString());
+    writeTextFile(QDir(folder).filePath(QStringLiteral("Hinweis.rtf")), QStringLiteral("Aus einer RTF-Datei."));
+    LetterRow first;
+    first.kundePersNr = Customer;
+    LetterRow second;
+    second.empfPersNr = QStringLiteral("1962-01-01-00.00.00.000004");
+    second.adressID = QStringLiteral("2004-01-01-00.00.00.000004");
+    second.kundePersNr = QStringLiteral("1971-05-06-07.08.09.000003");
+    buildLetters({first, second});
+    db().exec(QStringLiteral("DELETE FROM DokumentKundeUnterlagen"));
+    db().exec(QStringLiteral("DELETE FROM Unterlagentexte"));
+    writeBlockFiles();
+    writeTemplate(QStringLiteral("KREDIT"), p(QStringLiteral("@@@UnterlagenEinzel")) + p(QStringLiteral("{Infotext}")));
+    catalogue(QStringLiteral("Bilanz"), QString(), QString(), 5, false, QStringLiteral("Hinweis.rtf"));
+    for (int id : letterIds())
+        db().exec(QStringLiteral("INSERT INTO DokumentKundeUnterlagen (DokumentID, DokumentKundeLnr, Lnr, Unterlagentext, Stichtag) "
+                                 "VALUES (?, 1, 1, 'Bilanz', '31.12.2022')"),
+                  {id});
+    ASSERT_EQ(startJob(), 1) << memoText().toStdString();
+    for (int id : letterIds())
+        EXPECT_TRUE(partText(id).endsWith(QStringLiteral("|Aus einer RTF-Datei.|"))) << partText(id).toStdString();
+    // Two letters and one conversion of the info text.
+    EXPECT_EQ(counters.requests, 3);
+}
+
+TEST_P(PrintEnginePapers, SignaturesAreInsertedAndAMissingOneOnlyWarns)
+{
+    const QString folder = CentralVar().MyAddPath(mfUnterschrift, QString());
+    writeTextFile(QDir(folder).filePath(QStringLiteral("krueger.docx")), QStringLiteral("i. A. Jürgen Krüger"));
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("krueger.png"))));
+    db().exec(QStringLiteral("UPDATE Berater SET Ber_Unterschrift1 = 'KRUEGER.docx', Ber_Unterschrift2 = 'fehlt.docx', Ber_UGrafik1 = ? "
+                             "WHERE Beraternr = 1010101"),
+              {QDir(folder).filePath(QStringLiteral("krueger.png"))});
+    prepare(p(QStringLiteral("Gruß")) + p(QStringLiteral("{Unterschrift1}")) + p(QStringLiteral("{Unterschrift2}"))
+            + p(QStringLiteral("{UGrafik1}")) + p(QStringLiteral("{UGrafik2}Ende")) + p(QStringLiteral("{SBUnterschrift1}")));
+    dropCustomers();
+    ASSERT_EQ(startJob(), 1) << memoText().toStdString();
+    EXPECT_EQ(partText(dokumentID), QStringLiteral("Gruß|i. A. Jürgen Krüger||||Ende|{SBUnterschrift1}"));
+    EXPECT_EQ(DocxFixture::readPart(letterPath(dokumentID), QStringLiteral("word/document.xml")).count("<w:drawing>"), 1);
+    EXPECT_TRUE(memoText().contains(QStringLiteral("Evtl. fehlende Unterschriftsdatei bei Krüger Jürgen - 101 01 01"))) << memoText().toStdString();
+    EXPECT_EQ(dokumentRow(dokumentID, QStringLiteral("AnzahlSeiten")).value(0).toInt(), 1);
+}
+
+} // namespace
+
+KELMIRAD_BACKENDS(PrintEnginePapers);
+
+} // namespace kelmirad::test
