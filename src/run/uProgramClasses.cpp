@@ -153,4 +153,7 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     own(cAktionBeraterLink, std::make_unique<TAktionBeraterLink>(data.QueryAktionBeraterLink, cv.dbtype));
     own(cPrint, std::make_unique<TclsPrint>());
     own(cPrintEngine, std::make_unique<TclsPrintEngine>());
+    // Each "B" letter gets the tax-adviser list of its customers beside it.
+    if (crbStB)
+        cPrintEngine->SetSteuerberaterListe([](int run, int dokumentID) { return crbStB->CreateListe(run, dokumentID); });
 }
