@@ -178,6 +178,20 @@ bool TrbListe::Replaceable(const QString &file)
     return false;
 }
 
+int TrbListe::WriteOrPrint(ListJob &job, const QString &printer, const QString &where)
+{
+    if (printer.isEmpty()) {
+        if (job.target.isEmpty())
+            return Fail(103, where + QStringLiteral(" Meldung: Der Ordner des Laufs fehlt."));
+        if (!Replaceable(job.target))
+            return -1;
+    }
+    const QString error = Output(job, printer, QFileInfo(job.target).completeBaseName());
+    if (!error.isEmpty())
+        return Fail(103, where + QStringLiteral(" Meldung: ") + error);
+    return 1;
+}
+
 QString TrbListe::Output(ListJob &job, const QString &printer, const QString &title)
 {
     if (printer.isEmpty()) {

@@ -50,6 +50,9 @@ protected:
     static bool Replaceable(const QString &file);
     // Writes one list, or prints it when a printer is named. Empty, or the reason it failed.
     QString Output(kelmirad::ListJob &job, const QString &printer, const QString &title);
+    // Writes the job's list file, or prints it when a printer is named: 1, or -1 after error 103
+    // naming `where` (run, person or letter) and the reason.
+    int WriteOrPrint(kelmirad::ListJob &job, const QString &printer, const QString &where);
     int Fail(int number, const QString &text);
 
     QString xView;

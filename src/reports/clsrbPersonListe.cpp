@@ -6,7 +6,6 @@
 #include "tools.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 
@@ -58,15 +57,8 @@ int TrbPersonListe::CreateListeIntern(int run, int beraternr, const QString &pri
             return 1;
         }
         ListJob job = Job(run, beraternr, std::move(rows));
-        if (printer.isEmpty()) {
-            if (job.target.isEmpty())
-                return Fail(103, where + QStringLiteral(" Meldung: Der Ordner des Laufs fehlt."));
-            if (!Replaceable(job.target))
-                return -1;
-        }
-        const QString error = Output(job, printer, QFileInfo(job.target).completeBaseName());
-        if (!error.isEmpty())
-            return Fail(103, where + QStringLiteral(" Meldung: ") + error);
+        if (WriteOrPrint(job, printer, where) != 1)
+            return -1;
     } catch (const DatabaseError &e) {
         return Fail(103, where + QStringLiteral(" Meldung: ") + e.message());
     }

@@ -4,7 +4,6 @@
 #include "tools.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 using namespace kelmirad;
 
@@ -44,15 +43,8 @@ int TrbRunListe::CreateListeIntern(int run, const QString &printer)
         job.params = Params(run, rows, -1, true);
         job.rows = std::move(rows);
         job.target = GetFilename(run);
-        if (printer.isEmpty()) {
-            if (job.target.isEmpty())
-                return Fail(103, QString::number(run) + QStringLiteral(" Meldung: Der Ordner des Laufs fehlt."));
-            if (!Replaceable(job.target))
-                return -1;
-        }
-        const QString error = Output(job, printer, QFileInfo(job.target).completeBaseName());
-        if (!error.isEmpty())
-            return Fail(103, QString::number(run) + QStringLiteral(" Meldung: ") + error);
+        if (WriteOrPrint(job, printer, QString::number(run)) != 1)
+            return -1;
     } catch (const DatabaseError &e) {
         return Fail(103, QString::number(run) + QStringLiteral(" Meldung: ") + e.message());
     }

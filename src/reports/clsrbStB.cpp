@@ -8,7 +8,6 @@
 #include "tools.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 using namespace kelmirad;
 
@@ -56,15 +55,8 @@ int TrbStB::CreateListeIntern(int run, int dokumentID, const QString &printer)
         job.params = Params(run, rows, -1, false);
         job.rows = std::move(rows);
         job.target = GetFilename(run, dokumentID);
-        if (printer.isEmpty()) {
-            if (job.target.isEmpty())
-                return Fail(103, QString::number(run) + QStringLiteral(" Meldung: Der Ordner des Laufs fehlt."));
-            if (!Replaceable(job.target))
-                return -1;
-        }
-        const QString error = Output(job, printer, QFileInfo(job.target).completeBaseName());
-        if (!error.isEmpty())
-            return Fail(103, QString::number(run) + QStringLiteral(" Meldung: ") + error);
+        if (WriteOrPrint(job, printer, QString::number(run)) != 1)
+            return -1;
     } catch (const DatabaseError &e) {
         return Fail(103, QString::number(run) + QStringLiteral(" Meldung: ") + e.message());
     }

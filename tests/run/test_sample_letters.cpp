@@ -1,16 +1,22 @@
-// The sample databases of a first start make letters that reach the demo advisers and clerks.
+// The sample databases of a first start make letters that reach the demo advisers and clerks, and
+// the sample templates turn them into letter files laid out by the real LibreOffice.
 #include "CentralVar.h"
 #include "MainDatabaseFixture.h"
 #include "SampleDatabases.h"
+#include "SampleTemplates.h"
 #include "SchemaSource.h"
 #include "clsAktionLog.h"
 #include "clsAktionen.h"
 #include "clsBriefeHost2.h"
+#include "clsDokument.h"
+#include "clsPrintEngine.h"
 #include "clsIni.h"
+#include "clsVorlage.h"
 #include "dtaHost.h"
 #include "uProgramClasses.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -110,6 +116,25 @@ TEST(SampleLetters, TheDemoLettersGoToTheDemoAdvisersAndClerks)
             EXPECT_TRUE(customerAdvisersAllowed.contains(customerAdvisers)) << show(customerAdvisers);
             EXPECT_TRUE(memo.lines.isEmpty()) << memo.lines.join(QLatin1Char('\n')).toStdString();
             EXPECT_GE(letterAdvisers.size(), 2) << "the delivery spreads over the demo advisers";
+
+            // The letters of the run as the first start's templates make them.
+            SampleTemplates::write(dir.filePath(QStringLiteral("Vorlagen")));
+            // The check before a run takes the templates' placeholders into the inventory.
+            ASSERT_EQ(cVorlage->Plausi(false, true), 1) << memo.lines.join(QLatin1Char('\n')).toStdString();
+            ASSERT_EQ(cv.StartWord(), 1) << "LibreOffice must be installed (scripts/install-deps.sh)";
+            EXPECT_EQ(cPrintEngine->StartPrintJob(run, nullptr), 1) << memo.lines.join(QLatin1Char('\n')).toStdString();
+            cv.StopWord();
+            QSqlQuery letters = db.exec(
+                QStringLiteral("SELECT DokumentID, Dokumentpfad, Dokumentname, AnzahlSeiten FROM Dokument WHERE Aktionsnummer = ?"), {run});
+            int made = 0;
+            while (letters.next()) {
+                SCOPED_TRACE(letters.value(0).toInt());
+                const QString file = TclsDokument::DokumentFolder(letters.value(1).toString().trimmed()) + letters.value(2).toString().trimmed();
+                EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+                EXPECT_GE(letters.value(3).toInt(), 1);
+                ++made;
+            }
+            EXPECT_GT(made, 0);
         }
         DataModuleHost = nullptr;
         DataModuleDaten = nullptr;
