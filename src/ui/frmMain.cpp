@@ -14,6 +14,7 @@
 #include "uApplicationManager.h"
 #include "uBusyState.h"
 #include "uHelp.h"
+#include "uHostGridModel.h"
 #include "uInterfaceAdmin.h"
 #include "uMainCommands.h"
 #include "uMainTools.h"
@@ -32,7 +33,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QShortcut>
-#include <QSqlQueryModel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -291,9 +291,9 @@ void TFormMain::RefreshHostGrids()
         return;
     const TCentralVar &cv = CentralVar();
     const QSqlDatabase db = DataModuleHost->DataBaseHost.handle();
-    auto fill = [&](QTableView *grid, QSqlQueryModel *&model, const QString &configured) {
+    auto fill = [&](QTableView *grid, THostGridModel *&model, const QString &configured) {
         if (!model) {
-            model = new QSqlQueryModel(this);
+            model = new THostGridModel(this);
             grid->setModel(model);
         }
         QString table;

@@ -9,6 +9,7 @@
 #include "clsSecurity.h"
 #include "frmAdminPassChange.h"
 #include "uBusyState.h"
+#include "uHostGridModel.h"
 #include "uMainCommands.h"
 #include "uPasswordHash.h"
 #include "uRibbon.h"
@@ -21,7 +22,9 @@
 #include <QProgressBar>
 #include <QFile>
 #include <QLabel>
-#include <QSqlQueryModel>
+#include <QAbstractItemModelTester>
+#include <QRegularExpression>
+#include <QSqlRecord>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -430,13 +433,43 @@ TEST_F(MainWindowTest, TheHostPagesShowTheHostTablesAsReadOnlyGrids)
         const int rows = m_host->RecordCount(kind);
         ASSERT_GT(rows, 0);
         EXPECT_EQ(label->text(), QString::number(rows));
-        auto *model = qobject_cast<QSqlQueryModel *>(grid->model());
+        auto *model = qobject_cast<THostGridModel *>(grid->model());
         ASSERT_NE(model, nullptr);
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
         while (model->canFetchMore())
             model->fetchMore();
         EXPECT_EQ(model->rowCount(), rows);
         EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        // The letter date in the German form, the person key as the host delivered it.
+        const QSqlRecord columns = model->record();
+        const int date = columns.indexOf(QStringLiteral("BRIEF_DATUM"));
+        const int person = columns.indexOf(QStringLiteral("EMPF_PERS_NR"));
+        ASSERT_GE(date, 0);
+        ASSERT_GE(person, 0);
+        const QString shown = model->index(0, date).data().toString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}( \\d\\d:\\d\\d(:\\d\\d)?)?$")).match(shown).hasMatch())
+            << shown.toStdString();
+        EXPECT_EQ(model->index(0, person).data().toString(), model->record(0).value(person).toString());
     }
+}
+
+TEST(HostGridModel, DatesAreShownInTheGermanFormAndKeysAsDelivered)
+{
+    const std::pair<QVariant, QString> cases[] = {
+        {QStringLiteral("2024-03-05T00:00:00.000"), QStringLiteral("05.03.2024")},
+        {QStringLiteral("2024-06-03T06:15:00"), QStringLiteral("03.06.2024 06:15")},
+        {QStringLiteral("2024-06-03 06:15:07"), QStringLiteral("03.06.2024 06:15:07")},
+        {QStringLiteral("2024-12-31"), QStringLiteral("31.12.2024")},
+        {QDateTime(QDate(2025, 1, 2), QTime(0, 0)), QStringLiteral("02.01.2025")},
+        {QDate(2025, 1, 2), QStringLiteral("02.01.2025")},
+        {QStringLiteral("1938-02-08-00.00.00.000000"), QString()},
+        {QStringLiteral("0001-01-01-00.00.00.020000"), QString()},
+        {QStringLiteral("4711000068"), QString()},
+        {QStringLiteral("Müller"), QString()},
+        {QVariant(), QString()},
+    };
+    for (const auto &[value, shown] : cases)
+        EXPECT_EQ(THostGridModel::germanDate(value), shown) << value.toString().toStdString();
 }
 
 TEST_F(MainWindowTest, TheProgressBarMovesOnlyAtWholeTenthsOfItsMaximum)
