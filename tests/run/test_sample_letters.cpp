@@ -121,17 +121,28 @@ TEST(SampleLetters, TheDemoLettersGoToTheDemoAdvisersAndClerks)
             SampleTemplates::write(dir.filePath(QStringLiteral("Vorlagen")));
             // The check before a run takes the templates' placeholders into the inventory.
             ASSERT_EQ(cVorlage->Plausi(false, true), 1) << memo.lines.join(QLatin1Char('\n')).toStdString();
+            ASSERT_EQ(SBIni->xBaseSettings.xBriefeAlsPDF->Write(true), 1);
+            // As the start-up finds LibreOffice installed.
+            cv.HasOffice2010Ability = true;
             ASSERT_EQ(cv.StartWord(), 1) << "LibreOffice must be installed (scripts/install-deps.sh)";
             EXPECT_EQ(cPrintEngine->StartPrintJob(run, nullptr), 1) << memo.lines.join(QLatin1Char('\n')).toStdString();
             cv.StopWord();
             QSqlQuery letters = db.exec(
-                QStringLiteral("SELECT DokumentID, Dokumentpfad, Dokumentname, AnzahlSeiten FROM Dokument WHERE Aktionsnummer = ?"), {run});
+                QStringLiteral("SELECT DokumentID, Dokumentpfad, Dokumentname, DokumentnamePDF, AnzahlSeiten, IDPapierkategorie "
+                               "FROM Dokument WHERE Aktionsnummer = ?"),
+                {run});
             int made = 0;
             while (letters.next()) {
                 SCOPED_TRACE(letters.value(0).toInt());
-                const QString file = TclsDokument::DokumentFolder(letters.value(1).toString().trimmed()) + letters.value(2).toString().trimmed();
-                EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
-                EXPECT_GE(letters.value(3).toInt(), 1);
+                const QString folder = TclsDokument::DokumentFolder(letters.value(1).toString().trimmed());
+                for (const int column : {2, 3}) {
+                    const QString file = folder + letters.value(column).toString().trimmed();
+                    EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+                }
+                const int pages = letters.value(4).toInt();
+                EXPECT_GE(pages, 1);
+                // The sample categories: one sheet, or more.
+                EXPECT_EQ(letters.value(5).toInt(), pages == 1 ? 1 : 2) << pages;
                 ++made;
             }
             EXPECT_GT(made, 0);
