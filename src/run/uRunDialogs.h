@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The small modal dialogs that runs, letters and the data center ask for. The window installs the
+// widget dialogs; tests install a scripted set and read back what was asked.
+class IRunDialogs {
+public:
+    virtual ~IRunDialogs() = default;
+
+    // Run-start dialog: mode 0 a letter run, 1 printing. On OK the options are in
+    // CentralVar().myExecute and written to the registry; false when cancelled.
+    virtual bool ExecuteTransfer(int mode, bool canPrintEinlieferschein) = 0;
+    // Run selection: the chosen run numbers in list order, empty when cancelled.
+    virtual QList<int> SelectAktion(const QString &caption) = 0;
+    // One date; no value when cancelled.
+    virtual std::optional<QDate> Datum(const QString &description, int helpContext) = 0;
+    // The three letter dates of a regeneration; true when they were stored into myExecute.
+    virtual bool DatumRegenerate() = 0;
+    // A note: 1 with the lines replaced on OK, 2 with the lines unchanged on cancel.
+    virtual int Memo(const QString &headline, QStringList &lines) = 0;
+};
+
+// The program-wide dialogs. Without installed ones (command-line tools, early start-up) every
+// dialog counts as cancelled, so nothing blocks.
+IRunDialogs &RunDialogs();
+void SetRunDialogs(IRunDialogs *dialogs);
