@@ -6,6 +6,7 @@
 #include "clsBeraterliste.h"
 #include "clsGST.h"
 #include "clsPapierkategorie.h"
+#include "clsPlausi.h"
 #include "clsPrint.h"
 #include "clsPrintEngine.h"
 #include "clsUnterlage.h"
@@ -118,6 +119,7 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     own(Sachbearbeiter, std::make_unique<TBerater>(data.QueryBerater, data.QueryDCBerater, cv.dbtype));
     own(cEmpfaenger, std::make_unique<TclsEmpfaenger>(data, cv.dbtype));
     own(cBriefeHost2, std::make_unique<TclsBriefeHost2>(*DataModuleHost));
+    own(cPlausi, std::make_unique<TPlausi>());
     if (CheckDBMinVersion(QStringLiteral("2.5.2"))) {
         own(cAktionCn, std::make_unique<TclsAktionCn>(data.QueryAktionCn, cv.dbtype));
         own(cAktionBerater, std::make_unique<TAktionBerater>(data.QueryAktionBerater, cv.dbtype));
