@@ -7,6 +7,7 @@
 #include "clsGST.h"
 #include "clsPapierkategorie.h"
 #include "clsPlausi.h"
+#include "clsPreSQL.h"
 #include "clsPrint.h"
 #include "clsPrintEngine.h"
 #include "clsUnterlage.h"
@@ -133,6 +134,7 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     }
     if (CheckDBMinVersion(QStringLiteral("2.6.1"))) {
         own(cBeraterChange, std::make_unique<TclsBeraterChange>(data.QueryBeraterChange, cv.dbtype));
+        own(cPreSQL, std::make_unique<TclsPreSQL>(data.QueryPreSQL, *DataModuleHost, cv.dbtype));
         TclsPanicDetect *panic = own(cPanicdetect, std::make_unique<TclsPanicDetect>());
         panic->SetEnabled(cv.PanicDetectRec.Enabled);
         panic->SetMax(cv.PanicDetectRec.History);
