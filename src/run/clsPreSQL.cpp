@@ -14,7 +14,9 @@
 #include <QSqlRecord>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 using kelmirad::DatabaseError;
 using kelmirad::RecordSet;
@@ -34,21 +36,32 @@ QString ruleHeading(int lnr)
 
 // The log files are read by programs of the Windows world: Windows-1252, unmappable characters
 // as "?".
-QByteArray toWindows1252(const QString &text)
+char windows1252(char16_t u)
 {
-    static const QHash<ushort, char> extra = {
-        {0x20AC, '\x80'}, {0x201A, '\x82'}, {0x0192, '\x83'}, {0x201E, '\x84'}, {0x2026, '\x85'}, {0x2020, '\x86'}, {0x2021, '\x87'},
-        {0x02C6, '\x88'}, {0x2030, '\x89'}, {0x0160, '\x8A'}, {0x2039, '\x8B'}, {0x0152, '\x8C'}, {0x017D, '\x8E'}, {0x2018, '\x91'},
-        {0x2019, '\x92'}, {0x201C, '\x93'}, {0x201D, '\x94'}, {0x2022, '\x95'}, {0x2013, '\x96'}, {0x2014, '\x97'}, {0x02DC, '\x98'},
-        {0x2122, '\x99'}, {0x0161, '\x9A'}, {0x203A, '\x9B'}, {0x0153, '\x9C'}, {0x017E, '\x9E'}, {0x0178, '\x9F'}};
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-            bytes.append(char(u));
-        else
-            bytes.append(extra.value(u, '?'));
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return char(u);
+    static const std::pair<char16_t, char> extra[] = {
+        {0x0152, '\x8C'}, {0x0153, '\x9C'}, {0x0160, '\x8A'}, {0x0161, '\x9A'}, {0x0178, '\x9F'}, {0x017D, '\x8E'}, {0x017E, '\x9E'},
+        {0x0192, '\x83'}, {0x02C6, '\x88'}, {0x02DC, '\x98'}, {0x2013, '\x96'}, {0x2014, '\x97'}, {0x2018, '\x91'}, {0x2019, '\x92'},
+        {0x201A, '\x82'}, {0x201C, '\x93'}, {0x201D, '\x94'}, {0x201E, '\x84'}, {0x2020, '\x86'}, {0x2021, '\x87'}, {0x2022, '\x95'},
+        {0x2026, '\x85'}, {0x2030, '\x89'}, {0x2039, '\x8B'}, {0x203A, '\x9B'}, {0x20AC, '\x80'}, {0x2122, '\x99'}};
+    const auto it = std::lower_bound(std::begin(extra), std::end(extra), u, [](const auto &entry, char16_t key) { return entry.first < key; });
+    return it != std::end(extra) && it->first == u ? it->second : '?';
+}
+
+// The lines, each ending CR LF, in Windows-1252.
+QByteArray windows1252Lines(const QStringList &lines)
+{
+    qsizetype size = 0;
+    for (const QString &line : lines)
+        size += line.size() + 2;
+    QByteArray bytes(size, Qt::Uninitialized);
+    char *out = bytes.data();
+    for (const QString &line : lines) {
+        for (const QChar c : line)
+            *out++ = windows1252(c.unicode());
+        *out++ = '\r';
+        *out++ = '\n';
     }
     return bytes;
 }
@@ -340,15 +353,23 @@ int TclsPreSQL::RunRule(const TPreSQLRec &rec, const TPreSQLStatement &st, QStri
         const kelmirad::TableInfo info = db.tableInfo(table);
         QSqlQuery before = db.exec(QStringLiteral("SELECT * FROM ") + table + QLatin1Char(' ') + st.whereSql, st.whereValues);
         const QSqlRecord record = before.record();
-        QList<QMetaType::Type> types;
-        for (int i = 0; i < record.count(); ++i) {
+        const int columns = record.count();
+        // Text columns are shown as they are; only the others need the conversion that makes
+        // both backends show dates and numbers alike.
+        std::vector<std::optional<QMetaType::Type>> converted(columns);
+        for (int i = 0; i < columns; ++i) {
             const int at = info.indexOf(record.fieldName(i));
-            types << (at < 0 ? QMetaType::QString : info.columns[at].type);
+            if (at >= 0 && info.columns[at].type != QMetaType::QString)
+                converted[i] = info.columns[at].type;
         }
+        QString line;
         while (before.next()) {
-            QString line;
-            for (int i = 0; i < record.count(); ++i)
-                line += RecordSet::displayText(kelmirad::Database::normalise(before.value(i), types[i])).trimmed() + QLatin1Char(';');
+            line.clear();
+            for (int i = 0; i < columns; ++i) {
+                const QVariant value = before.value(i);
+                line += (converted[i] ? RecordSet::displayText(kelmirad::Database::normalise(value, *converted[i])) : value.toString()).trimmed();
+                line += QLatin1Char(';');
+            }
             xRuleLog << line;
         }
 
@@ -381,7 +402,7 @@ bool TclsPreSQL::WriteRuleLogs(const QList<RuleLog> &logs)
     for (const RuleLog &log : logs) {
         // Two rules whose numbers end alike, executed within one second, share the file.
         QFile file(log.file);
-        const QByteArray bytes = toWindows1252(log.lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+        const QByteArray bytes = windows1252Lines(log.lines);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size() || !file.flush()) {
             ReportLine(TSBError::sevWarning, UnitPreSQL, 106, QStringLiteral("Das SQL-Protokoll ") + log.file + QStringLiteral(" kann nicht geschrieben werden."));
             ok = false;
