@@ -66,6 +66,16 @@ QByteArray windows1252Lines(const QStringList &lines)
     return bytes;
 }
 
+// What another workstation holds on the host tables is waited for this long, as SQLite waits for
+// a busy file; then the rules fail and are taken back instead of waiting without end.
+constexpr int LockTimeoutMs = 5000;
+
+void limitLockWait(kelmirad::Database &db)
+{
+    if (db.type() == kelmirad::dbtPostgres)
+        db.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(LockTimeoutMs));
+}
+
 QString logFolder()
 {
     return SBIni ? SBIni->xBaseSettings.xFolderArchiv->ReadAlpha().trimmed() : QString();
@@ -441,12 +451,14 @@ int TclsPreSQL::ExeRecSQL(int lnr, QString &SetText, QString &WhereText, QString
     int result = -1;
     try {
         kelmirad::Transaction unit(db);
+        if (!nested)
+            limitLockWait(db);
         result = RunRule(rec, statements.first(), Log, ruleLog, failure);
         if (result == 1)
             unit.commit();
     } catch (const DatabaseError &e) {
         if (failure.number == 0)
-            failure = {101, e.message()};
+            failure = {101, QStringLiteral("Die SQL-Regeln können in der Hostdatenbank nicht ausgeführt werden: ") + e.message()};
         result = -1;
     }
     if (result != 1) {
@@ -474,6 +486,7 @@ int TclsPreSQL::ExeRecSQLAll(QStringList &Log)
     bool done = false;
     try {
         kelmirad::Transaction unit(xHost.DataBaseHost);
+        limitLockWait(xHost.DataBaseHost);
         int result = 1;
         for (int i = 0; i < rules.size() && result == 1; ++i) {
             RuleLog ruleLog;
@@ -487,7 +500,7 @@ int TclsPreSQL::ExeRecSQLAll(QStringList &Log)
         }
     } catch (const DatabaseError &e) {
         if (failure.number == 0)
-            failure = {101, e.message()};
+            failure = {101, QStringLiteral("Die SQL-Regeln können in der Hostdatenbank nicht ausgeführt werden: ") + e.message()};
     }
     if (!done) {
         // Rolled back when the unit above ended; the report comes last, as it may raise.

@@ -296,6 +296,28 @@ TEST_P(PreSQLRules, AnUnwritableLogFolderStopsTheRules)
     EXPECT_EQ(hostRows(Einzel), before);
 }
 
+TEST_P(PreSQLRules, AHostTableLockedByAnotherWorkstationStopsTheRulesAfterAWhile)
+{
+    add(rule(QStringLiteral("ANREDE"), QStringLiteral("Frau")));
+    const QStringList before = hostRows(Einzel);
+    QStringList log;
+    {
+        // Another workstation changing the host rows and holding them.
+        Transaction other(hostDb());
+        hostDb().exec(QStringLiteral("UPDATE ZOZ18Einzelbrief_T SET TITEL = TITEL"));
+        EXPECT_EQ(rules->ExeRecSQLAll(log), -1);
+    }
+    EXPECT_EQ(log.last(), QStringLiteral("Mit einem ROLLBACK wurde die Daten auf den Stand vor der Bearbeitung zurückgesetzt."));
+    // SQLite refuses the unit of work, the server the statement that waited too long.
+    EXPECT_TRUE(memoText().contains(QStringLiteral("clsPreSQL: Fehlercode 101 - Die SQL-Regeln können in der Hostdatenbank nicht ausgeführt werden: "))
+                || memoText().contains(QStringLiteral("clsPreSQL: Fehlercode 101 - SQL-Statement kann nicht ausgeführt werden: UPDATE ZOZ18Einzelbrief_T")))
+        << memoText().toStdString();
+    EXPECT_EQ(hostRows(Einzel), before);
+    EXPECT_TRUE(logFiles().isEmpty());
+    log.clear();
+    EXPECT_EQ(rules->ExeRecSQLAll(log), 1) << "the host connection is usable again";
+}
+
 TEST_P(PreSQLRules, RuleTableNumbersAndExchanges)
 {
     EXPECT_EQ(rules->Append(rule(QStringLiteral("ANREDE"), QStringLiteral("A"))), 1);
