@@ -1,5 +1,7 @@
 // The run-start dialog, the run selection and the letter dates, through the scripted dialogs
 // that run their logic, on both databases.
+#include "clsVorlage.h"
+#include "DocxFixture.h"
 #include "RunDialogsFixture.h"
 #include "tools.h"
 #include "uDatumValues.h"
@@ -58,6 +60,33 @@ TEST_P(RunDialogs, TheDatesAreNamedBySettingsAndStartFromTheRememberedDateOnlyWh
         EXPECT_EQ(dates.xEntries[size_t(i)].used, expected[i].used);
         EXPECT_EQ(dates.xEntries[size_t(i)].date, expected[i].date);
     }
+}
+
+TEST_P(RunDialogs, AChangedTemplateIsInventoriedBeforeTheDatesAreShown)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_EQ(SBIni->xBaseSettings.xFolderVorlage->Write(folder.path()), 1);
+    ASSERT_EQ(SBIni->xSystemSettings.xWordExt->Write(QStringLiteral(".docx")), 1);
+    db().exec(QStringLiteral("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES ('Datum2', 'Frist', 1)"));
+    db().exec(QStringLiteral("INSERT INTO Vorlage (Vorlagenr, Vorlagename, Aktiv, Brieftyp) VALUES (1, 'FRIST', ?, 'E')"), {true});
+    ASSERT_NO_THROW(test::DocxFixture()
+                        .body(QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">Bitte bis {Datum2}</w:t></w:r></w:p>"))
+                        .save(folder.filePath(QStringLiteral("FRIST.docx"))));
+    // The catalogue is read when the classes are made, as at start-up.
+    vorlageFeld.reset();
+    feld = std::make_unique<TFeld>(data->QueryFeld, db().type());
+    vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld, db().type());
+    VorlageFeld = vorlageFeld.get();
+    TVorlage vorlage(data->QueryVorlage, data->QueryDCVorlage, *vorlageFeld, db().type());
+    cVorlage = &vorlage;
+
+    TDatumValues dates;
+    dates.LoadValues(today());
+    cVorlage = nullptr;
+    EXPECT_FALSE(dates.xEntries[0].used);
+    EXPECT_TRUE(dates.xEntries[1].used) << "the new template's date counts";
+    EXPECT_FALSE(dates.xEntries[2].used);
 }
 
 TEST_P(RunDialogs, TheDateCheckNamesTheFirstUsedDateThatIsEmpty)
