@@ -3,6 +3,8 @@
 #include "frmMain.h"
 #include "uApplicationManager.h"
 #include "uProgramStart.h"
+#include "uRunDialogs.h"
+#include "uWidgetRunDialogs.h"
 #include "WidgetInteraction.h"
 
 #include <QApplication>
@@ -43,6 +45,8 @@ int main(int argc, char *argv[])
     TFormMain form(switches);
     kelmirad::WidgetInteraction widgets(&form);
     kelmirad::setInteraction(&widgets);
+    TWidgetRunDialogs dialogs(&form);
+    SetRunDialogs(&dialogs);
     TDataModuleDaten data;
     DataModuleDaten = &data;
     TDataModuleHost host;
@@ -52,6 +56,7 @@ int main(int argc, char *argv[])
     const int result = app.exec();
 
     manager.Shutdown();
+    SetRunDialogs(nullptr);
     kelmirad::setInteraction(nullptr);
     DataModuleHost = nullptr;
     DataModuleDaten = nullptr;

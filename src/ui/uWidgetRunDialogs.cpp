@@ -1,0 +1,43 @@
+#include "uWidgetRunDialogs.h"
+
+#include "frmDatum.h"
+#include "frmDatumRegenerate.h"
+#include "frmExeTransfer.h"
+#include "frmMemo.h"
+#include "frmSelectAktion.h"
+
+bool TWidgetRunDialogs::ExecuteTransfer(int mode, bool canPrintEinlieferschein)
+{
+    TFormExecuteTransfer dialog(m_parent);
+    dialog.SetCanPrintEinlieferschein(canPrintEinlieferschein);
+    dialog.SetMode(mode);
+    return dialog.MyShowModal() == QDialog::Accepted;
+}
+
+QList<int> TWidgetRunDialogs::SelectAktion(const QString &caption)
+{
+    TFormSelectAktion dialog(m_parent);
+    if (dialog.MyShowModal(caption.isEmpty() ? QStringLiteral("Aktion wählen") : caption) != QDialog::Accepted)
+        return {};
+    return dialog.xLogic.xErgebnis;
+}
+
+std::optional<QDate> TWidgetRunDialogs::Datum(const QString &description, int helpContext)
+{
+    TFormDatum dialog(m_parent);
+    if (dialog.ShowModal(description, helpContext) != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.xDatum.date();
+}
+
+bool TWidgetRunDialogs::DatumRegenerate()
+{
+    TFormDatumRegenerate dialog(m_parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+int TWidgetRunDialogs::Memo(const QString &headline, QStringList &lines)
+{
+    TFormMemo dialog(m_parent);
+    return dialog.MyShowModal(headline, lines);
+}

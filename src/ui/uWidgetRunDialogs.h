@@ -1,0 +1,20 @@
+#pragma once
+
+#include "uRunDialogs.h"
+
+class QWidget;
+
+// The run dialogs as windows over the main window; installed at start-up.
+class TWidgetRunDialogs : public IRunDialogs {
+public:
+    explicit TWidgetRunDialogs(QWidget *parent) : m_parent(parent) {}
+
+    bool ExecuteTransfer(int mode, bool canPrintEinlieferschein) override;
+    QList<int> SelectAktion(const QString &caption) override;
+    std::optional<QDate> Datum(const QString &description, int helpContext) override;
+    bool DatumRegenerate() override;
+    int Memo(const QString &headline, QStringList &lines) override;
+
+private:
+    QWidget *m_parent;
+};

@@ -1,0 +1,317 @@
+// The small dialogs and the run dialogs as windows on the offscreen platform.
+#include "frmDatum.h"
+#include "frmDatum123.h"
+#include "frmDatumRegenerate.h"
+#include "frmExeTransfer.h"
+#include "frmInputBox.h"
+#include "frmMemo.h"
+#include "frmSelectAktion.h"
+#include "RunDialogsFixture.h"
+#include "ScriptedInteraction.h"
+#include "uWidgetRunDialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace kelmirad;
+using kelmirad::test::RunDialogsTest;
+
+namespace {
+
+void press(QDialog &dialog, QDialogButtonBox::StandardButton which)
+{
+    auto *buttons = dialog.findChild<QDialogButtonBox *>();
+    ASSERT_NE(buttons, nullptr);
+    buttons->button(which)->click();
+}
+
+// Shows the dialog modally; `act` runs once it is open and must close it.
+int execWith(QDialog &dialog, const std::function<void()> &act)
+{
+    QTimer::singleShot(0, &dialog, [&dialog, act] {
+        act();
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << "the dialog was left open";
+            dialog.reject();
+        }
+    });
+    return dialog.exec();
+}
+
+class SmallDialogs : public ::testing::Test {
+protected:
+    void SetUp() override { setInteraction(&ui); }
+    void TearDown() override { setInteraction(nullptr); }
+    ScriptedInteraction ui;
+};
+
+TEST_F(SmallDialogs, TheMemoReplacesTheLinesOnlyOnOk)
+{
+    struct Case {
+        QDialogButtonBox::StandardButton button;
+        int result;
+        QStringList lines;
+    };
+    const QStringList original{QStringLiteral("alte Notiz"), QStringLiteral("zweite Zeile")};
+    const Case cases[] = {
+        {QDialogButtonBox::Ok, 1, {QStringLiteral("neu"), QStringLiteral("zweite")}},
+        {QDialogButtonBox::Cancel, 2, original},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.result);
+        TFormMemo memo;
+        QStringList lines = original;
+        QTimer::singleShot(0, &memo, [&] {
+            EXPECT_EQ(memo.windowTitle(), QStringLiteral("Notiz eingeben"));
+            EXPECT_EQ(memo.lbHeadline->text(), QStringLiteral("Grund der Freigabe"));
+            EXPECT_EQ(memo.MyMemo->toPlainText(), QStringLiteral("alte Notiz\nzweite Zeile"));
+            memo.MyMemo->setPlainText(QStringLiteral("neu\nzweite"));
+            press(memo, c.button);
+        });
+        EXPECT_EQ(memo.MyShowModal(QStringLiteral("Grund der Freigabe"), lines), c.result);
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
+TEST_F(SmallDialogs, AnEmptiedMemoGivesNoLines)
+{
+    TFormMemo memo;
+    QStringList lines{QStringLiteral("weg damit")};
+    QTimer::singleShot(0, &memo, [&] {
+        memo.MyMemo->clear();
+        press(memo, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(memo.MyShowModal(QStringLiteral("Notiz"), lines), 1);
+    EXPECT_TRUE(lines.isEmpty());
+}
+
+TEST_F(SmallDialogs, QueryIntValueChangesTheValueOnlyOnOkWithANumber)
+{
+    QWidget parent;
+    int value = 17;
+    // Letters cannot be typed into the number box.
+    QTimer::singleShot(0, &parent, [&] {
+        auto *box = qobject_cast<TFrm_InputBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Seiten"));
+        EXPECT_EQ(box->lblValueCaption->text(), QStringLiteral("Seiten je Brief:"));
+        EXPECT_EQ(box->GetValue(), QStringLiteral("17"));
+        box->edtValue->clear();
+        QTest::keyClicks(box->edtValue, QStringLiteral("2x5"));
+        EXPECT_EQ(box->GetValue(), QStringLiteral("25"));
+        press(*box, QDialogButtonBox::Ok);
+    });
+    EXPECT_TRUE(TGuiUtilities::QueryIntValue(QStringLiteral("Seiten"), QStringLiteral("Seiten je Brief:"), value, &parent));
+    EXPECT_EQ(value, 25);
+
+    // An empty box is refused and stays open; cancelled, the value stays.
+    QTimer::singleShot(0, &parent, [&] {
+        auto *box = qobject_cast<TFrm_InputBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        box->edtValue->clear();
+        press(*box, QDialogButtonBox::Ok);
+        EXPECT_TRUE(box->isVisible());
+        press(*box, QDialogButtonBox::Cancel);
+    });
+    EXPECT_FALSE(TGuiUtilities::QueryIntValue(QStringLiteral("Seiten"), QStringLiteral("Seiten je Brief:"), value, &parent));
+    EXPECT_EQ(value, 25);
+    EXPECT_EQ(ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("\"\" ist keine gültige ganze Zahl.")});
+}
+
+TEST_F(SmallDialogs, TheInputBoxStartsAsTextAndKnowsThreeTypes)
+{
+    TFrm_InputBox box;
+    EXPECT_EQ(box.windowTitle(), QStringLiteral("Abfrage"));
+    EXPECT_EQ(box.lblValueCaption->text(), QStringLiteral("Wert eingeben:"));
+    EXPECT_EQ(box.EditType(), TFrm_InputBox::etText);
+    const std::pair<int, TFrm_InputBox::TEditType> types[] = {
+        {1, TFrm_InputBox::etInteger}, {2, TFrm_InputBox::etFloat}, {0, TFrm_InputBox::etText}, {7, TFrm_InputBox::etText}};
+    for (const auto &[type, expected] : types) {
+        box.SetEditType(type);
+        EXPECT_EQ(box.EditType(), expected) << type;
+    }
+    QTest::keyClicks(box.edtValue, QStringLiteral("frei 1"));
+    EXPECT_EQ(box.GetValue(), QStringLiteral("frei 1"));
+}
+
+TEST_F(SmallDialogs, TheDateDialogHandsBackThePickedDate)
+{
+    TFormDatum dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Datum eingeben"));
+    EXPECT_EQ(dialog.LabelDescr->text(),
+              QStringLiteral("Bei allen Datensätzen in den Host-Tabellen wird das Briefdatum auf\nfolgenden Wert eingestellt:"));
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_EQ(dialog.LabelDescr->text(), QStringLiteral("Aktionen löschen, die älter sind als:"));
+        EXPECT_EQ(dialog.HelpContext(), 4711);
+        dialog.DateEditNeuDatum->setDate(QDate(2024, 2, 29));
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(dialog.ShowModal(QStringLiteral("Aktionen löschen, die älter sind als:"), 4711), QDialog::Accepted);
+    EXPECT_EQ(dialog.xDatum, QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
+}
+
+class RunDialogWindows : public RunDialogsTest {};
+
+TEST_P(RunDialogWindows, TheRunStartWindowShowsTheLetterRunAndChecksItsDates)
+{
+    deliver(4, 0);
+    useField(QStringLiteral("Datum1"));
+    CentralVar().myExecute.Datum1 = QDateTime(QDate(2024, 5, 1), QTime(0, 0));
+    TFormExecuteTransfer dialog;
+    dialog.SetMode(TExecuteTransfer::mTransfer);
+    const int result = execWith(dialog, [&] {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Datenübernahme"));
+        EXPECT_TRUE(dialog.PageControl->isTabVisible(dialog.PageControl->indexOf(dialog.TabUebernahme)));
+        EXPECT_FALSE(dialog.PageControl->isTabVisible(dialog.PageControl->indexOf(dialog.TabDrucken)));
+        EXPECT_TRUE(dialog.CheckBoxEinzel->isChecked());
+        EXPECT_TRUE(dialog.CheckBoxEinzel->isEnabled());
+        EXPECT_FALSE(dialog.CheckBoxSammel->isChecked());
+        EXPECT_FALSE(dialog.CheckBoxSammel->isEnabled());
+        TFrameDatum *frame = dialog.FrameDatumExecute;
+        EXPECT_TRUE(frame->DateEdit[0]->isEnabled());
+        EXPECT_FALSE(frame->DateEdit[1]->isEnabled());
+        EXPECT_FALSE(frame->DateEdit[2]->isEnabled());
+        EXPECT_EQ(frame->Date(0), today());
+        EXPECT_EQ(frame->lbl[0]->text(), QStringLiteral("Datum 1"));
+
+        frame->SetDate(0, QDate());
+        EXPECT_EQ(frame->DateEdit[0]->text(), QStringLiteral(" ")) << "an empty picker shows nothing";
+        press(dialog, QDialogButtonBox::Ok);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Datum 1 fehlt.")});
+
+        frame->DateEdit[0]->setDate(QDate(2024, 6, 14));
+        dialog.edAktionName->setText(QStringLiteral("Juni"));
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_TRUE(CentralVar().myExecute.doEinzel);
+    EXPECT_FALSE(CentralVar().myExecute.doSammel);
+    EXPECT_EQ(CentralVar().myExecute.Aktionname, QStringLiteral("Juni"));
+    EXPECT_EQ(CentralVar().myExecute.Datum1.date(), QDate(2024, 6, 14));
+    EXPECT_EQ(storedBoolean(QStringLiteral("xEinzelDruck")), std::optional<bool>(true));
+}
+
+TEST_P(RunDialogWindows, TheRunStartWindowForPrintingListsThePrinters)
+{
+    deliver(2, 2);
+    printerList.names = {QStringLiteral("Laser"), QStringLiteral("Tinte")};
+    CentralVar().myExecute.printer2 = QStringLiteral("TINTE");
+    TFormExecuteTransfer dialog;
+    dialog.SetCanPrintEinlieferschein(false);
+    dialog.SetMode(TExecuteTransfer::mPrint);
+    const int result = execWith(dialog, [&] {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Drucken"));
+        EXPECT_EQ(dialog.HelpContext(), 52300);
+        EXPECT_FALSE(dialog.PageControl->isTabVisible(dialog.PageControl->indexOf(dialog.TabUebernahme)));
+        EXPECT_EQ(dialog.PageControl->currentWidget(), dialog.TabDrucken);
+        EXPECT_FALSE(dialog.CheckBoxEinzel->isEnabled());
+        EXPECT_FALSE(dialog.cbDBCompress->isEnabled());
+        EXPECT_FALSE(dialog.cbPrintEinlieferungsschein->isEnabled());
+        EXPECT_TRUE(dialog.cbPrintBriefe->isChecked());
+        EXPECT_EQ(dialog.ComboBoxPrinter1->count(), 2);
+        EXPECT_EQ(dialog.ComboBoxPrinter1->currentIndex(), -1);
+        EXPECT_EQ(dialog.ComboBoxPrinter2->currentText(), QStringLiteral("Tinte"));
+
+        press(dialog, QDialogButtonBox::Ok);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(ui.texts(QStringLiteral("information")),
+                  QStringList{QStringLiteral("Es muss ein gültiger Drucker für den Ausdruck ausgewählt werden.")});
+        dialog.ComboBoxPrinter1->setCurrentIndex(0);
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(CentralVar().myExecute.printer1, QStringLiteral("Laser"));
+    EXPECT_EQ(CentralVar().myExecute.printer2, QStringLiteral("Tinte"));
+    EXPECT_EQ(storedString(QStringLiteral("xPrinter1")), std::optional<QString>(QStringLiteral("Laser")));
+}
+
+TEST_P(RunDialogWindows, TheRunSelectionWindowRefillsAndReturnsTheSelectedRuns)
+{
+    insertRun(7, QDate(2024, 3, 5), QString(), false);
+    insertRun(8, QDate(2024, 4, 2), QStringLiteral("Herbst"), true);
+    insertLetters(7, 12);
+    TFormSelectAktion dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Aktion wählen"));
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Zu löschende Aktionen wählen"));
+        EXPECT_EQ(dialog.HelpContext(), 50100);
+        EXPECT_EQ(dialog.ListBoxAktionen->count(), 1);
+        if (dialog.ListBoxAktionen->count() != 1)
+            return dialog.reject();
+        EXPECT_EQ(dialog.ListBoxAktionen->item(0)->text(), QStringLiteral("7 - 05.03.2024 (12 Briefe)"));
+        press(dialog, QDialogButtonBox::Ok);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Bitte einen oder mehrere Einträge auswählen.")});
+
+        dialog.cbOnlyFehler->setChecked(true);
+        EXPECT_EQ(dialog.ListBoxAktionen->count(), 1);
+        if (dialog.ListBoxAktionen->count() != 1)
+            return dialog.reject();
+        EXPECT_EQ(dialog.ListBoxAktionen->item(0)->text(), QStringLiteral("8 - 02.04.2024 Herbst (0 Briefe)"));
+        QListWidgetItem *item = dialog.ListBoxAktionen->item(0);
+        item->setSelected(true);
+        emit dialog.ListBoxAktionen->itemDoubleClicked(item);
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << "a double-click did not close the dialog";
+            dialog.reject();
+        }
+    });
+    EXPECT_EQ(dialog.MyShowModal(QStringLiteral("Zu löschende Aktionen wählen")), QDialog::Accepted);
+    EXPECT_EQ(dialog.xLogic.xErgebnis, QList<int>{8});
+}
+
+TEST_P(RunDialogWindows, TheRegenerationWindowStaysOpenWithoutAUsedDate)
+{
+    useField(QStringLiteral("Datum2"));
+    TFormDatumRegenerate dialog;
+    const int result = execWith(dialog, [&] {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Datum erfassen"));
+        dialog.FrameDatum->SetDate(1, QDate());
+        press(dialog, QDialogButtonBox::Ok);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Datum 2 fehlt.")});
+        dialog.FrameDatum->SetDate(1, QDate(2024, 12, 24));
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(CentralVar().myExecute.Datum2.date(), QDate(2024, 12, 24));
+}
+
+TEST_P(RunDialogWindows, TheWindowsAnswerThroughTheRunDialogInterface)
+{
+    deliver(3, 0);
+    QWidget parent;
+    TWidgetRunDialogs windows(&parent);
+    QTimer::singleShot(0, &parent, [] {
+        auto *dialog = qobject_cast<TFormExecuteTransfer *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        press(*dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_TRUE(windows.ExecuteTransfer(TExecuteTransfer::mTransfer, false));
+    EXPECT_TRUE(CentralVar().myExecute.doEinzel);
+
+    QTimer::singleShot(0, &parent, [] {
+        auto *dialog = qobject_cast<TFormDatum *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        press(*dialog, QDialogButtonBox::Cancel);
+    });
+    EXPECT_EQ(windows.Datum(QStringLiteral("Briefdatum"), 1), std::nullopt);
+}
+
+KELMIRAD_BACKENDS(RunDialogWindows);
+
+} // namespace
