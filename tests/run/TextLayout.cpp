@@ -61,6 +61,7 @@ void TextLayout::enqueue(JobId id, const ConversionRequest &request)
         const bool ok = target.open(QIODevice::WriteOnly) && target.write(bytes) == bytes.size();
         target.close();
         written.insert(request.target, bytes);
+        m_counters.pdfs << bytes;
         deliver(id, {request.source, request.target, ok, ok ? 1 : -1, ok ? QString() : QStringLiteral("nicht geschrieben")});
     });
 }

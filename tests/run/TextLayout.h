@@ -18,6 +18,8 @@ public:
     struct Counters {
         int starts = 0;
         int stops = 0;
+        // The bytes of every PDF laid out, in order; they outlive the converter.
+        QList<QByteArray> pdfs;
     };
     explicit TextLayout(Counters &counters) : m_counters(counters) {}
 

@@ -5,7 +5,9 @@
 #include "DocxDocument.h"
 #include "TestCups.h"
 #include "clsPrint.h"
+#include "clsrbBeraterliste.h"
 #include "clsrbStB.h"
+#include "clsrbUnterlagen.h"
 #include "uFilePrintHelper.h"
 #include "uSeparatorSheets.h"
 
@@ -410,6 +412,43 @@ TEST_P(PrintRunTestP, TheRunGoesToThePrintServerWithSheetsLaidOutByLibreOffice)
     EXPECT_TRUE(adviserSheet.contains(QStringLiteral("Weiß, Matthias")));
     EXPECT_TRUE(adviserSheet.contains(QStringLiteral("Anzahl Briefe: 1")));
     EXPECT_FALSE(adviserSheet.contains(QLatin1Char('{')));
+}
+
+TEST_P(PrintRunTestP, ListsGoToThePrintServerAsLaidOutUnderTheirFileName)
+{
+    const QString missing = TestCups::missing();
+    ASSERT_TRUE(missing.isEmpty()) << missing.toStdString();
+    setPrinters(nullptr);
+    struct Case {
+        const char *name;
+        int target;
+        std::function<int()> print;
+        std::function<QString()> file;
+    };
+    const int steuer = letterOf(QStringLiteral("Steuerbüro Ärmel"));
+    const QList<Case> cases = {
+        {"adviser list as PDF", 0, [&] { return crbBeraterliste->PrintListe(run, 1010101, QStringLiteral("kelmirad-test-2")); },
+         [&] { return crbBeraterliste->GetFilename(run, 1010101); }},
+        {"removed papers as XLSX", 1, [&] { return crbUnterlagen->PrintListe(run, TestCups::queue2()); },
+         [&] { return crbUnterlagen->GetFilename(run); }},
+        {"tax-adviser list", 0, [&] { return crbStB->PrintListe(run, steuer, TestCups::queue2()); },
+         [&] { return crbStB->GetFilename(run, steuer); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setTargets(c.target);
+        const int before = TestCups::lastJob();
+        layoutCounters.pdfs.clear();
+        EXPECT_EQ(c.print(), 1) << memoText().toStdString();
+        const QList<CupsJob> jobs = TestCups::jobsAfter(before);
+        ASSERT_EQ(jobs.size(), 1);
+        ASSERT_EQ(layoutCounters.pdfs.size(), 1);
+        EXPECT_EQ(jobs.first().printer, TestCups::queue2());
+        EXPECT_EQ(jobs.first().title, QFileInfo(c.file()).completeBaseName());
+        EXPECT_EQ(jobs.first().document, layoutCounters.pdfs.first());
+        EXPECT_FALSE(QFileInfo::exists(c.file())) << "printing leaves nothing in the run folder";
+    }
+    EXPECT_EQ(progress->protocol, QStringList{QStringLiteral("    Anlage Steuerberater")});
 }
 
 KELMIRAD_BACKENDS(PrintRunTestP);
