@@ -16,6 +16,8 @@ packages=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev postgresql postgresql-client python3-aiosmtpd
   poppler-utils qpdf
+  # the tests' private print server
+  cups-daemon
   # run-time tools: document layout, packages, opening files
   libreoffice-writer-nogui libreoffice-calc-nogui
   # the converter's worker drives LibreOffice through UNO, run with /usr/bin/python3

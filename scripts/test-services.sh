@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Starts and stops the services the tests need, each on a private folder and port on 127.0.0.1:
-#   start <folder>   PostgreSQL 15 (initdb as user postgres) and an SMTP sink (aiosmtpd)
+#   start <folder>   PostgreSQL 15 (initdb as user postgres), an SMTP sink (aiosmtpd) and a CUPS
+#                    server with two raw queues that print into /dev/null and keep every job's file
 #   stop  <folder>
+# Ports: KELMIRAD_TEST_PG_PORT, KELMIRAD_TEST_SMTP_PORT, KELMIRAD_TEST_CUPS_PORT.
 # After start, <folder>/env holds the variables the tests read.
 set -euo pipefail
 
@@ -10,6 +12,79 @@ folder=${2:?folder}
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 pgport=${KELMIRAD_TEST_PG_PORT:-55432}
 smtpport=${KELMIRAD_TEST_SMTP_PORT:-2525}
+cupsport=${KELMIRAD_TEST_CUPS_PORT:-6631}
+
+# The private CUPS server: its own configuration, spool and state below <folder>/cups. The jobs'
+# files stay in the spool (d<job>-001) so that tests read back what was printed.
+start_cups() {
+  local dir="$1/cups"
+  rm -rf "$dir"
+  mkdir -p "$dir/spool/tmp" "$dir/cache" "$dir/state" "$dir/log" "$dir/ppd"
+  cat >"$dir/cups-files.conf" <<CONF
+ServerRoot $dir
+RequestRoot $dir/spool
+TempDir $dir/spool/tmp
+CacheDir $dir/cache
+StateDir $dir/state
+AccessLog $dir/log/access_log
+ErrorLog $dir/log/error_log
+PageLog $dir/log/page_log
+FileDevice Yes
+Sandboxing Relaxed
+CONF
+  cat >"$dir/cupsd.conf" <<CONF
+Listen 127.0.0.1:$cupsport
+LogLevel warn
+Browsing No
+BrowseLocalProtocols none
+DefaultEncryption Never
+DefaultAuthType None
+WebInterface No
+PreserveJobFiles Yes
+PreserveJobHistory Yes
+MaxJobs 0
+MaxJobsPerPrinter 0
+MaxJobsPerUser 0
+JobKillDelay 5
+<Location />
+  Order allow,deny
+  Allow all
+</Location>
+<Policy default>
+  <Limit All>
+    Order deny,allow
+  </Limit>
+</Policy>
+CONF
+  cat >"$dir/printers.conf" <<CONF
+<DefaultPrinter Kelmirad-Test-1>
+Info Test queue 1
+DeviceURI file:///dev/null
+State Idle
+Accepting Yes
+Shared No
+</DefaultPrinter>
+<Printer Kelmirad-Test-2>
+Info Test queue 2
+DeviceURI file:///dev/null
+State Idle
+Accepting Yes
+Shared No
+</Printer>
+CONF
+  chmod -R go-w "$dir"
+  /usr/sbin/cupsd -f -c "$dir/cupsd.conf" -s "$dir/cups-files.conf" >"$dir/log/stdout" 2>&1 &
+  echo $! >"$dir/pid"
+  # Ready when it answers and has both queues.
+  for _ in $(seq 1 100); do
+    if lpstat -h "127.0.0.1:$cupsport" -p Kelmirad-Test-1 -p Kelmirad-Test-2 >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  echo "cupsd did not start; see $dir/log" >&2
+  return 1
+}
 
 as_postgres() {
   if [ "$(id -u)" -eq 0 ]; then
@@ -36,10 +111,13 @@ start)
   nohup /usr/bin/python3 -m aiosmtpd -n -l "127.0.0.1:$smtpport" -c aiosmtpd.handlers.Mailbox "$smtpdir/mailbox" \
     >"$smtpdir/server.log" 2>&1 &
   echo $! >"$smtpdir/pid"
+  start_cups "$folder"
   cat >"$folder/env" <<ENV
 export KELMIRAD_TEST_PG="host=127.0.0.1 port=$pgport user=postgres"
 export KELMIRAD_TEST_SMTP="127.0.0.1:$smtpport"
 export KELMIRAD_TEST_SMTP_MAILBOX="$smtpdir/mailbox"
+export CUPS_SERVER="127.0.0.1:$cupsport"
+export KELMIRAD_TEST_CUPS_SPOOL="$folder/cups/spool"
 ENV
   ;;
 stop)
@@ -48,6 +126,9 @@ stop)
   fi
   if [ -f "$folder/smtp/pid" ]; then
     kill "$(cat "$folder/smtp/pid")" 2>/dev/null || true
+  fi
+  if [ -f "$folder/cups/pid" ]; then
+    kill "$(cat "$folder/cups/pid")" 2>/dev/null || true
   fi
   ;;
 *)

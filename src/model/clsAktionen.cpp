@@ -202,12 +202,20 @@ int TAktion::DeleteAktion(int run)
     try {
         if (!locateRun(run))
             return ReportFatal(UnitAktion, 107, QString::number(run));
+        // The run goes with its letters, their customers and papers, its advisers and its log, or
+        // nothing of it goes.
+        kelmirad::Database &db = xQuery->database();
+        kelmirad::Transaction unit(db);
+        const QString letters = QStringLiteral("(SELECT DokumentID FROM Dokument WHERE Aktionsnummer = ?)");
+        db.exec(QStringLiteral("DELETE FROM DokumentKundeUnterlagen WHERE DokumentID IN ") + letters, {run});
+        db.exec(QStringLiteral("DELETE FROM DokumentKunde WHERE DokumentID IN ") + letters, {run});
+        for (const char *table : {"Dokument", "AktionBerater", "AktionLog"})
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE Aktionsnummer = ?").arg(QLatin1String(table)), {run});
         xQuery->remove();
+        unit.commit();
     } catch (const DatabaseError &e) {
         return ReportFatal(UnitAktion, 108, QString::number(run) + QStringLiteral(" - ") + e.message());
     }
-    if (cAktionLog)
-        cAktionLog->DeleteAktion(run);
     return 1;
 }
 

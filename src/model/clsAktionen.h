@@ -52,7 +52,8 @@ public:
     int GetPrior(TAktionRec &rec);
     int GetAktion(int run, TAktionRec &rec);
     int RenameAktion(int run, const QString &name);
-    // Deletes the run's row and its log.
+    // Deletes the run with its letters, their customers and papers, its advisers and its log in one
+    // unit of work: 1, or -1 after the report when the run is missing or the deletion failed.
     int DeleteAktion(int run);
     int GetCnAktion() const;
     // The date of the first run, invalid without runs.

@@ -1,6 +1,7 @@
 #include "Printers.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cups/cups.h>
 
 namespace kelmirad {
@@ -60,6 +61,11 @@ PrintJob CupsPrinters::printFile(const QString &printer, const QString &pdfFile,
     const QString name = resolve(printer, job.error);
     if (name.isEmpty())
         return job;
+    // Checked first: CUPS would open the job before it finds the file missing.
+    if (!QFileInfo(pdfFile).isFile() || !QFileInfo(pdfFile).isReadable()) {
+        job.error = QStringLiteral("Der Drucker \"%1\" hat die Datei %2 nicht angenommen: Die Datei fehlt oder ist nicht lesbar.").arg(name, pdfFile);
+        return job;
+    }
     job.id = cupsPrintFile2(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), QFile::encodeName(pdfFile).constData(),
                             title.toUtf8().constData(), 0, nullptr);
     if (job.id <= 0)

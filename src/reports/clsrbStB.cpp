@@ -6,6 +6,7 @@
 #include "clsVorlage.h"
 #include "dtaDaten.h"
 #include "tools.h"
+#include "uPrintProgressService.h"
 
 #include <QDir>
 
@@ -55,6 +56,12 @@ int TrbStB::CreateListeIntern(int run, int dokumentID, const QString &printer)
         job.params = Params(run, rows, -1, false);
         job.rows = std::move(rows);
         job.target = GetFilename(run, dokumentID);
+        if (!printer.isEmpty()) {
+            // The enclosure goes with its letter in the print protocol.
+            kelmirad::PrintProgress()->AddToProtokoll(QStringLiteral("    Anlage Steuerberater"));
+            if (xPrintCounted)
+                xPrintCounted();
+        }
         if (WriteOrPrint(job, printer, QString::number(run)) != 1)
             return -1;
     } catch (const DatabaseError &e) {

@@ -2,6 +2,8 @@
 
 #include "clsrbListe.h"
 
+#include <functional>
+
 class TDataModuleDaten;
 
 // The enclosure list of a letter of type "B" for the tax adviser (view vStBListe).
@@ -16,6 +18,9 @@ public:
     int CreateListeAll(int run);
     int AnyData(int run, int dokumentID);
     QString GetFilename(int run, int dokumentID);
+
+    // Told of every list handed to a printer, so that the print job counts it.
+    std::function<void()> xPrintCounted;
 
 private:
     int CreateListeIntern(int run, int dokumentID, const QString &printer);

@@ -1,12 +1,39 @@
 #include "clsPrint.h"
 
+#include "CentralVar.h"
+#include "Clock.h"
 #include "DatabaseError.h"
+#include "DocxDocument.h"
+#include "DocxError.h"
+#include "DocxStory.h"
+#include "Interaction.h"
+#include "TemplateFile.h"
+#include "clsAktionLog.h"
+#include "clsAktionen.h"
+#include "clsBerater.h"
+#include "clsBeraterliste.h"
 #include "clsDokument.h"
 #include "clsDokumentKundeUnterlage.h"
 #include "clsError.h"
 #include "clsIni.h"
+#include "clsModule.h"
+#include "clsPapierkategorie.h"
 #include "clsUnterlage.h"
 #include "clsVorlage.h"
+#include "clsrbBeraterKD.h"
+#include "clsrbBeraterliste.h"
+#include "clsrbStB.h"
+#include "tools.h"
+#include "uDCNode.h"
+#include "uFilePrintHelper.h"
+#include "uPrintProgressService.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <stdexcept>
+
+using kelmirad::PrintProgress;
 
 TclsPrint *cPrint = nullptr;
 
@@ -20,10 +47,25 @@ int sheetsOf(int pages, bool duplex)
     return duplex ? (pages + 1) / 2 : pages;
 }
 
+QString folderSetting(TSBSingleIni *setting)
+{
+    return setting ? setting->ReadAlpha().trimmed() : QString();
+}
+
+// Replaces the text in the body and in every header and footer of the sheet.
+void replaceEverywhere(kelmirad::DocxDocument &doc, const QString &text, const QString &value)
+{
+    doc.body().replaceAll(text, value);
+    for (int section = 1; section <= 4; ++section)
+        if (kelmirad::DocxStory *story = doc.story(kelmirad::DocxSection(section)))
+            story->replaceAll(text, value);
+}
+
 } // namespace
 
 TclsPrint::TclsPrint()
-    : xUnterlagenCache(std::make_unique<TDBCache>(
+    : FPrintHelper(std::make_unique<kelmirad::TFilePrintHelper>()),
+      xUnterlagenCache(std::make_unique<TDBCache>(
           QStringList{QStringLiteral("Unterlagentext"), QStringLiteral("Dokument1"), QStringLiteral("Seiten1"), QStringLiteral("Dokument2"),
                       QStringLiteral("Seiten2")},
           QStringLiteral("Unterlagentext"), 64))
@@ -31,6 +73,236 @@ TclsPrint::TclsPrint()
 }
 
 TclsPrint::~TclsPrint() = default;
+
+void TclsPrint::BeginPrint()
+{
+    FPrintHelper->BeginPrint();
+}
+
+void TclsPrint::EndPrint()
+{
+    FPrintHelper->EndPrint();
+}
+
+int TclsPrint::GetPrintCount() const
+{
+    return FPrintHelper->GetPrintCount();
+}
+
+void TclsPrint::IncPrintCount()
+{
+    FPrintHelper->IncPrintCount();
+}
+
+bool TclsPrint::PrintType3(IDCNode &node, bool printall, const QString &APrinter1, const QString &APrinter2, int &APrintDocCount)
+{
+    const auto progress = PrintProgress();
+    QCoreApplication::processEvents();
+    if (progress->GetStopPending()) {
+        progress->UpdateStatus(false, QStringLiteral("- - -"), APrinter1);
+        progress->WaitForUserInput();
+        if (!progress->GetStartPending())
+            return false;
+    }
+    progress->UpdateStatus(true, node.Text(), APrinter1);
+
+    const TCentralVar &cv = CentralVar();
+    TDCNoderec &rec = node.Record();
+    const bool open = rec.Anzahl - rec.gedruckt - rec.geblockt > 0;
+    switch (rec.DCtyp) {
+    case gAktion:
+        PrintTrennblattAktion(node, APrinter1);
+        break;
+    case gBerater:
+    case gSachbearbeiter: {
+        const int number = rec.DCtyp == gBerater ? rec.Info.beraternr : rec.Info.sbnr;
+        QString name = cBerater ? cBerater->GetBeratername(number, false) : QString();
+        if (name == Fail)
+            name.clear();
+        if ((rec.DCtyp == gSachbearbeiter || node.ChildCount() > 0) && (open || printall))
+            PrintTrennblatt(number, name, QString(), cv.myExecute.printer1, rec.Anzahl);
+        break;
+    }
+    case gPapierkategorie: {
+        TrecPapierkategorie category;
+        if (cPapierKategorie)
+            cPapierKategorie->GetRecordID(rec.Info.papkat, category);
+        if (printall || open)
+            PrintTrennblatt(-1, QStringLiteral("Papierkategorie ") + category.name, category.beschreibung, cv.myExecute.printer1,
+                            rec.Anzahl);
+        break;
+    }
+    default:
+        break;
+    }
+
+    if (cv.myExecute.doPrintBriefe && rec.DCtyp == gDokument) {
+        node.Select();
+        if (rec.geblockt != 1) {
+            int result = -1;
+            QString failure;
+            try {
+                result = PrintOneDoc(rec.dokID, APrinter1, APrinter2, printall);
+                if (result != 1)
+                    failure = xLastError;
+            } catch (const kelmirad::ProgramError &e) {
+                failure = e.text();
+            } catch (const std::exception &e) {
+                failure = QString::fromUtf8(e.what());
+            }
+            if (result == 1) {
+                const int delta = 1 - rec.gedruckt;
+                rec.gedruckt = 1;
+                node.UpdateNode();
+                node.UpdateParents(delta, 0);
+                ++APrintDocCount;
+            } else if (!failure.isEmpty()) {
+                PrintFailure(failure);
+            }
+        }
+    } else {
+        for (int i = 0; i < node.ChildCount(); ++i)
+            if (!PrintType3(*node.Child(i), printall, APrinter1, APrinter2, APrintDocCount))
+                return false;
+        if (rec.DCtyp == gAktion && QVModule && QVModule->HasSteuerberater())
+            PrintEmptyAdviserLists(rec.Info.aktionsnr, APrinter1);
+    }
+    return true;
+}
+
+// The user sees the failure; the print pauses at the next node until he continues or closes.
+void TclsPrint::PrintFailure(const QString &message)
+{
+    const auto progress = PrintProgress();
+    progress->SetStopPending(true);
+    progress->AddToProtokoll(QStringLiteral("!!! Fehler beim Druckvorgang: ") + message);
+    kelmirad::interaction().error(QStringLiteral("Fehler beim Druckvorgang:\r\n\r\n") + message);
+}
+
+// Advisers who stand for customers in the run's letters without letters of their own have no
+// list by recipient; their list by customer goes with the run when it has rows.
+void TclsPrint::PrintEmptyAdviserLists(int run, const QString &printer)
+{
+    if (!cBeraterliste)
+        return;
+    QStringList advisers;
+    if (cBeraterliste->FindEmptyBeraterliste(run, advisers) != 1)
+        return;
+    for (const QString &adviser : advisers) {
+        const int number = adviser.toInt();
+        if (crbBeraterliste && crbBeraterliste->AnyData(run, number) == 1)
+            crbBeraterliste->PrintListe(run, number, printer);
+        else if (crbBeraterlisteKD && crbBeraterlisteKD->AnyData(run, number) == 1)
+            crbBeraterlisteKD->PrintListe(run, number, printer);
+    }
+}
+
+int TclsPrint::RegenerateType3(IDCNode &node)
+{
+    TDCNoderec &rec = node.Record();
+    if (rec.DCtyp != gDokument)
+        return 1;
+    const int printedDelta = 0 - rec.gedruckt;
+    const int blockedDelta = 0 - rec.geblockt;
+    rec.gedruckt = 0;
+    rec.geblockt = 0;
+    node.UpdateNode();
+    node.UpdateParents(printedDelta, blockedDelta);
+    return 1;
+}
+
+bool TclsPrint::HasPrintedDoc(IDCNode &ANode)
+{
+    const TDCNoderec &rec = ANode.Record();
+    if (rec.DCtyp == gDokument && rec.gedruckt > 0)
+        return true;
+    for (int i = 0; i < ANode.ChildCount(); ++i)
+        if (HasPrintedDoc(*ANode.Child(i)))
+            return true;
+    return false;
+}
+
+int TclsPrint::PrintOneDoc(int dokid, const QString &APrinter1, const QString &APrinter2, bool printall)
+{
+    xLastError.clear();
+    TDokumentrec letter;
+    if (!cDokument || cDokument->GetDokument(dokid, letter) != 1) {
+        cError->AddLogLineStd(TSBError::sevWarning, Unit, 104, QStringLiteral("DokumentID: ") + QString::number(dokid) + QStringLiteral("nicht gefunden."),
+                              true);
+        return -1;
+    }
+    TCentralVar &cv = CentralVar();
+    try {
+        if (cAktion)
+            cAktion->SetAktion(letter.aktionsnummer);
+        if (cAktionLog)
+            cAktionLog->SetAktionsnummer(letter.aktionsnummer);
+        if (letter.printed && !printall)
+            return 1;
+        const QString file = folderSetting(SBIni->xBaseSettings.xFolderArchiv) + QLatin1Char('/') + letter.dokumentpfad
+                             + QLatin1Char('/') + letter.dokumentname;
+        const QDateTime now = kelmirad::programClock().now();
+        if (cAktionLog)
+            cAktionLog->AddLogLine(TSBError::sevInfo, now.toString(QStringLiteral("dd.MM.yyyy")) + now.toString(QStringLiteral("HH:mm:ss"))
+                                                          + QStringLiteral(": Druck von: ") + letter.dokumentname + QStringLiteral(" durch ")
+                                                          + cv.ActualUser + QStringLiteral(" am Computer ") + cv.ActualComputer);
+        cv.CnOpenDoc = 1;
+        const int printed = FPrintHelper->PrintFile(QDir::cleanPath(file), APrinter1);
+        cv.CnOpenDoc = 0;
+        if (printed != 1)
+            throw std::runtime_error((printed == 0 ? QStringLiteral("Der Dateityp von %1 wird nicht gedruckt.").arg(file)
+                                                   : FPrintHelper->LastError())
+                                         .toStdString());
+        if (QVModule && QVModule->HasSteuerberater() && cVorlage && crbStB) {
+            QString typ;
+            if (cVorlage->GetBriefTyp(letter.vorlagenr, typ).compare(QLatin1String("B"), Qt::CaseInsensitive) == 0)
+                crbStB->PrintListe(letter.aktionsnummer, dokid, APrinter1);
+        }
+        if (cv.myExecute.doPrintAnhang) {
+            int pages = 0;
+            bool withPapers = true;
+            GetVorlage(dokid, pages, withPapers);
+            PrintVorlagen(letter, APrinter2);
+            if (withPapers && GetUnterlagen(dokid, pages) == 1)
+                PrintUnterlagen(APrinter2);
+        }
+        cDokument->UpdatePrint(dokid);
+        cError->AddLogLineStd(TSBError::sevInfo, Unit, 105, letter.dokumentname + QStringLiteral("korrekt ausgedruckt."), true);
+        return 1;
+    } catch (const kelmirad::ProgramError &) {
+        cv.CnOpenDoc = 0;
+        throw;
+    } catch (const kelmirad::DatabaseError &e) {
+        cv.CnOpenDoc = 0;
+        xLastError = e.message();
+    } catch (const std::exception &e) {
+        cv.CnOpenDoc = 0;
+        xLastError = QString::fromUtf8(e.what());
+    }
+    cError->AddLogLineStd(TSBError::sevError, Unit, 106, letter.dokumentname + QStringLiteral("nicht ausgedruckt. Fehler: ") + xLastError, true);
+    return -1;
+}
+
+void TclsPrint::ConvertAhead(IDCNode &node, bool printall)
+{
+    if (!CentralVar().myExecute.doPrintBriefe || !cDokument)
+        return;
+    QStringList files;
+    const QString archive = folderSetting(SBIni->xBaseSettings.xFolderArchiv);
+    std::function<void(IDCNode &)> collect = [&](IDCNode &n) {
+        const TDCNoderec &rec = n.Record();
+        if (rec.DCtyp == gDokument) {
+            TDokumentrec letter;
+            if (rec.geblockt != 1 && (printall || rec.gedruckt == 0) && cDokument->GetDokument(rec.dokID, letter) == 1)
+                files << QDir::cleanPath(archive + QLatin1Char('/') + letter.dokumentpfad + QLatin1Char('/') + letter.dokumentname);
+            return;
+        }
+        for (int i = 0; i < n.ChildCount(); ++i)
+            collect(*n.Child(i));
+    };
+    collect(node);
+    FPrintHelper->ConvertAhead(files);
+}
 
 void TclsPrint::GetVorlage(int ADocID, int &AOutAnzSeiten, bool &AOutPrintUnterlagen)
 {
@@ -48,7 +320,6 @@ void TclsPrint::GetVorlage(int ADocID, int &AOutAnzSeiten, bool &AOutPrintUnterl
         AOutPrintUnterlagen = printUnterlagen;
     }
 }
-
 int TclsPrint::GetUnterlagen(int dokID, int &anzseiten, const ErsetztOverride &ersetzt)
 {
     xUnterlagenCache->ClearCache();
@@ -91,4 +362,124 @@ int TclsPrint::GetUnterlagen(int dokID, int &anzseiten, const ErsetztOverride &e
         anzseiten += sheetsOf(xUnterlagenCache->FieldValue(QStringLiteral("Seiten1")).toInt(), duplex)
                    + sheetsOf(xUnterlagenCache->FieldValue(QStringLiteral("Seiten2")).toInt(), duplex);
     return 1;
+}
+
+void TclsPrint::PrintVorlagen(const TDokumentrec &letter, const QString &printer)
+{
+    if (!cVorlage || letter.vorlagenr <= 0)
+        return;
+    QString name;
+    QString folder;
+    int pages = 0;
+    bool withPapers = true;
+    if (cVorlage->GetVorlagenDokument(letter.vorlagenr, name, folder, pages, withPapers) != 1 || name.trimmed().isEmpty())
+        return;
+    if (folder.trimmed().isEmpty())
+        folder = CentralVar().GetDataPath(mfDokumentanhang);
+    const QString file = QDir(folder).filePath(name.trimmed());
+    if (FPrintHelper->PrintFile(file, printer) < 0)
+        throw std::runtime_error(FPrintHelper->LastError().toStdString());
+}
+
+void TclsPrint::PrintUnterlagen(const QString &printer)
+{
+    if (!CentralVar().myExecute.doPrintAnhang)
+        return;
+    for (int more = xUnterlagenCache->GetFirst(); more == 1; more = xUnterlagenCache->GetNext())
+        for (const char *column : {"Dokument1", "Dokument2"}) {
+            const QString path = xUnterlagenCache->FieldValue(QLatin1String(column)).toString().trimmed();
+            if (path.isEmpty())
+                continue;
+            if (!QFileInfo(path).isFile()) {
+                cError->AddLogLineStd(TSBError::sevError, Unit, 111, QStringLiteral("Unterlagendokument existiert nicht: ") + path, true);
+                continue;
+            }
+            if (cAktionLog)
+                cAktionLog->AddLogLine(TSBError::sevInfo, QStringLiteral("  hierzu Anhang: ") + path);
+            if (FPrintHelper->PrintFile(path, printer) < 0)
+                throw std::runtime_error(FPrintHelper->LastError().toStdString());
+        }
+}
+
+QString TclsPrint::SheetTemplate(const QString &baseName)
+{
+    const QDir folder(folderSetting(SBIni->xBaseSettings.xFolderVorlage));
+    QString found;
+    if (CentralVar().HasOffice2010Ability)
+        found = kelmirad::TemplateFile::locate(folder.filePath(baseName + QStringLiteral(".dotx")));
+    if (found.isEmpty())
+        found = kelmirad::TemplateFile::locate(folder.filePath(baseName + QStringLiteral(".dot")));
+    if (found.isEmpty())
+        PrintProgress()->AddToProtokoll(QStringLiteral("!!! Trennblatt Vorlage nicht gefunden: ") + folder.filePath(baseName + QStringLiteral(".dotx")));
+    return found;
+}
+
+int TclsPrint::PrintSheet(const QString &baseName, const std::function<void(kelmirad::DocxDocument &)> &fill, const QString &printer)
+{
+    const QString path = SheetTemplate(baseName);
+    if (path.isEmpty())
+        return -1;
+    FPrintHelper->BeginPrint();
+    QString failure;
+    try {
+        std::unique_ptr<kelmirad::DocxDocument> doc = kelmirad::TemplateFile::open(path);
+        fill(*doc);
+        const QString folder = FPrintHelper->WorkFolder();
+        if (folder.isEmpty())
+            throw std::runtime_error("Kein temporärer Ordner für den Druck.");
+        const QString filled = QDir(folder).filePath(QStringLiteral("trennblatt-%1.docx").arg(++xSheetNumber));
+        doc->saveAs(filled);
+        if (FPrintHelper->PrintOwnFile(filled, printer, QFileInfo(path).fileName()) != 1)
+            failure = FPrintHelper->LastError();
+    } catch (const kelmirad::DocxError &e) {
+        failure = e.message();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    FPrintHelper->EndPrint();
+    if (failure.isEmpty())
+        return 1;
+    PrintProgress()->AddToProtokoll(QStringLiteral("!!! Fehler beim Trennblatt drucken: ") + failure);
+    return -1;
+}
+
+int TclsPrint::PrintTrennblatt(int beraternr, const QString &beratername, const QString &gstname, const QString &printername,
+                               int AAnzahlBriefe)
+{
+    if (!CentralVar().myExecute.doPrintTrenn)
+        return 1;
+    PrintProgress()->AddToProtokoll(QStringLiteral("Trennblatt Berater (") + beratername + QLatin1Char(')'));
+    return PrintSheet(
+        QStringLiteral("trennblatt"),
+        [&](kelmirad::DocxDocument &doc) {
+            replaceEverywhere(doc, QStringLiteral("{Beraternr}"), beraternr < 1 ? QString() : BuildBeraterKey2(beraternr));
+            replaceEverywhere(doc, QStringLiteral("{Beratername}"), beratername);
+            replaceEverywhere(doc, QStringLiteral("{GSTName}"), gstname);
+            replaceEverywhere(doc, QStringLiteral("{AnzBriefe}"), QString::number(AAnzahlBriefe));
+        },
+        printername);
+}
+
+int TclsPrint::PrintTrennblattAktion(IDCNode &ATreeNode, const QString &APrinterName)
+{
+    if (!CentralVar().myExecute.doPrintEinlieferschein || ATreeNode.Record().DCtyp != gAktion)
+        return 1;
+    PrintProgress()->AddToProtokoll(QStringLiteral("Trennblatt Aktion"));
+    TAktionRec run;
+    if (cAktion)
+        cAktion->GetAktion(ATreeNode.Record().Info.aktionsnr, run);
+    return PrintSheet(
+        QStringLiteral("TrennblattAktion"),
+        [&](kelmirad::DocxDocument &doc) {
+            replaceEverywhere(doc, QStringLiteral("{AktionBez}"),
+                              QString::number(run.aktionsnummer) + QLatin1Char(' ') + run.datum.toString(QStringLiteral("dd.MM.yyyy"))
+                                  + QLatin1Char(' ') + run.aktionname);
+            replaceEverywhere(doc, QStringLiteral("{AktionBriefe}"), QString::number(ATreeNode.Record().Anzahl));
+            // Each child adds a line and leaves the placeholder behind it for the next one.
+            for (int i = 0; i < ATreeNode.ChildCount(); ++i)
+                replaceEverywhere(doc, QStringLiteral("{AktionDetailEbene1}"),
+                                  ATreeNode.Child(i)->Text().trimmed() + QStringLiteral("\r{AktionDetailEbene1}"));
+            replaceEverywhere(doc, QStringLiteral("{AktionDetailEbene1}"), QString());
+        },
+        APrinterName);
 }

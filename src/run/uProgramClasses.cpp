@@ -8,6 +8,7 @@
 #include "clsPapierkategorie.h"
 #include "clsPlausi.h"
 #include "clsPreSQL.h"
+#include "clsAktionDelete.h"
 #include "clsPrint.h"
 #include "clsPrintEngine.h"
 #include "clsUnterlage.h"
@@ -156,6 +157,12 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     }
     own(cAktionBeraterLink, std::make_unique<TAktionBeraterLink>(data.QueryAktionBeraterLink, cv.dbtype));
     own(cPrint, std::make_unique<TclsPrint>());
+    if (crbStB)
+        crbStB->xPrintCounted = [] {
+            if (cPrint)
+                cPrint->IncPrintCount();
+        };
+    own(AktionDelete, std::make_unique<TAktionDelete>());
     own(cPrintEngine, std::make_unique<TclsPrintEngine>());
     // Each "B" letter gets the tax-adviser list of its customers beside it.
     if (crbStB)

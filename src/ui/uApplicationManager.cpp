@@ -7,6 +7,7 @@
 #include "LibreOfficeConverter.h"
 #include "Shell.h"
 #include "uCrashReport.h"
+#include "uFrmPrintProgress.h"
 #include "uInterfaceAdmin.h"
 #include "uSettingsServices.h"
 
@@ -40,6 +41,7 @@ int TApplicationManager::Bootup()
     if (archive.isEmpty() || !QFileInfo(archive).isDir())
         archive = kelmirad::baseFolder();
     kelmirad::RegisterSettingsServices(*kelmirad::InterfaceAdmin(), archive, cv.ActualUser, kelmirad::baseFolder());
+    kelmirad::InterfaceAdmin()->Add(kelmirad::IPrintProgressService::IID, std::make_shared<TPrintProgressService>());
     DoOffice2010BootupCheck();
     return 1;
 }

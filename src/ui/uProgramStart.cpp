@@ -2,6 +2,7 @@
 
 #include "BaseFolder.h"
 #include "ShippedListTemplates.h"
+#include "uSeparatorSheets.h"
 #include "CentralVar.h"
 #include "clsBerater.h"
 #include "clsAktionLog.h"
@@ -266,6 +267,7 @@ void TProgramStart::setDemoFolders()
     SBIni->xBaseSettings.xFolderArchiv->Write(archive);
     SBIni->xBaseSettings.xFolderVorlage->Write(templates);
     kelmirad::ShippedListTemplates::install(templates);
+    kelmirad::SeparatorSheets::install(templates);
     // The sample delivery's letters need templates: the realistic ones, as DOCX files.
     if (!QFileInfo::exists(QDir(templates).filePath(QStringLiteral("Einzelbrief.docx"))))
         kelmirad::SampleTemplates::write(templates);

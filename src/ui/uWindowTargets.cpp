@@ -4,6 +4,7 @@
 #include "frmInfo.h"
 #include "frmMain.h"
 #include "frmSysInfo.h"
+#include "uAktionDeleteCommands.h"
 #include "uCheckCommands.h"
 #include "uCommandTargets.h"
 
@@ -32,9 +33,21 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
     targets.set(TCommandTarget::Info, [parent](int) { TFormInfo(parent).MyShowModal(); });
     targets.set(TCommandTarget::SystemInfo, [parent](int) { TFormSysInfo(parent).exec(); });
 
-    auto *window = qobject_cast<TFormMain *>(parent);
-    if (!window)
+    auto *main = qobject_cast<TFormMain *>(parent);
+    // Deleting runs shows its report on the messages page.
+    TAktionDeleteCommands::Messages messages;
+    if (main) {
+        messages.showAndClear = [main] {
+            main->PageControlMain->setCurrentIndex(TFormMain::PageMeldungen);
+            main->MemoLog->clear();
+        };
+        messages.append = [main](const QString &line) { main->MemoLog->appendPlainText(line); };
+    }
+    targets.set(TCommandTarget::AktionLoeschen, [messages](int) { TAktionDeleteCommands(messages).OnDeleteOneAktion(); });
+    targets.set(TCommandTarget::AktionenLoeschenDatum, [messages](int) { TAktionDeleteCommands(messages).OnDeleteOldAktionen(); });
+    if (!main)
         return;
+    TFormMain *window = main;
     targets.set(TCommandTarget::Plausi, [window](int) {
         window->MemoLog->clear();
         window->PageControlMain->setCurrentIndex(TFormMain::PageMeldungen);

@@ -11,6 +11,8 @@
 #include "uBusyState.h"
 #include "uHostGridModel.h"
 #include "uMainCommands.h"
+#include "uRunDialogs.h"
+#include "clsAktionen.h"
 #include "uPasswordHash.h"
 #include "uRibbon.h"
 #include "uRunDialogs.h"
@@ -111,11 +113,13 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
     for (const TMainCommand &command : MainCommands()) {
         if (command.target == TCommandTarget::None || command.target == TCommandTarget::Info
             || command.target == TCommandTarget::SystemInfo || command.target == TCommandTarget::Plausi
-            || command.target == TCommandTarget::PreSQL || command.target == TCommandTarget::Briefdatum)
+            || command.target == TCommandTarget::PreSQL || command.target == TCommandTarget::Briefdatum
+            || command.target == TCommandTarget::AktionLoeschen || command.target == TCommandTarget::AktionenLoeschenDatum)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
-    for (const char *ready : {"actCloseExecute", "CallBackCompress", "CallBackShowMeldungen", "CallBackInfo", "DisplayUpdates"})
+    for (const char *ready : {"actCloseExecute", "CallBackCompress", "CallBackShowMeldungen", "CallBackInfo", "DisplayUpdates",
+                              "OnDeleteOneAktion", "OnDeleteOldAktionen"})
         EXPECT_TRUE(action(ready)->isEnabled()) << ready;
 
     TargetCalls administration;
@@ -131,6 +135,56 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
 
     m_form->Targets().set(TCommandTarget::Administration, nullptr);
     EXPECT_FALSE(action("CallBackAdminVorlagen")->isEnabled());
+}
+
+// Run choice and date as the test scripts them.
+class ChosenRuns : public IRunDialogs {
+public:
+    QList<int> runs;
+    std::optional<QDate> day;
+    QStringList asked;
+    bool ExecuteTransfer(int, bool) override { return false; }
+    QList<int> SelectAktion(const QString &caption) override
+    {
+        asked << caption;
+        return runs;
+    }
+    std::optional<QDate> Datum(const QString &description, int) override
+    {
+        asked << description;
+        return day;
+    }
+    bool DatumRegenerate() override { return false; }
+    int Memo(const QString &, QStringList &) override { return 2; }
+};
+
+TEST_F(MainWindowTest, DeletingRunsReportsOnTheMessagesPage)
+{
+    ChosenRuns dialogs;
+    SetRunDialogs(&dialogs);
+    const int runs = cAktion->GetCnAktion();
+    ASSERT_GE(runs, 0);
+
+    // Cancelled choices change nothing.
+    trigger("OnDeleteOneAktion");
+    trigger("OnDeleteOldAktionen");
+    EXPECT_EQ(dialogs.asked.size(), 2);
+    EXPECT_EQ(dialogs.asked.first(), QStringLiteral("Zu löschende Aktionen wählen"));
+    EXPECT_TRUE(dialogs.asked.last().startsWith(QStringLiteral("In der Datenbank befinden sich %1 Aktionen.").arg(runs)));
+    EXPECT_NE(m_form->PageControlMain->currentIndex(), int(TFormMain::PageMeldungen));
+
+    m_form->MemoLog->appendPlainText(QStringLiteral("alte Meldung"));
+    dialogs.day = QDate(1990, 1, 1);
+    m_ui.pushConfirm(true);
+    trigger("OnDeleteOldAktionen");
+    EXPECT_TRUE(m_ui.hasShown(QStringLiteral("Wollen Sie wirklich alle Aktionen vor dem  1990-01-01 löschen?")));
+    EXPECT_EQ(m_form->PageControlMain->currentIndex(), int(TFormMain::PageMeldungen));
+    const QString memo = m_form->MemoLog->toPlainText();
+    EXPECT_FALSE(memo.contains(QStringLiteral("alte Meldung")));
+    EXPECT_TRUE(memo.contains(QStringLiteral("Es wurden 0 Aktionen gelöscht."))) << memo.toStdString();
+    EXPECT_TRUE(memo.endsWith(QStringLiteral("Komprimierung der Daten abgeschlossen."))) << memo.toStdString();
+    EXPECT_EQ(cAktion->GetCnAktion(), runs);
+    SetRunDialogs(nullptr);
 }
 
 TEST_F(MainWindowTest, RightsAreAskedAsEachCommandDemandsAndARefusalNeverReachesTheTarget)

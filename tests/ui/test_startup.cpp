@@ -15,6 +15,9 @@
 #include "SettingsStore.h"
 #include "uApplicationManager.h"
 #include "uInterfaceAdmin.h"
+#include "clsAktionDelete.h"
+#include "clsPrint.h"
+#include "uFrmPrintProgress.h"
 #include "uSettingsInterfaces.h"
 #include "uCommandTargets.h"
 #include "ShippedListTemplates.h"
@@ -80,7 +83,7 @@ TEST_F(StartupTest, FirstStartWithTheSampleDatabasesSetsUpEverythingAndShowsTheM
     EXPECT_TRUE(crbBeraterliste->TemplateExists());
     // The sample templates, so that a run on the sample data produces letters.
     EXPECT_EQ(SBIni->xSystemSettings.xWordExt->ReadAlpha(), QStringLiteral(".docx"));
-    for (const char *file : {"Vorlagen/Einzelbrief.docx", "Vorlagen/Sammelbrief.docx", "Vorlagen/@@@UnterlagenEinzelKunde.docx",
+    for (const char *file : {"Vorlagen/trennblatt.dotx", "Vorlagen/TrennblattAktion.dotx", "Vorlagen/Einzelbrief.docx", "Vorlagen/Sammelbrief.docx", "Vorlagen/@@@UnterlagenEinzelKunde.docx",
                              "Vorlagen/@@@UnterlagenSammelEmpf.docx", "Vorlagen/Infotext/Hinweis Jahresabschluss.docx",
                              "Vorlagen/Unterschrift/Unterschrift.png"})
         EXPECT_TRUE(QFileInfo::exists(m_dir.filePath(QLatin1String(file)))) << file;
@@ -100,6 +103,12 @@ TEST_F(StartupTest, FirstStartWithTheSampleDatabasesSetsUpEverythingAndShowsTheM
     // The settings services are registered, the user's files in the archive's user folder.
     std::shared_ptr<IUserSettingsService> userSettings;
     EXPECT_TRUE(InterfaceAdmin()->TryFindInterface(userSettings));
+    // So is the print progress, and printing and run deletion stand ready.
+    std::shared_ptr<IPrintProgressService> printProgress;
+    EXPECT_TRUE(InterfaceAdmin()->TryFindInterface(printProgress));
+    EXPECT_NE(dynamic_cast<TPrintProgressService *>(printProgress.get()), nullptr);
+    EXPECT_NE(cPrint, nullptr);
+    EXPECT_NE(AktionDelete, nullptr);
 
     // Errors reported from now on reach the "Meldungen" page.
     cError->AddLogLineStd(20, 23, 1, QStringLiteral("Testmeldung"), false);
