@@ -496,6 +496,13 @@ int TDCTree::FillTree()
     QList<Letter> letters;
     std::vector<LevelRows> levels;
     try {
+        // Right after a run the server has no statistics of the new rows yet and may join the
+        // letters with the recipients row by row; these reads take whole sets, so hash joins.
+        std::optional<kelmirad::Transaction> unit;
+        if (m_db.type() == kelmirad::dbtPostgres) {
+            unit.emplace(m_db);
+            m_db.exec(QStringLiteral("SET LOCAL enable_nestloop = off"));
+        }
         letters = ReadLetters(runs);
         for (int level = 0; level < m_cnOrder; ++level) {
             try {
@@ -509,6 +516,8 @@ int TDCTree::FillTree()
                 throw;
             }
         }
+        if (unit)
+            unit->commit();
     } catch (const DatabaseError &e) {
         ReportFatal(UnitDCTree, 101, e.message());
         return -1;

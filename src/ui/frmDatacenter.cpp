@@ -591,7 +591,7 @@ void TFrameDataCenter::DCDokSucheNext()
 
 void TFrameDataCenter::saveGridLayout()
 {
-    if (m_restoringGrid)
+    if (m_restoringGrid || !m_gridRestored)
         return;
     std::shared_ptr<kelmirad::ITreeListSettingsService> settings;
     if (!kelmirad::InterfaceAdmin() || !kelmirad::InterfaceAdmin()->TryFindInterface(settings) || !settings)
@@ -611,6 +611,7 @@ void TFrameDataCenter::saveGridLayout()
 
 void TFrameDataCenter::restoreGridLayout()
 {
+    m_gridRestored = true;
     std::shared_ptr<kelmirad::ITreeListSettingsService> settings;
     if (!kelmirad::InterfaceAdmin() || !kelmirad::InterfaceAdmin()->TryFindInterface(settings) || !settings)
         return;

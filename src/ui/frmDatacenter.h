@@ -92,5 +92,7 @@ private:
     std::unique_ptr<TDataCenter> m_logic;
     QHash<QString, QWidget *> m_fields;
     bool xAllowChange = false;
+    // The stored layout is saved again only once it has been restored.
+    bool m_gridRestored = false;
     bool m_restoringGrid = false;
 };

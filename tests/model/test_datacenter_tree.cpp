@@ -176,6 +176,21 @@ TEST_P(TreeCases, ALetterWithoutItsRecipientRowShowsAnEmptyName)
     EXPECT_EQ(letter->record().Persnr, 0);
 }
 
+TEST_P(TreeCases, ADatabaseFailureIsReportedAndLeavesAnEmptyTree)
+{
+    load({gAktion});
+    db().exec("DROP TABLE Papierkategorie");
+    tree->Reset(&model, {"1"});
+    tree->PushOrder(gPapierkategorie);
+    EXPECT_EQ(tree->FillTree(), -1);
+    EXPECT_EQ(model.rowCount(), 0);
+    ASSERT_FALSE(memo.lines.isEmpty());
+    EXPECT_TRUE(memo.lines.last().startsWith("clsDCTree: Fehlercode 101")) << memo.lines.join("|").toStdString();
+    // The tree loads again once the table is back.
+    memo.lines.clear();
+    EXPECT_EQ(load({gAktion}).size(), 6);
+}
+
 TEST_P(TreeCases, PushOrderTakesFourLevels)
 {
     tree->Reset(&model, {"1"});

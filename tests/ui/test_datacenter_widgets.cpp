@@ -5,11 +5,15 @@
 #include "frmDCProfil.h"
 #include "frmDatacenter.h"
 #include "frmDokSuche.h"
+#include "uInterfaceAdmin.h"
+#include "uTreeListSettingsService.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -262,6 +266,32 @@ TEST_P(DataCenterWidgets, TheProfileDialogsFlows)
     EXPECT_TRUE(ui.hasShown("Wollen Sie wirklich das Profil Eigenes löschen?"));
     EXPECT_EQ(profil->FindProfil("Eigenes"), 0);
     EXPECT_EQ(group.cbProfil->currentText(), "Standard");
+}
+
+TEST_P(DataCenterWidgets, ThePaperGridKeepsItsColumnLayoutPerUser)
+{
+    QTemporaryDir folder;
+    ReleaseInterfaceAdmin();
+    InterfaceAdmin()->Add(ITreeListSettingsService::IID,
+                          std::make_shared<TUtiTreeListSettingsService>(folder.filePath("kelmiradTreeListSettings.xml"), QString()));
+    {
+        TFrameDataCenter first;
+        first.MyInit(nullptr, &dialogs);
+        QHeaderView *header = first.GridUnterlagen->horizontalHeader();
+        header->resizeSection(0, 333);
+        header->moveSection(4, 0);
+        header->setSectionHidden(2, true);
+        header->resizeSection(1, 121);
+    }
+    TFrameDataCenter second;
+    second.MyInit(nullptr, &dialogs);
+    QHeaderView *header = second.GridUnterlagen->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(0), 333);
+    EXPECT_EQ(header->sectionSize(1), 121);
+    EXPECT_EQ(header->visualIndex(4), 0) << "\"Mahnstatus\" first";
+    EXPECT_EQ(header->visualIndex(0), 1);
+    EXPECT_TRUE(header->isSectionHidden(2));
+    ReleaseInterfaceAdmin();
 }
 
 KELMIRAD_BACKENDS(DataCenterWidgets);
