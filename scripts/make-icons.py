@@ -50,6 +50,19 @@ ICONS = {
     'help': ("?", (0x1e, 0x88, 0xe5)), 'program': ("K", (0x1e, 0x5a, 0xa8)),
 }
 
+# The data center's tree images by index: a letter for the kind of node, the colour for its state
+# (blue open work, green done, red all blocked, grey no state).
+OPEN, DONE, BLOCKED, PLAIN = (0x1e, 0x5a, 0xa8), (0x2e, 0x7d, 0x32), (0xb0, 0x2a, 0x2a), (0x61, 0x61, 0x61)
+ICONS.update({
+    'tree/node01': ("A", OPEN), 'tree/node02': ("B", OPEN), 'tree/node03': ("V", OPEN),
+    'tree/node05': ("K", PLAIN), 'tree/node07': ("E", PLAIN), 'tree/node09': ("D", OPEN),
+    'tree/node10': ("A", DONE), 'tree/node11': ("B", DONE), 'tree/node12': ("V", DONE),
+    'tree/node13': ("D", BLOCKED), 'tree/node14': ("D", DONE), 'tree/node15': ("B", BLOCKED),
+    'tree/node16': ("V", BLOCKED), 'tree/node17': ("A", BLOCKED), 'tree/node18': ("P", OPEN),
+    'ampelstop': ("X", BLOCKED), 'ampelgo': ("O", DONE),
+    'tree/node19': ("P", BLOCKED), 'tree/node20': ("P", DONE), 'tree/node21': ("B?", PLAIN),
+})
+
 SIZE = 32
 
 
@@ -87,7 +100,7 @@ def png(px):
 
 if __name__ == '__main__':
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'resources', 'icons')
-    os.makedirs(folder, exist_ok=True)
+    os.makedirs(os.path.join(folder, 'tree'), exist_ok=True)
     for name, (letters, colour) in ICONS.items():
         with open(os.path.join(folder, name + '.png'), 'wb') as f:
             f.write(png(draw(letters, colour)))

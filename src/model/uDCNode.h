@@ -1,30 +1,10 @@
 #pragma once
 
-#include "clsDCProfil.h"
+#include "uDCTypes.h"
 
 #include <QList>
 #include <QString>
 #include <memory>
-
-// The data of one data-center tree node: what it stands for and how many letters below it are
-// printed, sent and blocked.
-struct TDCNoderec {
-    int Level = 0;
-    TDCFilter Info;
-    TDCGroup DCtyp = gNone;
-    int Anzahl = 0;
-    int gedruckt = 0;
-    int gesendet = 0;
-    int geblockt = 0;
-    int dokID = 0;
-    int dokLnr = 0;
-    int dokUnter = 0;
-    bool DontCleanup = false;
-    QString EmpfAdressID;
-    QString EmpfPersNr;
-    qint64 Persnr = 0;
-    QString Name;
-};
 
 // A node of the data-center tree as printing and regeneration walk it: its text and data, its
 // children in order, and the refresh of its own state and of its ancestors' counts.

@@ -44,6 +44,9 @@
 #include "clsrbSuper.h"
 #include "clsrbUnterlagen.h"
 #include "clsVorlageFeld.h"
+#include "clsDCProfil.h"
+#include "clsDCTree.h"
+#include "clsDokSearch.h"
 #include "dtaDaten.h"
 #include "dtaHost.h"
 #include "uDBVersion.h"
@@ -167,4 +170,7 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     // Each "B" letter gets the tax-adviser list of its customers beside it.
     if (crbStB)
         cPrintEngine->SetSteuerberaterListe([](int run, int dokumentID) { return crbStB->CreateListe(run, dokumentID); });
+    own(DCTree, std::make_unique<TDCTree>(data.DatabaseDaten));
+    own(cDCProfil, std::make_unique<TclsDCProfil>(data.DatabaseDaten));
+    own(cDokSearch, std::make_unique<TDokSearch>());
 }

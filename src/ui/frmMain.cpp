@@ -8,6 +8,7 @@
 #include "clsSecurity.h"
 #include "DatabaseError.h"
 #include "dtaHost.h"
+#include "frmDatacenter.h"
 #include "Interaction.h"
 #include "SplashMain.h"
 #include "tools.h"
@@ -46,6 +47,19 @@ namespace {
 const QString RibbonSetting = QStringLiteral("RibbonToolbarIsExpanded");
 const QString CloseHandler = QStringLiteral("actCloseExecute");
 
+// The main progress bar as a progress object.
+class MainProgress : public kelmirad::Progress {
+public:
+    explicit MainProgress(TFormMain &form) : m_form(form) {}
+    void setMaximum(int maximum) override { m_form.SetProgressMax(maximum); }
+    void setValue(int value) override { m_form.SetProgressPos(value); }
+    void setText(const QString &) override {}
+    bool wasCancelled() const override { return false; }
+
+private:
+    TFormMain &m_form;
+};
+
 } // namespace
 
 void MemoSink::appendLine(const QString &line)
@@ -74,7 +88,8 @@ TFormMain::TFormMain(const TStartSwitches &switches)
     auto *einzel = new QWidget(PageControlMain);
     auto *sammel = new QWidget(PageControlMain);
     auto *meldungen = new QWidget(PageControlMain);
-    auto *datacenter = new QWidget(PageControlMain);
+    FrameDataCenter = new TFrameDataCenter(PageControlMain);
+    auto *datacenter = FrameDataCenter;
     PageControlMain->addTab(einzel, QStringLiteral("Einzelbrief"));
     PageControlMain->addTab(sammel, QStringLiteral("Sammelbrief "));
     PageControlMain->addTab(meldungen, QStringLiteral("Meldungen"));
@@ -122,6 +137,9 @@ TFormMain::TFormMain(const TStartSwitches &switches)
 
 TFormMain::~TFormMain()
 {
+    // The data center works over the program's objects: it goes before them.
+    delete FrameDataCenter;
+    FrameDataCenter = nullptr;
     if (FormMain == this)
         FormMain = nullptr;
 }
@@ -322,6 +340,12 @@ void TFormMain::RecalcRecCount()
     const int sammel = TMainTools::HostRecordCount(mSammeldruck);
     LabelCnEinzel->setText(QString::number(qMax(0, einzel)));
     LabelCnSammel->setText(QString::number(qMax(0, sammel)));
+}
+
+void TFormMain::InitDataCenter()
+{
+    m_progress = std::make_unique<MainProgress>(*this);
+    FrameDataCenter->MyInit(m_progress.get());
 }
 
 void TFormMain::SetProgressMax(int maximum)

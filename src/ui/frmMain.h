@@ -16,12 +16,14 @@ class THostGridModel;
 class QTabWidget;
 class QTableView;
 class SplashMain;
+class TFrameDataCenter;
 class TProgramClasses;
 class TRibbon;
 struct TMainCommand;
 
 namespace kelmirad {
 class IUserSettingsService;
+class Progress;
 }
 
 // The message memo of the "Meldungen" page.
@@ -58,6 +60,7 @@ public:
     QProgressBar *ProgressbarMain = nullptr;
     QTableView *GridEinzel = nullptr;
     QTableView *GridSammel = nullptr;
+    TFrameDataCenter *FrameDataCenter = nullptr;
     QLabel *LabelCnEinzel = nullptr;
     QLabel *LabelCnSammel = nullptr;
     QLabel *StatusPanels[StatusPanelCount] = {};
@@ -90,6 +93,8 @@ public:
     void RefreshHostGrids();
     void SetProgressMax(int maximum);
     void SetProgressPos(int position);
+    // The data center over the program's objects, once they exist.
+    void InitDataCenter();
     void ProcessMessages();
     // The ribbon's state as the user left it at the last end.
     void RestoreRibbonState();
@@ -131,6 +136,8 @@ private:
     int m_progressMax = 0;
     // The program-wide objects of the start-up; they live as long as the window.
     std::unique_ptr<TProgramClasses> m_classes;
+    // The main progress bar for work that reports through a progress object.
+    std::unique_ptr<kelmirad::Progress> m_progress;
     bool m_started = false;
     bool m_running = false;
     bool m_ended = false;

@@ -108,6 +108,7 @@ bool TProgramStart::run()
         return false;
     }
     m_form.RefreshHostGrids();
+    m_form.InitDataCenter();
     if (TMainTools::HostRecordCount(mEinzeldruck) == 0 && TMainTools::HostRecordCount(mSammeldruck) > 0)
         m_form.PageControlMain->setCurrentIndex(TFormMain::PageSammelbrief);
     cRegistry->ExecuteRead();

@@ -1,0 +1,221 @@
+// Loads a generated run into the data-center tree as the user does, and prints the times.
+//
+//   bench_datacenter [--letters N]
+//
+// One run of N letters (default 10,000) for about 0.9 N recipients, 40 advisers, 10 clerks,
+// 6 templates and both paper categories; every eighth letter is a collective letter with five
+// customers; some letters are printed, sent or blocked. Times LoadAktionInternal from the click
+// to the tree laid out in a QTreeView (offscreen) for the standard levels and for
+// Papierkategorie/Sachbearbeiter/Vorlage/Empfänger, expanding everything, a name search and the
+// first selection of a collective letter. Runs on a SQLite file and, when KELMIRAD_TEST_PG names
+// a PostgreSQL server, once more there.
+#include "CentralVar.h"
+#include "SchemaSource.h"
+#include "TestDatabase.h"
+#include "clsAktionen.h"
+#include "clsDCProfil.h"
+#include "clsDCTree.h"
+#include "clsDokSearch.h"
+#include "clsDokument.h"
+#include "clsEmpfaenger.h"
+#include "clsError.h"
+#include "clsFeld.h"
+#include "clsVorlage.h"
+#include "clsVorlageFeld.h"
+#include "dtaDaten.h"
+#include "uDataCenter.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QTreeView>
+#include <cstdio>
+#include <functional>
+
+using namespace kelmirad;
+
+namespace {
+
+class NoDialogs : public IDataCenterDialogs {
+public:
+    void EditProfiles() override {}
+    std::optional<TDokSucheInput> DokSuche() override { return std::nullopt; }
+    bool AdresseEdit(TAdresseEditData &) override { return false; }
+};
+
+class NoMemo : public MessageSink {
+public:
+    void appendLine(const QString &) override {}
+};
+
+void generate(Database &db, int letters)
+{
+    Transaction unit(db);
+    db.exec(QStringLiteral("INSERT INTO Aktion (Aktionsnummer, Aktionname, Datum, UserFolder) VALUES (1, 'Bench', ?, 'bench/0001')"),
+            {QDateTime::currentDateTime()});
+    db.exec(QStringLiteral("INSERT INTO GST (EMPF_GST, GST_Bezeichnung_lang) VALUES (101, 'Hauptstelle')"));
+    const QString berater = QStringLiteral("INSERT INTO Berater (EMPF_GST, EMPF_SC, EMPF_BP, Beraternr, Ber_Name, Ber_Vorname) VALUES (101, ?, ?, ?, ?, ?)");
+    for (int i = 0; i < 50; ++i) {
+        const int sc = i < 40 ? 1 : 2;
+        const int bp = i % 40 + 1;
+        db.execPrepared(berater, {sc, bp, 1010000 + sc * 100 + bp, QStringLiteral("Berater%1").arg(i), QStringLiteral("Vorname%1").arg(i)});
+    }
+    for (int t = 1; t <= 6; ++t)
+        db.exec(QStringLiteral("INSERT INTO Vorlage (Vorlagenr, Vorlagename) VALUES (?, ?)"), {t, QStringLiteral("Vorlage %1").arg(t)});
+    db.exec(QStringLiteral("INSERT INTO Papierkategorie (IDPapierkategorie, Bezeichnung) VALUES (1, 'Standard')"));
+    db.exec(QStringLiteral("INSERT INTO Papierkategorie (IDPapierkategorie, Bezeichnung) VALUES (2, 'Groß')"));
+    const int recipients = letters * 9 / 10;
+    const QString empf = QStringLiteral("INSERT INTO Empfaenger (EmpfPersnr, EmpfAdressID, Personennummer, Nachname, Vorname, Anrede, Adresse) "
+                                        "VALUES (?, 'A1', ?, ?, ?, 'Frau', 'Weg 1')");
+    for (int r = 0; r < recipients; ++r)
+        db.execPrepared(empf, {QStringLiteral("P%1").arg(r), QString::number(100000 + r), QStringLiteral("Name%1").arg(r),
+                               QStringLiteral("Vorname%1").arg(r % 97)});
+    const QString kunde = QStringLiteral("INSERT INTO Kunde (KundePersnr, Vorname, Nachname) VALUES (?, ?, ?)");
+    for (int k = 0; k < 5000; ++k)
+        db.execPrepared(kunde, {QStringLiteral("K%1").arg(k), QStringLiteral("Kvorname%1").arg(k), QStringLiteral("Kunde%1").arg(k)});
+    const QString dok = QStringLiteral("INSERT INTO Dokument (DokumentID, Aktionsnummer, Vorlagenr, EinzelSammel, Beraternr, Sachbearbeiternr, "
+                                       "EmpfPersnr, EmpfAdressID, Gedruckt, EMailGesendet, NichtDruckbar, IDPapierkategorie, Erzeugt, ErzeugtAm) "
+                                       "VALUES (?, 1, ?, ?, ?, ?, ?, 'A1', ?, ?, ?, ?, ?, ?)");
+    const QString dokKunde = QStringLiteral("INSERT INTO DokumentKunde (DokumentID, DokumentKundeLnr, KundePersnr, KDBeraternr, KDSBNr) VALUES (?, ?, ?, ?, ?)");
+    for (int d = 1; d <= letters; ++d) {
+        const bool collective = d % 8 == 0;
+        db.execPrepared(dok, {d, d % 6 + 1, collective ? QStringLiteral("S") : QStringLiteral("E"), 1010101 + d % 40, 1010201 + d % 10,
+                              QStringLiteral("P%1").arg(d % recipients), d % 5 == 1, d % 17 == 2, d % 23 == 3, d % 2 + 1, true,
+                              QDateTime::currentDateTime()});
+        for (int c = 1; collective && c <= 5; ++c)
+            db.execPrepared(dokKunde, {d, c, QStringLiteral("K%1").arg((d * 5 + c) % 5000), 1010101 + d % 40, 1010201 + d % 10});
+    }
+    unit.commit();
+}
+
+double ms(QElapsedTimer &timer)
+{
+    return timer.nsecsElapsed() / 1e6;
+}
+
+TDCNode *firstOfKind(TDCNode *node, TDCGroup kind, const std::function<bool(TDCNode *)> &wanted)
+{
+    for (int i = 0; i < node->childCount(); ++i) {
+        TDCNode *child = node->child(i);
+        if (child->record().DCtyp == kind && wanted(child))
+            return child;
+        if (TDCNode *found = firstOfKind(child, kind, wanted))
+            return found;
+    }
+    return nullptr;
+}
+
+int countNodes(const TDCNode *node)
+{
+    int n = node->childCount();
+    for (int i = 0; i < node->childCount(); ++i)
+        n += countNodes(node->child(i));
+    return n;
+}
+
+void runBackend(int type, int letters)
+{
+    std::printf("%s, %d letters\n", type == dbtSqlite ? "SQLite" : "PostgreSQL", letters);
+    test::TestDatabase testDatabase(type, QStringLiteral("bench"));
+    SchemaSource::createMainDatabase(testDatabase.db());
+    testDatabase.makeMainDatabase();
+    NoMemo memo;
+    TSBError error(1, &memo);
+    error.SetInteractive(false);
+    cError = &error;
+    {
+        TDataModuleDaten data;
+        SchemaSource::registerMainSpellings(data.DatabaseDaten);
+        if (!data.MyOpenAll()) {
+            std::printf("  cannot open the database\n");
+            return;
+        }
+        DataModuleDaten = &data;
+        QElapsedTimer timer;
+        timer.start();
+        generate(data.DatabaseDaten, letters);
+        std::printf("  generating the run        %9.1f ms\n", ms(timer));
+
+        Database &db = data.DatabaseDaten;
+        TFeld feld(data.QueryFeld, type);
+        TVorlageFeld vorlageFeld(data.QueryVorlagefeld, feld, type);
+        TVorlage vorlage(data.QueryVorlage, data.QueryDCVorlage, vorlageFeld, type);
+        TAktion aktion(data.QueryAktion, data.QueryDCAktion, type);
+        TclsDokument dokument(data.QueryDokument, type);
+        TclsEmpfaenger empfaenger(data, type);
+        cVorlage = &vorlage;
+        cAktion = &aktion;
+        cDokument = &dokument;
+        cEmpfaenger = &empfaenger;
+        TDCTree tree(db);
+        TclsDCProfil profil(db);
+        TDokSearch search;
+        NoDialogs dialogs;
+        TDataCenter center(db, tree, profil, search, dialogs);
+        center.MyInit();
+        profil.DCStatus = TDCStatus{4, {gPapierkategorie, gSachbearbeiter, gVorlage, gEmpfaenger}};
+        profil.Save(QStringLiteral("Kategorien"), true);
+        center.Unbearbeitet = center.Gedruckt = center.Gesendet = center.Blockiert = true;
+
+        QTreeView view;
+        view.setModel(center.Model());
+        view.resize(800, 600);
+        view.show();
+        QCoreApplication::processEvents();
+
+        const auto load = [&](const QString &profile, const char *label) {
+            center.Profil = profile;
+            QElapsedTimer t;
+            t.start();
+            if (profile == QStringLiteral("Standard"))
+                center.LoadAktion(false);
+            else
+                center.LoadAktionInternal();
+            QCoreApplication::processEvents();
+            view.viewport()->repaint();
+            std::printf("  %-26s%9.1f ms  (%d nodes)\n", label, ms(t), countNodes(center.Model()->root()));
+        };
+        load(QStringLiteral("Standard"), "load, standard levels");
+        load(QStringLiteral("Kategorien"), "load, category levels");
+        load(QStringLiteral("Standard"), "load again, standard");
+
+        timer.restart();
+        view.expandAll();
+        QCoreApplication::processEvents();
+        view.viewport()->repaint();
+        std::printf("  expand all                %9.1f ms\n", ms(timer));
+
+        search.xPersonName = QStringLiteral("name12");
+        timer.restart();
+        search.Search(center.Model()->firstNode());
+        std::printf("  name search               %9.1f ms  (%d hits kept)\n", ms(timer), search.xfound);
+
+        TDCNode *collective = firstOfKind(center.Model()->root(), gDokument, [](TDCNode *n) { return n->record().dokID % 8 == 0; });
+        timer.restart();
+        center.ChangeTreeViewNode({collective});
+        QCoreApplication::processEvents();
+        std::printf("  first selection, collective%8.1f ms  (%d customers)\n", ms(timer), collective ? collective->childCount() : 0);
+        cVorlage = nullptr;
+        cAktion = nullptr;
+        cDokument = nullptr;
+        cEmpfaenger = nullptr;
+        DataModuleDaten = nullptr;
+    }
+    cError = nullptr;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("letters"), QStringLiteral("letters of the run"), QStringLiteral("N"), QStringLiteral("10000")});
+    parser.process(app);
+    const int letters = parser.value(QStringLiteral("letters")).toInt();
+    runBackend(dbtSqlite, letters);
+    if (test::TestDatabase::postgresConfigured())
+        runBackend(dbtPostgres, letters);
+    return 0;
+}

@@ -1,0 +1,299 @@
+#include "DataCenterLogicFixture.h"
+
+#include "frmAdresseEdit.h"
+#include "frmDCGroup.h"
+#include "frmDCProfil.h"
+#include "frmDatacenter.h"
+#include "frmDokSuche.h"
+#include "uInterfaceAdmin.h"
+#include "uTreeListSettingsService.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTableWidget>
+#include <QTreeView>
+
+using namespace kelmirad;
+using kelmirad::test::DataCenterLogicTest;
+
+namespace {
+
+// Grabs a window into the test build folder for review: written and not of one colour.
+void grab(QWidget &widget, const QString &name)
+{
+    widget.resize(widget.sizeHint().expandedTo(QSize(640, 420)));
+    widget.show();
+    QCoreApplication::processEvents();
+    const QImage image = widget.grab().toImage();
+    const QString file = QDir::current().filePath(QStringLiteral("datacenter-") + name + QStringLiteral(".png"));
+    ASSERT_TRUE(image.save(file)) << file.toStdString();
+    bool varied = false;
+    const QRgb first = image.pixel(0, 0);
+    for (int y = 0; y < image.height() && !varied; y += 3)
+        for (int x = 0; x < image.width() && !varied; x += 3)
+            varied = image.pixel(x, y) != first;
+    EXPECT_TRUE(varied) << name.toStdString() << " is blank";
+}
+
+class DataCenterWidgets : public DataCenterLogicTest {
+protected:
+    void SetUp() override
+    {
+        createCenter = false;
+        DataCenterLogicTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        DCTree = tree.get();
+        cDCProfil = profil.get();
+        cDokSearch = &search;
+        frame = std::make_unique<TFrameDataCenter>();
+        frame->resize(1200, 700);
+        frame->MyInit(nullptr, &dialogs);
+        frame->show();
+    }
+    void TearDown() override
+    {
+        frame.reset();
+        DCTree = nullptr;
+        cDCProfil = nullptr;
+        cDokSearch = nullptr;
+        DataCenterLogicTest::TearDown();
+    }
+    QModelIndex indexOf(const QString &text)
+    {
+        TDCTreeModel *model = frame->Logic()->Model();
+        const QModelIndexList found = model->match(model->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        EXPECT_FALSE(found.isEmpty()) << text.toStdString();
+        return found.value(0);
+    }
+    void clickNode(const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const QModelIndex index = indexOf(text);
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            frame->TreeView->expand(up);
+        frame->TreeView->scrollTo(index);
+        QTest::mouseClick(frame->TreeView->viewport(), Qt::LeftButton, modifiers, frame->TreeView->visualRect(index).center());
+    }
+
+    std::unique_ptr<TFrameDataCenter> frame;
+};
+
+TEST_P(DataCenterWidgets, TheFrameFollowsTheSelection)
+{
+    dialogs.selection = {1};
+    QTest::mouseClick(frame->CheckGedruckt, Qt::LeftButton);
+    QTest::mouseClick(frame->ButtonAuswahlAktionen, Qt::LeftButton);
+    ASSERT_EQ(frame->Logic()->Model()->rowCount(), 1);
+    EXPECT_EQ(dialogs.captions, QStringList{"Zu ladende Aktionen wählen"});
+
+    clickNode("Berater: 101 01 01 Adam, Anna (2)");
+    EXPECT_EQ(frame->Pages->currentIndex(), int(TDCPage::Berater));
+    EXPECT_EQ(qobject_cast<QLineEdit *>(frame->field(TDCPage::Berater, "Name"))->text(), "Adam, Anna");
+
+    // A click on another tab changes nothing.
+    QTabBar *tabs = frame->Pages->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(int(TDCPage::Kunde)).center());
+    EXPECT_EQ(frame->Pages->currentIndex(), int(TDCPage::Berater));
+    frame->Pages->setCurrentIndex(int(TDCPage::Kunde));
+    EXPECT_EQ(frame->Pages->currentIndex(), int(TDCPage::Berater));
+
+    // Siblings together hide the pages; a node of another branch is not taken in.
+    clickNode("Berater: 101 01 02 Berg, Bernd (1)", Qt::ControlModifier);
+    EXPECT_TRUE(frame->LabelMulti->isVisible());
+    EXPECT_FALSE(frame->Pages->isVisible());
+    clickNode("Vorlage: Erinnerung (1)");
+    EXPECT_FALSE(frame->LabelMulti->isVisible());
+    clickNode("Dokument: 2", Qt::ControlModifier);
+    EXPECT_EQ(frame->TreeView->selectionModel()->selectedRows().size(), 1) << "not a sibling";
+    EXPECT_FALSE(frame->LabelMulti->isVisible());
+    EXPECT_EQ(frame->Pages->currentIndex(), int(TDCPage::Dokument));
+
+    frame->ExpandAll();
+    EXPECT_TRUE(frame->TreeView->isExpanded(indexOf("Vorlage: Anschreiben (1)")));
+    frame->CollapseAll();
+    EXPECT_FALSE(frame->TreeView->isExpanded(indexOf("Aktion: 1 - 05.03.2024 - Herbst (3)")));
+
+    dialogs.searches = {{"", "5", ""}};
+    QApplication::setActiveWindow(frame.get());
+    frame->TreeView->setFocus();
+    QTest::keyClick(frame->TreeView, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(dialogs.searchDialogs, 1);
+    ASSERT_EQ(frame->TreeView->selectionModel()->selectedRows().size(), 1);
+    EXPECT_EQ(frame->TreeView->currentIndex().data().toString(), "Dokument: 5") << "the hit is expanded to and selected";
+    EXPECT_TRUE(frame->TreeView->isExpanded(frame->TreeView->currentIndex().parent()));
+}
+
+TEST_P(DataCenterWidgets, EveryWindowAndPageForReview)
+{
+    ASSERT_EQ(ini->xBaseSettings.xBriefChangeErlaubt->Write(true), 1);
+    insertPaperRow(5, 1, 1, "Bilanz 2023");
+    dialogs.selection = {1};
+    frame->CheckGedruckt->setChecked(true);
+    frame->CheckGesendet->setChecked(true);
+    frame->CheckBlockiert->setChecked(true);
+    frame->LoadAktion(true);
+    frame->ExpandAll();
+    const char *nodes[][2] = {{"Aktion: 1 - 05.03.2024 - Herbst (5)", "aktion"}, {"Berater: 101 01 02 Berg, Bernd (3)", "berater"},
+                              {"Vorlage: Erinnerung (1)", "vorlage"}, {"Dokument: 5", "dokument"}, {"Kunde: Karl Klein jun.", "kunde"}};
+    for (const auto &node : nodes) {
+        clickNode(QString::fromUtf8(node[0]));
+        grab(*frame, QString::fromUtf8(node[1]));
+    }
+    clickNode("Dokument: 5");
+    const QModelIndex recipient = indexOf("Dokument: 5").parent();
+    QTest::mouseClick(frame->TreeView->viewport(), Qt::LeftButton, Qt::NoModifier, frame->TreeView->visualRect(recipient).center());
+    EXPECT_EQ(frame->Pages->currentIndex(), int(TDCPage::Empfaenger));
+    grab(*frame, "empfaenger");
+    EXPECT_EQ(frame->GridUnterlagen->rowCount(), 1);
+
+    TFormDokSuche suche;
+    grab(suche, "dokumentsuche");
+    TFrm_AdresseEdit adresse;
+    adresse.DataToGui({"Weg 1\r\n12345 Ort", "Sehr geehrte Frau", "", "a@example.de", "", ""});
+    grab(adresse, "adresse");
+    TFormDCProfil name(TFormDCProfil::Mode::Speichern, {"Standard", "Eigenes"}, "Eigenes");
+    grab(name, "profil");
+    TFormDCGroup group(db(), *profil);
+    grab(group, "profileinstellungen");
+    for (int page = 1; page < group.Pages->count(); ++page) {
+        group.Pages->setCurrentIndex(page);
+        grab(group, QStringLiteral("profileinstellungen-%1").arg(page));
+    }
+}
+
+TEST_P(DataCenterWidgets, TheAddressDialogChecksTheMailAddresses)
+{
+    TFrm_AdresseEdit dialog;
+    dialog.DataToGui({"Weg 1\r\nOrt", "", "", "kein-at-zeichen@", "", ""});
+    EXPECT_FALSE(dialog.CheckInput());
+    EXPECT_TRUE(ui.hasShown("Das Format der E-Mail Adresse ist ungültig!"));
+    dialog.EditMailAn->setText("zoe@example.de");
+    EXPECT_TRUE(dialog.CheckInput());
+    EXPECT_EQ(dialog.GuiToData().Adresse, "Weg 1\r\nOrt");
+}
+
+TEST_P(DataCenterWidgets, TheNameDialogRefusesStandardAndBlanks)
+{
+    TFormDCProfil dialog(TFormDCProfil::Mode::Neu, {"Standard", "Eigenes"}, "Eigenes");
+    EXPECT_EQ(dialog.windowTitle(), "Profil - Neu");
+    EXPECT_EQ(dialog.ButtonOK->text(), "Neu");
+    for (const char *refused : {"   ", "STANDARD"}) {
+        dialog.EditName->setText(QString::fromUtf8(refused));
+        EXPECT_FALSE(dialog.CheckInput()) << refused;
+    }
+    EXPECT_EQ(ui.texts(), (QStringList{"Bitte Profilnamen eingeben oder auswählen.", "Profil <Standard> kann nicht verändert werden."}));
+    QTest::mouseClick(dialog.ListProfile->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      dialog.ListProfile->visualItemRect(dialog.ListProfile->item(0)).center());
+    EXPECT_EQ(dialog.EditName->text(), "STANDARD") << "\"Standard\" is not copied";
+    QTest::mouseClick(dialog.ListProfile->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      dialog.ListProfile->visualItemRect(dialog.ListProfile->item(1)).center());
+    EXPECT_EQ(dialog.EditName->text(), "Eigenes");
+    EXPECT_TRUE(dialog.CheckInput());
+}
+
+TEST_P(DataCenterWidgets, TheProfileDialogsFlows)
+{
+    TFormDCGroup group(db(), *profil);
+    QStringList asked;
+    std::optional<QString> answer = QStringLiteral("Eigenes");
+    group.AskName = [&](TFormDCProfil::Mode mode) {
+        asked << (mode == TFormDCProfil::Mode::Neu ? "Neu" : "Speichern");
+        return answer;
+    };
+    group.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(group.cbProfil->currentText(), "Standard");
+    EXPECT_EQ(group.ListUsed->count(), 4);
+    EXPECT_FALSE(group.ButtonSpeichern->isEnabled());
+
+    // A fifth level and taking out the last one are refused.
+    EXPECT_FALSE(group.MoveToUsed(0));
+    EXPECT_TRUE(ui.hasShown("Es sind nur max. 4 Gruppierungsebenen erlaubt."));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(group.MoveToAvailable(0));
+    EXPECT_FALSE(group.MoveToAvailable(0));
+    EXPECT_TRUE(ui.hasShown("Es muß mindestens eine Gruppierungsebene verbleiben."));
+    EXPECT_TRUE(group.ButtonSpeichern->isEnabled());
+
+    // Changes to "Standard" are saved under a new name only.
+    ui.pushConfirm(true);
+    QTest::mouseClick(group.ButtonSpeichern, Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList{"Speichern"});
+    EXPECT_EQ(profil->FindProfil("Eigenes"), 2);
+    EXPECT_EQ(group.cbProfil->currentText(), "Eigenes");
+    EXPECT_EQ(CentralVar().QuickFilter.LastProfil, "Eigenes");
+    ASSERT_EQ(profil->Open("Eigenes"), 1);
+    EXPECT_EQ(profil->DCStatus.DCcnGroup, 1);
+    ASSERT_EQ(profil->Open("Standard"), 1);
+    EXPECT_EQ(profil->DCStatus.DCcnGroup, 4) << "Standard unchanged";
+
+    // A filter switched on without entries keeps the dialog open.
+    group.PanelBerater.Check->setChecked(true);
+    EXPECT_FALSE(group.Schliessen());
+    EXPECT_TRUE(ui.hasShown("Sie haben den Beraterfilter aktiviert, aber keine Berater eingetragen.\nBitte korrigieren Sie Ihre Eingabe."));
+    group.PanelBerater.Available->setCurrentRow(0);
+    group.PanelBerater.Available->item(0)->setSelected(true);
+    group.PanelBerater.Selected->addItem(group.PanelBerater.Available->takeItem(0));
+    // Overwriting the chosen profile under its own name.
+    ui.pushConfirm(true);
+    ui.pushConfirm(true);
+    EXPECT_TRUE(group.Schliessen());
+    EXPECT_TRUE(ui.hasShown("Soll das bestehende Profil Eigenes überschrieben werden?"));
+    ASSERT_EQ(profil->Open("Eigenes"), 1);
+    EXPECT_TRUE(CentralVar().FilterRec.BeraterFilter);
+    EXPECT_EQ(CentralVar().FilterRec.Berater, QStringList{"1010101"});
+
+    ui.clear();
+    group.cbProfil->setCurrentIndex(0);
+    group.ChooseProfil("Standard");
+    group.ProfilLoeschen();
+    EXPECT_EQ(ui.texts(), QStringList{"Das Profil Standard kann nicht gelöscht werden."});
+    group.ChooseProfil("Eigenes");
+    ui.pushConfirm(true);
+    group.ProfilLoeschen();
+    EXPECT_TRUE(ui.hasShown("Wollen Sie wirklich das Profil Eigenes löschen?"));
+    EXPECT_EQ(profil->FindProfil("Eigenes"), 0);
+    EXPECT_EQ(group.cbProfil->currentText(), "Standard");
+}
+
+TEST_P(DataCenterWidgets, ThePaperGridKeepsItsColumnLayoutPerUser)
+{
+    QTemporaryDir folder;
+    ReleaseInterfaceAdmin();
+    InterfaceAdmin()->Add(ITreeListSettingsService::IID,
+                          std::make_shared<TUtiTreeListSettingsService>(folder.filePath("kelmiradTreeListSettings.xml"), QString()));
+    {
+        TFrameDataCenter first;
+        first.MyInit(nullptr, &dialogs);
+        QHeaderView *header = first.GridUnterlagen->horizontalHeader();
+        header->resizeSection(0, 333);
+        header->moveSection(4, 0);
+        header->setSectionHidden(2, true);
+        header->resizeSection(1, 121);
+    }
+    TFrameDataCenter second;
+    second.MyInit(nullptr, &dialogs);
+    QHeaderView *header = second.GridUnterlagen->horizontalHeader();
+    EXPECT_EQ(header->sectionSize(0), 333);
+    EXPECT_EQ(header->sectionSize(1), 121);
+    EXPECT_EQ(header->visualIndex(4), 0) << "\"Mahnstatus\" first";
+    EXPECT_EQ(header->visualIndex(0), 1);
+    EXPECT_TRUE(header->isSectionHidden(2));
+    ReleaseInterfaceAdmin();
+}
+
+KELMIRAD_BACKENDS(DataCenterWidgets);
+
+} // namespace
