@@ -57,7 +57,8 @@ class Store:
 
 def authenticator(server, session, envelope, mechanism, auth_data):
     ok = isinstance(auth_data, LoginPassword) and auth_data.login == USER and auth_data.password == PASSWORD
-    return AuthResult(success=ok)
+    # Not handled: the server answers a refusal with 535 itself.
+    return AuthResult(success=ok, handled=False)
 
 
 def server_context():
@@ -103,7 +104,8 @@ def main():
         ("AUTH", free_port(), Store("auth"), dict(authenticator=authenticator, auth_required=True, auth_require_tls=False), None),
         ("STARTTLS", free_port(), Store("starttls"),
          dict(tls_context=server_context(), require_starttls=True, authenticator=authenticator, auth_required=True), None),
-        ("TLS", free_port(), Store("tls"), dict(authenticator=authenticator, auth_required=True), server_context()),
+        # The server does not count implicit TLS as TLS for AUTH; the connection is encrypted all the same.
+        ("TLS", free_port(), Store("tls"), dict(authenticator=authenticator, auth_required=True, auth_require_tls=False), server_context()),
         ("NOSTARTTLS", free_port(), Store("nostarttls"), dict(authenticator=authenticator, auth_required=True, auth_require_tls=False), None),
         ("REFUSE", free_port(), Store("refuse", refuse_pattern="refuse"), {}, None),
     ]

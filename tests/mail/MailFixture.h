@@ -9,6 +9,7 @@
 #include "clsMailModul.h"
 #include "clsSMTPLog.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <memory>

@@ -90,7 +90,7 @@ TEST_P(MailTool, TheRealToolSendsOverTlsAndReportsRefusals)
 
 TEST_P(MailTool, TheJobFileHoldsTheThirteenElementsAndIsPrivateAndRemoved)
 {
-    fakeTool(QStringLiteral("sed -i 's#</SendMail>#<Result>TRUE</Result><Log>Zeile 1\nZeile 2</Log></SendMail>#' \"$1\""));
+    fakeTool(QStringLiteral("sed -i 's#</SendMail>#<Result>TRUE</Result><Log>Zeile 1\\nZeile 2</Log></SendMail>#' \"$1\""));
     QFile a(files.filePath(QStringLiteral("x.pdf")));
     ASSERT_TRUE(a.open(QIODevice::WriteOnly));
     a.close();
@@ -112,7 +112,7 @@ TEST_P(MailTool, TheJobFileHoldsTheThirteenElementsAndIsPrivateAndRemoved)
     ASSERT_TRUE(mode.open(QIODevice::ReadOnly));
     EXPECT_EQ(mode.readAll().trimmed(), QByteArray("600"));
     pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_file(fakeFolder.filePath(QStringLiteral("job.xml")).toUtf8().constData()));
+    ASSERT_TRUE(doc.load_file(fakeFolder.filePath(QStringLiteral("job.xml")).toUtf8().constData(), pugi::parse_default & ~pugi::parse_eol));
     QStringList order;
     for (pugi::xml_node n = doc.child("SendMail").first_child(); n; n = n.next_sibling())
         order << QString::fromUtf8(n.name()) + QLatin1Char('=') + QString::fromUtf8(n.text().get());
