@@ -94,7 +94,7 @@ TEST_P(ReleaseList, ImportReportsNewUpdatedUnchangedAndBadLines)
                               "124;Jörg;j@beispiel.de;1;12x\r\n"
                               "abc;X;;;\r\n"
                               ";leer;;;\r\n"
-                              "125;Meier; Anna;x@beispiel.de;;\r\n",
+                              "125;Meier; Anna;x@beispiel.de;ja;4711\r\n",
                               true, true, &ok);
     EXPECT_TRUE(ok);
     EXPECT_TRUE(report.startsWith(QStringLiteral("Import erfolgreich abgeschlossen!\r\n\r\n") + counts(2, 0, 0))) << report.toStdString();
