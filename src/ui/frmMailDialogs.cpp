@@ -115,7 +115,7 @@ TFormDomainAdd::TFormDomainAdd(QWidget *parent) : QDialog(parent)
 
 void TFormDomainAdd::CheckAndAccept()
 {
-    const QString error = TMailDialogsLogic::DomainError(EditDomain->text());
+    const QString error = TMailDialogsLogic::DomainError(Domain());
     if (!error.isEmpty()) {
         kelmirad::interaction().error(error);
         return;
@@ -126,8 +126,13 @@ void TFormDomainAdd::CheckAndAccept()
 QString TFormDomainAdd::MyShowModal(QString &domain)
 {
     EditDomain->setText(domain);
-    domain = exec() == QDialog::Accepted ? EditDomain->text() : QString();
+    domain = exec() == QDialog::Accepted ? Domain() : QString();
     return domain;
+}
+
+QString TFormDomainAdd::Domain() const
+{
+    return EditDomain->text().trimmed();
 }
 
 TFrameMailtext::TFrameMailtext(QWidget *parent) : QWidget(parent)

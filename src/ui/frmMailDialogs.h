@@ -39,8 +39,10 @@ class TFormDomainAdd : public QDialog {
     Q_OBJECT
 public:
     explicit TFormDomainAdd(QWidget *parent = nullptr);
-    // The entered domain as typed, or empty when cancelled.
+    // The entered domain without blanks around it, or empty when cancelled.
     QString MyShowModal(QString &domain);
+    // The domain as it is stored: blanks around it would keep it from ever matching.
+    QString Domain() const;
     // OK: refuses an invalid text with its message and keeps the dialog open.
     void CheckAndAccept();
 

@@ -178,6 +178,7 @@ TEST_P(MailSending, RefusalsAreLoggedAsFailedWithTheirProtocol)
     };
     const QString starttls = QString::number(SmtpServer::port("STARTTLS"));
     const QList<Case> cases = {
+        {"no host name", "mail server;x", "25", false, false, ServerPassword, true, true, "a@beispiel.de", "[FEHLER] Ungültiger Mailserver"},
         {"server down", "localhost", "1", false, false, ServerPassword, true, true, "a@beispiel.de", "[FEHLER] Versand an den Mailserver"},
         {"no answer", "127.0.0.1", QString::number(SmtpServer::port("SILENT")), false, false, ServerPassword, true, true, "a@beispiel.de", "[FEHLER] "},
         {"login refused", "localhost", QString::number(SmtpServer::port("AUTH")), false, true, "falsch", true, true, "a@beispiel.de", "535"},

@@ -158,7 +158,7 @@ TEST_P(MailWindows, SmallDialogsTakeTheirTextsAsTyped)
         EXPECT_EQ(ui.texts(), c.error.isEmpty() ? QStringList() : QStringList{c.error});
         EXPECT_EQ(domain.result() == QDialog::Accepted, c.error.isEmpty());
     }
-    EXPECT_EQ(domain.EditDomain->text(), QStringLiteral(" cd.de "));
+    EXPECT_EQ(domain.Domain(), QStringLiteral("cd.de"));
 
     TFormMailUser user;
     user.Prepare(mEdit, QStringLiteral("MUELLER"), QStringLiteral("m@beispiel.de"));

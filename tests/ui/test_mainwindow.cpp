@@ -107,11 +107,13 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
 {
     for (const TMainCommand &command : MainCommands()) {
         if (command.target == TCommandTarget::None || command.target == TCommandTarget::Info
-            || command.target == TCommandTarget::SystemInfo)
+            || command.target == TCommandTarget::SystemInfo || command.target == TCommandTarget::MailProtokoll
+            || command.target == TCommandTarget::SupportMail)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
-    for (const char *ready : {"actCloseExecute", "CallBackCompress", "CallBackShowMeldungen", "CallBackInfo", "DisplayUpdates"})
+    for (const char *ready : {"actCloseExecute", "CallBackCompress", "CallBackShowMeldungen", "CallBackInfo", "DisplayUpdates",
+                              "CallBackMailProtokoll", "CallBackSupportMail"})
         EXPECT_TRUE(action(ready)->isEnabled()) << ready;
 
     TargetCalls administration;
