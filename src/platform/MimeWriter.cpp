@@ -132,6 +132,13 @@ QByteArray MimeWriter::write(const MailMessage &mail, QString &error)
             const qsizetype slash = type.indexOf('/');
             Ref<GMimePart> part(g_mime_part_new_with_type(type.left(slash).constData(), type.mid(slash + 1).constData()));
             g_mime_part_set_filename(part.p, QFileInfo(file).fileName().toUtf8().constData());
+            // Names in UTF-8, as every other text of the message.
+            if (GMimeContentDisposition *disposition = g_mime_object_get_content_disposition(GMIME_OBJECT(part.p)))
+                if (GMimeParam *param = g_mime_param_list_get_parameter(g_mime_content_disposition_get_parameters(disposition), "filename"))
+                    g_mime_param_set_charset(param, "utf-8");
+            if (GMimeContentType *partType = g_mime_object_get_content_type(GMIME_OBJECT(part.p)))
+                if (GMimeParam *param = g_mime_param_list_get_parameter(g_mime_content_type_get_parameters(partType), "name"))
+                    g_mime_param_set_charset(param, "utf-8");
             Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(content.constData(), size_t(content.size())));
             Ref<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(stream.p, GMIME_CONTENT_ENCODING_DEFAULT));
             g_mime_part_set_content(part.p, wrapper.p);

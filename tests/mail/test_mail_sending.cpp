@@ -61,6 +61,12 @@ TEST_P(MailSending, ARichMailArrivesAsWrittenWithBccOnlyInTheEnvelope)
     const QStringList stored = SmtpServer::messages(QStringLiteral("plain"));
     ASSERT_EQ(stored.size(), 1);
     const QJsonObject m = decodeMessage(stored.first());
+    QFile raw(stored.first());
+    ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+    const QByteArray rawText = raw.readAll();
+    EXPECT_TRUE(rawText.contains("filename*=UTF-8''%C3%9Cbersicht%20M%C3%A4rz.pdf")) << rawText.left(3000).toStdString();
+    EXPECT_TRUE(rawText.contains("filename*0*=UTF-8''Jahresabschluss_Unterlagen_f%C3%BCr"));
+    EXPECT_TRUE(rawText.contains("filename*1*="));
     EXPECT_TRUE(m["crlf"].toBool());
     EXPECT_TRUE(m["header_ascii"].toBool());
     EXPECT_LE(m["header_max"].toInt(), 78);
