@@ -11,10 +11,10 @@ packages=(
   # TIFF and further picture formats for signature graphics
   qt6-image-formats-plugins
   # libraries
-  libpugixml-dev libzip-dev libxlsxwriter-dev libqpdf-dev libcurl4-openssl-dev libcups2-dev
+  libpugixml-dev libzip-dev libxlsxwriter-dev libqpdf-dev libcurl4-openssl-dev libgmime-3.0-dev libcups2-dev
   libsqlite3-dev libarchive-dev
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev postgresql postgresql-client python3-aiosmtpd
+  libgtest-dev libgmock-dev libbenchmark-dev postgresql postgresql-client python3-aiosmtpd openssl
   poppler-utils qpdf
   # the tests' private print server
   cups-daemon

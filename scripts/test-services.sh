@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts and stops the services the tests need, each on a private folder and port on 127.0.0.1:
-#   start <folder>   PostgreSQL 15 (initdb as user postgres), an SMTP sink (aiosmtpd) and a CUPS
-#                    server with two raw queues that print into /dev/null and keep every job's file
+#   start <folder>   PostgreSQL 15 (initdb as user postgres), the SMTP test server (aiosmtpd,
+#                    one listener per case, see smtp-test-server.py) and a CUPS server with two
+#                    raw queues that print into /dev/null and keep every job's file
 #   stop  <folder>
 # Ports: KELMIRAD_TEST_PG_PORT, KELMIRAD_TEST_SMTP_PORT, KELMIRAD_TEST_CUPS_PORT.
 # After start, <folder>/env holds the variables the tests read.
@@ -107,18 +108,36 @@ start)
     -o "-c listen_addresses=127.0.0.1 -p $pgport -k /tmp -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
     start >/dev/null
   smtpdir="$folder/smtp"
+  rm -rf "$smtpdir"
   mkdir -p "$smtpdir"
-  nohup /usr/bin/python3 -m aiosmtpd -n -l "127.0.0.1:$smtpport" -c aiosmtpd.handlers.Mailbox "$smtpdir/mailbox" \
-    >"$smtpdir/server.log" 2>&1 &
+  # A test CA and a server certificate that names only "localhost".
+  openssl req -x509 -newkey rsa:2048 -nodes -days 30 -subj "/CN=Kelmirad Test CA" \
+    -keyout "$smtpdir/ca.key" -out "$smtpdir/ca.pem" >/dev/null 2>&1
+  openssl req -newkey rsa:2048 -nodes -subj "/CN=localhost" -keyout "$smtpdir/server.key" -out "$smtpdir/server.csr" >/dev/null 2>&1
+  printf 'subjectAltName=DNS:localhost\nbasicConstraints=CA:FALSE\n' >"$smtpdir/server.ext"
+  openssl x509 -req -in "$smtpdir/server.csr" -CA "$smtpdir/ca.pem" -CAkey "$smtpdir/ca.key" -CAcreateserial \
+    -days 30 -extfile "$smtpdir/server.ext" -out "$smtpdir/server.pem" >/dev/null 2>&1
+  nohup /usr/bin/python3 "$(dirname "$0")/smtp-test-server.py" "$smtpdir" "$smtpport" >"$smtpdir/server.log" 2>&1 &
   echo $! >"$smtpdir/pid"
+  for _ in $(seq 1 100); do
+    [ -f "$smtpdir/ports" ] && break
+    sleep 0.1
+  done
+  if [ ! -f "$smtpdir/ports" ]; then
+    echo "the SMTP test server did not start, see $smtpdir/server.log" >&2
+    exit 1
+  fi
   start_cups "$folder"
   cat >"$folder/env" <<ENV
 export KELMIRAD_TEST_PG="host=127.0.0.1 port=$pgport user=postgres"
 export KELMIRAD_TEST_SMTP="127.0.0.1:$smtpport"
-export KELMIRAD_TEST_SMTP_MAILBOX="$smtpdir/mailbox"
+export KELMIRAD_TEST_SMTP_MAILBOX="$smtpdir/mailbox/plain"
+export KELMIRAD_TEST_SMTP_MAILBOXES="$smtpdir/mailbox"
+export KELMIRAD_TEST_SMTP_CA="$smtpdir/ca.pem"
 export CUPS_SERVER="127.0.0.1:$cupsport"
 export KELMIRAD_TEST_CUPS_SPOOL="$folder/cups/spool"
 ENV
+  cat "$smtpdir/ports" >>"$folder/env"
   ;;
 stop)
   if [ -d "$folder/pgdata" ]; then

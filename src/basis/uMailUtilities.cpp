@@ -53,8 +53,9 @@ bool TMailUtilities::DoesMailAdressMatchAllowdDomains(const QString &address, co
         return true;
     if (server.isEmpty() || domains.isEmpty())
         return false;
+    // Domains are typed by hand; blanks around one must not make it useless.
     for (const QString &domain : domains)
-        if (server.compare(domain, Qt::CaseInsensitive) == 0)
+        if (server.trimmed().compare(domain.trimmed(), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }

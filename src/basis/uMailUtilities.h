@@ -18,7 +18,8 @@ public:
     static bool IsMailAdressValid(const QString &address);
     // Not blank and without "@": an address inside the bank's own mail system.
     static bool IsInternalMailAdress(const QString &address);
-    // The server part is the support address's own or one line of the list, ignoring case.
+    // The server part is the support address's own or one line of the list, ignoring case and the
+    // blanks around a line.
     static bool DoesMailAdressMatchAllowdDomains(const QString &address, const QStringList &domains);
 
     // The rules as the program combines them: a blank or internal address passes; any other

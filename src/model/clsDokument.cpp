@@ -55,14 +55,6 @@ void stamp(RecordSet &query, const QString &prefix)
 // The host's key of a letter line whose customer is the recipient himself.
 const QString NoCustomerMarker = QStringLiteral("0001-01-01-00.00.00.020000");
 
-// Whether the mail release list lets letters go to the person: an entry that is not blocked.
-bool canSendEMail(IEmpfaengerDefault &release, qint64 personennummer, bool &blocked)
-{
-    const IEmpfaengerDefaultDataPtr entry = release.LoadByPersonennummer(personennummer);
-    blocked = entry && entry->GetGesperrt();
-    return entry && !blocked;
-}
-
 void correct(QString &text, bool trim)
 {
     if (trim)
@@ -613,7 +605,7 @@ bool TclsDokument::ValidateDokumentCanSendEMail(int dokumentID, QString &protoco
     protocol = QStringLiteral("Dokument ") + QString::number(dokumentID) + QStringLiteral(" // Empfänger: ")
                + QString::number(empfaenger.Personennummer) + QStringLiteral(" - ")
                + (empfaenger.Vorname + QLatin1Char(' ') + empfaenger.Nachname).trimmed();
-    if (canSendEMail(release, empfaenger.Personennummer, blocked)) {
+    if (release.CanSendEMail(empfaenger.Personennummer, blocked)) {
         protocol += QStringLiteral(" (E-Mail-Versand OK)");
     } else {
         result = false;
@@ -638,7 +630,7 @@ bool TclsDokument::ValidateDokumentCanSendEMail(int dokumentID, QString &protoco
             result = false;
             protocol += QStringLiteral("   [X] Kunde ") + kunde.Personennr + QStringLiteral(" // ") + name
                         + QStringLiteral(" : E-Mail-Versand nicht freigegeben - Personennummer ungültig!");
-        } else if (canSendEMail(release, personennummer, blocked)) {
+        } else if (release.CanSendEMail(personennummer, blocked)) {
             protocol += QStringLiteral("       Kunde ") + QString::number(personennummer) + QStringLiteral(" // ") + name
                         + QStringLiteral(" : E-Mail-Versand OK");
         } else {

@@ -25,6 +25,8 @@ public:
     virtual void SetEMailCC(const QString &value) = 0;
     virtual void SetGesperrt(bool value) = 0;
     virtual void SetPersonennummer(qint64 value) = 0;
+    // "Pers.Nr.: ..." with the filled fields and " - Gesperrt: JA" or " - Gesperrt: NEIN".
+    virtual QString ConvertToString() const = 0;
     virtual bool GetFehler() const = 0;
     virtual void SetFehler(bool value) = 0;
 };
@@ -47,6 +49,7 @@ public:
     void SetEMailCC(const QString &value) override { FEMailCC = value; }
     void SetGesperrt(bool value) override { FGesperrt = value; }
     void SetPersonennummer(qint64 value) override { FPersonennummer = value; }
+    QString ConvertToString() const override;
     bool GetFehler() const override { return FFehler; }
     void SetFehler(bool value) override { FFehler = value; }
 
@@ -68,19 +71,50 @@ public:
     static constexpr QUuid IID{0xc86772d8, 0xbcfc, 0x439a, 0xb5, 0x4e, 0x47, 0x70, 0x29, 0x23, 0x85, 0x52};
 
     virtual ~IEmpfaengerDefault() = default;
+    // True when the person has an entry that is not blocked; `blocked` when the entry is blocked.
+    virtual bool CanSendEMail(qint64 personennummer, bool &blocked) = 0;
+    // Upsert by person number, stamped with user and time; the import also stamps ImportDate.
+    virtual void Save(const IEmpfaengerDefaultData &data, bool fromImport) = 0;
+    // None when there is no such row.
+    virtual IEmpfaengerDefaultDataPtr Load(int id) = 0;
     // The first entry of the person, or none. Database errors reach the caller.
     virtual IEmpfaengerDefaultDataPtr LoadByPersonennummer(qint64 personennummer) = 0;
+    virtual IEmpfaengerDefaultDataPtr CreateNew() = 0;
+    virtual void Delete(int id) = 0;
+    virtual void DeletePersnummer(qint64 personennummer) = 0;
+    // Writes the three addresses of the person's first entry, without stamps; nothing without one.
+    virtual void UpdateEmpfaengerEMail(qint64 personennummer, const QString &an, const QString &cc, const QString &bcc) = 0;
+    // The semicolon-separated import; true when the file could be read. `report` says what was done.
+    virtual bool Import(const QString &fileName, bool importNew, bool updateExisting, QString &report) = 0;
 };
 
 using IEmpfaengerDefaultPtr = std::shared_ptr<IEmpfaengerDefault>;
 
 // Created where it is needed, over the data module's query of the table.
+// Database errors reach the caller; the import turns them into its report and stores nothing.
 class TEmpfaengerDefault : public IEmpfaengerDefault {
 public:
     explicit TEmpfaengerDefault(kelmirad::RecordSet &query);
 
+    bool CanSendEMail(qint64 personennummer, bool &blocked) override;
+    void Save(const IEmpfaengerDefaultData &data, bool fromImport) override;
+    IEmpfaengerDefaultDataPtr Load(int id) override;
     IEmpfaengerDefaultDataPtr LoadByPersonennummer(qint64 personennummer) override;
+    IEmpfaengerDefaultDataPtr CreateNew() override;
+    void Delete(int id) override;
+    void DeletePersnummer(qint64 personennummer) override;
+    void UpdateEmpfaengerEMail(qint64 personennummer, const QString &an, const QString &cc, const QString &bcc) override;
+    bool Import(const QString &fileName, bool importNew, bool updateExisting, QString &report) override;
+
+    // True for a blank address; otherwise the address format, with `message` when it fails.
+    static bool CheckEMailAdress(const QString &address, QString &message);
 
 private:
+    // Opens the query on the rows the condition selects, ordered by ID; true with a first row.
+    bool Select(const QString &condition, const QVariant &value);
+    IEmpfaengerDefaultDataPtr ReadCurrent() const;
+    // The header names in upper case and the data lines; false with `error` when unreadable.
+    static bool ReadCsvFile(const QString &fileName, QStringList &header, QStringList &lines, QString &error);
+
     kelmirad::RecordSet &xQuery;
 };

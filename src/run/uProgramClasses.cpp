@@ -25,7 +25,11 @@
 #include "clsDokumentKunde.h"
 #include "clsDokumentKundeJoin.h"
 #include "clsDokumentKundeUnterlage.h"
+#include "clsEMailLog.h"
+#include "clsEMailUser.h"
 #include "clsEMemory.h"
+#include "clsMailModul.h"
+#include "clsSMTPLog.h"
 #include "clsEmpfaenger.h"
 #include "clsKunde.h"
 #include "clsFeld.h"
@@ -135,6 +139,10 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
         own(cBeraterliste, std::make_unique<TclsBeraterliste>(data, mBeraterlisteBerater, cv.dbtype));
         own(cEMemory, std::make_unique<TclsEMemory>(data.QueryEMemory, cv.dbtype));
         own(cDokumentKundeJoin, std::make_unique<TclsDokumentKundeJoin>(data.QueryDokumentKundeJoin, cv.dbtype));
+        own(cEMailUser, std::make_unique<TclsEMailUser>(data.QueryMailAdresse, cv.dbtype));
+        own(cMailModul, std::make_unique<TclsMailModul>());
+        own(cEMailLog, std::make_unique<TclsEMailLog>(data.QueryEMailLog, cv.dbtype, cv.ActualComputer, cv.ActualUser));
+        own(cSMTPLog, std::make_unique<TclsSMTPLog>(data.QuerySMTPLog, cv.dbtype));
     }
     if (CheckDBMinVersion(QStringLiteral("2.6.1"))) {
         own(cBeraterChange, std::make_unique<TclsBeraterChange>(data.QueryBeraterChange, cv.dbtype));

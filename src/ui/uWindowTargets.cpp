@@ -1,8 +1,10 @@
 #include "uWindowTargets.h"
 
 #include "Interaction.h"
+#include "frmEMailLog.h"
 #include "frmInfo.h"
 #include "frmMain.h"
+#include "frmSupportMail.h"
 #include "frmSysInfo.h"
 #include "uAktionDeleteCommands.h"
 #include "uCheckCommands.h"
@@ -45,22 +47,25 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
     }
     targets.set(TCommandTarget::AktionLoeschen, [messages](int) { TAktionDeleteCommands(messages).OnDeleteOneAktion(); });
     targets.set(TCommandTarget::AktionenLoeschenDatum, [messages](int) { TAktionDeleteCommands(messages).OnDeleteOldAktionen(); });
+    targets.set(TCommandTarget::MailProtokoll, [parent](int) { TFormEMailLog(parent).exec(); });
+    targets.set(TCommandTarget::SupportMail, [parent](int) {
+        TSupportMail::RunCommand(kelmirad::interaction(), [parent] { return TFormSupportMail(parent).exec(); });
+    });
     if (!main)
         return;
-    TFormMain *window = main;
-    targets.set(TCommandTarget::Plausi, [window](int) {
-        window->MemoLog->clear();
-        window->PageControlMain->setCurrentIndex(TFormMain::PageMeldungen);
-        MainProgressBar progress(*window);
+    targets.set(TCommandTarget::Plausi, [main](int) {
+        main->MemoLog->clear();
+        main->PageControlMain->setCurrentIndex(TFormMain::PageMeldungen);
+        MainProgressBar progress(*main);
         progress.setMaximum(0);
         TCheckCommands::StartPlausi(&progress);
     });
-    targets.set(TCommandTarget::PreSQL, [window](int) {
+    targets.set(TCommandTarget::PreSQL, [main](int) {
         TCheckCommands::PreSQLExecute();
-        window->RefreshHostGrids();
+        main->RefreshHostGrids();
     });
-    targets.set(TCommandTarget::Briefdatum, [window](int) {
+    targets.set(TCommandTarget::Briefdatum, [main](int) {
         if (TCheckCommands::SetBriefdatum() == 1)
-            window->RefreshHostGrids();
+            main->RefreshHostGrids();
     });
 }

@@ -100,6 +100,8 @@ public:
     virtual quint8 GetSystemStatus() const = 0;
     // The command line of the remote-support program ("Fernwartung"), empty when none is set.
     virtual QString GetRemoteSupportCommand() const = 0;
+    // A CA certificate file the mail transport trusts beside the system's ("MailCAFile"); empty when none.
+    virtual QString GetMailCAFile() const = 0;
 };
 
 } // namespace kelmirad

@@ -44,4 +44,9 @@ QString TSystemSettingsService::GetRemoteSupportCommand() const
     return ReadString(QStringLiteral("Fernwartung"), QString()).trimmed();
 }
 
+QString TSystemSettingsService::GetMailCAFile() const
+{
+    return ReadString(QStringLiteral("MailCAFile"), QString()).trimmed();
+}
+
 } // namespace kelmirad

@@ -19,6 +19,7 @@ public:
     // Only the low byte of the number counts.
     quint8 GetSystemStatus() const override;
     QString GetRemoteSupportCommand() const override;
+    QString GetMailCAFile() const override;
 
 private:
     QString ReadString(const QString &key, const QString &defaultValue) const;

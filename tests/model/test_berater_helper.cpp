@@ -15,7 +15,7 @@ protected:
         TemplateFolderTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // Lines are compared whole: the blank before the second domain makes it no match.
+        // Lines are compared without the blanks around them: the second domain matches all the same.
         ini->xMailSettings.xTargetDomains->xValMemo = QStringList{QStringLiteral("bank.example"), QStringLiteral(" filiale.example")};
         ASSERT_EQ(ini->xMailSettings.xTargetDomains->Write(), 1);
         SBIni = nullptr;
@@ -40,7 +40,7 @@ TEST_P(BeraterHelperTest, AddressesPassSyntaxAndAllowedDomains)
         {"jo@bank.example", QString()},
         {"Jo.Maier_1@BANK.EXAMPLE", QString()},
         {"jo@support.example", QString()},       // the support address's own domain
-        {"jo@filiale.example", Domain},
+        {"jo@filiale.example", QString()},      // listed with a blank in front
         {"jo@sub.bank.example", Domain},
         {"jo@other.example", Domain},
         {"ab@cd.ef", Domain},                    // the shortest valid form

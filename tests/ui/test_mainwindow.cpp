@@ -114,12 +114,13 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
         if (command.target == TCommandTarget::None || command.target == TCommandTarget::Info
             || command.target == TCommandTarget::SystemInfo || command.target == TCommandTarget::Plausi
             || command.target == TCommandTarget::PreSQL || command.target == TCommandTarget::Briefdatum
-            || command.target == TCommandTarget::AktionLoeschen || command.target == TCommandTarget::AktionenLoeschenDatum)
+            || command.target == TCommandTarget::AktionLoeschen || command.target == TCommandTarget::AktionenLoeschenDatum
+            || command.target == TCommandTarget::MailProtokoll || command.target == TCommandTarget::SupportMail)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
     for (const char *ready : {"actCloseExecute", "CallBackCompress", "CallBackShowMeldungen", "CallBackInfo", "DisplayUpdates",
-                              "OnDeleteOneAktion", "OnDeleteOldAktionen"})
+                              "OnDeleteOneAktion", "OnDeleteOldAktionen", "CallBackMailProtokoll", "CallBackSupportMail"})
         EXPECT_TRUE(action(ready)->isEnabled()) << ready;
 
     TargetCalls administration;

@@ -1,0 +1,358 @@
+#include "clsMailModul.h"
+
+#include "BaseFolder.h"
+#include "CentralVar.h"
+#include "Clock.h"
+#include "Database.h"
+#include "MailJobFile.h"
+#include "MimeWriter.h"
+#include "SmtpTransport.h"
+#include "clsEMailLog.h"
+#include "clsEMailUser.h"
+#include "clsEMemory.h"
+#include "clsIni.h"
+#include "clsRegistry.h"
+#include "clsSMTPLog.h"
+#include "uSystemSettingsService.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUuid>
+
+TclsMailModul *cMailModul = nullptr;
+
+namespace {
+
+const QString Unit = QStringLiteral("clsMailModul");
+
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
+
+QString listText(const QStringList &addresses)
+{
+    return addresses.join(QStringLiteral(", "));
+}
+
+void addMemoryLine(int severity, const QString &text)
+{
+    if (cEMemory)
+        cEMemory->AddLine(severity, Unit, QStringLiteral("000"), QStringLiteral("000"), text);
+}
+
+} // namespace
+
+int MailServerPort(const QString &setting)
+{
+    bool ok = false;
+    const int port = setting.trimmed().toInt(&ok);
+    return ok && port > 0 && port < 65536 ? port : 25;
+}
+
+TclsMailModul::TclsMailModul()
+    : xToolFolder(QCoreApplication::applicationDirPath())
+{
+}
+
+TclsMailModul::~TclsMailModul() = default;
+
+void TclsMailModul::SetSmtpTimeouts(int connectMs, int stallSeconds)
+{
+    xConnectTimeoutMs = connectMs;
+    xStallTimeoutSeconds = stallSeconds;
+}
+
+QString TclsMailModul::ToolFile() const
+{
+    return QDir(xToolFolder).filePath(QString::fromLatin1(ToolName));
+}
+
+int TclsMailModul::AddRecipient(const QString &address)
+{
+    xLog.clear();
+    if (hasLineBreak(address) || !SBIni || !SBIni->ValidDomain(address))
+        return -1;
+    xMessage.to.clear();
+    if (!address.trimmed().isEmpty())
+        xMessage.to << address.trimmed();
+    return 1;
+}
+
+int TclsMailModul::AddAddress(QStringList &list, const QString &address, const QString &label)
+{
+    if (hasLineBreak(address) || !SBIni || !SBIni->ValidDomain(address)) {
+        xLog << QStringLiteral("Invalid ") + label + QStringLiteral(": ") + address.simplified();
+        return -1;
+    }
+    xLog << label + QStringLiteral(": ") + address;
+    if (!address.trimmed().isEmpty())
+        list << address.trimmed();
+    return 1;
+}
+
+int TclsMailModul::AddCC(const QString &address)
+{
+    return AddAddress(xMessage.cc, address, QStringLiteral("CC"));
+}
+
+int TclsMailModul::AddBCC(const QString &address)
+{
+    return AddAddress(xMessage.bcc, address, QStringLiteral("BCC"));
+}
+
+int TclsMailModul::AddBodyLine(const QString &line)
+{
+    xMessage.bodyLines << line;
+    return 1;
+}
+
+int TclsMailModul::SetBody(const QString &text)
+{
+    xMessage.bodyLines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    return 1;
+}
+
+int TclsMailModul::AddAttachment(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (hasLineBreak(fileName) || !info.isFile() || !info.isReadable()) {
+        xLog << QStringLiteral("Invalid Attachment: ") + fileName.simplified();
+        return -1;
+    }
+    xLog << QStringLiteral("Attachment: ") + fileName;
+    xMessage.attachments << fileName;
+    xAttachmentListFilename << fileName;
+    return 1;
+}
+
+int TclsMailModul::ClearMail()
+{
+    xMessage = kelmirad::MailMessage();
+    xAttachmentListFilename.clear();
+    return 1;
+}
+
+int TclsMailModul::ClearAllRecipients()
+{
+    xMessage.to.clear();
+    xMessage.cc.clear();
+    return 1;
+}
+
+bool TclsMailModul::SendDirect(const QString &from, const QString &ASubject, const QString &host)
+{
+    TMailSettings &mail = SBIni->xMailSettings;
+    kelmirad::SmtpSettings settings;
+    settings.host = host;
+    settings.port = MailServerPort(mail.xMailSrvPort->ReadAlpha());
+    settings.useTls = mail.xMailServerUsesTLS->ReadBoole();
+    // Port 465 speaks TLS from the first byte; every other port starts in clear and must switch.
+    settings.implicitTls = settings.useTls && settings.port == 465;
+    settings.useAuth = mail.xMailServerUsesAuth->ReadBoole();
+    settings.connectTimeoutMs = xConnectTimeoutMs;
+    settings.stallTimeoutSeconds = xStallTimeoutSeconds;
+    settings.caFile = kelmirad::TSystemSettingsService(kelmirad::baseFolder() + QStringLiteral("Settings.ini")).GetMailCAFile();
+    if (settings.useAuth) {
+        settings.user = mail.xMailServerUser->ReadAlpha();
+        const QString stored = mail.xMailServerPass->ReadAlpha().trimmed();
+        try {
+            settings.password = stored.isEmpty() ? QString() : TSBRegistry::Unscramble(stored);
+        } catch (const std::exception &) {
+            xLog << QStringLiteral("[FEHLER] Das Mailserver-Passwort kann nicht entschlüsselt werden.");
+            return false;
+        }
+    }
+    if (from.trimmed().isEmpty()) {
+        xLog << QStringLiteral("[FEHLER] Kein Absender: für den Benutzer ist keine Mailadresse eingetragen.");
+        return false;
+    }
+    kelmirad::MailMessage message = xMessage;
+    message.from = from;
+    message.subject = ASubject;
+    message.date = kelmirad::programClock().now();
+    QString error;
+    const QByteArray bytes = kelmirad::MimeWriter::write(message, error);
+    if (bytes.isEmpty()) {
+        xLog << QStringLiteral("[FEHLER] ") + error;
+        return false;
+    }
+    if (!kelmirad::smtpTransport().send(settings, from, message.recipients(), bytes, xLog, error)) {
+        xLog << QStringLiteral("[FEHLER] ") + error;
+        return false;
+    }
+    return true;
+}
+
+int TclsMailModul::SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, qint64 ABeraternummerInfo, const QString &AAbsenderEMailAdresse)
+{
+    if (!SBIni) {
+        ClearMail();
+        return -1;
+    }
+    TMailSettings &mail = SBIni->xMailSettings;
+    const QString host = mail.xMailServer->ReadAlpha().trimmed();
+    if (!mail.xMailServerActive->ReadBoole() || host.isEmpty()) {
+        // Nothing may carry over into the next mail.
+        ClearMail();
+        return -1;
+    }
+    QString from = AAbsenderEMailAdresse.trimmed();
+    if (from.isEmpty() && cEMailUser)
+        from = cEMailUser->getMailAdress();
+    const QString summary = from + QStringLiteral(" -> ") + listText(xMessage.to) + QStringLiteral("(") + ASubject + QStringLiteral(")");
+
+    bool success = false;
+    const bool viaTool = mail.xMailServerUsesTLS->ReadBoole() && QFileInfo(ToolFile()).isExecutable();
+    if (viaTool) {
+        QString toolLog;
+        success = SendMailViaExternalTool(ASubject, from, toolLog);
+        xLog << toolLog;
+    } else {
+        success = SendDirect(from, ASubject, host);
+    }
+    if (success)
+        addMemoryLine(0, QStringLiteral("Mail: ") + summary);
+    else
+        addMemoryLine(50, QStringLiteral("Mailfehler: ") + host + QStringLiteral("--> ") + summary);
+    xLog << QStringLiteral("Programmstatusinfo:") << QStringLiteral("mail from: ") + from << QStringLiteral("rcpt to: ") + listText(xMessage.to)
+         << QStringLiteral("cc: ") + listText(xMessage.cc) << QStringLiteral("ASubject: ") + ASubject;
+
+    WriteLogRows(success, from, ASubject, AAktionsnummerInfo, ABeraternummerInfo);
+    if (success)
+        xMailListe << QStringLiteral("Mail korrekt versendet.") + summary;
+    else
+        xMailListe << QStringLiteral("Mail konnte NICHT erfolgreich versendet werden.") + summary;
+    return success ? 1 : -1;
+}
+
+void TclsMailModul::WriteLogRows(bool success, const QString &from, const QString &ASubject, qint64 run, qint64 adviser)
+{
+    TMailrec rec;
+    rec.Erfolg = success;
+    rec.MailFrom = from;
+    rec.MailTo = listText(xMessage.to);
+    rec.MailCC = listText(xMessage.cc);
+    QStringList names;
+    for (const QString &file : xMessage.attachments)
+        names << QFileInfo(file).fileName();
+    rec.Attachment = names.join(QStringLiteral("; "));
+    rec.AttachmentCount = int(names.size());
+    rec.Subject = ASubject;
+    rec.Aktionssnummer = run;
+    rec.Beraternummer = adviser;
+    ClearMail();
+
+    xLog << (success ? QStringLiteral("Mail wurde erfolgreich versendet.") : QStringLiteral("Fehler beim Senden der Mail"));
+    if (!cEMailLog)
+        return;
+    try {
+        // The log row and its protocol are stored together or not at all.
+        kelmirad::Transaction unit(cEMailLog->Query().database());
+        if (cEMailLog->Write(rec) != 1)
+            return;
+        if (!success && cSMTPLog) {
+            cSMTPLog->xMemo = xLog;
+            if (cSMTPLog->Write(cEMailLog->xLnr) != 1)
+                return;
+        }
+        unit.commit();
+    } catch (const std::exception &) {
+        // The log is no reason to report a sent mail as failed.
+    }
+}
+
+bool TclsMailModul::SendMailViaExternalTool(const QString &ASubject, const QString &AFromAdress, QString &ASendLog)
+{
+    ASendLog.clear();
+    TMailSettings &mail = SBIni->xMailSettings;
+    MailJob job;
+    job.Subject = ASubject;
+    job.Body = xMessage.bodyLines.isEmpty() ? QString() : xMessage.bodyLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
+    job.MailCC = xMessage.cc;
+    job.MailTo = xMessage.to;
+    job.MailBCC = xMessage.bcc;
+    job.Attachment = xAttachmentListFilename;
+    job.From = AFromAdress.trimmed().isEmpty() && cEMailUser ? cEMailUser->getMailAdress() : AFromAdress;
+    job.NeedAuth = mail.xMailServerUsesAuth->ReadBoole();
+    job.NeedTLS = mail.xMailServerUsesTLS->ReadBoole();
+    job.Username = mail.xMailServerUser->ReadAlpha();
+    job.Server = mail.xMailServer->ReadAlpha();
+    job.Port = MailServerPort(mail.xMailSrvPort->ReadAlpha());
+    if (job.From.trimmed().isEmpty()) {
+        ASendLog = QStringLiteral("[FEHLER] Kein Absender: für den Benutzer ist keine Mailadresse eingetragen.");
+        return false;
+    }
+    const QString stored = mail.xMailServerPass->ReadAlpha().trimmed();
+    try {
+        job.Password = stored.isEmpty() ? QString() : TSBRegistry::Unscramble(stored);
+    } catch (const std::exception &) {
+        ASendLog = QStringLiteral("[FEHLER] Das Mailserver-Passwort kann nicht entschlüsselt werden.");
+        return false;
+    }
+
+    // Only this user may read the job file: it holds the (scrambled) password.
+    QTemporaryDir folder;
+    if (!folder.isValid()) {
+        ASendLog = QStringLiteral("[FEHLER] Kein temporärer Ordner für die Auftragsdatei: ") + folder.errorString();
+        return false;
+    }
+    const QString jobFile = folder.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".xml"));
+    QString error;
+    bool success = false;
+    QString log;
+    if (!MailJobFile::Write(jobFile, job, error)) {
+        log = QStringLiteral("[FEHLER] ") + error;
+    } else {
+        QFile::setPermissions(jobFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        QString runLog;
+        const bool ran = RunAndWaitShell(ToolFile(), {jobFile}, runLog);
+        log = runLog;
+        QString answer;
+        if (ran && MailJobFile::ReadAnswer(jobFile, success, answer)) {
+            if (!answer.isEmpty())
+                log += QStringLiteral("\r\n") + answer;
+        } else {
+            success = false;
+            if (ran)
+                log += QStringLiteral("\r\n[FEHLER] Die Antwort des Mailprogramms kann nicht gelesen werden.");
+        }
+    }
+    QFile::remove(jobFile);
+    ASendLog = log.trimmed();
+    return success;
+}
+
+bool TclsMailModul::RunAndWaitShell(const QString &AExe, const QStringList &AParameter, QString &log)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(AExe, AParameter);
+    if (!process.waitForStarted()) {
+        log = QStringLiteral("[FEHLER] Das Mailprogramm \"%1\" kann nicht gestartet werden: %2").arg(AExe, process.errorString());
+        return false;
+    }
+    const QDeadlineTimer deadline(xToolTimeoutMs);
+    while (!process.waitForFinished(50)) {
+        QCoreApplication::processEvents();
+        if (deadline.hasExpired()) {
+            process.kill();
+            process.waitForFinished();
+            log = QStringLiteral("[FEHLER] Das Mailprogramm hat nach %1 Sekunden nicht geantwortet und wurde beendet.").arg(xToolTimeoutMs / 1000);
+            return false;
+        }
+    }
+    if (process.exitStatus() != QProcess::NormalExit) {
+        log = QStringLiteral("[FEHLER] Das Mailprogramm ist abgestürzt.");
+        return false;
+    }
+    return true;
+}

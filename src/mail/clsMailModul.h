@@ -1,0 +1,75 @@
+#pragma once
+
+#include "MailMessage.h"
+
+#include <QString>
+#include <QStringList>
+
+// Builds one mail at a time and sends it: the only place of the program that talks to a mail
+// server. Fill the pending mail with AddRecipient (which also starts a fresh send log), AddCC,
+// AddBodyLine/SetBody and AddAttachment, then call SendMail. Every attempt leaves a row in the
+// mail log; a failed one also its send protocol. Results: 1 success, -1 failure.
+class TclsMailModul {
+public:
+    static constexpr const char *ToolName = "SendMail";
+    static constexpr int DefaultToolTimeoutMs = 5 * 60 * 1000;
+
+    TclsMailModul();
+    virtual ~TclsMailModul();
+    TclsMailModul(const TclsMailModul &) = delete;
+    TclsMailModul &operator=(const TclsMailModul &) = delete;
+
+    // An accepted address replaces every earlier To address; an empty one leaves none.
+    virtual int AddRecipient(const QString &address);
+    virtual int AddCC(const QString &address);
+    virtual int AddBCC(const QString &address);
+    int AddBodyLine(const QString &line);
+    int SetBody(const QString &text);
+    virtual int AddAttachment(const QString &fileName);
+    int ClearMail();
+    int ClearAllRecipients();
+    // The sender: the given address, or the current user's own when it is empty. The numbers only
+    // go into the log row (0 when the mail belongs to no run or adviser). Always clears the mail.
+    virtual int SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, qint64 ABeraternummerInfo,
+                         const QString &AAbsenderEMailAdresse = QString());
+    // Runs the external tool on a job file in a private temporary folder; true when it reports success.
+    bool SendMailViaExternalTool(const QString &ASubject, const QString &AFromAdress, QString &ASendLog);
+    // Starts the program and waits for its end while events are handled; false when it could not
+    // start, crashed or ran past the time-out (then it is killed). `log` says what happened.
+    bool RunAndWaitShell(const QString &AExe, const QStringList &AParameter, QString &log);
+
+    // The folder the external tool is looked for in; the program's own by default.
+    void SetToolFolder(const QString &folder) { xToolFolder = folder; }
+    QString ToolFile() const;
+    void SetToolTimeoutMs(int ms) { xToolTimeoutMs = ms; }
+    // Time-outs of the SMTP conversation; tests shorten them.
+    void SetSmtpTimeouts(int connectMs, int stallSeconds);
+
+    const kelmirad::MailMessage &PendingMail() const { return xMessage; }
+
+    // The send log of the current mail.
+    QStringList xLog;
+    // One result line per attempt; never cleared here.
+    QStringList xMailListe;
+
+protected:
+    // Adds an address to a list after the address check; logs it with its label.
+    int AddAddress(QStringList &list, const QString &address, const QString &label);
+
+    kelmirad::MailMessage xMessage;
+    QStringList xAttachmentListFilename;
+
+private:
+    bool SendDirect(const QString &from, const QString &ASubject, const QString &host);
+    void WriteLogRows(bool success, const QString &from, const QString &ASubject, qint64 run, qint64 adviser);
+
+    QString xToolFolder;
+    int xToolTimeoutMs = DefaultToolTimeoutMs;
+    int xConnectTimeoutMs = 30000;
+    int xStallTimeoutSeconds = 60;
+};
+
+// The port of setting 69: the trimmed text as a whole number; 25 when blank or no number.
+int MailServerPort(const QString &setting);
+
+extern TclsMailModul *cMailModul;

@@ -1,0 +1,192 @@
+#include "SmtpTransport.h"
+
+#include <QHostAddress>
+#include <QRegularExpression>
+
+#include <curl/curl.h>
+#include <mutex>
+
+namespace kelmirad {
+
+namespace {
+
+// What the debug callback and the upload need during one conversation.
+struct Conversation {
+    QStringList *log = nullptr;
+    QByteArray message;
+    qsizetype sent = 0;
+    // Between "AUTH" and the server's verdict every client line carries login data.
+    bool inAuth = false;
+};
+
+size_t readMessage(char *buffer, size_t size, size_t count, void *userdata)
+{
+    auto *c = static_cast<Conversation *>(userdata);
+    const qsizetype room = qsizetype(size * count);
+    const qsizetype n = qMin(room, c->message.size() - c->sent);
+    memcpy(buffer, c->message.constData() + c->sent, size_t(n));
+    c->sent += n;
+    return size_t(n);
+}
+
+bool isTlsText(const QString &text)
+{
+    static const QRegularExpression tls(QStringLiteral("\\b(SSL|TLS|TLSv1|certificate|CAfile|CApath|ALPN|issuer|subject:|expire date|start date)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return tls.match(text).hasMatch();
+}
+
+int debugLine(CURL *, curl_infotype type, char *data, size_t size, void *userdata)
+{
+    auto *c = static_cast<Conversation *>(userdata);
+    const QString text = QString::fromUtf8(data, qsizetype(size));
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts);
+    for (const QString &line : lines) {
+        switch (type) {
+        case CURLINFO_TEXT:
+            *c->log << (isTlsText(line) ? QStringLiteral("[SSL] ") : QStringLiteral("[SMTP] ")) + line;
+            break;
+        case CURLINFO_HEADER_IN:
+            if (c->inAuth && !line.startsWith(QLatin1String("334")))
+                c->inAuth = false;
+            *c->log << QStringLiteral("[SMTP] ") + line;
+            break;
+        case CURLINFO_HEADER_OUT:
+            if (line.startsWith(QLatin1String("AUTH "), Qt::CaseInsensitive)) {
+                c->inAuth = true;
+                *c->log << QStringLiteral("[SMTP] AUTH ") + line.mid(5).section(QLatin1Char(' '), 0, 0) + QStringLiteral(" ****");
+            } else if (c->inAuth) {
+                *c->log << QStringLiteral("[SMTP] ****");
+            } else {
+                *c->log << QStringLiteral("[SMTP] ") + line;
+            }
+            break;
+        default:
+            // Message data and raw TLS records stay out of the log.
+            break;
+        }
+    }
+    return 0;
+}
+
+void initCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+QString curlError(CURLcode code, const char *buffer)
+{
+    const QString detail = QString::fromUtf8(buffer).trimmed();
+    const QString base = QString::fromUtf8(curl_easy_strerror(code));
+    return detail.isEmpty() ? base : base + QStringLiteral(" (") + detail + QLatin1Char(')');
+}
+
+} // namespace
+
+bool SmtpTransport::isValidHost(const QString &host)
+{
+    if (QHostAddress(host).protocol() != QAbstractSocket::UnknownNetworkLayerProtocol)
+        return true;
+    static const QRegularExpression name(QStringLiteral("^(?=.{1,253}$)([A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)(\\.[A-Za-z0-9]([A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*$"));
+    return name.match(host).hasMatch();
+}
+
+bool CurlSmtpTransport::send(const SmtpSettings &settings, const QString &from, const QStringList &recipients,
+                             const QByteArray &message, QStringList &log, QString &error)
+{
+    error.clear();
+    const QString host = settings.host.trimmed();
+    if (!isValidHost(host)) {
+        error = QStringLiteral("Ungültiger Mailserver \"%1\".").arg(host);
+        return false;
+    }
+    if (from.trimmed().isEmpty()) {
+        error = QStringLiteral("Kein Absender angegeben.");
+        return false;
+    }
+    for (const QString &address : QStringList{from} + recipients) {
+        if (address.contains(QLatin1Char('\r')) || address.contains(QLatin1Char('\n')) || address.contains(QLatin1Char('<'))
+            || address.contains(QLatin1Char('>'))) {
+            error = QStringLiteral("Ungültige Mailadresse \"%1\".").arg(address.simplified());
+            return false;
+        }
+    }
+    initCurl();
+    CURL *curl = curl_easy_init();
+    if (!curl) {
+        error = QStringLiteral("Die Mailverbindung kann nicht angelegt werden.");
+        return false;
+    }
+    const bool implicitTls = settings.useTls && settings.implicitTls;
+    const QString hostPart = QHostAddress(host).protocol() == QAbstractSocket::IPv6Protocol ? QLatin1Char('[') + host + QLatin1Char(']') : host;
+    const QByteArray url = ((implicitTls ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + hostPart + QLatin1Char(':')
+                            + QString::number(settings.port))
+                               .toUtf8();
+    const QByteArray mailFrom = (QLatin1Char('<') + from.trimmed() + QLatin1Char('>')).toUtf8();
+    curl_slist *rcpt = nullptr;
+    for (const QString &address : recipients)
+        rcpt = curl_slist_append(rcpt, (QLatin1Char('<') + address.trimmed() + QLatin1Char('>')).toUtf8().constData());
+
+    Conversation conversation;
+    conversation.log = &log;
+    conversation.message = message;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    const QByteArray user = settings.user.toUtf8();
+    const QByteArray password = settings.password.toUtf8();
+    const QByteArray caFile = settings.caFile.toUtf8();
+
+    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, debugLine);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &conversation);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connectTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(settings.stallTimeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(settings.useTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings.caFile.isEmpty()) {
+        // OpenSSL reads the file and the system folder together, so the internal CA adds to the system's.
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+        curl_easy_setopt(curl, CURLOPT_CAPATH, "/etc/ssl/certs");
+    }
+    if (settings.useAuth) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
+    }
+    curl_easy_setopt(curl, CURLOPT_MAIL_FROM, mailFrom.constData());
+    curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, rcpt);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, readMessage);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &conversation);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
+
+    const CURLcode code = curl_easy_perform(curl);
+    if (code != CURLE_OK)
+        error = QStringLiteral("Versand an den Mailserver %1:%2 fehlgeschlagen: %3").arg(host).arg(settings.port).arg(curlError(code, errorBuffer));
+    curl_slist_free_all(rcpt);
+    curl_easy_cleanup(curl);
+    return code == CURLE_OK;
+}
+
+namespace {
+SmtpTransport *installed = nullptr;
+}
+
+SmtpTransport &smtpTransport()
+{
+    static CurlSmtpTransport curlTransport;
+    return installed ? *installed : curlTransport;
+}
+
+void setSmtpTransport(SmtpTransport *transport)
+{
+    installed = transport;
+}
+
+} // namespace kelmirad

@@ -1,0 +1,253 @@
+#include "MailFixture.h"
+
+#include "RecordingShell.h"
+#include "clsBerater.h"
+#include "frmEMailLog.h"
+#include "frmMailDialogs.h"
+#include "frmSupportMail.h"
+#include "uMailDialogsLogic.h"
+#include "uMailRunSteps.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTableWidget>
+
+namespace kelmirad::test {
+namespace {
+
+class MailWindows : public MailTest {};
+
+TEST_P(MailWindows, SupportMailReachesTheServerAndTheLogWindowShowsAFailureInRed)
+{
+    ini->xSupportSettings.xSupportPhone->Write(QStringLiteral("0761 123"));
+    ini->xBaseSettings.xSpkName->Write(QStringLiteral("Sparkasse Beispiel"));
+    {
+        TFormSupportMail dialog;
+        EXPECT_EQ(dialog.EditTelefon->text(), QStringLiteral("0761 123"));
+        EXPECT_EQ(dialog.ComboDringlichkeit->currentText(), QStringLiteral("Normal - Im Lauf des Tages"));
+        dialog.MemoZusatz->setPlainText(QStringLiteral("Beim Drucken"));
+        dialog.MemoFehler->setPlainText(QStringLiteral("Fehler 1"));
+        dialog.SendAndClose();
+        EXPECT_EQ(dialog.result(), TSupportMail::Sent);
+    }
+    const QStringList stored = SmtpServer::messages(QStringLiteral("plain"));
+    ASSERT_EQ(stored.size(), 1);
+    const QJsonObject m = decodeMessage(stored.first());
+    EXPECT_EQ(m["subject"].toString(), QStringLiteral("Automatische Supportanfrage Kelmirad - Sparkasse Beispiel"));
+    EXPECT_EQ(m["to"].toString(), QStringLiteral("hilfe@support-kelmirad.de"));
+    EXPECT_EQ(m["cc"].toString(), Sender);
+    QString body = m["body"].toString();
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    EXPECT_EQ(body, QStringLiteral("\nNachricht an Support\nBeim Drucken\n\nBitte Kontakt aufnehmen per EMail\nTelefonnummer: 0761 123\n"
+                                   "Dringlichkeit: Normal - Im Lauf des Tages\nZuletzt aufgetretene Fehlersituationen\nFehler 1\n"));
+
+    // A failed mail.
+    setServer(QStringLiteral("localhost"), QString::number(SmtpServer::port("REFUSE")), false, false);
+    ASSERT_EQ(modul->AddRecipient(QStringLiteral("refuse@beispiel.de")), 1);
+    EXPECT_EQ(modul->SendMail(QStringLiteral("Abgelehnt"), 0, 0), -1);
+
+    TFormEMailLog log;
+    EXPECT_EQ(log.windowTitle(), QStringLiteral("Mail-Protokoll"));
+    ASSERT_EQ(log.Grid->rowCount(), 2);
+    EXPECT_EQ(log.Grid->columnCount(), 13);
+    EXPECT_EQ(log.Grid->item(0, 0)->text(), QStringLiteral("x"));
+    EXPECT_EQ(log.Grid->item(0, 5)->background().color(), QColor(Qt::red));
+    EXPECT_EQ(log.Grid->item(0, 5)->foreground().color(), QColor(Qt::white));
+    EXPECT_EQ(log.Grid->item(1, 8)->text(), QStringLiteral("Automatische Supportanfrage Kelmirad - Sparkasse Beispiel").left(60));
+    EXPECT_TRUE(log.CanShowError(0));
+    EXPECT_FALSE(log.CanShowError(1));
+    EXPECT_TRUE(log.ProtocolOf(0).contains(QStringLiteral("[SMTP] 550"))) << log.ProtocolOf(0).toStdString();
+    EXPECT_TRUE(log.ProtocolOf(1).endsWith(QStringLiteral("kein SMTP-Protokoll zum Mailvorgang 1 angelegt.")));
+}
+
+TEST_P(MailWindows, SupportMailByTelephoneAndWithARefusedCopy)
+{
+    ini->xSupportSettings.xSupportPhone->Write(QString());
+    ASSERT_EQ(users->AppendUser({QStringLiteral("tester"), QStringLiteral("ich@fremd.com")}), 1);
+    TSupportMailRequest request;
+    request.PerTelefon = true;
+    request.Dringlichkeit = TSupportMail::Dringlichkeiten().first();
+    EXPECT_EQ(TSupportMail::Send(request, ui), TSupportMail::Failed);
+    EXPECT_EQ(ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Zieldomäne ist in den Einstellungen für den Mailserver nicht eingetragen.")});
+    // The mail still goes out, to the support address alone.
+    const QStringList stored = SmtpServer::messages(QStringLiteral("plain"));
+    ASSERT_EQ(stored.size(), 1);
+    const QJsonObject m = decodeMessage(stored.first());
+    EXPECT_TRUE(m["body"].toString().contains(QStringLiteral("Bitte Kontakt aufnehmen per Telefon unter \r\n")));
+    EXPECT_EQ(m["cc"].toString(), QString());
+}
+
+TEST_P(MailWindows, MainWindowCommandReportsTheOutcome)
+{
+    struct Case {
+        bool serverOn;
+        int dialogResult;
+        QString kind;
+        QString text;
+    };
+    const QList<Case> cases = {
+        {false, TSupportMail::Sent, "error", "Diese Funktion ist nur bei aktiviertem Mailserver ausführbar."},
+        {true, TSupportMail::Sent, "information", "Supportmail wurde erfolgreich versendet."},
+        {true, TSupportMail::Failed, "error", "Supportmail konnte NICHT erfolgreich versendet werden."},
+        {true, TSupportMail::Cancelled, "", ""},
+    };
+    for (const Case &c : cases) {
+        ui.clear();
+        ini->xMailSettings.xMailServerActive->Write(c.serverOn);
+        bool shown = false;
+        TSupportMail::RunCommand(ui, [&] {
+            shown = true;
+            return c.dialogResult;
+        });
+        EXPECT_EQ(shown, c.serverOn);
+        EXPECT_EQ(ui.texts(), c.text.isEmpty() ? QStringList() : QStringList{c.text});
+        if (!c.kind.isEmpty()) {
+            EXPECT_EQ(ui.shown().first().kind, c.kind);
+        }
+    }
+}
+
+TEST_P(MailWindows, RunStepsCheckTheSenderAndSendTheClosingMail)
+{
+    EXPECT_EQ(TMailRunSteps::CheckSender(ui), 1);
+    ini->xMailSettings.xMailTo->Write(QStringLiteral("fachbereich@beispiel.de"));
+    EXPECT_EQ(TMailRunSteps::SendClosingMail({QStringLiteral("Phase 0 - Vorarbeiten"), QStringLiteral("Ende")}, ui), 1);
+    const QStringList stored = SmtpServer::messages(QStringLiteral("plain"));
+    ASSERT_EQ(stored.size(), 1);
+    const QJsonObject m = decodeMessage(stored.first());
+    EXPECT_EQ(m["subject"].toString(), QStringLiteral("Kelmirad - Abschlussmeldung"));
+    EXPECT_EQ(m["to"].toString(), QStringLiteral("fachbereich@beispiel.de"));
+    EXPECT_TRUE(m["body"].toString().startsWith(QStringLiteral("Phase 0 - Vorarbeiten\r\nEnde")));
+
+    ini->xMailSettings.xMailTo->Write(QStringLiteral("jemand@fremd.com"));
+    EXPECT_EQ(TMailRunSteps::SendClosingMail({}, ui), -1);
+    EXPECT_EQ(ui.texts(QStringLiteral("error")).last(), QStringLiteral("Abschlussnachricht kann nicht gesendet werden.\rEmpfänger ungültig"));
+    ini->xMailSettings.xMailTo->Write(QString());
+    setServer(QStringLiteral("localhost"), QStringLiteral("1"), false, false);
+    EXPECT_EQ(TMailRunSteps::SendClosingMail({}, ui), -1);
+    EXPECT_TRUE(ui.texts(QStringLiteral("warning")).last().startsWith(QStringLiteral("Abschlussnachricht kann nicht gesendet werden.\rBitte")));
+
+    ASSERT_EQ(users->DeleteUser({QStringLiteral("tester"), QString()}), 1);
+    EXPECT_EQ(TMailRunSteps::CheckSender(ui), -1);
+    EXPECT_TRUE(ui.texts(QStringLiteral("error")).last().startsWith(QStringLiteral("Ihr aktuell angemeldeter Benutzer ist nicht als Mail-Absender")));
+    ini->xMailSettings.xMailServerActive->Write(false);
+    EXPECT_EQ(TMailRunSteps::CheckSender(ui), 1);
+    EXPECT_EQ(TMailRunSteps::SendClosingMail({}, ui), 1);
+    EXPECT_FALSE(TMailRunSteps::SupportMailWanted());
+}
+
+TEST_P(MailWindows, SmallDialogsTakeTheirTextsAsTyped)
+{
+    TFormDomainAdd domain;
+    EXPECT_EQ(domain.windowTitle(), QStringLiteral("Mail-Domäne  anlegen"));
+    struct Case {
+        QString text;
+        QString error;
+    };
+    for (const Case &c : {Case{"ab@cd.de", "Ungültiger Domänenname. Es darf kein Klammeraffe enthalten sein."},
+                          Case{"beispiel", "Ungültiger Domänenname. Mindestens ein Punkt muss enthalten sein."}, Case{" cd.de ", ""}}) {
+        ui.clear();
+        domain.setResult(0);
+        domain.EditDomain->setText(c.text);
+        domain.CheckAndAccept();
+        EXPECT_EQ(ui.texts(), c.error.isEmpty() ? QStringList() : QStringList{c.error});
+        EXPECT_EQ(domain.result() == QDialog::Accepted, c.error.isEmpty());
+    }
+    EXPECT_EQ(domain.Domain(), QStringLiteral("cd.de"));
+
+    TFormMailUser user;
+    user.Prepare(mEdit, QStringLiteral("MUELLER"), QStringLiteral("m@beispiel.de"));
+    EXPECT_EQ(user.windowTitle(), QStringLiteral("EMail-Benutzer ändern"));
+    EXPECT_TRUE(user.EditUser->isReadOnly());
+    user.Prepare(mAppend, QString(), QString());
+    EXPECT_EQ(user.windowTitle(), QStringLiteral("EMail-Benutzer anlegen"));
+    EXPECT_FALSE(user.EditUser->isReadOnly());
+
+    TFrmEMailValidateLog log;
+    log.DataToGui(QStringLiteral("Zeile 1\nZeile 2"), QStringLiteral("Prüfung"));
+    EXPECT_EQ(log.windowTitle(), QStringLiteral("Prüfung"));
+    ui.pushAnswer(files.filePath(QStringLiteral("ergebnis")));
+    ASSERT_TRUE(log.Save());
+    QFile saved(files.filePath(QStringLiteral("ergebnis.txt")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("Zeile 1\nZeile 2"));
+}
+
+TEST_P(MailWindows, AdviserAddressTestFollowsTheStoredSettings)
+{
+    TBerater berater(data->QueryBerater, data->QueryDCBerater, GetParam());
+    cBerater = &berater;
+    const auto add = [&](int bp, const QString &name, const QString &mail1, const QString &mail2) {
+        TBeraterRec rec;
+        rec.gst = 100;
+        rec.sc = 1;
+        rec.bp = bp;
+        rec.beraternummer = 100 * 10000 + 100 + bp;
+        rec.Name = name;
+        rec.Vorname = QStringLiteral("Eva");
+        rec.EMail = mail1;
+        rec.EMail2 = mail2;
+        ASSERT_EQ(berater.AppendBerater(rec), rec.beraternummer);
+    };
+    add(1, QStringLiteral("Nurzwei"), QString(), QStringLiteral("z@beispiel.de"));
+    add(2, QStringLiteral("Keine"), QString(), QString());
+    add(3, QStringLiteral("Fremd"), QStringLiteral("f@fremd.com"), QString());
+    struct Case {
+        bool use1;
+        bool use2;
+        QStringList lines;
+    };
+    const QList<Case> cases = {
+        {true, false,
+         {"100 01 01 Nurzwei Eva: E-Mail Adresse 1 fehlt", "100 01 02 Keine Eva: E-Mail Adresse 1 fehlt",
+          "100 01 03 Fremd Eva: E-Mail 1 (f@fremd.com): Die Zieldomäne der E-Mail Adresse ist nicht als zugelassene Domain hinterlegt."}},
+        {true, true,
+         {"100 01 02 Keine Eva: E-Mail Adresse 1 und 2 fehlen",
+          "100 01 03 Fremd Eva: E-Mail 1 (f@fremd.com): Die Zieldomäne der E-Mail Adresse ist nicht als zugelassene Domain hinterlegt."}},
+    };
+    for (const Case &c : cases) {
+        ini->xMailModulSettings.xSendEMail1->Write(c.use1);
+        ini->xMailModulSettings.xSendEMail2->Write(c.use2);
+        TFrameMailtext frame;
+        // The check boxes do not count, only the stored settings.
+        frame.cbSendEMail1->setChecked(!c.use1);
+        frame.DoTestMailAddi();
+        EXPECT_EQ(frame.MemoMailTest->toPlainText().split('\n'), c.lines);
+    }
+    cBerater = nullptr;
+    ui.clear();
+    TFrameMailtext frame;
+    frame.cbSendEMail1->setChecked(false);
+    frame.cbSendEMail2->setChecked(false);
+    EXPECT_FALSE(frame.Validate());
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Für den Mailversand muss mind. eine Zieladresse ausgewählt werden.")});
+}
+
+TEST_P(MailWindows, MailProgramHandOverThroughXdgEmail)
+{
+    RecordingShell recording;
+    setShell(&recording);
+    const QStringList values{"to=kunde@beispiel.de", "subject=Ihr \"Brief\"", "body=Zeile 1\nZeile 2", "attachment0=/a/eins.pdf",
+                             "attachment1=/b/zwei ä.pdf", "attachment2=/c/drei.pdf", "attachment5=/d/fuenf.pdf"};
+    EXPECT_EQ(SendEMail(values, ui), 0);
+    ASSERT_EQ(recording.calls().size(), 1);
+    EXPECT_EQ(recording.calls().first().file, QStringLiteral("xdg-email"));
+    EXPECT_EQ(QProcess::splitCommand(recording.calls().first().parameters),
+              (QStringList{"--subject", "Ihr \"Brief\"", "--body", "Zeile 1\nZeile 2", "--attach", "/a/eins.pdf", "--attach", "/b/zwei ä.pdf",
+                           "--attach", "/c/drei.pdf", "kunde@beispiel.de"}));
+    EXPECT_TRUE(ui.texts().isEmpty());
+    recording.setResult(Shell::FileNotFound);
+    EXPECT_EQ(SendEMail(values, ui), Shell::FileNotFound);
+    EXPECT_EQ(ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Error while trying to send email")});
+    setShell(nullptr);
+}
+
+KELMIRAD_BACKENDS(MailWindows);
+
+} // namespace
+} // namespace kelmirad::test
