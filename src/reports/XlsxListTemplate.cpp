@@ -131,12 +131,15 @@ void setTypedValue(pugi::xml_node c, const QVariant &value)
         return;
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
+        // Day and time of day as the list shows them; a date is not turned into a local time.
+        const bool withTime = value.typeId() == QMetaType::QDateTime;
+        const QDateTime dt = withTime ? value.toDateTime() : QDateTime();
+        const QDate date = withTime ? dt.date() : value.toDate();
         clearCell(c);
-        if (!dt.isValid())
+        if (!date.isValid())
             return;
         static const QDate epoch(1899, 12, 30);
-        const double serial = double(epoch.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+        const double serial = double(epoch.daysTo(date)) + (withTime ? dt.time().msecsSinceStartOfDay() / 86400000.0 : 0.0);
         c.append_child("v").text().set(serial);
         return;
     }
