@@ -5,12 +5,14 @@
 //  - one soffice call per letter, the way a plain script would do it.
 //
 //   bench_convert [--counts 400,2000] [--workers 1,2,4,8] [--ways pdf,pages,batch,file]
-//                 [--per-file-count M] [--letters FOLDER] [--keep FOLDER]
+//                 [--per-file-count M] [--letters FOLDER] [--keep FOLDER] [--fresh-profiles]
 //
 // Without --letters it fills the letters with the DOCX engine from the realistic letter template of
 // bench_letters (letterhead and address block in the first-page header, page numbers in the footers,
 // a customer block with its paper table, an info text, a signature graphic). The one-call-per-file
-// way converts only M letters (default 50) and is extrapolated.
+// way converts only M letters (default 50) and is extrapolated. The converter's workers copy the
+// prepared profile template (made once in the benchmark's folder, not counted); --fresh-profiles
+// lets every worker make a new profile of its own instead, as before the template.
 
 #include "ConversionBatch.h"
 #include "DocxDocument.h"
@@ -87,13 +89,14 @@ struct Measure {
 
 // The converter's way: every letter handed over at once, results as they come; the clock runs from
 // start() to the last result.
-Measure withConverter(const QStringList &sources, const QString &work, int workers, bool pdf)
+Measure withConverter(const QStringList &sources, const QString &work, int workers, bool pdf, const QString &profileTemplate)
 {
     const QString target = QStringLiteral("%1/%2-%3-%4").arg(work, pdf ? QStringLiteral("pdf") : QStringLiteral("seiten")).arg(workers).arg(sources.size());
     QDir().mkpath(target);
     LibreOfficeOptions options;
     options.processCount = workers;
     options.workFolder = work;
+    options.profileTemplate = profileTemplate;
     LibreOfficeConverter converter(options);
     Measure measure;
     QElapsedTimer timer;
@@ -253,6 +256,7 @@ int main(int argc, char **argv)
                       QStringLiteral("LIST"), QStringLiteral("pdf,pages,batch,file")});
     parser.addOption({QStringLiteral("per-file-count"), QStringLiteral("Letters for the one-call-per-file way."), QStringLiteral("M"), QStringLiteral("50")});
     parser.addOption({QStringLiteral("letters"), QStringLiteral("Folder of DOCX letters instead of generated ones."), QStringLiteral("FOLDER")});
+    parser.addOption({QStringLiteral("fresh-profiles"), QStringLiteral("Every worker makes a new profile (no profile template).")});
     parser.addOption({QStringLiteral("keep"), QStringLiteral("Folder that keeps the letters and PDF files; by default they are removed."), QStringLiteral("FOLDER")});
     parser.process(app);
 
@@ -282,7 +286,25 @@ int main(int argc, char **argv)
         out << "no letters to lay out" << Qt::endl;
         return 1;
     }
+    // The template is made once per machine and LibreOffice version; its making is not counted.
+    QString profileTemplate;
+    if (!parser.isSet(QStringLiteral("fresh-profiles"))) {
+        profileTemplate = work.absoluteFilePath(QStringLiteral("profilvorlage"));
+        LibreOfficeOptions options;
+        options.processCount = 1;
+        options.workFolder = work.absolutePath();
+        options.profileTemplate = profileTemplate;
+        LibreOfficeConverter converter(options);
+        QElapsedTimer timer;
+        timer.start();
+        if (!converter.start()) {
+            out << converter.errorString() << Qt::endl;
+            return 1;
+        }
+        out << "profile template ready in " << QString::number(timer.nsecsElapsed() / 1e9, 'f', 1) << " s" << Qt::endl;
+    }
     out << "letters: " << sources.size() << " DOCX files of " << QFileInfo(sources.first()).size() << " bytes; "
+        << (profileTemplate.isEmpty() ? "fresh profiles" : "profiles copied from the template") << "; "
         << QThread::idealThreadCount() << " cores; load average " << loadAverage() << Qt::endl;
 
     if (ways.contains(QStringLiteral("file"))) {
@@ -300,10 +322,10 @@ int main(int argc, char **argv)
             }
             if (ways.contains(QStringLiteral("pdf")))
                 report(QStringLiteral("%1 letters, converter, %2 worker(s), PDF").arg(letters.size()).arg(n),
-                       withConverter(letters, work.absolutePath(), n, true), batchRate);
+                       withConverter(letters, work.absolutePath(), n, true, profileTemplate), batchRate);
             if (ways.contains(QStringLiteral("pages")))
                 report(QStringLiteral("%1 letters, converter, %2 worker(s), page count only").arg(letters.size()).arg(n),
-                       withConverter(letters, work.absolutePath(), n, false), batchRate);
+                       withConverter(letters, work.absolutePath(), n, false, profileTemplate), batchRate);
             out << "  load average " << loadAverage() << Qt::endl;
         }
     }

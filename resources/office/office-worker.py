@@ -1,7 +1,7 @@
 # Lays documents out for Kelmirad's document converter, one file at a time, with one LibreOffice
 # that stays alive: the converter runs this script with /usr/bin/python3 (Debian's python3-uno) as
 #
-#   office-worker.py OFFICE PROFILE
+#   office-worker.py OFFICE PROFILE [prepare]
 #
 # It starts OFFICE headless with the profile folder PROFILE, then reads one request per line on
 # standard input and answers each with one line on standard output, both JSON objects:
@@ -13,7 +13,13 @@
 # An empty format asks only for the page count: a text document is laid out and its pages read
 # from the layout, nothing is written; other documents (spreadsheets) are stored as PDF to output
 # ("stored": true), whose pages the converter counts. When LibreOffice dies the worker ends with
-# exit code 70; when it cannot start, with code 2; the reason goes to standard error.
+# exit code 70; when it cannot start, with code 2; the reason goes to standard error. The worker
+# ends LibreOffice and itself when its standard input closes.
+#
+# With "prepare" the worker readies PROFILE to be copied for other workers: it marks the profile as
+# having seen this version of LibreOffice, which a headless office never does itself; without the
+# mark every start runs LibreOffice's graphics self-tests, seconds per start. The mark is written
+# when LibreOffice ends, so the caller closes standard input once "ready" came and waits for the end.
 import ctypes
 import json
 import os
@@ -106,6 +112,15 @@ def export_filter(document, format):
     return "writer_pdf_Export"
 
 
+def mark_version_seen(context):
+    provider = context.ServiceManager.createInstanceWithContext("com.sun.star.configuration.ConfigurationProvider",
+                                                                context)
+    product = provider.createInstanceWithArguments("com.sun.star.configuration.ConfigurationUpdateAccess",
+                                                   property_values(nodepath="/org.openoffice.Setup/Product"))
+    product.setPropertyValue("ooSetupLastVersion", product.getPropertyValue("ooSetupVersion"))
+    product.commitChanges()
+
+
 def lay_out(desktop, request):
     arguments = {"Hidden": True, "ReadOnly": True, "MacroExecutionMode": 0, "UpdateDocMode": 0}
     if request.get("filter"):
@@ -142,6 +157,8 @@ def answer(message):
 def main():
     executable, profile = sys.argv[1], sys.argv[2]
     office, context = connect(executable, profile)
+    if sys.argv[3:] == ["prepare"]:
+        mark_version_seen(context)
     desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
     answer({"ready": True})
     for line in sys.stdin:

@@ -264,6 +264,18 @@ INSERT INTO BeraterDemo (
     'www.sparkasse-musterstadt.de', 'Firmenkundenberater', '995 02 01'
 );
 
+-- Every demo adviser and clerk signs with the sample signature of the template folder's
+-- "Unterschrift" (a closing text and a signature picture)
+UPDATE BeraterDemo SET Ber_Unterschrift1 = 'Unterschrift.docx', Ber_UGrafik1 = 'Unterschrift.png';
+
+-- The paper catalogue of the sample delivery: annual accounts and tax papers bring the sample
+-- info texts of the template folder's "Infotext"; the other papers are added by the first run
+INSERT INTO Unterlagentexte (Unterlagentext, Stichtag, Infotext) VALUES ('Jahresabschluss%', 'per @@', 'Hinweis Jahresabschluss.docx');
+INSERT INTO Unterlagentexte (Unterlagentext, Stichtag, Infotext) VALUES ('BWA%', 'per @@', 'Hinweis Jahresabschluss.docx');
+INSERT INTO Unterlagentexte (Unterlagentext, Stichtag, Infotext) VALUES ('Summen- und Saldenliste', 'per @@', 'Hinweis Jahresabschluss.docx');
+INSERT INTO Unterlagentexte (Unterlagentext, Stichtag, Infotext) VALUES ('Einkommensteuer%', 'per @@', 'Hinweis Steuerunterlagen.docx');
+INSERT INTO Unterlagentexte (Unterlagentext, Stichtag, Infotext) VALUES ('Einnahmen-Überschuss-Rechnung%', 'per @@', 'Hinweis Steuerunterlagen.docx');
+
 -- The demo branch, advisers and clerks work for the institute as well: the letters of the sample
 -- delivery go to them and not to the default adviser
 INSERT INTO GST (
@@ -276,10 +288,12 @@ FROM GSTDemo;
 
 INSERT INTO Berater (
     EMPF_GST, EMPF_SC, EMPF_BP, Beraternr, Ber_Name, Ber_Vorname, Ber_Titel, Ber_Anrede, Ber_Kopfstelle,
-    Ber_Servicecenter, Ber_Telefon, Ber_Telefax, Ber_E_Mail, Ber_Online, Ber_Funktion, Ber_Username
+    Ber_Servicecenter, Ber_Telefon, Ber_Telefax, Ber_E_Mail, Ber_Online, Ber_Funktion, Ber_Username,
+    Ber_Unterschrift1, Ber_UGrafik1
 ) SELECT
     EMPF_GST, EMPF_SC, EMPF_BP, Beraternr, Ber_Name, Ber_Vorname, Ber_Titel, Ber_Anrede, Ber_Kopfstelle,
-    Ber_Servicecenter, Ber_Telefon, Ber_Telefax, Ber_E_Mail, Ber_Online, Ber_Funktion, Ber_Username
+    Ber_Servicecenter, Ber_Telefon, Ber_Telefax, Ber_E_Mail, Ber_Online, Ber_Funktion, Ber_Username,
+    Ber_Unterschrift1, Ber_UGrafik1
 FROM BeraterDemo;
 
 -- Demo host letters for the test-data editor: one single letter and a collective letter of

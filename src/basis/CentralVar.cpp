@@ -102,9 +102,12 @@ int TCentralVar::StopWord()
     if (!WordIsRunning)
         return 1;
     try {
-        // Files still waiting are abandoned, as Word closed its document without saving.
-        if (wdApp)
+        // The letters already handed over get their results first, so that their callers finish
+        // them; a session ends without losing a letter.
+        if (wdApp) {
+            wdApp->waitForOutstanding();
             wdApp->stop();
+        }
         wdApp.reset();
         WordIsRunning = false;
         CnOpenDoc = 0;

@@ -2,6 +2,8 @@
 
 #include "ConversionBatch.h"
 
+#include <QEventLoop>
+
 namespace kelmirad {
 
 DocumentConverter::DocumentConverter(QObject *parent) : QObject(parent) {}
@@ -9,6 +11,7 @@ DocumentConverter::DocumentConverter(QObject *parent) : QObject(parent) {}
 DocumentConverter::JobId DocumentConverter::submit(const ConversionRequest &request)
 {
     const JobId id = m_nextId++;
+    ++m_outstanding;
     enqueue(id, request);
     return id;
 }
@@ -29,7 +32,19 @@ QList<ConversionResult> DocumentConverter::convertAll(const QList<ConversionRequ
 
 void DocumentConverter::deliver(JobId id, const ConversionResult &result)
 {
-    QMetaObject::invokeMethod(this, [this, id, result] { emit converted(id, result); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, id, result] {
+        --m_outstanding;
+        emit converted(id, result);
+    }, Qt::QueuedConnection);
+}
+
+void DocumentConverter::waitForOutstanding()
+{
+    while (m_outstanding > 0) {
+        QEventLoop loop;
+        connect(this, &DocumentConverter::converted, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
 }
 
 ConversionResult DocumentConverter::failure(const ConversionRequest &request, const QString &error)

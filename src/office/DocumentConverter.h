@@ -52,6 +52,12 @@ public:
     // Results in the order of the requests.
     QList<ConversionResult> convertAll(const QList<ConversionRequest> &requests);
 
+    // Files handed over whose result has not come yet.
+    int outstanding() const { return m_outstanding; }
+    // Keeps the event loop running until every file handed over has its result, so that the
+    // callers finish their files before the session ends.
+    void waitForOutstanding();
+
 signals:
     void converted(kelmirad::DocumentConverter::JobId id, const kelmirad::ConversionResult &result);
 
@@ -63,6 +69,7 @@ protected:
 
 private:
     JobId m_nextId = 1;
+    int m_outstanding = 0;
 };
 
 } // namespace kelmirad

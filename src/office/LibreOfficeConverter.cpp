@@ -2,6 +2,7 @@
 
 #include "ConvertedFile.h"
 #include "LibreOfficeFilters.h"
+#include "OfficeProfileTemplate.h"
 #include "OfficeWorker.h"
 #include "ProcessGroup.h"
 
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <algorithm>
@@ -44,6 +46,12 @@ int LibreOfficeOptions::defaultProcessCount()
     return std::clamp(QThread::idealThreadCount(), 1, maxProcessCount);
 }
 
+QString LibreOfficeOptions::defaultProfileTemplate()
+{
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    return cache.isEmpty() ? QString() : cache + QStringLiteral("/kelmirad/libreoffice-profile");
+}
+
 LibreOfficeConverter::LibreOfficeConverter(const LibreOfficeOptions &options, QObject *parent)
     : DocumentConverter(parent), m_options(options)
 {
@@ -70,7 +78,7 @@ bool LibreOfficeConverter::start()
         return false;
     }
     m_workFolder = std::move(folder);
-    if (startWorkers())
+    if (prepareProfileTemplate() && startWorkers())
         return true;
     m_error = m_startFailure;
     stop();
@@ -100,6 +108,40 @@ bool LibreOfficeConverter::readVersion()
     return true;
 }
 
+// Makes the profile template when there is none usable for this LibreOffice. LibreOffice not
+// starting fails the session with the reason, as a worker would; a template that could not be
+// made or kept leaves the workers to make their own profiles.
+bool LibreOfficeConverter::prepareProfileTemplate()
+{
+    m_profileTemplate.reset();
+    if (m_options.profileTemplate.isEmpty())
+        return true;
+    auto profileTemplate = std::make_unique<OfficeProfileTemplate>(m_options.profileTemplate, m_version);
+    if (!profileTemplate->isUsable()) {
+        const QString preparation = profileTemplate->newPreparationFolder();
+        const std::unique_ptr<OfficeWorker> worker(newWorker(preparation, true));
+        QEventLoop loop;
+        bool wasReady = false;
+        connect(worker.get(), &OfficeWorker::ready, worker.get(), &OfficeWorker::finish);
+        connect(worker.get(), &OfficeWorker::ended, &loop, [&](const QString &failure, bool ready) {
+            wasReady = ready;
+            m_startFailure = failure;
+            loop.quit();
+        });
+        worker->start();
+        loop.exec();
+        const bool adopted = wasReady && profileTemplate->adopt(preparation);
+        QDir(preparation).removeRecursively();
+        if (!wasReady)
+            return false;
+        if (!adopted)
+            return true;
+    }
+    if (profileTemplate->isUsable())
+        m_profileTemplate = std::move(profileTemplate);
+    return true;
+}
+
 // The workers start side by side; the session stands once every one of them is ready.
 bool LibreOfficeConverter::startWorkers()
 {
@@ -125,19 +167,29 @@ bool LibreOfficeConverter::startWorkers()
     return !down();
 }
 
-void LibreOfficeConverter::startWorker(int slotIndex)
+OfficeWorker *LibreOfficeConverter::newWorker(const QString &profileFolder, bool prepareProfile)
 {
-    Slot &slot = m_slots[size_t(slotIndex)];
     OfficeWorker::Setup setup;
     setup.python = m_options.python;
     setup.script = m_options.workerScript;
     if (setup.script.isEmpty())
         setup.code = builtInWorker();
     setup.executable = m_options.executable;
-    setup.profileFolder = profileFolder(slotIndex);
+    setup.profileFolder = profileFolder;
     setup.startTimeoutMs = m_options.startTimeoutMs;
     setup.fileTimeoutMs = m_options.fileTimeoutMs;
-    slot.worker = new OfficeWorker(setup, this);
+    setup.prepareProfile = prepareProfile;
+    return new OfficeWorker(setup, this);
+}
+
+void LibreOfficeConverter::startWorker(int slotIndex)
+{
+    Slot &slot = m_slots[size_t(slotIndex)];
+    const QString profile = profileFolder(slotIndex);
+    // A restarted worker keeps its slot's profile; a copy that failed half-way is made anew by LibreOffice.
+    if (m_profileTemplate && !QFileInfo::exists(profile) && !m_profileTemplate->copyTo(profile))
+        QDir(profile).removeRecursively();
+    slot.worker = newWorker(profile, false);
     slot.state = State::Starting;
     slot.files = 0;
     connect(slot.worker, &OfficeWorker::ready, this, [this, slotIndex] { workerReady(slotIndex); });
@@ -162,6 +214,7 @@ void LibreOfficeConverter::stop()
     m_queue.clear();
     m_slots.clear();
     m_workFolder.reset();
+    m_profileTemplate.reset();
 }
 
 void LibreOfficeConverter::enqueue(JobId id, const ConversionRequest &request)

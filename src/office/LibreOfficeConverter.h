@@ -12,6 +12,7 @@
 
 namespace kelmirad {
 
+class OfficeProfileTemplate;
 class OfficeWorker;
 
 struct LibreOfficeOptions {
@@ -37,6 +38,11 @@ struct LibreOfficeOptions {
     int fileTimeoutMs = 60'000;
     // Where the profiles and the work files go; empty means the system's temporary folder.
     QString workFolder;
+    // The profile prepared once and copied for every worker (see OfficeProfileTemplate); empty:
+    // every worker makes a new profile of its own.
+    QString profileTemplate = defaultProfileTemplate();
+    // In the user's cache folder.
+    static QString defaultProfileTemplate();
 };
 
 // Lays documents out with LibreOffice processes that stay alive for the whole session: start()
@@ -83,6 +89,7 @@ private:
     };
 
     bool readVersion();
+    bool prepareProfileTemplate();
     bool startWorkers();
     void startWorker(int slotIndex);
     void workerReady(int slotIndex);
@@ -97,9 +104,12 @@ private:
     bool anyWorkerAlive() const;
     QString outputPath(const Job &job) const;
     QString profileFolder(int slotIndex) const;
+    OfficeWorker *newWorker(const QString &profileFolder, bool prepareProfile);
 
     LibreOfficeOptions m_options;
     std::unique_ptr<QTemporaryDir> m_workFolder;
+    // Set while a usable template stands for this session.
+    std::unique_ptr<OfficeProfileTemplate> m_profileTemplate;
     std::vector<Slot> m_slots;
     std::deque<Job> m_queue;
     QString m_version;

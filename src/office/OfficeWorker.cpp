@@ -45,6 +45,8 @@ void OfficeWorker::start()
     else
         arguments << m_setup.script;
     arguments << m_setup.executable << m_setup.profileFolder;
+    if (m_setup.prepareProfile)
+        arguments << QStringLiteral("prepare");
     m_watchdog.start(m_setup.startTimeoutMs);
     ProcessGroup::start(m_process, m_setup.python, arguments);
 }
@@ -58,6 +60,12 @@ void OfficeWorker::send(const QJsonObject &request)
 void OfficeWorker::kill()
 {
     ProcessGroup::kill(m_process);
+}
+
+void OfficeWorker::finish()
+{
+    m_watchdog.start(m_setup.startTimeoutMs);
+    m_process.closeWriteChannel();
 }
 
 void OfficeWorker::readOutput()

@@ -27,6 +27,8 @@ public:
         QString profileFolder;
         int startTimeoutMs = 0;
         int fileTimeoutMs = 0;
+        // The worker readies its profile to serve as the template of other workers' profiles.
+        bool prepareProfile = false;
     };
 
     explicit OfficeWorker(const Setup &setup, QObject *parent = nullptr);
@@ -37,6 +39,8 @@ public:
     void send(const QJsonObject &request);
     // Kills the worker with its office; ended() still comes.
     void kill();
+    // Asks the worker to end its office and itself; ended() comes, or the kill after the start time-out.
+    void finish();
 
 signals:
     void ready();

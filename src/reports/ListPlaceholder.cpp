@@ -66,21 +66,28 @@ const QStringList &ListParams::known()
     return names;
 }
 
+int ListEvaluator::column(const ListPlaceholder &p) const
+{
+    return p.kind == ListPlaceholder::Kind::Param || p.kind == ListPlaceholder::Kind::Count ? -1 : m_rows.column(p.name);
+}
+
 QVariant ListEvaluator::value(const ListPlaceholder &p, int row, int first, int end) const
+{
+    return value(p, column(p), row, first, end);
+}
+
+QVariant ListEvaluator::value(const ListPlaceholder &p, int c, int row, int first, int end) const
 {
     switch (p.kind) {
     case ListPlaceholder::Kind::Param:
         return m_params.value(p.name);
-    case ListPlaceholder::Kind::Field: {
-        const int c = m_rows.column(p.name);
+    case ListPlaceholder::Kind::Field:
         if (c < 0 || row < 0 || row >= m_rows.count())
             return QVariant();
         return m_rows.rows.at(row).at(c);
-    }
     case ListPlaceholder::Kind::Count:
         return qlonglong(qMax(0, end - first));
     case ListPlaceholder::Kind::DistinctCount: {
-        const int c = m_rows.column(p.name);
         QSet<QString> seen;
         for (int r = first; c >= 0 && r < end; ++r) {
             const QVariant &v = m_rows.rows.at(r).at(c);
@@ -90,7 +97,6 @@ QVariant ListEvaluator::value(const ListPlaceholder &p, int row, int first, int 
         return qlonglong(seen.size());
     }
     case ListPlaceholder::Kind::Sum: {
-        const int c = m_rows.column(p.name);
         double sum = 0;
         bool whole = true;
         for (int r = first; c >= 0 && r < end; ++r) {
@@ -109,19 +115,41 @@ QString ListEvaluator::substitute(const QString &text, int row, int first, int e
 {
     if (!text.contains(QLatin1Char('{')))
         return text;
-    QString out;
+    ListText parsed(text);
+    parsed.resolve(*this);
+    return parsed.fill(*this, row, first, end);
+}
+
+ListText::ListText(const QString &text)
+{
     qsizetype last = 0;
     auto it = ListPlaceholder::pattern().globalMatch(text);
     while (it.hasNext()) {
         const QRegularExpressionMatch m = it.next();
-        const std::optional<ListPlaceholder> p = ListPlaceholder::parse(m.capturedView(1));
+        std::optional<ListPlaceholder> p = ListPlaceholder::parse(m.capturedView(1));
         if (!p)
-            continue;
-        out += QStringView(text).mid(last, m.capturedStart() - last);
-        out += listText(value(*p, row, first, end));
+            continue; // braces that name nothing stay as they stand
+        m_pieces.push_back({text.mid(last, m.capturedStart() - last), std::move(p)});
         last = m.capturedEnd();
     }
-    out += QStringView(text).mid(last);
+    m_pieces.push_back({text.mid(last), std::nullopt});
+}
+
+void ListText::resolve(const ListEvaluator &eval)
+{
+    for (Piece &piece : m_pieces)
+        if (piece.placeholder)
+            piece.column = eval.column(*piece.placeholder);
+}
+
+QString ListText::fill(const ListEvaluator &eval, int row, int first, int end) const
+{
+    QString out;
+    for (const Piece &piece : m_pieces) {
+        out += piece.literal;
+        if (piece.placeholder)
+            out += listText(eval.value(*piece.placeholder, piece.column, row, first, end));
+    }
     return out;
 }
 

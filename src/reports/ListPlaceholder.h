@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QString>
+#include <QVector>
 #include <optional>
 
 namespace kelmirad {
@@ -42,12 +43,33 @@ public:
     // A field from row `row` (no value when the list has no rows), an aggregate over the rows
     // from `first` up to but not including `end`.
     QVariant value(const ListPlaceholder &p, int row, int first, int end) const;
+    // The same with the placeholder's column looked up beforehand (column() below).
+    QVariant value(const ListPlaceholder &p, int column, int row, int first, int end) const;
+    int column(const ListPlaceholder &p) const;
     // Every placeholder of the text replaced by its shown value.
     QString substitute(const QString &text, int row, int first, int end) const;
 
 private:
     const ListRows &m_rows;
     const ListParams &m_params;
+};
+
+// A text with placeholders, taken apart once and filled for many rows: a list repeats its
+// detail row for every row with the same texts.
+class ListText {
+public:
+    explicit ListText(const QString &text);
+    // The columns of the placeholders in the evaluator's rows; once per list, before fill().
+    void resolve(const ListEvaluator &eval);
+    QString fill(const ListEvaluator &eval, int row, int first, int end) const;
+
+private:
+    struct Piece {
+        QString literal;
+        std::optional<ListPlaceholder> placeholder;
+        int column = -1;
+    };
+    QVector<Piece> m_pieces;
 };
 
 // The names a template uses that must be columns of the list's view, and the parameters it

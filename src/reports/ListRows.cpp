@@ -67,15 +67,16 @@ ListRows ListRows::fromRecordSet(RecordSet &query)
     return result;
 }
 
-ListRows ListRows::where(int column, const QVariant &value) const
+QHash<QString, ListRows> ListRows::groupBy(int column) const
 {
-    ListRows result;
-    result.columns = columns;
-    result.rebuildIndex();
-    for (const QVector<QVariant> &row : rows)
-        if (row.at(column).toString() == value.toString())
-            result.rows.push_back(row);
-    return result;
+    QHash<QString, ListRows> groups;
+    for (const QVector<QVariant> &row : rows) {
+        ListRows &group = groups[row.at(column).toString()];
+        if (group.columns.isEmpty())
+            group.columns = columns;
+        group.rows.push_back(row);
+    }
+    return groups;
 }
 
 namespace {
@@ -94,11 +95,6 @@ bool isNumber(const QVariant &v)
     default:
         return false;
     }
-}
-
-bool isDate(const QVariant &v)
-{
-    return v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate;
 }
 
 bool isEmptyValue(const QVariant &v)
@@ -125,28 +121,47 @@ void sortListRows(ListRows &rows, const QList<ListSortKey> &keys)
     QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(false);
-    // Sort keys of the texts are made once, not per comparison.
+    // Sort keys are made once per value, not per comparison: texts by the collator, numbers and
+    // dates as numbers (dates as shown, by day and time of day, without converting time zones).
+    enum class Kind : char { Empty, Number, Date, Text };
+    struct Value {
+        Kind kind = Kind::Empty;
+        double number = 0;
+    };
     QVector<QVector<QCollatorSortKey>> textKeys(rows.rows.size());
+    QVector<QVector<Value>> values(rows.rows.size());
     QVector<int> order(rows.rows.size());
     for (int r = 0; r < rows.rows.size(); ++r) {
         order[r] = r;
         for (const Key &k : resolved) {
             const QVariant &v = rows.rows[r].at(k.column);
-            textKeys[r].push_back(collator.sortKey(isNumber(v) || isDate(v) ? QString() : v.toString()));
+            Value value;
+            if (isEmptyValue(v)) {
+                value.kind = Kind::Empty;
+            } else if (isNumber(v)) {
+                value = {Kind::Number, v.toDouble()};
+            } else if (v.typeId() == QMetaType::QDate) {
+                value = {Kind::Date, double(v.toDate().toJulianDay()) * 86400000.0};
+            } else if (v.typeId() == QMetaType::QDateTime) {
+                const QDateTime dt = v.toDateTime();
+                value = {Kind::Date, double(dt.date().toJulianDay()) * 86400000.0 + dt.time().msecsSinceStartOfDay()};
+            } else {
+                value.kind = Kind::Text;
+            }
+            values[r].push_back(value);
+            textKeys[r].push_back(collator.sortKey(value.kind == Kind::Text ? v.toString() : QString()));
         }
     }
     auto compare = [&](int a, int b) {
         for (int i = 0; i < resolved.size(); ++i) {
-            const QVariant &va = rows.rows[a].at(resolved[i].column);
-            const QVariant &vb = rows.rows[b].at(resolved[i].column);
+            const Value &va = values[a][i];
+            const Value &vb = values[b][i];
             int c = 0;
-            const bool ea = isEmptyValue(va), eb = isEmptyValue(vb);
+            const bool ea = va.kind == Kind::Empty, eb = vb.kind == Kind::Empty;
             if (ea || eb)
                 c = ea == eb ? 0 : (ea ? -1 : 1);
-            else if (isNumber(va) && isNumber(vb))
-                c = va.toDouble() < vb.toDouble() ? -1 : (va.toDouble() > vb.toDouble() ? 1 : 0);
-            else if (isDate(va) && isDate(vb))
-                c = va.toDateTime() < vb.toDateTime() ? -1 : (va.toDateTime() > vb.toDateTime() ? 1 : 0);
+            else if (va.kind == vb.kind && va.kind != Kind::Text)
+                c = va.number < vb.number ? -1 : (va.number > vb.number ? 1 : 0);
             else
                 c = textKeys[a][i].compare(textKeys[b][i]);
             if (c != 0)

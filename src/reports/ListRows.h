@@ -22,8 +22,9 @@ struct ListRows {
     int count() const { return int(rows.size()); }
     // Every row of the record set, read from its first row on.
     static ListRows fromRecordSet(RecordSet &query);
-    // The rows whose column holds the value, in their order.
-    ListRows where(int column, const QVariant &value) const;
+    // The rows by the text of their value in the column, each group in the rows' order: one pass
+    // over the rows for every person's or letter's list of a run.
+    QHash<QString, ListRows> groupBy(int column) const;
     void rebuildIndex();
 
 private:

@@ -131,12 +131,15 @@ void setTypedValue(pugi::xml_node c, const QVariant &value)
         return;
     case QMetaType::QDate:
     case QMetaType::QDateTime: {
-        const QDateTime dt = value.toDateTime();
+        // Day and time of day as the list shows them; a date is not turned into a local time.
+        const bool withTime = value.typeId() == QMetaType::QDateTime;
+        const QDateTime dt = withTime ? value.toDateTime() : QDateTime();
+        const QDate date = withTime ? dt.date() : value.toDate();
         clearCell(c);
-        if (!dt.isValid())
+        if (!date.isValid())
             return;
         static const QDate epoch(1899, 12, 30);
-        const double serial = double(epoch.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / 86400000.0;
+        const double serial = double(epoch.daysTo(date)) + (withTime ? dt.time().msecsSinceStartOfDay() / 86400000.0 : 0.0);
         c.append_child("v").text().set(serial);
         return;
     }
@@ -178,6 +181,7 @@ std::unique_ptr<XlsxListTemplate> XlsxListTemplate::fromBytes(const QByteArray &
                 result->m_sharedStrings << stringItemText(si);
 
         pugi::xml_node data = parts.xml(result->m_sheetPart).document_element().child("sheetData");
+        pugi::xml_node detail;
         for (pugi::xml_node row : data.children("row")) {
             for (pugi::xml_node c : row.children("c")) {
                 const std::optional<QString> text = cellString(c, result->m_sharedStrings);
@@ -187,17 +191,38 @@ std::unique_ptr<XlsxListTemplate> XlsxListTemplate::fromBytes(const QByteArray &
                     if (result->m_detailRow > 0)
                         throw unreadable(QStringLiteral("enthält mehr als eine Detailzeile ({#Detail})."));
                     result->m_detailRow = row.attribute("r").as_int();
+                    detail = row;
                 }
                 result->m_use.addText(QString(*text).remove(QLatin1String(kSheetMarker)));
             }
         }
         if (result->m_detailRow <= 0)
             throw unreadable(QStringLiteral("enthält keine Detailzeile ({#Detail})."));
+        for (pugi::xml_node c : detail.children("c"))
+            result->m_detailCells.push_back(result->detailCell(c));
     } catch (const DocxError &e) {
         throw ListTemplateError(ListTemplateError::Kind::Unreadable, e.message());
     }
     result->m_bytes = bytes;
     return result;
+}
+
+// A lone placeholder keeps its value's type, any other text with placeholders becomes a string.
+XlsxListTemplate::DetailCell XlsxListTemplate::detailCell(pugi::xml_node c) const
+{
+    DetailCell cell;
+    int row = 0;
+    splitRef(qstr(c.attribute("r").value()), cell.column, row);
+    const std::optional<QString> text = cellString(c, m_sharedStrings);
+    if (!text || !text->contains(QLatin1Char('{')))
+        return cell;
+    const QString plain = QString(*text).remove(QLatin1String(kSheetMarker));
+    const QRegularExpressionMatch m = ListPlaceholder::pattern().match(plain);
+    if (m.hasMatch() && m.capturedStart() == 0 && m.capturedLength() == plain.size())
+        cell.lone = ListPlaceholder::parse(m.capturedView(1));
+    if (!cell.lone)
+        cell.text.emplace(plain);
+    return cell;
 }
 
 void XlsxListTemplate::fill(const ListRows &rows, const ListParams &params, const QString &target) const
@@ -207,20 +232,15 @@ void XlsxListTemplate::fill(const ListRows &rows, const ListParams &params, cons
     const int n = rows.count();
     const int delta = n - 1;
 
-    // One cell: a lone placeholder keeps its value's type, any other text becomes a string.
+    // A cell outside the detail row, filled once.
     auto fillCell = [&](pugi::xml_node c, int row, int first, int end) {
-        std::optional<QString> text = cellString(c, m_sharedStrings);
-        if (!text || !text->contains(QLatin1Char('{')))
-            return;
-        const QString plain = QString(*text).remove(QLatin1String(kSheetMarker));
-        const QRegularExpressionMatch m = ListPlaceholder::pattern().match(plain);
-        if (m.hasMatch() && m.capturedStart() == 0 && m.capturedLength() == plain.size()) {
-            if (const std::optional<ListPlaceholder> p = ListPlaceholder::parse(m.capturedView(1))) {
-                setTypedValue(c, eval.value(*p, row, first, end));
-                return;
-            }
+        DetailCell cell = detailCell(c);
+        if (cell.lone) {
+            setTypedValue(c, eval.value(*cell.lone, row, first, end));
+        } else if (cell.text) {
+            cell.text->resolve(eval);
+            setInlineString(c, cell.text->fill(eval, row, first, end));
         }
-        setInlineString(c, eval.substitute(plain, row, first, end));
     };
 
     pugi::xml_node worksheet = parts.xml(m_sheetPart).document_element();
@@ -245,14 +265,28 @@ void XlsxListTemplate::fill(const ListRows &rows, const ListParams &params, cons
             fillCell(c, n > 0 ? 0 : -1, 0, n);
         }
     }
+    QVector<DetailCell> cells = m_detailCells;
+    QVector<int> columns;
+    for (DetailCell &cell : cells) {
+        columns << (cell.lone ? eval.column(*cell.lone) : -1);
+        if (cell.text)
+            cell.text->resolve(eval);
+    }
     pugi::xml_node insertAfter = detail;
     for (int i = 0; i < n; ++i) {
         pugi::xml_node copy = data.insert_copy_after(detail, insertAfter);
         insertAfter = copy;
-        docxxml::setAttr(copy, "r", QString::number(m_detailRow + i));
-        for (pugi::xml_node c : copy.children("c")) {
-            setRef(c, m_detailRow + i);
-            fillCell(c, i, i, i + 1);
+        const QString rowNumber = QString::number(m_detailRow + i);
+        docxxml::setAttr(copy, "r", rowNumber);
+        int k = 0;
+        for (pugi::xml_node c = copy.child("c"); c && k < cells.size(); c = c.next_sibling("c"), ++k) {
+            const DetailCell &cell = cells[k];
+            if (!cell.column.isEmpty())
+                docxxml::setAttr(c, "r", cell.column + rowNumber);
+            if (cell.lone)
+                setTypedValue(c, eval.value(*cell.lone, columns[k], i, i, i + 1));
+            else if (cell.text)
+                setInlineString(c, cell.text->fill(eval, i, i, i + 1));
         }
     }
     data.remove_child(detail);

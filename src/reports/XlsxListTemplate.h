@@ -1,9 +1,12 @@
 #pragma once
 
+#include "ListPlaceholder.h"
 #include "ListTemplate.h"
 
 #include <QByteArray>
 #include <QVector>
+
+#include <pugixml.hpp>
 
 namespace kelmirad {
 
@@ -28,6 +31,18 @@ private:
     QString m_sheetPart;
     QStringList m_sharedStrings;
     int m_detailRow = 0;   // as numbered in the sheet (from 1)
+    // The detail row's cells in their order, taken apart once on load: filling repeats them for
+    // every row of the list.
+    struct DetailCell {
+        QString column;   // the cell's column letters
+        // A cell that holds nothing but one placeholder keeps its value's type.
+        std::optional<ListPlaceholder> lone;
+        // Any other cell with a placeholder becomes the filled text; cells without stay as they are.
+        std::optional<ListText> text;
+    };
+    QVector<DetailCell> m_detailCells;
+
+    DetailCell detailCell(pugi::xml_node c) const;
 };
 
 } // namespace kelmirad

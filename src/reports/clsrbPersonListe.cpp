@@ -98,9 +98,10 @@ int TrbPersonListe::CreateListeBeraterAll(int run, Progress *progress)
             progress->setMaximum(int(numbers.size()));
             progress->setValue(0);
         }
+        const QHash<QString, ListRows> byPerson = all.groupBy(column);
         QList<ListJob> jobs;
         for (int nr : numbers) {
-            ListJob job = Job(run, nr, all.where(column, nr));
+            ListJob job = Job(run, nr, byPerson.value(QString::number(nr)));
             if (job.target.isEmpty())
                 throw DatabaseError(QString::number(run) + QLatin1Char('/') + QString::number(nr) + QStringLiteral(": Der Ordner des Laufs fehlt."));
             if (!Replaceable(job.target))

@@ -93,11 +93,11 @@ int TrbStB::CreateListeAll(int run)
     // The run's rows are read once and every letter's list is laid out in one batch.
     try {
         const ListRows all = ReadRows(run);
-        const int column = all.column(QStringLiteral("DokumentID"));
+        const QHash<QString, ListRows> byLetter = all.groupBy(all.column(QStringLiteral("DokumentID")));
         QList<ListJob> jobs;
         for (int dokumentID : letters) {
             ListJob job;
-            job.rows = all.where(column, dokumentID);
+            job.rows = byLetter.value(QString::number(dokumentID));
             if (job.rows.count() == 0)
                 continue;
             job.report = xReport.get();

@@ -116,6 +116,12 @@ TclsPrintEngine::TclsPrintEngine()
 
 TclsPrintEngine::~TclsPrintEngine() = default;
 
+void TclsPrintEngine::DebugText(const QString &text)
+{
+    if (cError)
+        cError->DEBUG(text);
+}
+
 int TclsPrintEngine::Report(int number, const QString &text, int severity, bool show)
 {
     if (!cError)
@@ -350,6 +356,7 @@ int TclsPrintEngine::CreateOneDoc(int dokID)
     const QString pdfName = xDocRec.DokumentNamePDF.trimmed().isEmpty() ? TclsDokument::DokumentFileNamePDF(xDocRec.dokumentID)
                                                                          : xDocRec.DokumentNamePDF.trimmed();
     pending.pdfPath = folder + pdfName;
+    DebugText(QStringLiteral("vor dem Speichern des Dokumentes"));
     pending.saved = !cv.DebugDoNotSave;
     if (pending.saved) {
         pending.scratchWord = scratchName(pending.wordPath);

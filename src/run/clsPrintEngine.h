@@ -81,6 +81,8 @@ private:
     void ShowProgress();
     void SetBatch();
     int Report(int number, const QString &text, int severity = 90, bool show = true);
+    // Shown in the debug window when the debug mode is on.
+    static void DebugText(const QString &text);
 
     // Template filling
     int wdFillDoc();

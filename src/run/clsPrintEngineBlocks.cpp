@@ -110,6 +110,7 @@ int TclsPrintEngine::wdFillUnterlagen(int dokID)
             return Report(125, QString());
     }
     for (const TDokKunderec &k : customers) {
+        DebugText(QStringLiteral("Hier kommt ein Kunde"));
         if (wdFillUnterlagenKunde(marker, k.KundePersnr, k.DokKundeLnr) != 1)
             return -1;
     }
@@ -149,25 +150,34 @@ int TclsPrintEngine::wdFillUnterlagenKunde(const QString &marker, const QString 
     const QString blockFile = TemplateFile(xJob->templateFolder, name);
     try {
         xCursor->moveToParagraphStart();
+        DebugText(QStringLiteral("vor Einfügen Unterlagendokument"));
         if (blockFile.isEmpty())
             throw DocxError(QString());
         InsertFile(blockFile);
+        DebugText(blockFile + QStringLiteral(" eingefügt."));
     } catch (const DocxError &e) {
         const QString path = blockFile.isEmpty() ? QDir(xJob->templateFolder).filePath(name) : blockFile;
         return Report(117, e.message().isEmpty() ? path : path + QStringLiteral(": ") + e.message());
     }
+    DebugText(QStringLiteral("nach Einfügen Unterlagendokument"));
 
     if (ownCustomer) {
+        DebugText(QStringLiteral("vor dem Einfügen der Kundendaten"));
         if (cKunde->GetKunde(kundePersnr, xKundeRec) != 1)
             return Report(118, kundePersnr);
         if (wdFillKundeIntern(xKundeRec) != 1)
             return Report(119, kundePersnr);
+        DebugText(QStringLiteral("nach dem Einfügen der Kundendaten"));
     } else {
         xKundeRec.CreateNew();
         if (LoadEmpfaenger() != 1)
             return -1;
-        if (wdFillKundeIntern(xKundeRec) != 1 || wdFillEmpfaengerIntern() != 1)
+        if (wdFillKundeIntern(xKundeRec) != 1)
             return Report(120, kundePersnr);
+        DebugText(QStringLiteral("vor dem Einfügen der Empfängerdaten"));
+        if (wdFillEmpfaengerIntern() != 1)
+            return Report(120, kundePersnr);
+        DebugText(QStringLiteral("nach dem Einfügen der Empfängerdaten"));
     }
 
     const int unterlagen = wdFindText(QStringLiteral("{UNTERLAGEN}"));
@@ -212,6 +222,8 @@ int TclsPrintEngine::TypePaperLines(int dokKundeLnr)
             xErsetzt.append({dokKundeLnr, entry.xLnr, replaced});
             if (replaced)
                 continue;
+            if (cError)
+                cError->DUMP(2, QStringLiteral("PrintEngine: %1 - %2").arg(xDocRec.dokumentID).arg(paper.xUnterlageName));
             QString printed = paper.xUnterlageName;
             QString dateText = entry.xStichtag.date() == NoKeyDate ? QStringLiteral("aktuell") : entry.xStichtag.toString(QStringLiteral("dd.MM.yyyy"));
             cUnterlage->GetUnterlage(paper.xUnterlageName, printed, dateText);
@@ -236,6 +248,7 @@ int TclsPrintEngine::TypePaperLines(int dokKundeLnr)
             }
         }
     }
+    DebugText(QStringLiteral("Ende wdFillUnterlageKunde"));
     return 1;
 }
 

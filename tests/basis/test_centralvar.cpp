@@ -1,14 +1,19 @@
 #include "CentralVar.h"
 #include "clsIni.h"
+#include "ConversionBatch.h"
 #include "DocumentConverter.h"
 #include "LibreOfficeConverter.h"
 #include "Identity.h"
 #include "MainDatabaseFixture.h"
 
 #include <QDir>
+#include <QMap>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <utility>
 
 using namespace kelmirad;
 using kelmirad::test::MainDatabaseTest;
@@ -109,6 +114,59 @@ TEST(CentralVarSession, ASessionThatCannotStartIsNotRunning)
     EXPECT_EQ(cv.StartWord(), -1);
     EXPECT_FALSE(cv.WordIsRunning);
     EXPECT_FALSE(cv.wdApp);
+}
+
+// A document session that answers each file a moment after it was handed over and abandons
+// what it still holds when stopped.
+class SlowSession : public DocumentConverter {
+public:
+    bool start() override { return m_started = true; }
+    void stop() override
+    {
+        m_started = false;
+        const QMap<JobId, ConversionRequest> abandoned = std::exchange(m_waiting, {});
+        for (auto it = abandoned.cbegin(); it != abandoned.cend(); ++it)
+            deliver(it.key(), failure(it.value(), QStringLiteral("abgebrochen")));
+    }
+    bool isStarted() const override { return m_started; }
+    QString version() const override { return QStringLiteral("LibreOffice 7.4.7.2 Test"); }
+    QString errorString() const override { return QString(); }
+
+protected:
+    void enqueue(JobId id, const ConversionRequest &request) override
+    {
+        m_waiting.insert(id, request);
+        QTimer::singleShot(20 * int(m_waiting.size()), this, [this, id] {
+            if (const auto found = m_waiting.find(id); found != m_waiting.end()) {
+                deliver(id, ConversionResult{found->source, found->target, true, 2, QString()});
+                m_waiting.erase(found);
+            }
+        });
+    }
+
+private:
+    bool m_started = false;
+    QMap<JobId, ConversionRequest> m_waiting;
+};
+
+TEST(CentralVarSession, StoppingWaitsForTheFilesHandedOver)
+{
+    TCentralVar cv;
+    cv.DocumentEngineFactory = [] { return std::make_unique<SlowSession>(); };
+    ASSERT_EQ(cv.StartWord(), 1);
+    ConversionBatch batch(*cv.wdApp);
+    for (int i = 1; i <= 3; ++i)
+        batch.add({QStringLiteral("brief-%1.docx").arg(i), QStringLiteral("brief-%1.pdf").arg(i)});
+    ASSERT_EQ(cv.wdApp->outstanding(), 3);
+
+    EXPECT_EQ(cv.StopWord(), 1);
+
+    EXPECT_FALSE(cv.WordIsRunning);
+    EXPECT_EQ(batch.pendingCount(), 0);
+    for (const ConversionResult &result : batch.results()) {
+        EXPECT_TRUE(result.ok) << result.source.toStdString() << ": " << result.error.toStdString();
+        EXPECT_EQ(result.pageCount, 2);
+    }
 }
 
 TEST(CentralVarSession, TheConverterTakesItsWorkersFromTheTuningValues)

@@ -46,6 +46,8 @@ protected:
         options.startTimeoutMs = 10'000;
         options.fileTimeoutMs = 500;
         options.workFolder = path(QStringLiteral("work"));
+        // The stand-in makes no real profile to keep as a template.
+        options.profileTemplate.clear();
         return options;
     }
 

@@ -3,6 +3,7 @@
 #include "DocxFixture.h"
 #include "FakeOffice.h"
 #include "LibreOfficeConverter.h"
+#include "OfficeProfileTemplate.h"
 #include "PdfTools.h"
 #include "TestFiles.h"
 
@@ -209,6 +210,49 @@ TEST_F(LibreOfficeSessionTest, WorkerRestartedAfterItsFileLimitLosesNothing)
     }
     for (qint64 pid : processesAtResult.at(2)) {
         EXPECT_FALSE(processesAtResult.at(4).contains(pid)) << pid;
+    }
+}
+
+TEST_F(LibreOfficeSessionTest, ProfileTemplateIsMadeOnceAndGivesEveryWorkerAPreparedProfile)
+{
+    const QString templateFolder = path(QStringLiteral("cache/libreoffice-profile"));
+    const QString letter = path(QStringLiteral("brief.docx"));
+    DocxFixture().pages({QStringLiteral("eins"), QStringLiteral("zwei")}).save(letter);
+    const auto session = [&](const QString &name) {
+        const QString work = path(name);
+        EXPECT_TRUE(QDir().mkpath(work));
+        LibreOfficeOptions settings = options(2, work);
+        settings.profileTemplate = templateFolder;
+        auto converter = std::make_unique<LibreOfficeConverter>(settings);
+        EXPECT_TRUE(converter->start()) << converter->errorString().toStdString();
+        return converter;
+    };
+
+    {
+        const auto converter = session(QStringLiteral("erste"));
+        const OfficeProfileTemplate profiles(templateFolder, converter->version());
+        EXPECT_TRUE(profiles.isUsable());
+        const QFileInfoList sessions = QDir(path(QStringLiteral("erste"))).entryInfoList({QStringLiteral("kelmirad-office-*")}, QDir::Dirs);
+        ASSERT_EQ(sessions.size(), 1);
+        for (const QString &slot : {QStringLiteral("profile-1"), QStringLiteral("profile-2")}) {
+            EXPECT_TRUE(OfficeProfileTemplate::isPrepared(sessions.first().filePath() + QLatin1Char('/') + slot)) << slot.toStdString();
+        }
+        const ConversionResult result = converter->convertAll({{letter, path(QStringLiteral("brief.pdf"))}}).value(0);
+        EXPECT_TRUE(result.ok) << result.error.toStdString();
+        EXPECT_EQ(result.pageCount, 2);
+    }
+    // Kept for the next session, not made again; made again once it is damaged.
+    ASSERT_TRUE(test::writeFile(templateFolder + QStringLiteral("/merkmal"), "x"));
+    {
+        const auto converter = session(QStringLiteral("zweite"));
+        EXPECT_TRUE(QFileInfo::exists(templateFolder + QStringLiteral("/merkmal")));
+    }
+    ASSERT_TRUE(QFile::remove(templateFolder + QStringLiteral("/user/registrymodifications.xcu")));
+    {
+        const auto converter = session(QStringLiteral("dritte"));
+        EXPECT_FALSE(QFileInfo::exists(templateFolder + QStringLiteral("/merkmal")));
+        EXPECT_TRUE(OfficeProfileTemplate(templateFolder, converter->version()).isUsable());
+        EXPECT_EQ(converter->convertAll({{letter, QString()}}).value(0).pageCount, 2);
     }
 }
 

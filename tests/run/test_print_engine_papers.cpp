@@ -6,10 +6,27 @@
 #include <QDir>
 #include <QImage>
 
+#include <pugixml.hpp>
+
 namespace kelmirad::test {
 namespace {
 
 const QString Customer = QStringLiteral("1970-05-06-07.08.09.000002");
+
+// Every paragraph inside a table cell of a document part as "text:style id".
+QStringList cellParagraphStyles(const QByteArray &part)
+{
+    pugi::xml_document document;
+    document.load_buffer(part.constData(), size_t(part.size()));
+    QStringList cells;
+    for (const pugi::xpath_node &found : document.select_nodes("//w:tc/w:p")) {
+        QString text;
+        for (const pugi::xpath_node &t : found.node().select_nodes(".//w:t"))
+            text += QString::fromUtf8(t.node().text().get());
+        cells << text + QLatin1Char(':') + QString::fromUtf8(found.node().child("w:pPr").child("w:pStyle").attribute("w:val").value());
+    }
+    return cells;
+}
 
 class PrintEnginePapers : public PrintEngineTest {
 protected:
@@ -155,6 +172,50 @@ TEST_P(PrintEnginePapers, SignaturesAreInsertedAndAMissingOneOnlyWarns)
     EXPECT_EQ(DocxFixture::readPart(letterPath(dokumentID), QStringLiteral("word/document.xml")).count("<w:drawing>"), 1);
     EXPECT_TRUE(memoText().contains(QStringLiteral("Evtl. fehlende Unterschriftsdatei bei Krüger Jürgen - 101 01 01"))) << memoText().toStdString();
     EXPECT_EQ(dokumentRow(dokumentID, QStringLiteral("AnzahlSeiten")).value(0).toInt(), 1);
+}
+
+TEST_P(PrintEnginePapers, ReformattedPaperNamesTakeTheSetStyleAndAMissingStyleFailsTheLetter)
+{
+    prepare(p(QStringLiteral("@@@UnterlagenEinzel")));
+    // The letter template carries the style that reformatting names.
+    const QString templatePath = QDir(templateFolder()).filePath(QStringLiteral("KREDIT.docx"));
+    DocxFixture()
+        .body(p(QStringLiteral("@@@UnterlagenEinzel")))
+        .styles(QStringLiteral("<w:style w:type=\"paragraph\" w:styleId=\"UnterlageListe\"><w:name w:val=\"Unterlage Liste\"/></w:style>"))
+        .save(templatePath);
+    ASSERT_EQ(vorlage->Inventar(vorlage->PutVorlage(QStringLiteral("KREDIT")), templatePath), 1);
+    paper(1, QStringLiteral("Steuerbescheid"), QStringLiteral("31.12.2022"));
+    paper(2, QStringLiteral("Bilanz"), QStringLiteral("31.12.2023"));
+    TCentralVar &cv = CentralVar();
+    cv.ReformatUnterlage = true;
+
+    struct Case {
+        const char *name;
+        QString style;
+        QStringList cells; // empty: the letter fails
+    };
+    const QList<Case> cases{
+        {"style missing in the letter", QStringLiteral("Unterlage Fehlt"), {}},
+        // The name cells take the style; key dates, dunning levels and the bullet column keep theirs.
+        {"style of the letter",
+         QStringLiteral("unterlage liste"),
+         {QStringLiteral("-:"), QStringLiteral("Bilanz:UnterlageListe"), QStringLiteral("31.12.2023:"), QStringLiteral("1:"), QStringLiteral(":"),
+          QStringLiteral("Steuerbescheid:UnterlageListe"), QStringLiteral("31.12.2022:"), QStringLiteral("1:")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        memo.lines.clear();
+        cv.ReformatTemplate = c.style;
+        if (c.cells.isEmpty()) {
+            EXPECT_EQ(startJob(), -1);
+            EXPECT_TRUE(memoText().contains(QStringLiteral("Fehlercode 124 - "))) << memoText().toStdString();
+            EXPECT_TRUE(memoText().contains(c.style)) << memoText().toStdString();
+            EXPECT_FALSE(QFileInfo::exists(letterPath(dokumentID)));
+        } else {
+            ASSERT_EQ(startJob(), 1) << memoText().toStdString();
+            EXPECT_EQ(cellParagraphStyles(DocxFixture::readPart(letterPath(dokumentID), QStringLiteral("word/document.xml"))), c.cells);
+        }
+    }
 }
 
 } // namespace

@@ -17,9 +17,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kelmirad;
 using kelmirad::test::MemoLines;
@@ -34,6 +37,20 @@ QSet<int> numbers(Database &db, const QString &sql, int run)
         result.insert(q.value(0).toInt());
     return result;
 }
+
+QString runTool(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The papers of a letter whose catalogue rows bring an info text, by the text they bring.
+struct InfoExpectation {
+    QStringList paperStarts;
+    QString text;
+};
 
 std::string show(const QSet<int> &set)
 {
@@ -131,6 +148,13 @@ TEST(SampleLetters, TheDemoLettersGoToTheDemoAdvisersAndClerks)
                 QStringLiteral("SELECT DokumentID, Dokumentpfad, Dokumentname, DokumentnamePDF, AnzahlSeiten, IDPapierkategorie "
                                "FROM Dokument WHERE Aktionsnummer = ?"),
                 {run});
+            const QList<InfoExpectation> infoTexts{
+                {{QStringLiteral("Jahresabschluss"), QStringLiteral("BWA"), QStringLiteral("Summen- und Saldenliste")},
+                 QStringLiteral("Hinweis: Bitte reichen Sie Jahresabschlüsse vollständig mit Anhang und Lagebericht ein.")},
+                {{QStringLiteral("Einkommensteuer"), QStringLiteral("Einnahmen-Überschuss-Rechnung")},
+                 QStringLiteral("Hinweis: Steuerbescheide genügen in Kopie; bitte fügen Sie die Anlagen zur Einkommensteuererklärung bei.")},
+            };
+            int infoTextsSeen = 0;
             int made = 0;
             while (letters.next()) {
                 SCOPED_TRACE(letters.value(0).toInt());
@@ -139,6 +163,27 @@ TEST(SampleLetters, TheDemoLettersGoToTheDemoAdvisersAndClerks)
                     const QString file = folder + letters.value(column).toString().trimmed();
                     EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
                 }
+                // Info texts where the papers ask for them, the adviser's signature text and picture in every letter.
+                const QString pdf = folder + letters.value(3).toString().trimmed();
+                const QString text = runTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+                QStringList papers;
+                QSqlQuery paperRows = db.exec(QStringLiteral("SELECT Unterlagentext FROM DokumentKundeUnterlagen WHERE DokumentID = ?"),
+                                              {letters.value(0)});
+                while (paperRows.next())
+                    papers << paperRows.value(0).toString();
+                for (const InfoExpectation &info : infoTexts) {
+                    const bool wanted = std::any_of(papers.cbegin(), papers.cend(), [&](const QString &paper) {
+                        return std::any_of(info.paperStarts.cbegin(), info.paperStarts.cend(),
+                                           [&](const QString &start) { return paper.startsWith(start); });
+                    });
+                    EXPECT_EQ(text.contains(info.text), wanted) << info.text.toStdString() << " / " << papers.join(QStringLiteral(", ")).toStdString();
+                    infoTextsSeen += wanted ? 1 : 0;
+                }
+                EXPECT_TRUE(text.contains(QStringLiteral("(elektronisch erstellt, ohne Unterschrift gültig)"))) << text.toStdString();
+                EXPECT_FALSE(text.contains(QLatin1Char('{'))) << text.toStdString();
+                // The list's two heading lines, then one line per picture: the signature.
+                const QStringList images = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                EXPECT_GE(images.size(), 3) << images.join(QLatin1Char('\n')).toStdString();
                 const int pages = letters.value(4).toInt();
                 EXPECT_GE(pages, 1);
                 // The sample categories: one sheet, or more.
@@ -146,6 +191,7 @@ TEST(SampleLetters, TheDemoLettersGoToTheDemoAdvisersAndClerks)
                 ++made;
             }
             EXPECT_GT(made, 0);
+            EXPECT_GT(infoTextsSeen, 0) << "the sample delivery asks for papers that bring info texts";
         }
         DataModuleHost = nullptr;
         DataModuleDaten = nullptr;
