@@ -1,6 +1,8 @@
 #include "uWindowTargets.h"
 
+#include "clsRunDriver.h"
 #include "frmInfo.h"
+#include "frmMain.h"
 #include "frmSysInfo.h"
 #include "uCommandTargets.h"
 
@@ -8,4 +10,6 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
 {
     targets.set(TCommandTarget::Info, [parent](int) { TFormInfo(parent).MyShowModal(); });
     targets.set(TCommandTarget::SystemInfo, [parent](int) { TFormSysInfo(parent).exec(); });
+    if (auto *form = qobject_cast<TFormMain *>(parent))
+        targets.set(TCommandTarget::Datenuebernahme, [form](int) { form->RunDriver().CallBackStartTransfer(); });
 }
