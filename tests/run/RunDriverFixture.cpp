@@ -42,6 +42,8 @@ void RunDriverTest::SetUp()
     setSetting(ini->xBaseSettings.xBriefeAlsPDF, true);
     // The run is interactive, as in the program: severe reports raise.
     error->SetInteractive(true);
+    error->SetMemo(&window);
+    cAktionLog->SetMemoLog(&window);
     window.exportFolder = folders.filePath(QStringLiteral("Archiv/Export"));
     dialogs.options.doEinzel = true;
     dialogs.options.doSammel = true;
@@ -50,6 +52,13 @@ void RunDriverTest::SetUp()
     SetRunDialogs(&dialogs);
     CentralVar().ActualUser = QStringLiteral("anna");
     CentralVar().PerfMode = true;
+    // Each run starts its own session: the stand-in, or one that cannot start.
+    auto standIn = CentralVar().DocumentEngineFactory;
+    CentralVar().DocumentEngineFactory = [this, standIn]() -> std::unique_ptr<DocumentConverter> {
+        auto converter = standIn();
+        static_cast<LayoutStandIn *>(converter.get())->m_startable = officeStartable;
+        return converter;
+    };
     driver = std::make_unique<TclsRunDriver>(window, checks, mail);
 }
 
@@ -59,9 +68,16 @@ void RunDriverTest::TearDown()
     SetRunDialogs(nullptr);
     TclsRunDriver::SetCheckpointHook(nullptr);
     CentralVar().DEBUGSuppressLetterGenerate = false;
-    if (error)
+    if (error) {
         error->SetInteractive(false);
+        error->SetMemo(&memo);
+    }
     PrintEngineTest::TearDown();
+}
+
+bool RunDriverTest::ShippedListTemplatesInstall()
+{
+    return ShippedListTemplates::install(templateFolder());
 }
 
 void RunDriverTest::deliver(int letters)

@@ -9,8 +9,10 @@
 namespace kelmirad::test {
 
 // The main window as the run sees it: memo, phase, progress and the letter engine's display.
-class FakeRunWindow : public IRunWindow, public TPrintEngineDisplay {
+class FakeRunWindow : public IRunWindow, public TPrintEngineDisplay, public MessageSink {
 public:
+    // The error collector and the run log write into the memo as well.
+    void appendLine(const QString &line) override { memo << line; }
     void ShowMeldungen() override { ++meldungenShown; }
     void ClearMemo() override { memo.clear(); }
     void AddMemoLine(const QString &line) override { memo << line; }
@@ -140,10 +142,13 @@ public:
 // A whole letter run over the program's objects: host rows, templates with block files, the
 // shipped list templates, the stand-in converter, and fakes for the window, the checks and mail.
 class RunDriverTest : public PrintEngineTest {
-protected:
+public:
     void SetUp() override;
     void TearDown() override;
 
+    QString templateFolderPath() const { return templateFolder(); }
+    bool ShippedListTemplatesInstall();
+    using LetterBuildingTest::setSetting;
     // Host single letters for n recipients with the default adviser 101 01 01.
     void deliver(int letters);
     int hostRows(TModeDruck kind = mEinzeldruck);
@@ -152,6 +157,8 @@ protected:
     int runs() { return count(QStringLiteral("Aktion")); }
     bool finished(int run) { return !scalar(QStringLiteral("SELECT AktionFehlerhaft FROM Aktion WHERE Aktionsnummer = ?"), {run}).toBool(); }
 
+    // Whether the next start of the document session succeeds.
+    bool officeStartable = true;
     FakeRunWindow window;
     FakeRunChecks checks;
     FakeRunMail mail;
