@@ -519,7 +519,8 @@ int TclsRunDriver::DoTheWorkPhase2()
         const int built = cBriefeHost2->GetData(xAktionsnummer, kind);
         if (built > 0)
             cv.CnDocToCreate += built;
-        if (built < 0 || Aborted())
+        const bool aborted = Aborted();
+        if (built < 0 || aborted)
             xFailed = true;
         if (HasErrors())
             LogLine(50, QStringLiteral("Übernahme der %1 NICHT korrekt beendet.").arg(name));
@@ -571,7 +572,8 @@ int TclsRunDriver::DoTheWorkPhase3()
         return 1;
     }
     const int created = cPrintEngine->StartPrintJob(xAktionsnummer, xProgress.get());
-    if (created != 1 || Aborted())
+    const bool aborted = Aborted();
+    if (created != 1 || aborted)
         xFailed = true;
     if (HasErrors())
         LogLine(50, QStringLiteral("Erzeugen der Dokumente NICHT korrekt beendet."));
@@ -941,7 +943,12 @@ int TclsRunDriver::CreateTestdaten(bool onlyHostRows)
                     columns << t.name;
         const QString marks = QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(QLatin1Char(','));
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(target, columns.join(QLatin1Char(',')), marks);
-        QSqlQuery rows = from.exec(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), source));
+        // The demo tables keep their rows in the order of their ID.
+        const bool ordered = from.tableInfo(source).columns.end()
+                             != std::find_if(from.tableInfo(source).columns.begin(), from.tableInfo(source).columns.end(),
+                                             [](const kelmirad::ColumnInfo &c) { return c.name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0; });
+        QSqlQuery rows = from.exec(QStringLiteral("SELECT %1 FROM %2%3")
+                                       .arg(columns.join(QLatin1Char(',')), source, ordered ? QStringLiteral(" ORDER BY ID") : QString()));
         kelmirad::Transaction unit(to);
         while (rows.next()) {
             QVariantList values;

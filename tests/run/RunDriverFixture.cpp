@@ -94,6 +94,27 @@ void RunDriverTest::deliver(int letters)
     writeHost(einzel, {}, {});
 }
 
+void RunDriverTest::copyHostToDemo()
+{
+    db().exec(QStringLiteral("DELETE FROM ZOZ18EinzelbriefDemo"));
+    QStringList columns;
+    for (const ColumnInfo &c : hostDb().tableInfo(QStringLiteral("ZOZ18Einzelbrief_T")).columns)
+        for (const ColumnInfo &d : db().tableInfo(QStringLiteral("ZOZ18EinzelbriefDemo")).columns)
+            if (d.name.compare(c.name, Qt::CaseInsensitive) == 0)
+                columns << d.name;
+    QSqlQuery rows = hostDb().exec(QStringLiteral("SELECT %1 FROM ZOZ18Einzelbrief_T").arg(columns.join(',')));
+    int id = 0;
+    columns.prepend(QStringLiteral("ID"));
+    while (rows.next()) {
+        QVariantList values{++id};
+        for (int i = 0; i < columns.size() - 1; ++i)
+            values << rows.value(i);
+        db().exec(QStringLiteral("INSERT INTO ZOZ18EinzelbriefDemo (%1) VALUES (%2)")
+                      .arg(columns.join(','), QStringList(QList<QString>(columns.size(), QStringLiteral("?"))).join(',')),
+                  values);
+    }
+}
+
 int RunDriverTest::hostRows(TModeDruck kind)
 {
     QSqlQuery q = hostDb().exec(QStringLiteral("SELECT COUNT(*) FROM ")

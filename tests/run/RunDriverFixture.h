@@ -12,10 +12,18 @@ namespace kelmirad::test {
 class FakeRunWindow : public IRunWindow, public TPrintEngineDisplay, public MessageSink {
 public:
     // The error collector and the run log write into the memo as well.
-    void appendLine(const QString &line) override { memo << line; }
+    void appendLine(const QString &line) override
+    {
+        memo << line;
+        history << line;
+    }
     void ShowMeldungen() override { ++meldungenShown; }
     void ClearMemo() override { memo.clear(); }
-    void AddMemoLine(const QString &line) override { memo << line; }
+    void AddMemoLine(const QString &line) override
+    {
+        memo << line;
+        history << line;
+    }
     QStringList MemoLines() const override { return memo; }
     void SetPhase(const QString &text) override
     {
@@ -49,6 +57,8 @@ public:
     }
 
     QStringList memo;
+    // Every line, also those a cleared memo lost.
+    QStringList history;
     QString phase;
     QStringList phases;
     int progressMax = 0;
@@ -152,6 +162,8 @@ public:
     // Host single letters for n recipients with the default adviser 101 01 01.
     void deliver(int letters);
     int hostRows(TModeDruck kind = mEinzeldruck);
+    // The host single letters as the demo letters of the main database.
+    void copyHostToDemo();
     // The log of a run with times and dates masked.
     QStringList logOf(int run);
     int runs() { return count(QStringLiteral("Aktion")); }

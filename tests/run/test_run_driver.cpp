@@ -233,6 +233,163 @@ TEST_P(RunDriver, EachWayARunEndsLeavesItsLogRunRowHostRowsAndVerdict)
     }
 }
 
+// "Abbrechen" during a phase: the run stops at the next letter or list, is logged and reported as
+// failed, the host rows stay and the document session is stopped.
+TEST_P(RunDriver, AnAbortStopsThePhaseAtItsNextLetterAndKeepsTheHostRows)
+{
+    const struct {
+        const char *phase;
+        std::function<void(RunDriverTest &)> arm;
+        QStringList logLines;
+        QString notLogged;
+    } cases[] = {
+        {"letter building",
+         [](RunDriverTest &t) {
+             t.window.onProgress = [&t](int position) {
+                 if (t.window.phase.startsWith("Phase 2") && position >= 1)
+                     BusyState().requestAbort();
+             };
+         },
+         {"Übernahme der Einzelbriefe startet.", TclsRunDriver::AbortText, "Übernahme der Einzelbriefe NICHT korrekt beendet."},
+         "Phase 3 - Erstellen der Dokumente"},
+        {"letter files",
+         [](RunDriverTest &t) { t.window.onLetter = [](int count) { if (count == 1) BusyState().requestAbort(); }; },
+         {"Phase 3 - Erstellen der Dokumente", TclsRunDriver::AbortText, "Erzeugen der Dokumente NICHT korrekt beendet."},
+         "Phase 4 - Erstellen der Listen"},
+        {"lists",
+         [](RunDriverTest &) {
+             TclsRunDriver::SetCheckpointHook([](const char *name) {
+                 if (QByteArray(name) == "phase4.routing")
+                     BusyState().requestAbort();
+             });
+         },
+         {"Erstellen der Liste Beraterrouting war nicht notwendig.", TclsRunDriver::AbortText, "Erstellen der Listen FEHLERHAFT."},
+         "Erzeugen der Beraterlisten (Empf) korrekt beendet."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.phase);
+        hostDb().exec("DELETE FROM ZOZ18Einzelbrief_T");
+        deliver(4);
+        window.onProgress = nullptr;
+        window.onLetter = nullptr;
+        TclsRunDriver::SetCheckpointHook(nullptr);
+        window.memo.clear();
+        c.arm(*this);
+        driver->CallBackStartTransfer();
+        const int run = driver->Aktionsnummer();
+        ASSERT_GT(run, 0);
+        const QStringList log = logOf(run);
+        EXPECT_TRUE(inOrder(log, c.logLines)) << joined(log).toStdString();
+        EXPECT_FALSE(log.contains(c.notLogged)) << joined(log).toStdString();
+        EXPECT_FALSE(finished(run));
+        EXPECT_EQ(hostRows(), 4);
+        EXPECT_TRUE(window.memo.contains(Verdict));
+        EXPECT_FALSE(CentralVar().WordIsRunning);
+        EXPECT_FALSE(CentralVar().isCreatingDocs);
+        // Every letter the run kept is whole: it has its customer.
+        EXPECT_EQ(count("Dokument d", "d.Aktionsnummer = ? AND NOT EXISTS (SELECT 1 FROM DokumentKunde k WHERE k.DokumentID = d.DokumentID)", {run}), 0);
+    }
+    window.onProgress = nullptr;
+    window.onLetter = nullptr;
+}
+
+TEST_P(RunDriver, RowsDeliveredDuringTheRunKeepTheHostTableWhole)
+{
+    deliver(2);
+    window.onLetter = [this](int count) {
+        if (count != 1)
+            return;
+        LetterRow late;
+        late.empfPersNr = QStringLiteral("1970-01-01-00.00.00.000099");
+        late.adressID = QStringLiteral("2001-01-01-00.00.00.000099");
+        late.empfPersonenNr = QStringLiteral("4799");
+        writeHost({late.toRow()}, {}, {});
+    };
+    driver->CallBackStartTransfer();
+    const int run = driver->Aktionsnummer();
+    ASSERT_GT(run, 0);
+    EXPECT_EQ(hostRows(), 3);
+    EXPECT_TRUE(ui.hasShown("Die Host-Tabelle ZOZ18Einzelbrief_T enthält 3 Zeilen, übernommen wurden 2.\n"
+                            "Die Host-Tabellen wurden nicht geleert; die Zeilen bleiben für den nächsten Lauf."))
+        << joined(ui.texts()).toStdString();
+    const QStringList log = logOf(run);
+    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{"Host-Tabellen werden geleert.", "Host-Tabellen NICHT korrekt geleert."}));
+}
+
+// The program ended between the run's finishing unit and the emptying of the host tables.
+TEST_P(RunDriver, HostRowsOfAFinishedRunThatWereNotDeletedAreOfferedForDeletionFirst)
+{
+    deliver(2);
+    driver->CallBackStartTransfer();
+    const int first = driver->Aktionsnummer();
+    ASSERT_TRUE(finished(first));
+    db().exec("DELETE FROM AktionLog WHERE Aktionsnummer = ? AND Text = ?", {first, "Host-Tabellen korrekt geleert."});
+    deliver(2);
+    const int before = runs();
+    const QString question = QStringLiteral("Die Hostdaten der Aktion %1 wurden übernommen, aber nicht gelöscht.\nJetzt löschen?").arg(first);
+
+    ui.clear();
+    ui.pushConfirm(false);
+    driver->CallBackStartTransfer();
+    EXPECT_TRUE(ui.hasShown(question)) << joined(ui.texts()).toStdString();
+    EXPECT_EQ(runs(), before);
+    EXPECT_EQ(hostRows(), 2);
+
+    ui.clear();
+    ui.pushConfirm(true);
+    window.memo.clear();
+    driver->CallBackStartTransfer();
+    EXPECT_TRUE(ui.hasShown(question));
+    EXPECT_EQ(hostRows(), 0);
+    EXPECT_EQ(logOf(first).last(), "Host-Tabellen korrekt geleert.");
+    // Nothing is left to transfer, and the question is not asked again.
+    EXPECT_TRUE(window.memo.contains("Keine Daten zu übertragen.")) << joined(window.memo).toStdString();
+    EXPECT_EQ(runs(), before);
+    ui.clear();
+    driver->CallBackStartTransfer();
+    EXPECT_FALSE(ui.hasShown(question));
+}
+
+TEST_P(RunDriver, ATestRunSwitchesAdvisersFromTheHostOffAndOnAgainAlsoWhenAPhaseThrows)
+{
+    setSetting(ini->xBaseSettings.xBeraterVomHost, true);
+    CentralVar().PutEinzelBrief = true;
+    CentralVar().PutSammelBrief = false;
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "phase throws" : "clean");
+        // The demo letters wait in the main database; the host tables are empty.
+        hostDb().exec("DELETE FROM ZOZ18Einzelbrief_T");
+        deliver(2);
+        copyHostToDemo();
+        hostDb().exec("DELETE FROM ZOZ18Einzelbrief_T");
+        window.memo.clear();
+        window.history.clear();
+        ui.clear();
+        bool duringRun = true;
+        checks.duringPlausi = [&] {
+            duringRun = SBIni->xBaseSettings.xBeraterVomHost->ReadBoole();
+            if (throws)
+                throw std::runtime_error("Plausi unterbrochen");
+        };
+        const int result = driver->RunTestdaten(false);
+        EXPECT_TRUE(inOrder(window.history, {"Bei Testdaten wird die Option Beraterdaten vom Host kurzfristig deaktiviert.", "Phase 0 - Vorarbeiten",
+                                             "Bei Testdaten wurde die Option Beraterdaten vom Host wieder aktiviert."}))
+            << joined(window.history).toStdString();
+        EXPECT_FALSE(duringRun);
+        EXPECT_TRUE(SBIni->xBaseSettings.xBeraterVomHost->ReadBoole());
+        EXPECT_TRUE(checks.beraterKinds.isEmpty());
+        EXPECT_TRUE(cAktion->IsTestAktion(driver->Aktionsnummer()));
+        EXPECT_EQ(result, throws ? -1 : 1);
+        EXPECT_EQ(count("Dokument", "Aktionsnummer = ?", {driver->Aktionsnummer()}), throws ? 0 : 2);
+        EXPECT_EQ(finished(driver->Aktionsnummer()), !throws);
+        if (throws) {
+            EXPECT_TRUE(ui.hasShown("Plausi unterbrochen"));
+            EXPECT_TRUE(inOrder(logOf(driver->Aktionsnummer()), {"Phase 1 - Plausibilitätsprüfungen", "Plausi unterbrochen*"}));
+            EXPECT_TRUE(window.memo.contains(Verdict));
+        }
+    }
+}
+
 KELMIRAD_BACKENDS(RunDriver);
 
 } // namespace
