@@ -443,6 +443,10 @@ int TclsRunDriver::DoTheWorkPhase0b(bool testAktion)
             xChecks.GetBerater(mSammeldruck);
         }
     }
+    // The default units are looked for among the rows the classes hold: they read them first.
+    cGST->Requery();
+    cGST->GetGSTCache().FillCache();
+    cBerater->Requery();
     if (SBIni->xBaseSettings.xMissingAdv->ReadNum() > 0 && cBerater->CreateDefault() != 1) {
         xWindow.SetHourglass(false);
         xWindow.SetProgressPos(0);
