@@ -361,7 +361,11 @@ void TclsRunDriver::ResetAfterRun()
     xWindow.SetHourglass(false);
     cv.isCreatingDocs = false;
     xWindow.SetProgressPos(0);
-    xWindow.SetPhase(QString());
+    // The verdict stays on the run panel until the next job.
+    if (xAktionsnummer > 0)
+        xWindow.SetPhase(QStringLiteral("Aktion %1 %2 beendet.").arg(xAktionsnummer).arg(xFinished ? QStringLiteral("erfolgreich") : QStringLiteral("fehlerhaft")));
+    else
+        xWindow.SetPhase(QString());
 }
 
 int TclsRunDriver::DoTheWorkPhase0()

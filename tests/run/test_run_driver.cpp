@@ -230,6 +230,7 @@ TEST_P(RunDriver, EachWayARunEndsLeavesItsLogRunRowHostRowsAndVerdict)
         EXPECT_FALSE(CentralVar().isCreatingDocs);
         EXPECT_FALSE(CentralVar().WordIsRunning);
         EXPECT_FALSE(window.hourglass);
+        EXPECT_EQ(window.phase, run > 0 ? QStringLiteral("Aktion %1 %2 beendet.").arg(run).arg(c.finished ? "erfolgreich" : "fehlerhaft") : QString());
     }
 }
 

@@ -149,6 +149,7 @@ TEST_P(RunWindow, TransferOnTheSampleDataEndsWithLettersPdfFilesAndLists)
     EXPECT_GT(files.filter(QStringLiteral(".pdf")).size(), made) << files.join(' ').toStdString();
     // The run panel shows the letters made and offers no abort once the run is over.
     EXPECT_EQ(m_form->RunPanel->LabelCounter->text(), QString::number(made));
+    EXPECT_EQ(m_form->RunPanel->LabelPhase->text(), QStringLiteral("Aktion %1 erfolgreich beendet.").arg(run));
     EXPECT_FALSE(m_form->RunPanel->ButtonAbbrechen->isEnabled());
 }
 
