@@ -692,11 +692,7 @@ int TclsBriefeHost2::Template(bool &typB, QString &mahnstufe, bool &grouped)
 {
     const QString name = Trimmed(xColumns->briefName);
     if (escapesTemplateFolder(name))
-        return Fail(134,
-                    QStringLiteral("Ungültiger Vorlagenname \"%1\" in den Hostdaten: ein Vorlagenname darf kein \"/\" und kein \"\\\" "
-                                   "enthalten und nicht \".\" oder \"..\" lauten.")
-                        .arg(name),
-                    TSBError::sevError);
+        return Fail(134, InvalidTemplateNameText(name), TSBError::sevError);
     try {
         int vorlagenr = cVorlage->PutVorlage(name);
         if (vorlagenr < 0)

@@ -5,9 +5,11 @@
 #include "uAddressOptimizeParam.h"
 #include "uAddressOptimizer.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 #include <optional>
@@ -25,6 +27,10 @@ enum TOEPlausiMode { mOEEmpf = 0, mOESB = 1, mOEKD = 2, mOEKDSB = 3 };
 // What happens to a unit without adviser row: it is reported and counted, or the default unit
 // takes its place.
 enum TOEMissing { mOEReport = 0, mOERedirect = 1 };
+
+// Whether a table may lack the columns of a unit kind: the letter's own adviser and clerk are
+// required, the customer's units may be missing altogether.
+enum TOEFieldsMandatory { mOEFieldsMandatory = 0, mOEFieldsOptional = 1 };
 
 // One organisational unit and its adviser number; -1 throughout when there is none.
 struct TOERec {
@@ -61,6 +67,39 @@ public:
     // Adds the row's papers to the letter customer: 1, or -1.
     int GetKundeUnterlagen(int dokumentID, int kundeLnr, const QString &mahnstufe);
 
+    // Checks of the host rows before a run (clsBriefeHost2Checks.cpp). Findings are reported with
+    // the display flag and counted in xCnError; missing units in the caller's count.
+    // 1 when the host rows can be used, else -1.
+    int Plausi(int &missing);
+    // Required columns of the kind's table: 1, or -1 when the table cannot be read.
+    int PlausiFelder(TModeDruck kind);
+    // Rows of letters without any address line give a warning: 1, or -1.
+    int PlausiAnschrift(TModeDruck kind);
+    // Every template the rows name must exist as a file; a new one is registered and
+    // inventoried: 1, or -1.
+    int PlausiVorlagen(TModeDruck kind);
+    // Every unit of the kind the rows name must be known (report mode) or is redirected: 1, or -1.
+    int PlausiBerater(TModeDruck kind, TOEPlausiMode unit, TOEMissing mode, TOEFieldsMandatory fields, int &missing);
+    // The collective table carries the customer's adviser: 1, or -1.
+    int PlausiBeraterExistKD();
+    // Rows without a customer of their own, and rows that are no letter, lose their customer
+    // units: 1.
+    int CorrectKD();
+    // Stores the branches, advisers and (with their setting) clerks delivered with the rows of
+    // the kind, all of them or none: 1, or -1.
+    int GetBerater(TModeDruck kind);
+    // The kind's columns beginning with "GST_", "BER_" and "SB_": 1, or -1.
+    int GetExistingFields(TModeDruck kind);
+    // Whether the table last opened for a check has the column, without regard to case.
+    bool FieldExists(const QString &name);
+    // The rows of both host letter tables; 0 and 0 (reported) when they cannot be counted.
+    void GetRecCount(int &einzel, int &sammel);
+    // Sets the letter date of every host row, both tables in one unit of work: 1, or -1.
+    int SetBriefDatum(const QDate &datum);
+    // The message for a template name from the host rows that could lead out of the template
+    // folder.
+    static QString InvalidTemplateNameText(const QString &name);
+
     // The timers of the stages around the building itself (reading a table, storing a batch);
     // the building of each table is timed as "DatentransferEinzel" and "DatentransferSammel".
     static const QString TimerRows;
@@ -73,12 +112,26 @@ public:
     // The unit used for the letter.
     std::array<TOERec, 4> xOE;
     QString xLastEmpfAdressID;
+    // Errors found by the last check.
+    int xCnError = 0;
+    QStringList xFieldsGST;
+    QStringList xFieldsBerater;
+    QStringList xFieldsSB;
 
 private:
     struct Columns;
     class LetterUnit;
 
     bool ResolveColumns(TModeDruck kind);
+    // The checked name of the kind's table; throws DatabaseError.
+    QString HostTable(TModeDruck kind);
+    // Counts a finding of the checks as an error.
+    void CheckError(int number, const QString &text);
+    // Opens the scratch query on the columns of the kind's table (none of its rows) for
+    // FieldExists: 1, or -1 after the internal error with the number.
+    int OpenColumns(TModeDruck kind, int number);
+    // Stores the units of the current row of the scratch query: 1, or -1 (reported).
+    int StoreHostUnits();
     QVariant Value(int column) const;
     QString Text(int column) const;
     QString Trimmed(int column) const { return Text(column).trimmed(); }

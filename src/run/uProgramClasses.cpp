@@ -6,6 +6,8 @@
 #include "clsBeraterliste.h"
 #include "clsGST.h"
 #include "clsPapierkategorie.h"
+#include "clsPlausi.h"
+#include "clsPreSQL.h"
 #include "clsPrint.h"
 #include "clsPrintEngine.h"
 #include "clsUnterlage.h"
@@ -118,6 +120,7 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     own(Sachbearbeiter, std::make_unique<TBerater>(data.QueryBerater, data.QueryDCBerater, cv.dbtype));
     own(cEmpfaenger, std::make_unique<TclsEmpfaenger>(data, cv.dbtype));
     own(cBriefeHost2, std::make_unique<TclsBriefeHost2>(*DataModuleHost));
+    own(cPlausi, std::make_unique<TPlausi>());
     if (CheckDBMinVersion(QStringLiteral("2.5.2"))) {
         own(cAktionCn, std::make_unique<TclsAktionCn>(data.QueryAktionCn, cv.dbtype));
         own(cAktionBerater, std::make_unique<TAktionBerater>(data.QueryAktionBerater, cv.dbtype));
@@ -131,6 +134,7 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     }
     if (CheckDBMinVersion(QStringLiteral("2.6.1"))) {
         own(cBeraterChange, std::make_unique<TclsBeraterChange>(data.QueryBeraterChange, cv.dbtype));
+        own(cPreSQL, std::make_unique<TclsPreSQL>(data.QueryPreSQL, *DataModuleHost, cv.dbtype));
         TclsPanicDetect *panic = own(cPanicdetect, std::make_unique<TclsPanicDetect>());
         panic->SetEnabled(cv.PanicDetectRec.Enabled);
         panic->SetMax(cv.PanicDetectRec.History);

@@ -1,32 +1,35 @@
 #include "uRunChecks.h"
 
-#include "clsVorlage.h"
-#include "uMainTools.h"
+#include "clsBriefeHost2.h"
+#include "clsPlausi.h"
+#include "clsPreSQL.h"
+#include "uPreSQLExecute.h"
 
 int TRunChecks::GetRecCount(int &einzel, int &sammel)
 {
-    einzel = TMainTools::HostRecordCount(mEinzeldruck);
-    sammel = TMainTools::HostRecordCount(mSammeldruck);
-    return einzel < 0 || sammel < 0 ? -1 : 1;
+    if (!cBriefeHost2)
+        return -1;
+    // Rows that cannot be counted are reported there and count as none.
+    cBriefeHost2->GetRecCount(einzel, sammel);
+    return 1;
 }
 
-int TRunChecks::GetBerater(TModeDruck)
+int TRunChecks::GetBerater(TModeDruck kind)
 {
-    return 0;
+    return cBriefeHost2 ? cBriefeHost2->GetBerater(kind) : -1;
 }
 
 int TRunChecks::StartPlausi()
 {
-    // The templates' placeholders go into the inventory that the letter engine reads.
-    return cVorlage && cVorlage->Plausi(false, true) == 1 ? 1 : -1;
+    return cPlausi ? cPlausi->StartPlausi(mChained) : -1;
 }
 
 int TRunChecks::RecordCountActive()
 {
-    return 0;
+    return cPreSQL ? cPreSQL->RecordCountActive() : 0;
 }
 
 int TRunChecks::FuncPreSQLExecute()
 {
-    return 1;
+    return ::FuncPreSQLExecute(true, true);
 }

@@ -111,6 +111,11 @@ TFormMain::TFormMain(const TStartSwitches &switches)
     m_driver = std::make_unique<TclsRunDriver>(*m_runWindow, *m_runChecks, *m_runMail);
 
     createRibbon();
+    // The host grids offer the new letter date of all host rows on their context menu.
+    for (QTableView *grid : {GridEinzel, GridSammel}) {
+        grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        grid->addAction(m_actions.value(QStringLiteral("SetBriefdatum")));
+    }
     connect(PageControlMain, &QTabWidget::currentChanged, this, &TFormMain::OnChangeMainPages);
     auto *help = new QShortcut(QKeySequence::HelpContents, this);
     connect(help, &QShortcut::activated, this, &TFormMain::DoHelpRibbon);

@@ -54,4 +54,16 @@ void TWGCursorStack::PopCursor()
     setScreenCursor(cursor);
 }
 
+TWGBusyCursor::TWGBusyCursor() : m_shown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+{
+    if (m_shown)
+        TWGCursorStack::PushCursor(QCursor(Qt::WaitCursor));
+}
+
+TWGBusyCursor::~TWGBusyCursor()
+{
+    if (m_shown)
+        TWGCursorStack::PopCursor();
+}
+
 } // namespace kelmirad

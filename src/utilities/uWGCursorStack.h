@@ -20,4 +20,16 @@ public:
     static void PopCursor();
 };
 
+// The hourglass for as long as the scope lasts, where there is a screen to show it on.
+class TWGBusyCursor {
+public:
+    TWGBusyCursor();
+    ~TWGBusyCursor();
+    TWGBusyCursor(const TWGBusyCursor &) = delete;
+    TWGBusyCursor &operator=(const TWGBusyCursor &) = delete;
+
+private:
+    bool m_shown;
+};
+
 } // namespace kelmirad

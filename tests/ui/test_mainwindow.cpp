@@ -13,12 +13,15 @@
 #include "uMainCommands.h"
 #include "uPasswordHash.h"
 #include "uRibbon.h"
+#include "uRunDialogs.h"
+#include "clsPreSQL.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QFile>
 #include <QLabel>
@@ -107,7 +110,8 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
 {
     for (const TMainCommand &command : MainCommands()) {
         if (command.target == TCommandTarget::None || command.target == TCommandTarget::Info
-            || command.target == TCommandTarget::SystemInfo)
+            || command.target == TCommandTarget::SystemInfo || command.target == TCommandTarget::Plausi
+            || command.target == TCommandTarget::PreSQL || command.target == TCommandTarget::Briefdatum)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
@@ -494,7 +498,103 @@ TEST_F(MainWindowTest, TheProgressBarMovesOnlyAtWholeTenthsOfItsMaximum)
     }
 }
 
+// Answers the date dialog with the date given, or cancels it without one.
+class ScriptedDate : public IRunDialogs {
+public:
+    explicit ScriptedDate(std::optional<QDate> date) : m_date(date) {}
+    bool ExecuteTransfer(int, bool) override { return false; }
+    QList<int> SelectAktion(const QString &) override { return {}; }
+    std::optional<QDate> Datum(const QString &description, int helpContext) override
+    {
+        asked << description + QStringLiteral(" / ") + QString::number(helpContext);
+        return m_date;
+    }
+    bool DatumRegenerate() override { return false; }
+    int Memo(const QString &, QStringList &) override { return 2; }
+    QStringList asked;
+
+private:
+    std::optional<QDate> m_date;
+};
+
+TEST_F(MainWindowTest, TheLetterDateOfAllHostRowsIsSetFromTheGridsContextMenu)
+{
+    QAction *setDate = action("SetBriefdatum");
+    EXPECT_TRUE(m_form->GridEinzel->actions().contains(setDate));
+    EXPECT_TRUE(m_form->GridSammel->actions().contains(setDate));
+    EXPECT_EQ(m_form->GridEinzel->contextMenuPolicy(), Qt::ActionsContextMenu);
+    const QDateTime datum(QDate(2024, 7, 1), QTime(0, 0));
+    const auto dated = [&](const char *table) {
+        QSqlQuery q = m_host->DataBaseHost.exec(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BRIEF_DATUM = ?").arg(QLatin1String(table)), {datum});
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const int einzel = m_host->RecordCount(mEinzeldruck);
+    const int sammel = m_host->RecordCount(mSammeldruck);
+    ASSERT_GT(einzel, 0);
+    ASSERT_GT(sammel, 0);
+
+    ScriptedDate cancelled{std::nullopt};
+    SetRunDialogs(&cancelled);
+    setDate->trigger();
+    EXPECT_EQ(cancelled.asked, QStringList{QStringLiteral("Bei allen Datensätzen in den Host-Tabellen wird das Briefdatum auf folgenden Wert "
+                                                          "eingestellt: / 53300")});
+    EXPECT_TRUE(m_ui.texts().isEmpty());
+    EXPECT_EQ(dated("ZOZ18Einzelbrief_T"), 0);
+
+    ScriptedDate chosen{datum.date()};
+    SetRunDialogs(&chosen);
+    setDate->trigger();
+    SetRunDialogs(nullptr);
+    EXPECT_EQ(m_ui.texts(), (QStringList{QStringLiteral("Es wurden %1 Datensätze in den Einzelbriefen aktualisiert.").arg(einzel),
+                                         QStringLiteral("Es wurden %1 Datensätze in den Sammelbriefen aktualisiert.").arg(sammel)}));
+    EXPECT_EQ(dated("ZOZ18Einzelbrief_T"), einzel);
+    EXPECT_EQ(dated("ZOZ18Sammelbrief_T"), sammel);
+}
+
 class MainWindowBackendTest : public test::ProgramRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MainWindowBackendTest, PlausiAndThePreSQLRulesRunFromTheToolsPage)
+{
+    const bool started = startOnBackend(GetParam());
+    if (GetParam() == dbtPostgres && !m_serverMain->available())
+        FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+    ASSERT_TRUE(started) << m_ui.texts().join(" | ").toStdString();
+    m_ui.clear();
+
+    m_form->PageControlMain->setCurrentIndex(TFormMain::PageEinzelbrief);
+    m_form->action(QStringLiteral("StartPlausi"))->trigger();
+    EXPECT_EQ(m_form->PageControlMain->currentIndex(), TFormMain::PageMeldungen);
+    const QStringList memo = m_form->MemoLog->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_GE(memo.size(), 6);
+    EXPECT_EQ(memo.mid(0, 5), (QStringList{QStringLiteral(" "), QString(65, QLatin1Char('-')), QStringLiteral("Plausibilitätsprüfungen"),
+                                           QString(65, QLatin1Char('-')), QStringLiteral("Plausi Dateien startet")}));
+    EXPECT_TRUE(memo.contains(QStringLiteral("Plausi Berater startet")));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Plausibilitätsprüfungen (fehlerfrei|mit Warnungen|mit Fehlern|mit internen Fehlern) beendet\\.$"))
+                    .match(memo.last())
+                    .hasMatch())
+        << memo.last().toStdString();
+
+    m_form->action(QStringLiteral("CallbackPreSQLExecute"))->trigger();
+    EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Es wurden keine SQL-Aufträge als aktive Regeln konfiguriert.")});
+
+    ASSERT_NE(cPreSQL, nullptr);
+    TPreSQLRec rec;
+    rec.active = true;
+    rec.TargetField = QStringLiteral("ZUSATZINFO");
+    rec.TargetVal = QStringLiteral("geprüft");
+    ASSERT_EQ(cPreSQL->Append(rec), 1);
+    m_ui.clear();
+    m_ui.pushAnswer(true);
+    m_form->action(QStringLiteral("CallbackPreSQLExecute"))->trigger();
+    const QStringList asked = m_ui.texts(QStringLiteral("ask"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked.first().startsWith(QStringLiteral("---- Regel 1 -------------------\nUPDATE ZOZ18Einzelbrief_T SET ZUSATZINFO = 'geprüft' ")))
+        << asked.first().toStdString();
+    QSqlQuery changed = m_host->DataBaseHost.exec(QStringLiteral("SELECT COUNT(*) FROM ZOZ18Einzelbrief_T WHERE ZUSATZINFO = ?"),
+                                                  {QStringLiteral("geprüft")});
+    ASSERT_TRUE(changed.next());
+    EXPECT_EQ(changed.value(0).toInt(), m_host->RecordCount(mEinzeldruck));
+}
 
 TEST_P(MainWindowBackendTest, CompactionWorksOnTheFileAndOnlyInformsOnTheServer)
 {
