@@ -7,6 +7,7 @@
 #include "clsVorlage.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace kelmirad::bench {
 
@@ -25,6 +26,9 @@ void RunHarness::prepareTemplates(const QString &templateFolder)
 {
     SampleTemplates::write(templateFolder);
     ShippedListTemplates::install(templateFolder);
+    // The checks want the two separator sheets; until printing ships its own, a letter stands in.
+    for (const QString &sheet : {QStringLiteral("Trennblatt.dotx"), QStringLiteral("TrennblattAktion.dotx")})
+        QFile::copy(QDir(templateFolder).filePath(QStringLiteral("Einzelbrief.docx")), QDir(templateFolder).filePath(sheet));
     for (const QString &name : {QStringLiteral("Einzelbrief"), QStringLiteral("Sammelbrief")}) {
         const int nr = cVorlage->PutVorlage(name);
         cVorlage->Inventar(nr, QDir(templateFolder).filePath(name + QStringLiteral(".docx")));

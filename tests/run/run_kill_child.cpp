@@ -8,6 +8,7 @@
 #include "CentralVar.h"
 #include "RunHarness.h"
 #include "RunKillSupport.h"
+#include "ScriptedInteraction.h"
 #include "TestServer.h"
 
 #include <QCoreApplication>
@@ -85,6 +86,11 @@ int main(int argc, char **argv)
     bench::Program program(QDir(folder).filePath(QStringLiteral("Archiv")));
     bench::RunHarness::prepareTemplates(QDir(folder).filePath(QStringLiteral("Vorlagen")));
     cv.DocumentEngineFactory = [] { return std::make_unique<test::InstantLayout>(); };
+    // Yes to the checks' questions: the missing units are redirected, the warnings accepted.
+    ScriptedInteraction ui;
+    for (int i = 0; i < 3; ++i)
+        ui.pushConfirm(true);
+    setInteraction(&ui);
     KillingHarness harness(QDir(folder).filePath(QStringLiteral("Export")), args.at(5).toLatin1());
     TclsRunDriver::SetCheckpointHook([&](const char *name) { harness.reached(QByteArray(name)); });
     harness.driver().CallBackStartTransfer();

@@ -125,7 +125,9 @@ TEST_P(RunKill, AKilledRunLeavesWholeLettersAndTheHostRowsUntilItIsFinished)
         // The next run: the recovery question between the commits, then a clean run.
         ScriptedInteraction ui;
         setInteraction(&ui);
-        ui.pushConfirm(true);
+        // Yes to the recovery question where it comes, and to the checks' questions.
+        for (int i = 0; i < 4; ++i)
+            ui.pushConfirm(true);
         bench::RunHarness::prepareTemplates(QDir(folder.path()).filePath(QStringLiteral("Vorlagen")));
         CentralVar().DocumentEngineFactory = [] { return std::make_unique<test::InstantLayout>(); };
         bench::RunHarness harness(QDir(folder.path()).filePath(QStringLiteral("Export")));

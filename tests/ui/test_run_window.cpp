@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -52,7 +53,20 @@ protected:
         ProgramRunTest::TearDown();
     }
     // The first start with the sample data; on PostgreSQL the same contents on the test server.
+    // The checks want the two separator sheets, which printing ships; a letter stands in for them.
     void startOnSampleData()
+    {
+        startOnBackendSample();
+        if (HasFatalFailure())
+            return;
+        const QString templates = SBIni->xBaseSettings.xFolderVorlage->ReadAlpha();
+        for (const QString &sheet : {QStringLiteral("Trennblatt.dotx"), QStringLiteral("TrennblattAktion.dotx")})
+            QFile::copy(QDir(templates).filePath(QStringLiteral("Einzelbrief.docx")), QDir(templates).filePath(sheet));
+        // Yes to the checks' questions: missing units redirected, warnings accepted.
+        for (int i = 0; i < 3; ++i)
+            m_ui.pushConfirm(true);
+    }
+    void startOnBackendSample()
     {
         if (GetParam() == dbtSqlite) {
             startWithSampleDatabases();
@@ -164,7 +178,8 @@ TEST_P(RunWindow, ClosingDuringARunAsksNoGoesOnYesStopsAndEndsOnceTheRunHasRetur
     bool abortOffered = false;
     TclsRunDriver::SetCheckpointHook([&](const char *name) {
         const QByteArray at(name);
-        if (at == "phase1") {
+        if (at == "phase2") {
+            m_ui.clear();
             commandsDisabled = !m_form->action(QStringLiteral("CallBackStartTransfer"))->isEnabled();
             abortOffered = m_form->RunPanel->ButtonAbbrechen->isEnabled();
             // No: the run goes on.
