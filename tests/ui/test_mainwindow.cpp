@@ -111,7 +111,8 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
     for (const TMainCommand &command : MainCommands()) {
         if (command.target == TCommandTarget::None || command.target == TCommandTarget::Info
             || command.target == TCommandTarget::SystemInfo || command.target == TCommandTarget::Plausi
-            || command.target == TCommandTarget::PreSQL || command.target == TCommandTarget::Briefdatum)
+            || command.target == TCommandTarget::PreSQL || command.target == TCommandTarget::Briefdatum
+            || command.target == TCommandTarget::Datenuebernahme)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
