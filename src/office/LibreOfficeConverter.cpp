@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -93,7 +94,17 @@ bool LibreOfficeConverter::readVersion()
         m_error = QStringLiteral("LibreOffice wurde nicht gefunden oder kann nicht gestartet werden: %1").arg(m_options.executable);
         return false;
     }
-    if (!process.waitForFinished(m_options.startTimeoutMs)) {
+    // Waited for in an event loop: the window stays responsive while LibreOffice starts.
+    if (process.state() != QProcess::NotRunning) {
+        QEventLoop loop;
+        QTimer timeout;
+        timeout.setSingleShot(true);
+        connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+        connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+        timeout.start(m_options.startTimeoutMs);
+        loop.exec();
+    }
+    if (process.state() != QProcess::NotRunning) {
         ProcessGroup::kill(process);
         process.waitForFinished();
         m_error = QStringLiteral("LibreOffice (%1) antwortet nicht.").arg(m_options.executable);

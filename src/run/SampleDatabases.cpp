@@ -58,13 +58,8 @@ bool createFile(const QString &file, const std::function<void(Database &)> &fill
 
 // The demo branch and its advisers and clerks of the sample main database: the sample delivery's
 // letters go to them, and a test run copies them into the branch and adviser tables.
-HostDataOptions sampleDelivery(const QString &mainFile)
+HostDataOptions sampleDelivery(Database &main)
 {
-    Database main(QStringLiteral("sample-units"));
-    ConnectionSettings settings;
-    settings.file = mainFile;
-    if (!main.open(settings))
-        throw DatabaseError(main.lastError());
     HostDataOptions options;
     options.rows = SampleRows;
     options.letterDate = QDate::currentDate();
@@ -115,9 +110,25 @@ bool SampleDatabases::create(const QString &mainFile, const QString &hostFile, Q
     }, error);
     return mainMade && createFile(hostFile, [&](Database &db) {
         SchemaSource::createHostDatabase(db);
-        const HostDataGenerator generator(sampleDelivery(mainFile));
-        generator.write(db, generator.generate());
+        Database main(QStringLiteral("sample-units"));
+        ConnectionSettings settings;
+        settings.file = mainFile;
+        if (!main.open(settings))
+            throw DatabaseError(main.lastError());
+        writeDelivery(main, db);
     }, error);
+}
+
+void SampleDatabases::fill(Database &main, Database &host)
+{
+    SchemaSource::load(main, SchemaSource::mainSample());
+    writeDelivery(main, host);
+}
+
+void SampleDatabases::writeDelivery(Database &main, Database &host)
+{
+    const HostDataGenerator generator(sampleDelivery(main));
+    generator.write(host, generator.generate());
 }
 
 } // namespace kelmirad

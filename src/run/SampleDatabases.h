@@ -4,6 +4,8 @@
 
 namespace kelmirad {
 
+class Database;
+
 // The sample main and host databases of a first start: SQLite files with the schema, the main
 // database's seed rows and a generated host delivery of today for the demo branch's advisers and
 // clerks, so that the program can be tried at once.
@@ -14,6 +16,11 @@ public:
     // Creates whichever of the two files is missing; false with the reason when one fails, in
     // which case no half-made file is left behind.
     static bool create(const QString &mainFile, const QString &hostFile, QString *error);
+    // The same contents in two databases of either backend that hold the schema; throws
+    // DatabaseError.
+    static void fill(Database &main, Database &host);
+    // The host delivery of today for the demo units of the main database; throws DatabaseError.
+    static void writeDelivery(Database &main, Database &host);
 };
 
 } // namespace kelmirad

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DateTimeText.h"
+#include "uBusyState.h"
 #include "DokumentTools.h"
 #include "FileLookup.h"
 #include "Interaction.h"
@@ -480,7 +481,8 @@ int TclsBriefeHost2::GetData(int aktionsnummer, TModeDruck kind)
     int count = 0;
     int result = 0;
     try {
-        while ((result = GetBrief(kind)) == 1)
+        // "Abbrechen" stops between letters; the letters before it stay whole.
+        while (!BusyState().abortRequested() && (result = GetBrief(kind)) == 1)
             ++count;
     } catch (...) {
         // The letters finished before the failure stay.

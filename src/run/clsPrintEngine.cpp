@@ -3,6 +3,7 @@
 #include "CentralVar.h"
 #include "Clock.h"
 #include "ConversionBatch.h"
+#include "uBusyState.h"
 #include "Database.h"
 #include "DatabaseError.h"
 #include "DocxCursor.h"
@@ -223,7 +224,7 @@ int TclsPrintEngine::RunJob(int aktionsnummer, int dokID, kelmirad::Progress *pr
         for (const TDokumentrec &letter : letters) {
             if (result != 1 || xJob->ended)
                 break;
-            if (cv.isAppClosing) {
+            if (cv.isAppClosing || BusyState().abortRequested()) {
                 result = -1;
                 break;
             }

@@ -21,6 +21,8 @@
 #include "uMainTools.h"
 #include "uProgramClasses.h"
 #include "uRibbon.h"
+#include "uRunChecks.h"
+#include "uRunPanel.h"
 #include "uSettingsInterfaces.h"
 #include "uWindowTargets.h"
 
@@ -102,6 +104,8 @@ TFormMain::TFormMain(const TStartSwitches &switches)
     MemoLog->setObjectName(QStringLiteral("MemoLog"));
     MemoLog->setReadOnly(true);
     auto *meldungenLayout = new QVBoxLayout(meldungen);
+    RunPanel = new TRunPanel(meldungen);
+    meldungenLayout->addWidget(RunPanel);
     meldungenLayout->addWidget(MemoLog);
     m_memoSink = MemoSink(MemoLog);
     setCentralWidget(central);
@@ -115,6 +119,11 @@ TFormMain::TFormMain(const TStartSwitches &switches)
         statusBar()->addWidget(StatusPanels[i]);
     }
     statusBar()->addPermanentWidget(ProgressbarMain);
+
+    m_runWindow = std::make_unique<TRunWindow>(*this, *RunPanel);
+    m_runChecks = std::make_unique<TRunChecks>();
+    m_runMail = std::make_unique<TRunMailUnavailable>();
+    m_driver = std::make_unique<TclsRunDriver>(*m_runWindow, *m_runChecks, *m_runMail);
 
     createRibbon();
     // The host grids offer the new letter date of all host rows on their context menu.
@@ -473,6 +482,7 @@ void TFormMain::CallbackProgrammEnde()
 void TFormMain::onBusyChanged(bool busy)
 {
     UpdateCommandStates();
+    RunPanel->SetBusy(busy);
     if (!busy && m_closeAfterJob)
         QTimer::singleShot(0, this, &QWidget::close);
 }

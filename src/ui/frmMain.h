@@ -19,6 +19,11 @@ class SplashMain;
 class TFrameDataCenter;
 class TProgramClasses;
 class TRibbon;
+class TRunPanel;
+class TRunWindow;
+class TclsRunDriver;
+class IRunChecks;
+class IRunMail;
 struct TMainCommand;
 
 namespace kelmirad {
@@ -76,6 +81,9 @@ public:
     bool isRunning() const { return m_running; }
 
     TCommandTargets &Targets() { return m_targets; }
+    // The letter run with its display on the "Meldungen" page.
+    TclsRunDriver &RunDriver() { return *m_driver; }
+    TRunPanel *RunPanel = nullptr;
     // The command's action, named after its handler; null for an unknown name.
     QAction *action(const QString &handler) const { return m_actions.value(handler); }
     int helpContext() const { return m_helpContext; }
@@ -141,6 +149,10 @@ private:
     bool m_started = false;
     bool m_running = false;
     bool m_ended = false;
+    std::unique_ptr<TRunWindow> m_runWindow;
+    std::unique_ptr<IRunChecks> m_runChecks;
+    std::unique_ptr<IRunMail> m_runMail;
+    std::unique_ptr<TclsRunDriver> m_driver;
     // The user agreed to end during a job: the window closes when the job has left.
     bool m_closeAfterJob = false;
 };

@@ -1,5 +1,6 @@
 #include "uWindowTargets.h"
 
+#include "clsRunDriver.h"
 #include "Interaction.h"
 #include "frmEMailLog.h"
 #include "frmInfo.h"
@@ -68,4 +69,5 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
         if (TCheckCommands::SetBriefdatum() == 1)
             main->RefreshHostGrids();
     });
+    targets.set(TCommandTarget::Datenuebernahme, [window](int) { window->RunDriver().CallBackStartTransfer(); });
 }

@@ -115,7 +115,8 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::SystemInfo || command.target == TCommandTarget::Plausi
             || command.target == TCommandTarget::PreSQL || command.target == TCommandTarget::Briefdatum
             || command.target == TCommandTarget::AktionLoeschen || command.target == TCommandTarget::AktionenLoeschenDatum
-            || command.target == TCommandTarget::MailProtokoll || command.target == TCommandTarget::SupportMail)
+            || command.target == TCommandTarget::MailProtokoll || command.target == TCommandTarget::SupportMail
+            || command.target == TCommandTarget::Datenuebernahme)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }

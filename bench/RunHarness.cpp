@@ -1,0 +1,57 @@
+#include "RunHarness.h"
+
+#include "CentralVar.h"
+#include "SampleTemplates.h"
+#include "ShippedListTemplates.h"
+#include "clsIni.h"
+#include "clsVorlage.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace kelmirad::bench {
+
+RunHarness::RunHarness(const QString &exportFolder) : m_exportFolder(exportFolder)
+{
+    SetRunDialogs(this);
+    m_driver = std::make_unique<TclsRunDriver>(*this, m_checks, m_mail);
+}
+
+RunHarness::~RunHarness()
+{
+    SetRunDialogs(nullptr);
+}
+
+void RunHarness::prepareTemplates(const QString &templateFolder)
+{
+    SampleTemplates::write(templateFolder);
+    ShippedListTemplates::install(templateFolder);
+    // The checks want the two separator sheets; until printing ships its own, a letter stands in.
+    for (const QString &sheet : {QStringLiteral("Trennblatt.dotx"), QStringLiteral("TrennblattAktion.dotx")})
+        QFile::copy(QDir(templateFolder).filePath(QStringLiteral("Einzelbrief.docx")), QDir(templateFolder).filePath(sheet));
+    for (const QString &name : {QStringLiteral("Einzelbrief"), QStringLiteral("Sammelbrief")}) {
+        const int nr = cVorlage->PutVorlage(name);
+        cVorlage->Inventar(nr, QDir(templateFolder).filePath(name + QStringLiteral(".docx")));
+    }
+    SBIni->xBaseSettings.xFolderVorlage->Write(templateFolder);
+    SBIni->xBaseSettings.xBriefeAlsPDF->Write(true);
+    SBIni->xBaseSettings.xPrintBeraterlisteEmpf->Write(true);
+    SBIni->xBaseSettings.xPrintBeraterlisteKD->Write(true);
+    SBIni->xSBModulSettings.xModulActive->Write(true);
+    SBIni->xSBModulSettings.xSBListenEmpf->Write(true);
+    SBIni->xSBModulSettings.xSBListenKD->Write(true);
+    SBIni->xBaseSettings.xSpkName->Write(QStringLiteral("Sparkasse Nordhafen"));
+    CentralVar().HasOffice2010Ability = true;
+}
+
+bool RunHarness::ExecuteTransfer(int, bool)
+{
+    TExecute &run = CentralVar().myExecute;
+    run.doEinzel = true;
+    run.doSammel = true;
+    run.doDBCompress = false;
+    run.Aktionname = QStringLiteral("Lauf");
+    return true;
+}
+
+} // namespace kelmirad::bench

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "clsPrintEngine.h"
+#include "clsRunDriver.h"
+#include "uRunChecks.h"
+#include "uRunDialogs.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace kelmirad::bench {
+
+// A letter run without the main window: the memo, a run-start dialog that chooses both letter
+// kinds, the program's checks and no mail. For the run benchmark and the kill test's child.
+class RunHarness : public IRunWindow, public IRunDialogs, public TPrintEngineDisplay {
+public:
+    explicit RunHarness(const QString &exportFolder);
+    ~RunHarness() override;
+
+    // The sample templates with their inventory, the shipped list templates and the settings of a
+    // run with PDF files and all four adviser and clerk lists.
+    static void prepareTemplates(const QString &templateFolder);
+
+    TclsRunDriver &driver() { return *m_driver; }
+
+    void ShowMeldungen() override {}
+    void ClearMemo() override { memo.clear(); }
+    void AddMemoLine(const QString &line) override { memo << line; }
+    QStringList MemoLines() const override { return memo; }
+    void SetPhase(const QString &) override {}
+    void SetProgressMax(int) override {}
+    void SetProgressPos(int) override {}
+    TPrintEngineDisplay *EngineDisplay() override { return this; }
+    void SetHourglass(bool) override {}
+    void RecalcRecCount() override {}
+    bool CompressDatabase(bool) override { return true; }
+    QString ExportFolder() const override { return m_exportFolder; }
+
+    bool ExecuteTransfer(int mode, bool canPrintEinlieferschein) override;
+    QList<int> SelectAktion(const QString &) override { return {}; }
+    std::optional<QDate> Datum(const QString &, int) override { return std::nullopt; }
+    bool DatumRegenerate() override { return false; }
+    int Memo(const QString &, QStringList &) override { return 2; }
+
+    void SetSpeedLight(int) override {}
+    void SetSpeedText(const QString &) override {}
+    void SetLetterCounter(int count) override { letters = count; }
+
+    QStringList memo;
+    int letters = 0;
+
+private:
+    QString m_exportFolder;
+    TRunChecks m_checks;
+    TRunMailUnavailable m_mail;
+    std::unique_ptr<TclsRunDriver> m_driver;
+};
+
+} // namespace kelmirad::bench

@@ -1,0 +1,397 @@
+#include "RunDriverFixture.h"
+
+#include "clsError.h"
+#include "clsIni.h"
+#include "clsrbBeraterliste.h"
+#include "uBusyState.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace kelmirad::test {
+namespace {
+
+const QString Dashes(65, QLatin1Char('-'));
+const QString Verdict = QStringLiteral("Aktion fehlerhaft beendet.");
+
+QString joined(const QStringList &lines)
+{
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Whether `lines` holds `wanted` in this order, other lines between them allowed; a wanted line
+// ending in "*" stands for every line that begins with the text before it.
+bool inOrder(const QStringList &lines, const QStringList &wanted)
+{
+    int at = 0;
+    for (const QString &line : lines) {
+        if (at == wanted.size())
+            break;
+        const QString &w = wanted.at(at);
+        if (w.endsWith(QLatin1Char('*')) ? line.startsWith(w.chopped(1)) : line == w)
+            ++at;
+    }
+    return at == wanted.size();
+}
+
+class RunDriver : public RunDriverTest {};
+
+TEST_P(RunDriver, ACleanRunWritesItsLogFinishesAndEmptiesTheHostTable)
+{
+    deliver(2);
+    const int before = runs();
+    driver->CallBackStartTransfer();
+    const int run = driver->Aktionsnummer();
+    ASSERT_GT(run, 0) << joined(window.memo).toStdString();
+    EXPECT_EQ(runs(), before + 1);
+    const QStringList expected = {
+        " ", Dashes, "Phase 1 - Plausibilitätsprüfungen", Dashes,
+        " ", Dashes, "Phase 2 - Einlesen der Hostdaten", Dashes,
+        "Übernahme der Einzelbriefe startet.", "Übernahme der Einzelbriefe beendet.",
+        " ", Dashes, "Phase 3 - Erstellen der Dokumente", Dashes,
+        "Office Applikation wird gestartet.", "Erzeugen der Dokumente korrekt beendet.",
+        " ", Dashes, "Phase 4 - Erstellen der Listen", Dashes,
+        "Erstellen der Liste Beraterrouting", "Erstellen der Liste Beraterrouting war nicht notwendig.",
+        "Erzeugen der Unterlagenliste", "Erzeugen der Unterlagenliste korrekt war nicht notwendig",
+        "Erzeugen der Beraterlisten (Empf)", "Erzeugen der Beraterlisten (Empf) korrekt beendet.",
+        "Das Erstellen der Beraterlisten für Kunden wurde in den Einstellungen des Programms deaktiviert.",
+        "Erstellen der Listen erfolgreich.",
+        " ", Dashes, "Anzahl Warnungen: 0", "Anzahl Fehler (durch Anwender behebbar): 0", "Anzahl Fehler (Support): 0", Dashes,
+        " ", Dashes, "Anzahl Dokumente pro Berater", Dashes, "1010101      2   Krüger Jürgen", " ",
+        " ", "Liste(n) \"Berater\" wurde(n) erzeugt. Bitte beachten!",
+        " ", Dashes, "Datum: 99.99.9999", "Start: 99:99:99", "Ende: 99:99:99", "Dauer: 99:99:99", Dashes,
+        "Anzahl Dokumente in Datenbank: 2", Dashes,
+        "Host-Tabellen werden geleert.", "Host-Tabellen korrekt geleert."};
+    EXPECT_EQ(joined(logOf(run)).toStdString(), joined(expected).toStdString());
+    EXPECT_TRUE(finished(run));
+    EXPECT_EQ(hostRows(), 0);
+    EXPECT_EQ(scalar("SELECT CnDok FROM Aktion WHERE Aktionsnummer = ?", {run}).toInt(), 2);
+    // The memo begins with the preparations' own lines; the verdict is not given.
+    ASSERT_GE(window.memo.size(), 3);
+    EXPECT_EQ(window.memo.mid(0, 3), (QStringList{Dashes, "Phase 0 - Vorarbeiten", Dashes}));
+    EXPECT_FALSE(error->HighestLevel() >= 50);
+    EXPECT_FALSE(memoHas(Verdict));
+    // Letters with their PDF files, and the adviser list in the run folder.
+    const QStringList files = QDir(cAktion->GetFolder()).entryList(QDir::Files);
+    EXPECT_TRUE(files.contains("00000001.docx") && files.contains("00000001.pdf")) << files.join(' ').toStdString();
+    EXPECT_EQ(files.filter(".pdf").size(), 3) << files.join(' ').toStdString();
+    // The run's state is undone; the performance figures went into the export folder.
+    EXPECT_FALSE(CentralVar().isCreatingDocs);
+    EXPECT_FALSE(CentralVar().WordIsRunning);
+    EXPECT_FALSE(window.hourglass);
+    EXPECT_EQ(window.counter, 2);
+    EXPECT_FALSE(BusyState().isBusy());
+    ASSERT_FALSE(driver->PerfFile().isEmpty());
+    QFile perf(driver->PerfFile());
+    ASSERT_TRUE(perf.open(QIODevice::ReadOnly));
+    const QByteArray csv = perf.readAll();
+    EXPECT_TRUE(csv.startsWith("Dauer;")) << csv.left(60).toStdString();
+    EXPECT_TRUE(csv.contains("Anzahl Briefe in Aktion;2\r\n"));
+    // Windows-1252: "Empfänger anlegen" with a single byte for the umlaut.
+    EXPECT_TRUE(csv.contains("Empf\xe4nger anlegen;"));
+    EXPECT_TRUE(QFileInfo(driver->PerfFile()).fileName().startsWith(QStringLiteral("PerfMon %1 ").arg(run)));
+}
+
+// How a run ends under the conditions of each case.
+struct RunCase {
+    const char *name;
+    std::function<void(RunDriverTest &, FakeRunChecks &, FakeRunMail &, ScriptedRunDialogs &, ScriptedInteraction &)> arrange;
+    bool runCreated;
+    bool finished;
+    QStringList logLines;     // in this order in the run log
+    QStringList memoLines;    // in the message memo
+    QStringList shown;        // messages and questions shown
+    bool verdict;
+    QStringList mails = {};
+};
+
+TEST_P(RunDriver, EachWayARunEndsLeavesItsLogRunRowHostRowsAndVerdict)
+{
+    using R = RunDriverTest;
+    using C = FakeRunChecks;
+    using M = FakeRunMail;
+    using D = ScriptedRunDialogs;
+    using I = ScriptedInteraction;
+    const QList<RunCase> cases = {
+        {"no data", [](R &, C &, M &, D &d, I &) { d.options.doEinzel = false; }, false, false, {}, {"Keine Daten zu übertragen."}, {}, false},
+        {"cancelled", [](R &, C &, M &, D &d, I &) { d.cancel = true; }, false, false, {}, {}, {}, false},
+        {"warnings answered No",
+         [](R &, C &c, M &, D &, I &ui) {
+             c.plausiReports = {{20, "Vorlage ohne Felder"}};
+             ui.pushConfirm(false);
+         },
+         true, false, {"Phase 1 - Plausibilitätsprüfungen", "Plausibilitätsprüfungen NICHT korrekt beendet."}, {"Aktion fehlerhaft beendet."},
+         {"Die Plausibilitätsprüfung hat Warnmeldungen ausgegeben.\nWollen Sie mit der Datenübernahme dennoch fortfahren?"}, true},
+        {"warnings answered Yes",
+         [](R &, C &c, M &, D &, I &ui) {
+             c.plausiReports = {{20, "Vorlage ohne Felder"}};
+             ui.pushConfirm(true);
+         },
+         true, true, {"Phase 1 - Plausibilitätsprüfungen", "Phase 2 - Einlesen der Hostdaten", "Host-Tabellen korrekt geleert."}, {},
+         {"Die Plausibilitätsprüfung hat Warnmeldungen ausgegeben.\nWollen Sie mit der Datenübernahme dennoch fortfahren?"}, false},
+        {"plausibility errors stop the run before the letters, after the question",
+         [](R &, C &c, M &, D &, I &ui) {
+             c.plausiReports = {{50, "Berater fehlt"}};
+             ui.pushConfirm(true);
+         },
+         true, false, {"Phase 1 - Plausibilitätsprüfungen"}, {"Aktion fehlerhaft beendet."},
+         {"Die Plausibilitätsprüfung hat Warnmeldungen ausgegeben.\nWollen Sie mit der Datenübernahme dennoch fortfahren?"}, true},
+        // The letter engine's report ends the run: shown once, logged, no lists, host rows kept.
+        {"a letter without its template",
+         [](R &t, C &, M &, D &, I &) { QFile::remove(QDir(t.templateFolderPath()).filePath("KREDIT.docx")); },
+         true, false, {"Office Applikation wird gestartet.", "FEHLER - clsPrintEngine: Fehlercode 101; Dokument *"},
+         {"Aktion fehlerhaft beendet."}, {"Vorlage nicht gefunden. Dokument konnte nicht erzeugt werden.", "FEHLER - clsPrintEngine: Fehlercode 101*"}, true},
+        {"letter files suppressed",
+         [](R &, C &, M &, D &, I &) { CentralVar().DEBUGSuppressLetterGenerate = true; },
+         true, true, {"Phase 2 - Einlesen der Hostdaten", "Phase 4 - Erstellen der Listen", "Host-Tabellen korrekt geleert."}, {}, {}, false},
+        {"a list that fails",
+         [](R &t, C &, M &, D &, I &) {
+             QFile::remove(QDir(t.templateFolderPath()).filePath("Reports/PDF BeraterListe.docx"));
+             QFile::remove(QDir(t.templateFolderPath()).filePath("Reports/Save/PDF BeraterListe.docx"));
+             crbBeraterliste->Unload();
+         },
+         true, false, {"Erzeugen der Beraterlisten (Empf)", "FEHLER - clsrbBeraterliste: Fehlercode 105; Die Datei *"}, {"Aktion fehlerhaft beendet."}, {}, true},
+        {"closing mail to the user's own address when setting 17 is blank",
+         [](R &t, C &, M &m, D &, I &) {
+             t.setSetting(SBIni->xMailSettings.xMailServerActive, true);
+             t.setSetting(SBIni->xMailSettings.xMailTo, QStringLiteral("   "));
+             m.senders.insert("anna", "anna@bank.example");
+         },
+         true, true, {"Host-Tabellen korrekt geleert."}, {}, {}, false, {"anna@bank.example|Kelmirad - Abschlussmeldung"}},
+        // Without LibreOffice the letters are not made, the counters are logged and the mail still goes.
+        {"closing mail to setting 17, also when LibreOffice cannot start",
+         [](R &t, C &, M &m, D &, I &) {
+             t.setSetting(SBIni->xMailSettings.xMailServerActive, true);
+             t.setSetting(SBIni->xMailSettings.xMailTo, QStringLiteral("leitung@bank.example"));
+             m.senders.insert("anna", "anna@bank.example");
+             t.officeStartable = false;
+         },
+         true, false,
+         {"Office Applikation wird gestartet.", "Word kann nicht gestartet werden", "Erzeugen der Dokumente wegen vorhergehender Fehler NICHT gestartet.",
+          "Anzahl Fehler (durch Anwender behebbar): 1"},
+         {"Aktion fehlerhaft beendet."}, {}, true, {"leitung@bank.example|Kelmirad - Abschlussmeldung"}},
+        {"a user who is no mail sender",
+         [](R &t, C &, M &, D &, I &) { t.setSetting(SBIni->xMailSettings.xMailServerActive, true); }, false, false, {}, {},
+         {"Ihr aktuell angemeldeter Benutzer ist nicht als Mail-Absender eingetragen.\nVor einer Datenübernahme muss dies in den "
+          "Administrativen Aufgaben erledigt werden."},
+         false},
+        {"the adviser import fails",
+         [](R &t, C &, M &m, D &, I &) {
+             t.setSetting(SBIni->xImportBeraterSettings.xAutoImport, true);
+             m.importResult = -1;
+         },
+         false, false, {}, {"Berater werden über die Importschnittstelle eingelesen.", "FEHLER: Beraterdaten konnten NICHT eingelesen werden."},
+         {"FEHLER - frmMain: Fehlercode 102; Beraterdaten konnten NICHT eingelesen werden."}, true},
+        {"pre-SQL rules stopped",
+         [](R &, C &c, M &, D &, I &) {
+             c.activeRules = 2;
+             c.preSqlResult = -1;
+         },
+         true, false, {"Phase 1 - Plausibilitätsprüfungen"}, {"SQL-Verarbeitung abgebrochen", "Aktion fehlerhaft beendet."}, {}, true},
+        {"advisers from the host data",
+         [](R &t, C &, M &, D &, I &) { t.setSetting(SBIni->xBaseSettings.xBeraterVomHost, true); },
+         true, true, {"Berater aus den Hostdaten der Einzelbriefe werden eingelesen.", "Phase 1 - Plausibilitätsprüfungen"}, {}, {}, false},
+    };
+    for (const RunCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Every case starts from the same delivery and settings.
+        hostDb().exec("DELETE FROM ZOZ18Einzelbrief_T");
+        deliver(2);
+        writeTemplate(QStringLiteral("KREDIT"), p(QStringLiteral("Brief an {Name}")) + p(QStringLiteral("@@@UnterlagenEinzel")));
+        ASSERT_TRUE(ShippedListTemplatesInstall());
+        for (TSBSingleIni *off : {SBIni->xMailSettings.xMailServerActive, SBIni->xImportBeraterSettings.xAutoImport, SBIni->xBaseSettings.xBeraterVomHost})
+            setSetting(off, false);
+        checks = FakeRunChecks();
+        mail = FakeRunMail();
+        dialogs.cancel = false;
+        dialogs.options.doEinzel = true;
+        ui.clear();
+        window.memo.clear();
+        officeStartable = true;
+        CentralVar().DEBUGSuppressLetterGenerate = false;
+        c.arrange(*this, checks, mail, dialogs, ui);
+
+        const int before = runs();
+        driver->CallBackStartTransfer();
+        const int run = driver->Aktionsnummer();
+        EXPECT_EQ(runs(), before + (c.runCreated ? 1 : 0));
+        EXPECT_EQ(run > 0, c.runCreated);
+        if (run > 0) {
+            EXPECT_EQ(finished(run), c.finished);
+            EXPECT_TRUE(inOrder(logOf(run), c.logLines)) << joined(logOf(run)).toStdString();
+        }
+        EXPECT_EQ(driver->Finished(), c.finished);
+        EXPECT_EQ(hostRows(), c.finished ? 0 : 2);
+        EXPECT_TRUE(inOrder(window.memo, c.memoLines)) << joined(window.memo).toStdString();
+        for (const QString &text : c.shown)
+            EXPECT_TRUE(inOrder(ui.texts(), {text})) << text.toStdString() << "\nshown: " << joined(ui.texts()).toStdString();
+        EXPECT_EQ(window.memo.contains(Verdict), c.verdict) << joined(window.memo).toStdString() << "\nshown: " << joined(ui.texts()).toStdString();
+        EXPECT_EQ(mail.mails, c.mails);
+        EXPECT_FALSE(CentralVar().isCreatingDocs);
+        EXPECT_FALSE(CentralVar().WordIsRunning);
+        EXPECT_FALSE(window.hourglass);
+        EXPECT_EQ(window.phase, run > 0 ? QStringLiteral("Aktion %1 %2 beendet.").arg(run).arg(c.finished ? "erfolgreich" : "fehlerhaft") : QString());
+    }
+}
+
+// "Abbrechen" during a phase: the run stops at the next letter or list, is logged and reported as
+// failed, the host rows stay and the document session is stopped.
+TEST_P(RunDriver, AnAbortStopsThePhaseAtItsNextLetterAndKeepsTheHostRows)
+{
+    const struct {
+        const char *phase;
+        std::function<void(RunDriverTest &)> arm;
+        QStringList logLines;
+        QString notLogged;
+    } cases[] = {
+        {"letter building",
+         [](RunDriverTest &t) {
+             t.window.onProgress = [&t](int position) {
+                 if (t.window.phase.startsWith("Phase 2") && position >= 1)
+                     BusyState().requestAbort();
+             };
+         },
+         {"Übernahme der Einzelbriefe startet.", TclsRunDriver::AbortText, "Übernahme der Einzelbriefe NICHT korrekt beendet."},
+         "Phase 3 - Erstellen der Dokumente"},
+        {"letter files",
+         [](RunDriverTest &t) { t.window.onLetter = [](int count) { if (count == 1) BusyState().requestAbort(); }; },
+         {"Phase 3 - Erstellen der Dokumente", TclsRunDriver::AbortText, "Erzeugen der Dokumente NICHT korrekt beendet."},
+         "Phase 4 - Erstellen der Listen"},
+        {"lists",
+         [](RunDriverTest &) {
+             TclsRunDriver::SetCheckpointHook([](const char *name) {
+                 if (QByteArray(name) == "phase4.routing")
+                     BusyState().requestAbort();
+             });
+         },
+         {"Erstellen der Liste Beraterrouting war nicht notwendig.", TclsRunDriver::AbortText, "Erstellen der Listen FEHLERHAFT."},
+         "Erzeugen der Beraterlisten (Empf) korrekt beendet."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.phase);
+        hostDb().exec("DELETE FROM ZOZ18Einzelbrief_T");
+        deliver(4);
+        window.onProgress = nullptr;
+        window.onLetter = nullptr;
+        TclsRunDriver::SetCheckpointHook(nullptr);
+        window.memo.clear();
+        c.arm(*this);
+        driver->CallBackStartTransfer();
+        const int run = driver->Aktionsnummer();
+        ASSERT_GT(run, 0);
+        const QStringList log = logOf(run);
+        EXPECT_TRUE(inOrder(log, c.logLines)) << joined(log).toStdString();
+        EXPECT_FALSE(log.contains(c.notLogged)) << joined(log).toStdString();
+        EXPECT_FALSE(finished(run));
+        EXPECT_EQ(hostRows(), 4);
+        EXPECT_TRUE(window.memo.contains(Verdict));
+        EXPECT_FALSE(CentralVar().WordIsRunning);
+        EXPECT_FALSE(CentralVar().isCreatingDocs);
+        // Every letter the run kept is whole: it has its customer.
+        EXPECT_EQ(count("Dokument d", "d.Aktionsnummer = ? AND NOT EXISTS (SELECT 1 FROM DokumentKunde k WHERE k.DokumentID = d.DokumentID)", {run}), 0);
+    }
+    window.onProgress = nullptr;
+    window.onLetter = nullptr;
+}
+
+TEST_P(RunDriver, RowsDeliveredDuringTheRunKeepTheHostTableWhole)
+{
+    deliver(2);
+    window.onLetter = [this](int count) {
+        if (count != 1)
+            return;
+        LetterRow late;
+        late.empfPersNr = QStringLiteral("1970-01-01-00.00.00.000099");
+        late.adressID = QStringLiteral("2001-01-01-00.00.00.000099");
+        late.empfPersonenNr = QStringLiteral("4799");
+        writeHost({late.toRow()}, {}, {});
+    };
+    driver->CallBackStartTransfer();
+    const int run = driver->Aktionsnummer();
+    ASSERT_GT(run, 0);
+    EXPECT_EQ(hostRows(), 3);
+    EXPECT_TRUE(ui.hasShown("Die Host-Tabelle ZOZ18Einzelbrief_T enthält 3 Zeilen, übernommen wurden 2.\n"
+                            "Die Host-Tabellen wurden nicht geleert; die Zeilen bleiben für den nächsten Lauf."))
+        << joined(ui.texts()).toStdString();
+    const QStringList log = logOf(run);
+    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{"Host-Tabellen werden geleert.", "Host-Tabellen NICHT korrekt geleert."}));
+}
+
+// The program ended between the run's finishing unit and the emptying of the host tables.
+TEST_P(RunDriver, HostRowsOfAFinishedRunThatWereNotDeletedAreOfferedForDeletionFirst)
+{
+    deliver(2);
+    driver->CallBackStartTransfer();
+    const int first = driver->Aktionsnummer();
+    ASSERT_TRUE(finished(first));
+    db().exec("DELETE FROM AktionLog WHERE Aktionsnummer = ? AND Text = ?", {first, "Host-Tabellen korrekt geleert."});
+    deliver(2);
+    const int before = runs();
+    const QString question = QStringLiteral("Die Hostdaten der Aktion %1 wurden übernommen, aber nicht gelöscht.\nJetzt löschen?").arg(first);
+
+    ui.clear();
+    ui.pushConfirm(false);
+    driver->CallBackStartTransfer();
+    EXPECT_TRUE(ui.hasShown(question)) << joined(ui.texts()).toStdString();
+    EXPECT_EQ(runs(), before);
+    EXPECT_EQ(hostRows(), 2);
+
+    ui.clear();
+    ui.pushConfirm(true);
+    window.memo.clear();
+    driver->CallBackStartTransfer();
+    EXPECT_TRUE(ui.hasShown(question));
+    EXPECT_EQ(hostRows(), 0);
+    EXPECT_EQ(logOf(first).last(), "Host-Tabellen korrekt geleert.");
+    // Nothing is left to transfer, and the question is not asked again.
+    EXPECT_TRUE(window.memo.contains("Keine Daten zu übertragen.")) << joined(window.memo).toStdString();
+    EXPECT_EQ(runs(), before);
+    ui.clear();
+    driver->CallBackStartTransfer();
+    EXPECT_FALSE(ui.hasShown(question));
+}
+
+TEST_P(RunDriver, ATestRunSwitchesAdvisersFromTheHostOffAndOnAgainAlsoWhenAPhaseThrows)
+{
+    setSetting(ini->xBaseSettings.xBeraterVomHost, true);
+    CentralVar().PutEinzelBrief = true;
+    CentralVar().PutSammelBrief = false;
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws ? "phase throws" : "clean");
+        // The demo letters wait in the main database; the host tables are empty.
+        hostDb().exec("DELETE FROM ZOZ18Einzelbrief_T");
+        deliver(2);
+        copyHostToDemo();
+        hostDb().exec("DELETE FROM ZOZ18Einzelbrief_T");
+        window.memo.clear();
+        window.history.clear();
+        ui.clear();
+        bool duringRun = true;
+        checks.duringPlausi = [&] {
+            duringRun = SBIni->xBaseSettings.xBeraterVomHost->ReadBoole();
+            if (throws)
+                throw std::runtime_error("Plausi unterbrochen");
+        };
+        const int result = driver->RunTestdaten(false);
+        EXPECT_TRUE(inOrder(window.history, {"Bei Testdaten wird die Option Beraterdaten vom Host kurzfristig deaktiviert.", "Phase 0 - Vorarbeiten",
+                                             "Bei Testdaten wurde die Option Beraterdaten vom Host wieder aktiviert."}))
+            << joined(window.history).toStdString();
+        EXPECT_FALSE(duringRun);
+        EXPECT_TRUE(SBIni->xBaseSettings.xBeraterVomHost->ReadBoole());
+        EXPECT_TRUE(checks.beraterKinds.isEmpty());
+        EXPECT_TRUE(cAktion->IsTestAktion(driver->Aktionsnummer()));
+        EXPECT_EQ(result, throws ? -1 : 1);
+        EXPECT_EQ(count("Dokument", "Aktionsnummer = ?", {driver->Aktionsnummer()}), throws ? 0 : 2);
+        EXPECT_EQ(finished(driver->Aktionsnummer()), !throws);
+        if (throws) {
+            EXPECT_TRUE(ui.hasShown("Plausi unterbrochen"));
+            EXPECT_TRUE(inOrder(logOf(driver->Aktionsnummer()), {"Phase 1 - Plausibilitätsprüfungen", "Plausi unterbrochen*"}));
+            EXPECT_TRUE(window.memo.contains(Verdict));
+        }
+    }
+}
+
+KELMIRAD_BACKENDS(RunDriver);
+
+} // namespace
+} // namespace kelmirad::test

@@ -1,0 +1,154 @@
+// A run killed at each checkpoint leaves whole letters and files, the host rows as delivered
+// until the run is marked finished, the recovery question between the two commits, and a next
+// run that finishes cleanly.
+#include "BenchProgram.h"
+#include "CentralVar.h"
+#include "DocxDocument.h"
+#include "DocxError.h"
+#include "RunHarness.h"
+#include "RunKillSupport.h"
+#include "ScriptedInteraction.h"
+#include "TestServer.h"
+#include "clsAktionen.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kelmirad;
+
+namespace {
+
+struct KillCase {
+    const char *checkpoint;
+    bool runExists;
+    bool finished;
+    bool hostRowsKept;
+    bool recoveryAsked;
+};
+
+int scalar(Database &db, const QString &sql, const QVariantList &params = {})
+{
+    QSqlQuery q = db.exec(sql, params);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+// The files of a run folder that are not whole: a DOCX that is no document, a PDF without its end.
+QStringList brokenFiles(const QString &folder)
+{
+    QStringList broken;
+    for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
+        QFile f(file.filePath());
+        f.open(QIODevice::ReadOnly);
+        const QByteArray bytes = f.readAll();
+        const QString suffix = file.suffix().toLower();
+        if (suffix == QLatin1String("pdf") && !(bytes.startsWith("%PDF") && bytes.trimmed().endsWith("%%EOF")))
+            broken << file.fileName();
+        if (suffix == QLatin1String("docx") || suffix == QLatin1String("xlsx")) {
+            if (!bytes.startsWith("PK"))
+                broken << file.fileName();
+            else if (suffix == QLatin1String("docx")) {
+                try {
+                    DocxDocument::fromBytes(bytes, file.filePath());
+                } catch (const DocxError &) {
+                    broken << file.fileName();
+                }
+            }
+        }
+    }
+    return broken;
+}
+
+class RunKill : public ::testing::TestWithParam<int> {};
+
+TEST_P(RunKill, AKilledRunLeavesWholeLettersAndTheHostRowsUntilItIsFinished)
+{
+    const int type = GetParam();
+    if (type == dbtPostgres && qEnvironmentVariableIsEmpty("KELMIRAD_TEST_PG"))
+        FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+    const KillCase cases[] = {
+        {"phase0b", false, false, true, false},
+        {"phase1", true, false, true, false},
+        {"phase1a", true, false, true, false},
+        {"phase2", true, false, true, false},
+        {"phase2.letter", true, false, true, false},
+        {"phase2.between", true, false, true, false},
+        {"phase3", true, false, true, false},
+        {"phase3.letter", true, false, true, false},
+        {"phase4", true, false, true, false},
+        {"phase4.routing", true, false, true, false},
+        {"phase4.list", true, false, true, false},
+        {"phase6", true, false, true, false},
+        {"phase6.beforecommit", true, false, true, false},
+        {"phase6.betweencommits", true, true, true, true},
+        {"phase6.aftercommits", true, true, false, false},
+    };
+    HostDataOptions options;
+    options.rows = 12;
+    const HostDataGenerator generator(options);
+    const HostData delivery = generator.generate();
+    for (const KillCase &c : cases) {
+        SCOPED_TRACE(c.checkpoint);
+        QTemporaryDir folder;
+        const bench::Databases databases(type, folder.path());
+        bench::prepareBackend(type, databases, generator, delivery);
+        const QString main = type == dbtSqlite ? databases.main().file : databases.main().databaseName;
+        const QString host = type == dbtSqlite ? databases.host().file : databases.host().databaseName;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral(RUN_KILL_CHILD), {QString::number(type), main, host, folder.path(), QString::fromLatin1(c.checkpoint)});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+
+        // What the killed run left, seen by the next program start.
+        bench::Program program(QDir(folder.path()).filePath(QStringLiteral("Archiv")));
+        Database &db = program.data->DatabaseDaten;
+        Database &hostDb = program.host->DataBaseHost;
+        const int run = scalar(db, "SELECT MAX(Aktionsnummer) FROM Aktion");
+        EXPECT_EQ(run > 0, c.runExists);
+        const int einzel = scalar(hostDb, "SELECT COUNT(*) FROM " + options.tableEinzel);
+        const int sammel = scalar(hostDb, "SELECT COUNT(*) FROM " + options.tableSammel);
+        EXPECT_EQ(einzel, c.hostRowsKept ? int(delivery.einzel.size()) : 0);
+        EXPECT_EQ(sammel, c.hostRowsKept ? int(delivery.sammel.size()) : 0);
+        if (run > 0) {
+            EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM Aktion WHERE Aktionsnummer = ? AND AktionFehlerhaft = ?", {run, false}), c.finished ? 1 : 0);
+            // Each letter whole with its customers, or absent.
+            EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM Dokument d WHERE NOT EXISTS (SELECT 1 FROM DokumentKunde k WHERE k.DokumentID = d.DokumentID)"), 0);
+            EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM DokumentKunde k WHERE NOT EXISTS (SELECT 1 FROM Dokument d WHERE d.DokumentID = k.DokumentID)"), 0);
+            cAktion->SetAktion(run);
+            const QStringList broken = brokenFiles(cAktion->GetFolder());
+            EXPECT_TRUE(broken.isEmpty()) << broken.join(' ').toStdString();
+        }
+
+        // The next run: the recovery question between the commits, then a clean run.
+        ScriptedInteraction ui;
+        setInteraction(&ui);
+        // Yes to the recovery question where it comes, and to the checks' questions.
+        for (int i = 0; i < 4; ++i)
+            ui.pushConfirm(true);
+        bench::RunHarness::prepareTemplates(QDir(folder.path()).filePath(QStringLiteral("Vorlagen")));
+        CentralVar().DocumentEngineFactory = [] { return std::make_unique<test::InstantLayout>(); };
+        bench::RunHarness harness(QDir(folder.path()).filePath(QStringLiteral("Export")));
+        harness.driver().CallBackStartTransfer();
+        const QString question =
+            QStringLiteral("Die Hostdaten der Aktion %1 wurden übernommen, aber nicht gelöscht.\nJetzt löschen?").arg(run);
+        EXPECT_EQ(ui.hasShown(question), c.recoveryAsked) << ui.texts().join(" | ").toStdString();
+        if (c.hostRowsKept && !c.recoveryAsked) {
+            EXPECT_TRUE(harness.driver().Finished()) << harness.memo.join('\n').toStdString();
+            EXPECT_EQ(scalar(hostDb, "SELECT COUNT(*) FROM " + options.tableEinzel), 0);
+        }
+        if (c.recoveryAsked) {
+            EXPECT_EQ(scalar(hostDb, "SELECT COUNT(*) FROM " + options.tableEinzel), 0);
+            EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM Aktion"), run);
+        }
+        setInteraction(nullptr);
+        CentralVar().DocumentEngineFactory = nullptr;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RunKill, ::testing::Values(int(dbtSqlite), int(dbtPostgres)),
+                         [](const ::testing::TestParamInfo<int> &info) { return std::string(info.param == dbtSqlite ? "SQLite" : "PostgreSQL"); });
+
+} // namespace
