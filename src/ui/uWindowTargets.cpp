@@ -69,5 +69,5 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
         if (TCheckCommands::SetBriefdatum() == 1)
             main->RefreshHostGrids();
     });
-    targets.set(TCommandTarget::Datenuebernahme, [window](int) { window->RunDriver().CallBackStartTransfer(); });
+    targets.set(TCommandTarget::Datenuebernahme, [main](int) { main->RunDriver().CallBackStartTransfer(); });
 }
