@@ -14,7 +14,7 @@ namespace kelmirad::bench {
 RunHarness::RunHarness(const QString &exportFolder) : m_exportFolder(exportFolder)
 {
     SetRunDialogs(this);
-    m_driver = std::make_unique<TclsRunDriver>(*this, m_checks, m_mail);
+    m_driver = std::make_unique<TclsRunDriver>(*this, m_checks, *this);
 }
 
 RunHarness::~RunHarness()

@@ -12,7 +12,7 @@ namespace kelmirad::bench {
 
 // A letter run without the main window: the memo, a run-start dialog that chooses both letter
 // kinds, the program's checks and no mail. For the run benchmark and the kill test's child.
-class RunHarness : public IRunWindow, public IRunDialogs, public TPrintEngineDisplay {
+class RunHarness : public IRunWindow, public IRunDialogs, public TPrintEngineDisplay, public IRunMail {
 public:
     explicit RunHarness(const QString &exportFolder);
     ~RunHarness() override;
@@ -46,13 +46,18 @@ public:
     void SetSpeedText(const QString &) override {}
     void SetLetterCounter(int count) override { letters = count; }
 
+    // The benchmark's settings keep the mail server and the adviser import off.
+    QString SenderAddress(const QString &) override { return QString(); }
+    int ImportNow() override { return -1; }
+    int SendClosingMail(const QString &, const QString &, const QStringList &) override { return -1; }
+    void SendSupportMail() override {}
+
     QStringList memo;
     int letters = 0;
 
 private:
     QString m_exportFolder;
     TRunChecks m_checks;
-    TRunMailUnavailable m_mail;
     std::unique_ptr<TclsRunDriver> m_driver;
 };
 

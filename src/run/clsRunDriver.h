@@ -62,17 +62,6 @@ public:
     virtual void SendSupportMail() = 0;
 };
 
-// Until the mail and import work exist: no user is a sender, the import fails and nothing is
-// sent. A run with the mail server or the automatic import switched on therefore stops in its
-// preparations with the message that says why.
-class TRunMailUnavailable : public IRunMail {
-public:
-    QString SenderAddress(const QString &) override { return QString(); }
-    int ImportNow() override { return -1; }
-    int SendClosingMail(const QString &, const QString &, const QStringList &) override { return -1; }
-    void SendSupportMail() override {}
-};
-
 // The letter run from the host data to the finished run: options, checks, the run row, letter
 // building, letter files, lists, emptying the host tables, closing mail and verdict. It runs on
 // the user-interface thread inside the command and keeps the window responsive through its

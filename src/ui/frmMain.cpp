@@ -22,6 +22,7 @@
 #include "uProgramClasses.h"
 #include "uRibbon.h"
 #include "uRunChecks.h"
+#include "uRunMail.h"
 #include "uRunPanel.h"
 #include "uSettingsInterfaces.h"
 #include "uWindowTargets.h"
@@ -122,7 +123,7 @@ TFormMain::TFormMain(const TStartSwitches &switches)
 
     m_runWindow = std::make_unique<TRunWindow>(*this, *RunPanel);
     m_runChecks = std::make_unique<TRunChecks>();
-    m_runMail = std::make_unique<TRunMailUnavailable>();
+    m_runMail = std::make_unique<TRunMail>(this);
     m_driver = std::make_unique<TclsRunDriver>(*m_runWindow, *m_runChecks, *m_runMail);
 
     createRibbon();

@@ -6,7 +6,7 @@
 #include "frmMailDialogs.h"
 #include "frmSupportMail.h"
 #include "uMailDialogsLogic.h"
-#include "uMailRunSteps.h"
+#include "uRunMail.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,33 +112,27 @@ TEST_P(MailWindows, MainWindowCommandReportsTheOutcome)
     }
 }
 
-TEST_P(MailWindows, RunStepsCheckTheSenderAndSendTheClosingMail)
+TEST_P(MailWindows, TheRunFindsTheSenderAndSendsTheClosingMail)
 {
-    EXPECT_EQ(TMailRunSteps::CheckSender(ui), 1);
-    ini->xMailSettings.xMailTo->Write(QStringLiteral("fachbereich@beispiel.de"));
-    EXPECT_EQ(TMailRunSteps::SendClosingMail({QStringLiteral("Phase 0 - Vorarbeiten"), QStringLiteral("Ende")}, ui), 1);
+    TRunMail mail(nullptr);
+    EXPECT_EQ(mail.SenderAddress(QStringLiteral("TESTER")), QStringLiteral("ich@fremd.com"));
+    EXPECT_EQ(mail.SenderAddress(QStringLiteral("niemand")), QString());
+
+    const QString subject = QStringLiteral("Kelmirad - Abschlussmeldung");
+    const QStringList body{QStringLiteral("Phase 0 - Vorarbeiten"), QStringLiteral("Ende")};
+    EXPECT_EQ(mail.SendClosingMail(QStringLiteral("fachbereich@beispiel.de"), subject, body), 1);
     const QStringList stored = SmtpServer::messages(QStringLiteral("plain"));
     ASSERT_EQ(stored.size(), 1);
     const QJsonObject m = decodeMessage(stored.first());
-    EXPECT_EQ(m["subject"].toString(), QStringLiteral("Kelmirad - Abschlussmeldung"));
+    EXPECT_EQ(m["subject"].toString(), subject);
     EXPECT_EQ(m["to"].toString(), QStringLiteral("fachbereich@beispiel.de"));
     EXPECT_TRUE(m["body"].toString().startsWith(QStringLiteral("Phase 0 - Vorarbeiten\r\nEnde")));
 
-    ini->xMailSettings.xMailTo->Write(QStringLiteral("jemand@fremd.com"));
-    EXPECT_EQ(TMailRunSteps::SendClosingMail({}, ui), -1);
-    EXPECT_EQ(ui.texts(QStringLiteral("error")).last(), QStringLiteral("Abschlussnachricht kann nicht gesendet werden.\rEmpfänger ungültig"));
-    ini->xMailSettings.xMailTo->Write(QString());
+    // A recipient outside the allowed domains is not valid; a server that cannot be reached refuses.
+    EXPECT_EQ(mail.SendClosingMail(QStringLiteral("jemand@fremd.com"), subject, body), 0);
     setServer(QStringLiteral("localhost"), QStringLiteral("1"), false, false);
-    EXPECT_EQ(TMailRunSteps::SendClosingMail({}, ui), -1);
-    EXPECT_TRUE(ui.texts(QStringLiteral("warning")).last().startsWith(QStringLiteral("Abschlussnachricht kann nicht gesendet werden.\rBitte")));
-
-    ASSERT_EQ(users->DeleteUser({QStringLiteral("tester"), QString()}), 1);
-    EXPECT_EQ(TMailRunSteps::CheckSender(ui), -1);
-    EXPECT_TRUE(ui.texts(QStringLiteral("error")).last().startsWith(QStringLiteral("Ihr aktuell angemeldeter Benutzer ist nicht als Mail-Absender")));
-    ini->xMailSettings.xMailServerActive->Write(false);
-    EXPECT_EQ(TMailRunSteps::CheckSender(ui), 1);
-    EXPECT_EQ(TMailRunSteps::SendClosingMail({}, ui), 1);
-    EXPECT_FALSE(TMailRunSteps::SupportMailWanted());
+    EXPECT_EQ(mail.SendClosingMail(QStringLiteral("fachbereich@beispiel.de"), subject, body), -1);
+    EXPECT_EQ(SmtpServer::messages(QStringLiteral("plain")).size(), 1);
 }
 
 TEST_P(MailWindows, SmallDialogsTakeTheirTextsAsTyped)
