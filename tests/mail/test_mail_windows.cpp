@@ -115,7 +115,7 @@ TEST_P(MailWindows, MainWindowCommandReportsTheOutcome)
 TEST_P(MailWindows, TheRunFindsTheSenderAndSendsTheClosingMail)
 {
     TRunMail mail(nullptr);
-    EXPECT_EQ(mail.SenderAddress(QStringLiteral("TESTER")), QStringLiteral("ich@fremd.com"));
+    EXPECT_EQ(mail.SenderAddress(QStringLiteral("TESTER")), QStringLiteral("absender@beispiel.de"));
     EXPECT_EQ(mail.SenderAddress(QStringLiteral("niemand")), QString());
 
     const QString subject = QStringLiteral("Kelmirad - Abschlussmeldung");
