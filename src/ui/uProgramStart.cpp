@@ -273,6 +273,11 @@ void TProgramStart::setDemoFolders()
     if (!QFileInfo::exists(QDir(templates).filePath(QStringLiteral("Einzelbrief.docx"))))
         kelmirad::SampleTemplates::write(templates);
     SBIni->xSystemSettings.xWordExt->Write(QStringLiteral(".docx"));
+    // A sample run shows all a run makes: PDF files beside the letters, the advisers' lists, and the
+    // demo clerks that the sample templates name.
+    SBIni->xBaseSettings.xBriefeAlsPDF->Write(true);
+    SBIni->xBaseSettings.xPrintBeraterlisteEmpf->Write(true);
+    SBIni->xSBModulSettings.xModulActive->Write(true);
     interaction().information(QStringLiteral("Archiv- und Vorlagenordner wurden automatisch eingestellt."));
     CentralVar().PutEinzelBrief = true;
     CentralVar().PutSammelBrief = true;
