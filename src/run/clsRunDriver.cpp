@@ -1,6 +1,7 @@
 #include "clsRunDriver.h"
 
 #include "DatabaseError.h"
+#include "LibreOfficeConverter.h"
 #include "clsAktionLog.h"
 #include "clsAktionen.h"
 #include "clsBerater.h"
@@ -882,6 +883,7 @@ void TclsRunDriver::PerfSummary()
     lines << QStringLiteral("SmartCache;") + QString::number(cv.SmartCache ? 1 : 0);
     lines << QStringLiteral("WordVisible;") + QString::number(cv.WordVisible ? 1 : 0);
     lines << QStringLiteral("WordReboot;") + QString::number(cv.WordReboot);
+    lines << QStringLiteral("LibreOffice-Prozesse;") + QString::number(cv.OfficeOptions().processCount);
     if (PerfMon) {
         for (const auto &[timer, label] : {std::pair{"DatentransferEinzel", "Einzelbriefe"}, std::pair{"DatentransferSammel", "Sammelbriefe"}}) {
             const QString name = QString::fromLatin1(timer);

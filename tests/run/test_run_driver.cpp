@@ -2,6 +2,7 @@
 
 #include "clsError.h"
 #include "clsIni.h"
+#include "LibreOfficeConverter.h"
 #include "clsrbBeraterliste.h"
 #include "uBusyState.h"
 
@@ -87,6 +88,7 @@ TEST_P(RunDriver, ACleanRunWritesItsLogFinishesAndEmptiesTheHostTable)
     const QByteArray csv = perf.readAll();
     EXPECT_TRUE(csv.startsWith("Dauer;")) << csv.left(60).toStdString();
     EXPECT_TRUE(csv.contains("Anzahl Briefe in Aktion;2\r\n"));
+    EXPECT_TRUE(csv.contains("LibreOffice-Prozesse;" + QByteArray::number(CentralVar().OfficeOptions().processCount) + "\r\n"));
     // Windows-1252: "Empfänger anlegen" with a single byte for the umlaut.
     EXPECT_TRUE(csv.contains("Empf\xe4nger anlegen;"));
     EXPECT_TRUE(QFileInfo(driver->PerfFile()).fileName().startsWith(QStringLiteral("PerfMon %1 ").arg(run)));
