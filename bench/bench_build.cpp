@@ -9,6 +9,7 @@
 // databases of its own there, which are dropped afterwards. Prints the time per stage (reading
 // the host rows, building the letters, committing the batches) and the letters per second.
 #include "BenchProgram.h"
+#include "Clock.h"
 #include "CentralVar.h"
 #include "HostDataGenerator.h"
 #include "clsAktionLog.h"
@@ -95,6 +96,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    kelmirad::readTimeZoneOnce();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Misst die Briefbildung aus Hostdaten."));
     parser.addHelpOption();

@@ -7,6 +7,7 @@
 // N host letter rows (default 10,000). Runs on SQLite files in a temporary folder and, when
 // KELMIRAD_TEST_PG names a PostgreSQL server, once more on two databases of its own there.
 #include "BenchProgram.h"
+#include "Clock.h"
 #include "CentralVar.h"
 #include "HostDataGenerator.h"
 #include "clsBerater.h"
@@ -109,6 +110,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    kelmirad::readTimeZoneOnce();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Misst die Prüfungen vor einer Datenübernahme."));
     parser.addHelpOption();

@@ -10,6 +10,7 @@
 // first selection of a collective letter. Runs on a SQLite file and, when KELMIRAD_TEST_PG names
 // a PostgreSQL server, once more there.
 #include "CentralVar.h"
+#include "Clock.h"
 #include "SchemaSource.h"
 #include "TestDatabase.h"
 #include "clsAktionen.h"
@@ -210,6 +211,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    kelmirad::readTimeZoneOnce();
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("letters"), QStringLiteral("letters of the run"), QStringLiteral("N"), QStringLiteral("10000")});
     parser.process(app);

@@ -10,6 +10,7 @@
 // (database writes included); with it, P LibreOffice processes lay the letters out and write
 // their PDF files. SQLite always; PostgreSQL too when KELMIRAD_TEST_PG names a server.
 #include "BenchProgram.h"
+#include "Clock.h"
 #include "CentralVar.h"
 #include "DocumentConverter.h"
 #include "LibreOfficeConverter.h"
@@ -154,6 +155,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    kelmirad::readTimeZoneOnce();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Misst das Erzeugen der Briefe eines Laufs."));
     parser.addHelpOption();

@@ -7,6 +7,7 @@
 // N host letter rows (default 10,000), a third of them in collective letters, 0 to 6 papers per
 // customer. --out keeps the SQLite host database (for other benchmarks); it must not exist yet.
 #include "CentralVar.h"
+#include "Clock.h"
 #include "dtaHost.h"
 #include "HostDataGenerator.h"
 #include "SchemaSource.h"
@@ -32,6 +33,7 @@ void report(const char *stage, qint64 ns)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    kelmirad::readTimeZoneOnce();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Erzeugt Hostdaten und misst das Lesen der Hostdatenbank."));
     parser.addHelpOption();

@@ -10,6 +10,7 @@
 // KELMIRAD_TEST_PG names a PostgreSQL server, once more there. Prints the lists per second and
 // the split into reading the rows, filling the templates and laying them out.
 #include "BenchProgram.h"
+#include "Clock.h"
 #include "CentralVar.h"
 #include "LibreOfficeConverter.h"
 #include "ShippedListTemplates.h"
@@ -124,6 +125,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    kelmirad::readTimeZoneOnce();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Misst die Listen eines Laufs."));

@@ -9,6 +9,7 @@
 // N host letter rows (default 1,000, single letters only) for A advisers (default 50); the letters
 // are the filled sample letter. Needs CUPS_SERVER pointing at the test services' print server.
 #include "BenchProgram.h"
+#include "Clock.h"
 #include "CentralVar.h"
 #include "ConversionBatch.h"
 #include "DocxDocument.h"
@@ -96,6 +97,7 @@ double printRun(int run, const QList<Letter> &letters, const QString &printer, b
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    kelmirad::readTimeZoneOnce();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Misst den Druck eines Laufs."));

@@ -9,6 +9,7 @@
 // checks the result: run finished, every letter with its page count, its DOCX and its PDF, the
 // lists in the run folder. SQLite always; PostgreSQL too when KELMIRAD_TEST_PG names a server.
 #include "BenchProgram.h"
+#include "Clock.h"
 #include "CentralVar.h"
 #include "LibreOfficeConverter.h"
 #include "RunHarness.h"
@@ -113,6 +114,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    kelmirad::readTimeZoneOnce();
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Misst einen ganzen Lauf von den Hostdaten bis zu Briefen, PDF-Dateien und Listen."));
     parser.addHelpOption();

@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "dtaDaten.h"
 #include "dtaHost.h"
 #include "frmMain.h"
@@ -37,6 +38,7 @@ TStartSwitches parseSwitches(const QApplication &app)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    kelmirad::readTimeZoneOnce();
     QApplication::setApplicationName(QStringLiteral("Kelmirad"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelmirad"));
     const TStartSwitches switches = parseSwitches(app);

@@ -1,5 +1,9 @@
 #include "Clock.h"
 
+#include <QtGlobal>
+
+#include <ctime>
+
 namespace kelmirad {
 
 namespace {
@@ -15,6 +19,14 @@ Clock &programClock()
 void setProgramClock(Clock *clock)
 {
     current = clock;
+}
+
+void readTimeZoneOnce()
+{
+    // ":/etc/localtime" names the same zone the system uses, read once by tzset.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    tzset();
 }
 
 } // namespace kelmirad

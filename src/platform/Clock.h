@@ -33,4 +33,8 @@ Clock &programClock();
 // Null puts the system clock back.
 void setProgramClock(Clock *clock);
 
+// Makes the C library read the local time zone once. Without TZ, glibc looks at /etc/localtime
+// again for every local-time conversion, which costs a run's lists a third of their time.
+void readTimeZoneOnce();
+
 } // namespace kelmirad
