@@ -170,7 +170,7 @@ QString letterBody(bool collective)
          + para(QString()) + para(run(QStringLiteral("Offenlegung Ihrer wirtschaftlichen Verhältnisse nach § 18 KWG"), QStringLiteral("<w:b/>")))
          + para(run(QStringLiteral("Personennummer ")) + QStringLiteral("<w:bookmarkStart w:id=\"0\" w:name=\"Empf_Personen_Nr\"/>")
                 + run(QStringLiteral("{Empf_Personen_Nr}")) + QStringLiteral("<w:bookmarkEnd w:id=\"0\"/>") + run(QStringLiteral(" · Verbund {VERBUNDNR}")))
-         + para(run(QStringLiteral("{Variable1}"))) + para(QString()) + para(run(QStringLiteral("{Briefanrede_1}")) + run(QStringLiteral(" {Briefanrede_2},")))
+         + para(run(QStringLiteral("{Variable1}"))) + para(QString()) + para(run(QStringLiteral("{Briefanrede_1}")) + run(QStringLiteral(" {Briefanrede_2}")))
          + para(run(request)) + para(run(marker)) + para(run(QStringLiteral("{Infotext}")))
          + para(run(QStringLiteral("Gehen die Unterlagen bis zum {Datum2} nicht ein, müssen wir Sie erneut erinnern; eine Kündigung nach "
                                    "Nr. 19 AGB behalten wir uns nach dem {Datum3} vor.")))
@@ -275,8 +275,8 @@ QMap<QString, QString> SampleTemplates::values(const QString &folder)
     v[QStringLiteral("Beratername")] = QStringLiteral("Anna Schulz");
     v[QStringLiteral("Ber_Telefon")] = QStringLiteral("0431 123-4567");
     v[QStringLiteral("Brief_Datum")] = QStringLiteral("15.03.2024");
-    v[QStringLiteral("Briefanrede_1")] = QStringLiteral("Sehr geehrter Herr");
-    v[QStringLiteral("Briefanrede_2")] = QStringLiteral("Meier-Lüdenscheidt");
+    v[QStringLiteral("Briefanrede_1")] = QStringLiteral("Sehr geehrter Herr Meier-Lüdenscheidt,");
+    v[QStringLiteral("Briefanrede_2")] = QString();
     v[QStringLiteral("Datum1")] = QStringLiteral("30.04.2024");
     v[QStringLiteral("Ber_Anrede")] = QStringLiteral("Frau");
     v[QStringLiteral("Ber_Name")] = QStringLiteral("Schulz");

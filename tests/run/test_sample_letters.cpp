@@ -16,6 +16,7 @@
 #include "uProgramClasses.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
@@ -181,6 +182,8 @@ TEST(SampleLetters, TheDemoLettersGoToTheDemoAdvisersAndClerks)
                 }
                 EXPECT_TRUE(text.contains(QStringLiteral("(elektronisch erstellt, ohne Unterschrift gültig)"))) << text.toStdString();
                 EXPECT_FALSE(text.contains(QLatin1Char('{'))) << text.toStdString();
+                // The host's salutation lines come with their commas.
+                EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral(",\\s*,")))) << text.toStdString();
                 // The list's two heading lines, then one line per picture: the signature.
                 const QStringList images = runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
                 EXPECT_GE(images.size(), 3) << images.join(QLatin1Char('\n')).toStdString();
