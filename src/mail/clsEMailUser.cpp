@@ -79,19 +79,10 @@ int TclsEMailUser::AppendUser(const TrecMailUser &rec)
     try {
         if (FindUser(rec.User))
             return EditUser(rec);
-        RecordSet &query = Query();
-        query.append();
-        query.setValue(QStringLiteral("Username"), FitToColumn(query, QStringLiteral("Username"), rec.User.trimmed().toUpper()));
-        query.setValue(QStringLiteral("eMail"), FitToColumn(query, QStringLiteral("eMail"), rec.eMail.trimmed()));
-        query.post();
-        return 1;
     } catch (const std::exception &) {
-        try {
-            Query().cancel();
-        } catch (const std::exception &) {
-        }
         return -1;
     }
+    return StoreUser(rec, true);
 }
 
 int TclsEMailUser::EditUser(const TrecMailUser &rec)
@@ -99,8 +90,20 @@ int TclsEMailUser::EditUser(const TrecMailUser &rec)
     try {
         if (!FindUser(rec.User))
             return -1;
+    } catch (const std::exception &) {
+        return -1;
+    }
+    return StoreUser(rec, false);
+}
+
+int TclsEMailUser::StoreUser(const TrecMailUser &rec, bool append)
+{
+    try {
         RecordSet &query = Query();
-        query.edit();
+        if (append)
+            query.append();
+        else
+            query.edit();
         query.setValue(QStringLiteral("Username"), FitToColumn(query, QStringLiteral("Username"), rec.User.trimmed().toUpper()));
         query.setValue(QStringLiteral("eMail"), FitToColumn(query, QStringLiteral("eMail"), rec.eMail.trimmed()));
         query.post();

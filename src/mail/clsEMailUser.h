@@ -35,6 +35,8 @@ public:
 private:
     // Reads the table afresh and moves to the user's row, ignoring case.
     bool FindUser(const QString &userName);
+    // Writes the user as a new row (append) or over the current one; 1, or -1 with the change undone.
+    int StoreUser(const TrecMailUser &rec, bool append);
 };
 
 extern TclsEMailUser *cEMailUser;
