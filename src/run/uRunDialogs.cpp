@@ -1,5 +1,8 @@
 #include "uRunDialogs.h"
 
+#include "CentralVar.h"
+#include "Interaction.h"
+
 namespace {
 
 class CancelledDialogs final : public IRunDialogs {
@@ -24,4 +27,14 @@ IRunDialogs &RunDialogs()
 void SetRunDialogs(IRunDialogs *dialogs)
 {
     current = dialogs;
+}
+
+bool AcceptPrinterChoice(const QString &chosen)
+{
+    if (chosen.trimmed().isEmpty()) {
+        kelmirad::interaction().information(QStringLiteral("Für den Ausdruck muss ein gültiger Drucker ausgewählt werden."));
+        return false;
+    }
+    CentralVar().myExecute.printer1 = chosen;
+    return true;
 }

@@ -24,7 +24,14 @@ public:
     virtual bool DatumRegenerate() = 0;
     // A note: 1 with the lines replaced on OK, 2 with the lines unchanged on cancel.
     virtual int Memo(const QString &headline, QStringList &lines) = 0;
+    // "Druckerauswahl": the chosen printer, which also becomes myExecute.printer1; no value when
+    // cancelled. Sets that do not show it count it as cancelled.
+    virtual std::optional<QString> Druckerauswahl() { return std::nullopt; }
 };
+
+// The OK of "Druckerauswahl": a blank choice is refused with its message (the dialog stays
+// open); else the choice becomes the run's printer 1. True when the choice was taken.
+bool AcceptPrinterChoice(const QString &chosen);
 
 // The program-wide dialogs. Without installed ones (command-line tools, early start-up) every
 // dialog counts as cancelled, so nothing blocks.

@@ -102,3 +102,18 @@ int TScriptedRunDialogs::Memo(const QString &headline, QStringList &lines)
     lines = *answer;
     return 1;
 }
+
+std::optional<QString> TScriptedRunDialogs::Druckerauswahl()
+{
+    asked.append({QStringLiteral("Druckerauswahl"), QStringLiteral("Druckerauswahl")});
+    // A blank choice is refused and the dialog stays open for the next step.
+    while (!m_printer.empty()) {
+        const std::optional<QString> choice = m_printer.front();
+        m_printer.pop_front();
+        if (!choice)
+            return std::nullopt;
+        if (AcceptPrinterChoice(*choice))
+            return choice;
+    }
+    return std::nullopt;
+}

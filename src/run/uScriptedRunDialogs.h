@@ -38,12 +38,15 @@ public:
     // No value: cancelled.
     void pushDatum(std::optional<QDate> date) { m_datum.push_back(date); }
     void pushMemo(std::optional<QStringList> lines) { m_memo.push_back(std::move(lines)); }
+    // "Druckerauswahl": picks the printer and presses OK; no value presses "Abbrechen".
+    void pushPrinter(std::optional<QString> printer) { m_printer.push_back(std::move(printer)); }
 
     bool ExecuteTransfer(int mode, bool canPrintEinlieferschein) override;
     QList<int> SelectAktion(const QString &caption) override;
     std::optional<QDate> Datum(const QString &description, int helpContext) override;
     bool DatumRegenerate() override;
     int Memo(const QString &headline, QStringList &lines) override;
+    std::optional<QString> Druckerauswahl() override;
 
     QList<Asked> asked;
     // Each dialog as it was when last closed.
@@ -63,4 +66,5 @@ private:
     std::deque<RegenerateStep> m_regenerate;
     std::deque<std::optional<QDate>> m_datum;
     std::deque<std::optional<QStringList>> m_memo;
+    std::deque<std::optional<QString>> m_printer;
 };

@@ -1,9 +1,9 @@
 #include "frmPrinterSelect.h"
 
 #include "CentralVar.h"
-#include "Interaction.h"
 #include "Printers.h"
 #include "uHelp.h"
+#include "uRunDialogs.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -38,11 +38,8 @@ TFormPrinterSelect::TFormPrinterSelect(QWidget *parent) : QDialog(parent)
 void TFormPrinterSelect::OKClick()
 {
     const QString chosen = cbPrinter1->currentText();
-    if (chosen.trimmed().isEmpty()) {
-        kelmirad::interaction().information(QStringLiteral("Für den Ausdruck muss ein gültiger Drucker ausgewählt werden."));
+    if (!AcceptPrinterChoice(chosen))
         return;
-    }
     xPrinterName = chosen;
-    CentralVar().myExecute.printer1 = chosen;
     accept();
 }

@@ -4,6 +4,7 @@
 #include "frmDatumRegenerate.h"
 #include "frmExeTransfer.h"
 #include "frmMemo.h"
+#include "frmPrinterSelect.h"
 #include "frmSelectAktion.h"
 
 bool TWidgetRunDialogs::ExecuteTransfer(int mode, bool canPrintEinlieferschein)
@@ -40,4 +41,12 @@ int TWidgetRunDialogs::Memo(const QString &headline, QStringList &lines)
 {
     TFormMemo dialog(m_parent);
     return dialog.MyShowModal(headline, lines);
+}
+
+std::optional<QString> TWidgetRunDialogs::Druckerauswahl()
+{
+    TFormPrinterSelect dialog(m_parent);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.xPrinterName;
 }

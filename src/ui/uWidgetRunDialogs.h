@@ -14,6 +14,7 @@ public:
     std::optional<QDate> Datum(const QString &description, int helpContext) override;
     bool DatumRegenerate() override;
     int Memo(const QString &headline, QStringList &lines) override;
+    std::optional<QString> Druckerauswahl() override;
 
 private:
     QWidget *m_parent;

@@ -1,0 +1,19 @@
+#include "uDCJob.h"
+
+#include "DatabaseError.h"
+#include "Interaction.h"
+#include "clsError.h"
+#include "uBusyState.h"
+
+int RunDCJob(const std::function<int()> &job)
+{
+    const TBusyScope busy;
+    try {
+        return job();
+    } catch (const kelmirad::ProgramError &e) {
+        kelmirad::interaction().error(e.text());
+    } catch (const kelmirad::DatabaseError &e) {
+        kelmirad::interaction().error(e.message());
+    }
+    return -1;
+}
