@@ -399,6 +399,22 @@ TEST_P(RunDialogs, RegenerationDatesAreStoredOnlyWhenEveryUsedDateIsSet)
     EXPECT_EQ(CentralVar().myExecute.Datum3.date(), QDate(2024, 9, 9));
 }
 
+TEST_P(RunDialogs, APrinterChoiceMustNameAPrinterAndBecomesPrinterOne)
+{
+    CentralVar().myExecute.printer1 = QStringLiteral("Alt");
+    dialogs.pushPrinter(QStringLiteral("  "));
+    dialogs.pushPrinter(QStringLiteral("Etage2-Laser"));
+    EXPECT_EQ(dialogs.Druckerauswahl(), QStringLiteral("Etage2-Laser")) << "a blank choice keeps the dialog open";
+    EXPECT_EQ(ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Für den Ausdruck muss ein gültiger Drucker ausgewählt werden.")});
+    EXPECT_EQ(CentralVar().myExecute.printer1, QStringLiteral("Etage2-Laser"));
+
+    dialogs.pushPrinter(QStringLiteral(""));
+    EXPECT_EQ(dialogs.Druckerauswahl(), std::nullopt) << "no step left after the refusal: cancelled";
+    dialogs.pushPrinter(std::nullopt);
+    EXPECT_EQ(dialogs.Druckerauswahl(), std::nullopt);
+    EXPECT_EQ(CentralVar().myExecute.printer1, QStringLiteral("Etage2-Laser"));
+}
+
 KELMIRAD_BACKENDS(RunDialogs);
 
 } // namespace
