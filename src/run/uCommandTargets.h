@@ -38,6 +38,10 @@ enum class TCommandTarget {
     MailEmpfaenger,
     Briefdatum,
     Wartungsarbeiten,
+    DataCenter,
+    AktionLaden,
+    DokSuche,
+    DokSucheNext,
 };
 
 // The table of filled targets. The argument is the command's own (the page a settings dialog

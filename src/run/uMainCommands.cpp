@@ -28,7 +28,7 @@ const QList<TMainCommand> &MainCommands()
     static const QList<TMainCommand> commands = {
         command("CallBackStartTransfer", "Übernahme starten", rpStart, "Brieferstellung", "", R::AdminWhenBlocked, T::Datenuebernahme, 0, "run"),
         command("CallBacktestdaten", "Testdaten bereitstellen", rpStart, "Brieferstellung", "", R::None, T::Testdaten, 0, "testdata"),
-        command("CallBackShowDataCenter", "Data-  Center", rpStart, "Brieferstellung", "Ctrl+D", R::None, T::None, 0, "datacenter"),
+        command("CallBackShowDataCenter", "Data-  Center", rpStart, "Brieferstellung", "Ctrl+D", R::None, T::DataCenter, 0, "datacenter"),
         command("CallBackShowEinzelbrief", "Einzel-  briefe", rpStart, "Ansicht", "", R::None, T::None, 0, "single"),
         command("CallBackShowSammelbrief", "Sammel- briefe", rpStart, "Ansicht", "", R::None, T::None, 0, "collective"),
         command("CallBackShowMeldungen", "Meldungen anzeigen", rpStart, "Ansicht", "", R::None, T::None, 0, "messages"),
@@ -77,6 +77,10 @@ const QList<TMainCommand> &MainCommands()
         command("SetBriefdatum", "Briefdatum setzen", -1, "", "", R::AdminWhenBlocked, T::Briefdatum, 0, ""),
         command("DisplayUpdates", "Updateverlauf anzeigen", -1, "", "", R::None, T::None, 0, ""),
         command("AktionMaintanance", "Wartung", -1, "", "Ctrl+Shift+F12", R::None, T::Wartungsarbeiten, 0, ""),
+        command("LoadAktion", "&Letzte Aktion", -1, "", "", R::None, T::AktionLaden, 0, ""),
+        command("LoadAktionAuswahl", "&Auswahl Aktionen", -1, "", "", R::None, T::AktionLaden, 1, ""),
+        command("DCDokSuche", "Suchen", -1, "", "Ctrl+F", R::None, T::DokSuche, 0, ""),
+        command("DCDokSucheNext", "Weitersuchen", -1, "", "F3", R::None, T::DokSucheNext, 0, ""),
     };
     return commands;
 }

@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -159,10 +158,6 @@ TFrameDataCenter::TFrameDataCenter(QWidget *parent) : QWidget(parent)
             CheckBlockiert->setChecked(false);
         }
     });
-    auto *find = new QShortcut(QKeySequence(QStringLiteral("Ctrl+F")), this);
-    connect(find, &QShortcut::activated, this, &TFrameDataCenter::DCDokSuche);
-    auto *findNext = new QShortcut(QKeySequence(Qt::Key_F3), this);
-    connect(findNext, &QShortcut::activated, this, &TFrameDataCenter::DCDokSucheNext);
     for (QWidget *w : std::initializer_list<QWidget *>{ButtonLetzteAktion, ButtonAuswahlAktionen, ButtonProfile, ButtonSuchen, ButtonWeitersuchen,
                                                        ButtonReload, ButtonExpand, ButtonCollapse})
         w->setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "CentralVar.h"
 #include "clsEMemory.h"
+#include "clsDCTree.h"
 #include "clsError.h"
 #include "clsIni.h"
 #include "clsRegistry.h"
@@ -243,10 +244,7 @@ void TFormMain::runCommand(const TMainCommand &command)
 // The commands the window carries out itself; false for those that are only their target.
 bool TFormMain::runOwnCommand(const QString &handler)
 {
-    if (handler == QLatin1String("CallBackShowDataCenter")) {
-        PageControlMain->setCurrentIndex(PageDatacenter);
-        m_helpContext = HelpContextDataCenter;
-    } else if (handler == QLatin1String("CallBackShowEinzelbrief")) {
+    if (handler == QLatin1String("CallBackShowEinzelbrief")) {
         PageControlMain->setCurrentIndex(PageEinzelbrief);
     } else if (handler == QLatin1String("CallBackShowSammelbrief")) {
         PageControlMain->setCurrentIndex(PageSammelbrief);
@@ -355,7 +353,16 @@ void TFormMain::RecalcRecCount()
 void TFormMain::InitDataCenter()
 {
     m_progress = std::make_unique<MainProgress>(*this);
+    if (DCTree)
+        DCTree->SetMemoLog(&m_memoSink);
     FrameDataCenter->MyInit(m_progress.get());
+    FillDataCenterTargets(m_targets, *this);
+}
+
+void TFormMain::ShowDataCenter()
+{
+    PageControlMain->setCurrentIndex(PageDatacenter);
+    m_helpContext = HelpContextDataCenter;
 }
 
 void TFormMain::SetProgressMax(int maximum)

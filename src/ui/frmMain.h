@@ -101,8 +101,10 @@ public:
     void RefreshHostGrids();
     void SetProgressMax(int maximum);
     void SetProgressPos(int position);
-    // The data center over the program's objects, once they exist.
+    // The data center over the program's objects, once they exist; fills its command targets.
     void InitDataCenter();
+    // The page "Datacenter" with its help context.
+    void ShowDataCenter();
     void ProcessMessages();
     // The ribbon's state as the user left it at the last end.
     void RestoreRibbonState();

@@ -2,6 +2,7 @@
 
 #include "clsRunDriver.h"
 #include "Interaction.h"
+#include "frmDatacenter.h"
 #include "frmEMailLog.h"
 #include "frmInfo.h"
 #include "frmMain.h"
@@ -70,4 +71,25 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
             main->RefreshHostGrids();
     });
     targets.set(TCommandTarget::Datenuebernahme, [main](int) { main->RunDriver().CallBackStartTransfer(); });
+}
+
+void FillDataCenterTargets(TCommandTargets &targets, TFormMain &window)
+{
+    TFrameDataCenter *frame = window.FrameDataCenter;
+    if (!frame || !frame->Logic())
+        return;
+    TFormMain *main = &window;
+    targets.set(TCommandTarget::DataCenter, [main](int) { main->ShowDataCenter(); });
+    targets.set(TCommandTarget::AktionLaden, [main, frame](int argument) {
+        main->ShowDataCenter();
+        frame->LoadAktion(argument == 1);
+    });
+    targets.set(TCommandTarget::DokSuche, [main, frame](int) {
+        main->ShowDataCenter();
+        frame->DCDokSuche();
+    });
+    targets.set(TCommandTarget::DokSucheNext, [main, frame](int) {
+        main->ShowDataCenter();
+        frame->DCDokSucheNext();
+    });
 }

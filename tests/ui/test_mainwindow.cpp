@@ -8,6 +8,8 @@
 #include "clsRegistry.h"
 #include "clsSecurity.h"
 #include "frmAdminPassChange.h"
+#include "frmDatacenter.h"
+#include "frmDokSuche.h"
 #include "uBusyState.h"
 #include "uHostGridModel.h"
 #include "uMainCommands.h"
@@ -34,7 +36,9 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 
 using namespace kelmirad;
 
@@ -116,7 +120,9 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::PreSQL || command.target == TCommandTarget::Briefdatum
             || command.target == TCommandTarget::AktionLoeschen || command.target == TCommandTarget::AktionenLoeschenDatum
             || command.target == TCommandTarget::MailProtokoll || command.target == TCommandTarget::SupportMail
-            || command.target == TCommandTarget::Datenuebernahme)
+            || command.target == TCommandTarget::Datenuebernahme || command.target == TCommandTarget::DataCenter
+            || command.target == TCommandTarget::AktionLaden || command.target == TCommandTarget::DokSuche
+            || command.target == TCommandTarget::DokSucheNext)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
@@ -669,6 +675,93 @@ TEST_P(MainWindowBackendTest, CompactionWorksOnTheFileAndOnlyInformsOnTheServer)
     }
     EXPECT_EQ(m_form->LabelCnEinzel->text(), QString::number(m_host->RecordCount(mEinzeldruck)));
     EXPECT_TRUE(m_data->dbIsRunning);
+}
+
+// A run of two unprinted letters written directly, numbered after what the database holds.
+struct SmallRun {
+    int run = 0;
+    int firstLetter = 0;
+};
+
+SmallRun addSmallRun(Database &db)
+{
+    const auto next = [&db](const char *sql) {
+        QSqlQuery q = db.exec(QString::fromUtf8(sql));
+        return q.next() ? q.value(0).toInt() + 1 : 1;
+    };
+    SmallRun made{next("SELECT COALESCE(MAX(Aktionsnummer), 0) FROM Aktion"), next("SELECT COALESCE(MAX(DokumentID), 0) FROM Dokument")};
+    const QDateTime day(QDate(2024, 3, 5), QTime(9, 0));
+    db.exec(QStringLiteral("INSERT INTO Aktion (Aktionsnummer, Aktionname, Datum, UserFolder) VALUES (?, 'Fenster', ?, 'tester/fenster')"), {made.run, day});
+    db.exec(QStringLiteral("INSERT INTO Berater (EMPF_GST, EMPF_SC, EMPF_BP, Beraternr, Ber_Name, Ber_Vorname) VALUES (987, 1, 1, 9870101, 'Adam', 'Anna')"));
+    db.exec(QStringLiteral("INSERT INTO Vorlage (Vorlagenr, Vorlagename) VALUES (987, 'Fensterbrief')"));
+    for (int i = 0; i < 2; ++i) {
+        const QString persnr = QStringLiteral("DC%1").arg(i);
+        db.exec(QStringLiteral("INSERT INTO Empfaenger (EmpfPersnr, EmpfAdressID, Nachname, Vorname, Personennummer) VALUES (?, 'A1', ?, 'Zoe', ?)"),
+                {persnr, QStringLiteral("Zeller%1").arg(i), QString::number(900 + i)});
+        db.exec(QStringLiteral("INSERT INTO Dokument (DokumentID, Aktionsnummer, Vorlagenr, EinzelSammel, Beraternr, Sachbearbeiternr, EmpfPersnr, "
+                               "EmpfAdressID, IDPapierkategorie, Erzeugt, ErzeugtAm) VALUES (?, ?, 987, 'E', 9870101, 9870101, ?, 'A1', 1, ?, ?)"),
+                {made.firstLetter + i, made.run, persnr, true, day});
+    }
+    return made;
+}
+
+TEST_P(MainWindowBackendTest, TheDataCenterCommandsWorkFromTheWholeWindow)
+{
+    const bool started = startOnBackend(GetParam());
+    if (GetParam() == dbtPostgres && !m_serverMain->available())
+        FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+    ASSERT_TRUE(started) << m_ui.texts().join(" | ").toStdString();
+    m_ui.clear();
+    for (const char *handler : {"CallBackShowDataCenter", "LoadAktion", "LoadAktionAuswahl", "DCDokSuche", "DCDokSucheNext"})
+        EXPECT_TRUE(m_form->action(QString::fromLatin1(handler))->isEnabled()) << handler;
+    EXPECT_EQ(m_form->action(QStringLiteral("LoadAktion"))->text(), QStringLiteral("&Letzte Aktion"));
+    EXPECT_EQ(m_form->action(QStringLiteral("LoadAktionAuswahl"))->text(), QStringLiteral("&Auswahl Aktionen"));
+    m_form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
+    TFrameDataCenter *frame = m_form->FrameDataCenter;
+    TDCTreeModel *tree = frame->Logic()->Model();
+
+    // Searching from another page shows the data center first.
+    m_form->PageControlMain->setCurrentIndex(TFormMain::PageEinzelbrief);
+    QTest::keySequence(m_form.get(), QKeySequence(QStringLiteral("Ctrl+F")));
+    EXPECT_EQ(m_form->PageControlMain->currentIndex(), int(TFormMain::PageDatacenter));
+    EXPECT_EQ(m_form->helpContext(), TFormMain::HelpContextDataCenter);
+    EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Bitte laden Sie erst Aktionen.")});
+
+    const SmallRun made = addSmallRun(m_data->DatabaseDaten);
+    m_form->PageControlMain->setCurrentIndex(TFormMain::PageMeldungen);
+    m_form->action(QStringLiteral("LoadAktion"))->trigger();
+    EXPECT_EQ(m_form->PageControlMain->currentIndex(), int(TFormMain::PageDatacenter));
+    ASSERT_EQ(tree->rowCount(), 1);
+    EXPECT_EQ(tree->index(0, 0).data().toString(), QStringLiteral("Aktion: %1 - 05.03.2024 - Fenster (2)").arg(made.run));
+
+    // A cancelled run choice leaves the tree as it was.
+    ChosenRuns cancelled;
+    SetRunDialogs(&cancelled);
+    m_form->action(QStringLiteral("LoadAktionAuswahl"))->trigger();
+    SetRunDialogs(nullptr);
+    EXPECT_EQ(cancelled.asked, QStringList{QStringLiteral("Zu ladende Aktionen wählen")});
+    EXPECT_EQ(tree->rowCount(), 1);
+
+    // Ctrl+F asks in the search dialog and selects the hit; F3 finds no further one.
+    m_ui.clear();
+    bool searched = false;
+    QTimer::singleShot(0, m_form.get(), [&] {
+        auto *dialog = qobject_cast<TFormDokSuche *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->EditDokumentID->setText(QString::number(made.firstLetter + 1));
+        searched = true;
+        dialog->accept();
+    });
+    m_form->PageControlMain->setCurrentIndex(TFormMain::PageSammelbrief);
+    QTest::keySequence(m_form.get(), QKeySequence(QStringLiteral("Ctrl+F")));
+    EXPECT_TRUE(searched);
+    EXPECT_EQ(frame->TreeView->currentIndex().data().toString(), QStringLiteral("Dokument: %1").arg(made.firstLetter + 1));
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
+    m_form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
+    QTest::keySequence(m_form.get(), QKeySequence(Qt::Key_F3));
+    EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Keine weiteren Dokumente gefunden.")});
 }
 
 KELMIRAD_BACKENDS(MainWindowBackendTest);

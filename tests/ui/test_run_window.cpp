@@ -9,11 +9,13 @@
 #include "clsAktionen.h"
 #include "clsIni.h"
 #include "clsRunDriver.h"
+#include "frmDatacenter.h"
 #include "uBusyState.h"
 #include "uRunDialogs.h"
 #include "uRunPanel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -165,6 +167,17 @@ TEST_P(RunWindow, TransferOnTheSampleDataEndsWithLettersPdfFilesAndLists)
     EXPECT_EQ(m_form->RunPanel->LabelCounter->text(), QString::number(made));
     EXPECT_EQ(m_form->RunPanel->LabelPhase->text(), QStringLiteral("Aktion %1 erfolgreich beendet.").arg(run));
     EXPECT_FALSE(m_form->RunPanel->ButtonAbbrechen->isEnabled());
+
+    // "Letzte Aktion" shows the run with all its letters in the data center.
+    TFrameDataCenter *frame = m_form->FrameDataCenter;
+    for (QCheckBox *box : {frame->CheckGedruckt, frame->CheckGesendet, frame->CheckBlockiert})
+        box->setChecked(true);
+    m_form->action(QStringLiteral("LoadAktion"))->trigger();
+    EXPECT_EQ(m_form->PageControlMain->currentIndex(), int(TFormMain::PageDatacenter));
+    TDCTreeModel *tree = frame->Logic()->Model();
+    ASSERT_EQ(tree->rowCount(), 1);
+    EXPECT_TRUE(tree->index(0, 0).data().toString().startsWith(QStringLiteral("Aktion: %1 - ").arg(run))) << tree->index(0, 0).data().toString().toStdString();
+    EXPECT_EQ(tree->nodeOf(tree->index(0, 0))->record().Anzahl, made);
 }
 
 TEST_P(RunWindow, ClosingDuringARunAsksNoGoesOnYesStopsAndEndsOnceTheRunHasReturned)
