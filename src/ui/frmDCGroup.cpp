@@ -16,8 +16,10 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QDropEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -38,6 +40,14 @@ void moveSelected(QListWidget *from, QListWidget *to)
         to->addItem(from->takeItem(from->row(item)));
 }
 
+int rowOfLevel(const QListWidget *list, TDCGroup level)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(LevelRole).toInt() == int(level))
+            return i;
+    return -1;
+}
+
 QStringList listTexts(const QListWidget *list)
 {
     QStringList texts;
@@ -46,7 +56,75 @@ QStringList listTexts(const QListWidget *list)
     return texts;
 }
 
+const QString LevelMime = QStringLiteral("application/x-kelmirad-dclevel");
+
 } // namespace
+
+TLevelList::TLevelList(const QString &name, QWidget *parent) : QListWidget(parent)
+{
+    setObjectName(name);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+}
+
+QStringList TLevelList::mimeTypes() const
+{
+    return {LevelMime};
+}
+
+QMimeData *TLevelList::mimeData(const QList<QListWidgetItem *> &items) const
+{
+    if (items.isEmpty())
+        return nullptr;
+    auto *mime = new QMimeData;
+    mime->setData(LevelMime, (objectName() + QLatin1Char('|') + items.first()->data(LevelRole).toString()).toUtf8());
+    return mime;
+}
+
+bool TLevelList::DropLevel(const QMimeData *mime, const QPoint &position)
+{
+    const QStringList parts = QString::fromUtf8(mime->data(LevelMime)).split(QLatin1Char('|'));
+    if (parts.size() != 2)
+        return false;
+    const QListWidget *source = parts[0] == objectName() ? this : (m_partner && parts[0] == m_partner->objectName() ? m_partner : nullptr);
+    if (!source || !onDrop)
+        return false;
+    const QModelIndex at = indexAt(position);
+    onDrop(source, TDCGroup(parts[1].toInt()), at.isValid() ? at.row() : count());
+    return true;
+}
+
+void TLevelList::dragEnterEvent(QDragEnterEvent *event)
+{
+    acceptLevel(event);
+}
+
+void TLevelList::dragMoveEvent(QDragMoveEvent *event)
+{
+    acceptLevel(event);
+}
+
+void TLevelList::dropEvent(QDropEvent *event)
+{
+    // The drag itself removes nothing: the dialog has moved the level already.
+    if (DropLevel(event->mimeData(), event->position().toPoint())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void TLevelList::acceptLevel(QDropEvent *event)
+{
+    if (event->mimeData()->hasFormat(LevelMime))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
 
 QString TFormDCGroup::LevelCaption(TDCGroup level)
 {
@@ -127,12 +205,24 @@ void TFormDCGroup::buildGrouping(QWidget *page)
     auto *layout = new QHBoxLayout(page);
     auto *left = new QVBoxLayout;
     left->addWidget(new QLabel(QStringLiteral("verfügbar"), page));
-    ListAvailable = new QListWidget(page);
+    ListAvailable = new TLevelList(QStringLiteral("ListAvailable"), page);
     left->addWidget(ListAvailable);
     auto *right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("verwendet"), page));
-    ListUsed = new QListWidget(page);
+    ListUsed = new TLevelList(QStringLiteral("ListUsed"), page);
     right->addWidget(ListUsed);
+    ListAvailable->setPartner(ListUsed);
+    ListUsed->setPartner(ListAvailable);
+    ListAvailable->onDrop = [this](const QListWidget *source, TDCGroup level, int) {
+        if (source == ListUsed)
+            MoveToAvailable(rowOfLevel(ListUsed, level));
+    };
+    ListUsed->onDrop = [this](const QListWidget *source, TDCGroup level, int row) {
+        if (source == ListAvailable)
+            MoveToUsed(rowOfLevel(ListAvailable, level), row);
+        else if (const int from = rowOfLevel(ListUsed, level); from >= 0)
+            MoveUsed(from, std::min(row, ListUsed->count() - 1) - from);
+    };
     auto *arrows = new QVBoxLayout;
     auto *up = new QPushButton(QStringLiteral("▲"), page);
     auto *down = new QPushButton(QStringLiteral("▼"), page);
@@ -575,7 +665,7 @@ bool TFormDCGroup::Schliessen()
     return true;
 }
 
-bool TFormDCGroup::MoveToUsed(int availableRow)
+bool TFormDCGroup::MoveToUsed(int availableRow, int at)
 {
     QListWidgetItem *entry = ListAvailable->item(availableRow);
     if (!entry || !(entry->flags() & Qt::ItemIsEnabled))
@@ -584,7 +674,7 @@ bool TFormDCGroup::MoveToUsed(int availableRow)
         interaction().error(QStringLiteral("Es sind nur max. 4 Gruppierungsebenen erlaubt."));
         return false;
     }
-    ListUsed->addItem(ListAvailable->takeItem(availableRow));
+    ListUsed->insertItem(at >= 0 && at < ListUsed->count() ? at : ListUsed->count(), ListAvailable->takeItem(availableRow));
     setChanged();
     return true;
 }
@@ -605,7 +695,7 @@ bool TFormDCGroup::MoveToAvailable(int usedRow)
 void TFormDCGroup::MoveUsed(int row, int delta)
 {
     const int target = row + delta;
-    if (row < 0 || target < 0 || target >= ListUsed->count())
+    if (delta == 0 || row < 0 || target < 0 || target >= ListUsed->count())
         return;
     ListUsed->insertItem(target, ListUsed->takeItem(row));
     ListUsed->setCurrentRow(target);

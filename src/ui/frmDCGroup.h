@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QListWidget>
 #include <array>
 #include <functional>
 #include <optional>
@@ -12,8 +13,6 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QListWidget;
-class QListWidgetItem;
 class QPushButton;
 class QTabWidget;
 class TclsDCProfil;
@@ -21,6 +20,30 @@ class TclsDCProfil;
 namespace kelmirad {
 class Database;
 }
+
+// A list of grouping levels that levels are dragged from and dropped onto. A drop only reports
+// which level came from which list and at which row it landed; the dialog decides and moves it.
+class TLevelList : public QListWidget {
+public:
+    using Drop = std::function<void(const QListWidget *source, TDCGroup level, int row)>;
+
+    TLevelList(const QString &name, QWidget *parent);
+    void setPartner(const QListWidget *partner) { m_partner = partner; }
+    // A drop of the mime data at the position in the viewport; false for data of no level list.
+    bool DropLevel(const QMimeData *mime, const QPoint &position);
+    Drop onDrop;
+
+protected:
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    static void acceptLevel(QDropEvent *event);
+    const QListWidget *m_partner = nullptr;
+};
 
 // "Profileinstellungen": grouping levels, filters and sort orders of the data-center profiles.
 // Every change marks the profile as changed; choosing another profile, creating one, saving and
@@ -41,8 +64,9 @@ public:
     void ProfilLoeschen();
     // "Schließen": false when a filter is switched on without entries.
     bool Schliessen();
-    // Moves a level between the lists; false when refused.
-    bool MoveToUsed(int availableRow);
+    // Moves a level between the lists (by double-click or drag and drop); false when refused.
+    // The used list takes it at the given row, or at its end.
+    bool MoveToUsed(int availableRow, int at = -1);
     bool MoveToAvailable(int usedRow);
     void MoveUsed(int row, int delta);
     bool IsChanged() const { return m_changed; }
@@ -59,8 +83,8 @@ public:
     QPushButton *ButtonLoeschen = nullptr;
     QPushButton *ButtonSchliessen = nullptr;
     QTabWidget *Pages = nullptr;
-    QListWidget *ListAvailable = nullptr;
-    QListWidget *ListUsed = nullptr;
+    TLevelList *ListAvailable = nullptr;
+    TLevelList *ListUsed = nullptr;
     QCheckBox *CheckDatum = nullptr;
     QDateEdit *DateVon = nullptr;
     QDateEdit *DateBis = nullptr;

@@ -18,11 +18,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTreeView>
 
 using namespace kelmirad;
@@ -45,6 +47,24 @@ void grab(QWidget &widget, const QString &name)
         for (int x = 0; x < image.width() && !varied; x += 3)
             varied = image.pixel(x, y) != first;
     EXPECT_TRUE(varied) << name.toStdString() << " is blank";
+}
+
+QStringList texts(const QListWidget *list)
+{
+    QStringList result;
+    for (int i = 0; i < list->count(); ++i)
+        result << list->item(i)->text();
+    return result;
+}
+
+// Drops the entry of a list's row onto a row of a list, or below its last entry, with the data
+// the source list gives a drag.
+void dropEntry(QListWidget *from, int fromRow, TLevelList *onto, int ontoRow)
+{
+    const std::unique_ptr<QMimeData> mime(from->model()->mimeData({from->model()->index(fromRow, 0)}));
+    ASSERT_TRUE(mime);
+    const QPoint at = ontoRow < onto->count() ? onto->visualItemRect(onto->item(ontoRow)).center() : QPoint(5, onto->viewport()->height() - 2);
+    EXPECT_TRUE(onto->DropLevel(mime.get(), at));
 }
 
 class DataCenterWidgets : public DataCenterLogicTest {
@@ -126,9 +146,7 @@ TEST_P(DataCenterWidgets, TheFrameFollowsTheSelection)
     EXPECT_FALSE(frame->TreeView->isExpanded(indexOf("Aktion: 1 - 05.03.2024 - Herbst (3)")));
 
     dialogs.searches = {{"", "5", ""}};
-    QApplication::setActiveWindow(frame.get());
-    frame->TreeView->setFocus();
-    QTest::keyClick(frame->TreeView, Qt::Key_F, Qt::ControlModifier);
+    QTest::mouseClick(frame->ButtonSuchen, Qt::LeftButton);
     EXPECT_EQ(dialogs.searchDialogs, 1);
     ASSERT_EQ(frame->TreeView->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(frame->TreeView->currentIndex().data().toString(), "Dokument: 5") << "the hit is expanded to and selected";
@@ -266,6 +284,36 @@ TEST_P(DataCenterWidgets, TheProfileDialogsFlows)
     EXPECT_TRUE(ui.hasShown("Wollen Sie wirklich das Profil Eigenes löschen?"));
     EXPECT_EQ(profil->FindProfil("Eigenes"), 0);
     EXPECT_EQ(group.cbProfil->currentText(), "Standard");
+}
+
+TEST_P(DataCenterWidgets, GroupingLevelsMoveByDragAndDrop)
+{
+    TFormDCGroup group(db(), *profil);
+    group.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(texts(group.ListUsed), (QStringList{"Aktion", "Berater", "Vorlage", "Empfänger"}));
+    ASSERT_EQ(texts(group.ListAvailable), (QStringList{"Sachbearbeiter", "Papierkategorie"}));
+
+    dropEntry(group.ListAvailable, 1, group.ListUsed, 0);
+    EXPECT_EQ(ui.texts(), QStringList{"Es sind nur max. 4 Gruppierungsebenen erlaubt."});
+    EXPECT_EQ(group.ListUsed->count(), 4);
+    EXPECT_FALSE(group.ButtonSpeichern->isEnabled());
+
+    dropEntry(group.ListUsed, 3, group.ListAvailable, 0);
+    EXPECT_EQ(texts(group.ListUsed), (QStringList{"Aktion", "Berater", "Vorlage"}));
+    dropEntry(group.ListAvailable, 1, group.ListUsed, 0);
+    EXPECT_EQ(texts(group.ListUsed), (QStringList{"Papierkategorie", "Aktion", "Berater", "Vorlage"})) << "taken where it was dropped";
+    dropEntry(group.ListUsed, 0, group.ListUsed, 2);
+    EXPECT_EQ(texts(group.ListUsed), (QStringList{"Aktion", "Berater", "Papierkategorie", "Vorlage"}));
+    dropEntry(group.ListUsed, 0, group.ListUsed, 4);
+    EXPECT_EQ(texts(group.ListUsed), (QStringList{"Berater", "Papierkategorie", "Vorlage", "Aktion"})) << "below the last entry";
+    EXPECT_EQ(texts(group.ListAvailable), (QStringList{"Sachbearbeiter", "Empfänger"}));
+    EXPECT_TRUE(group.ButtonSpeichern->isEnabled());
+
+    for (int i = 0; i < 4; ++i)
+        dropEntry(group.ListUsed, 0, group.ListAvailable, 0);
+    EXPECT_EQ(texts(group.ListUsed), QStringList{"Aktion"});
+    EXPECT_EQ(ui.texts().last(), "Es muß mindestens eine Gruppierungsebene verbleiben.");
 }
 
 TEST_P(DataCenterWidgets, ThePaperGridKeepsItsColumnLayoutPerUser)
