@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "DatabaseError.h"
 #include "Interaction.h"
+#include "MessageSink.h"
 #include "clsDokument.h"
 #include "clsDokumentKunde.h"
 #include "clsError.h"
@@ -397,6 +398,7 @@ TDCTree::LevelRows TDCTree::ReadLevel(TDCGroup kind, const QList<int> &runs)
     for (const QString &c : keys + columns + sortColumns)
         select << QStringLiteral("t.") + c;
     const QString sql = QStringLiteral("SELECT %1 FROM %2 t%3").arg(select.join(QLatin1Char(',')), table, restriction);
+    DebugLine(sql);
     QSqlQuery query = m_db.exec(sql, bound(runs));
 
     const kelmirad::TableInfo &info = m_db.tableInfo(table);
@@ -410,6 +412,7 @@ TDCTree::LevelRows TDCTree::ReadLevel(TDCGroup kind, const QList<int> &runs)
         }
         rows << row;
     }
+    DebugLine(QString::number(rows.size()));
     const int sortStart = int(keys.size() + columns.size());
     const int keyCount = int(keys.size());
     std::sort(rows.begin(), rows.end(), [&](const QVector<QVariant> &a, const QVector<QVariant> &b) {
@@ -470,6 +473,12 @@ TDCTree::LevelRows TDCTree::ReadLevel(TDCGroup kind, const QList<int> &runs)
             result.insert(key, level);
     }
     return result;
+}
+
+void TDCTree::DebugLine(const QString &line)
+{
+    if (xMemoLog && CentralVar().DebugMode)
+        xMemoLog->appendLine(line);
 }
 
 void TDCTree::StepProgress()

@@ -10,6 +10,7 @@
 
 namespace kelmirad {
 class Database;
+class MessageSink;
 class Progress;
 }
 
@@ -26,6 +27,9 @@ public:
 
     // The main window's progress bar; none by default.
     void SetProgress(kelmirad::Progress *progress) { m_progress = progress; }
+    // The main window's message memo: with the debug mode on, each level's statement and its
+    // number of rows go there.
+    void SetMemoLog(kelmirad::MessageSink *memo) { xMemoLog = memo; }
 
     // Takes the model to fill, empties it, forgets the levels and keeps the run numbers (texts).
     int Reset(TDCTreeModel *model, const QStringList &runs);
@@ -92,12 +96,14 @@ private:
     static void SetKey(TDCGroup kind, const Letter &letter, TDCFilter &filter);
     void AddAdvisersWithoutLetters(TDCNode *root);
     void StepProgress();
+    void DebugLine(const QString &line);
     void CleanUpChildren(TDCNode *node, bool onModel);
     int BlockUnBlockIntern(TDCNode *node, bool block, int &printedDelta, int &blockedDelta, int &sentDelta);
     void Changed(TDCNode *node);
 
     kelmirad::Database &m_db;
     kelmirad::Progress *m_progress = nullptr;
+    kelmirad::MessageSink *xMemoLog = nullptr;
     TDCTreeModel *m_model = nullptr;
     QStringList xActionSelect;
     std::array<TDCGroup, 8> m_order{};

@@ -191,6 +191,25 @@ TEST_P(TreeCases, ADatabaseFailureIsReportedAndLeavesAnEmptyTree)
     EXPECT_EQ(load({gAktion}).size(), 6);
 }
 
+TEST_P(TreeCases, TheDebugModeWritesEachLevelsStatementAndRowCountIntoTheMemo)
+{
+    kelmirad::test::MemoLines debug;
+    tree->SetMemoLog(&debug);
+    load({gAktion, gVorlage});
+    EXPECT_TRUE(debug.lines.isEmpty()) << "only in the debug mode";
+
+    CentralVar().DebugMode = true;
+    load({gAktion, gVorlage});
+    tree->SetMemoLog(nullptr);
+    ASSERT_EQ(debug.lines.size(), 4) << debug.lines.join("\n").toStdString();
+    EXPECT_TRUE(debug.lines[0].startsWith("SELECT t.Aktionsnummer,") && debug.lines[0].contains(" FROM Aktion t WHERE"))
+        << debug.lines[0].toStdString();
+    EXPECT_EQ(debug.lines[1], "1");
+    EXPECT_TRUE(debug.lines[2].startsWith("SELECT t.Vorlagenr,") && debug.lines[2].contains(" FROM Vorlage t WHERE"))
+        << debug.lines[2].toStdString();
+    EXPECT_EQ(debug.lines[3], "2");
+}
+
 TEST_P(TreeCases, PushOrderTakesFourLevels)
 {
     tree->Reset(&model, {"1"});
