@@ -13,10 +13,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QDropEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
@@ -63,11 +63,9 @@ const QString LevelMime = QStringLiteral("application/x-kelmirad-dclevel");
 TLevelList::TLevelList(const QString &name, QWidget *parent) : QListWidget(parent)
 {
     setObjectName(name);
-    setDragEnabled(true);
-    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
     viewport()->setAcceptDrops(true);
     setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::DragDrop);
 }
 
 QStringList TLevelList::mimeTypes() const
