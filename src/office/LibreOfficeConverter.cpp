@@ -188,7 +188,7 @@ OfficeWorker *LibreOfficeConverter::newWorker(const QString &profileFolder, bool
     setup.executable = m_options.executable;
     setup.profileFolder = profileFolder;
     setup.startTimeoutMs = m_options.startTimeoutMs;
-    setup.fileTimeoutMs = m_options.fileTimeoutMs;
+    setup.hangWindowMs = m_options.hangWindowMs;
     setup.prepareProfile = prepareProfile;
     return new OfficeWorker(setup, this);
 }
@@ -284,13 +284,17 @@ void LibreOfficeConverter::send(int slotIndex, Job job)
     Slot &slot = m_slots[size_t(slotIndex)];
     ++job.tries;
     QFile::remove(outputPath(job));
-    slot.worker->send({
-        {QStringLiteral("id"), qint64(job.id)},
-        {QStringLiteral("source"), QFileInfo(job.request.source).absoluteFilePath()},
-        {QStringLiteral("filter"), job.inputFilter},
-        {QStringLiteral("format"), job.format},
-        {QStringLiteral("output"), outputPath(job)},
-    });
+    const QFileInfo source(job.request.source);
+    const qint64 limitMs = m_options.fileTimeoutMs + qint64(double(m_options.fileTimeoutPerMBMs) * double(source.size()) / (1024.0 * 1024.0));
+    slot.worker->send(
+        {
+            {QStringLiteral("id"), qint64(job.id)},
+            {QStringLiteral("source"), source.absoluteFilePath()},
+            {QStringLiteral("filter"), job.inputFilter},
+            {QStringLiteral("format"), job.format},
+            {QStringLiteral("output"), outputPath(job)},
+        },
+        limitMs);
     slot.job = std::move(job);
     slot.state = State::Busy;
 }

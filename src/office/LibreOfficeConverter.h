@@ -32,10 +32,14 @@ struct LibreOfficeOptions {
     int processCount = defaultProcessCount();
     // A worker is restarted after this many files to bound LibreOffice's memory.
     int filesPerProcess = 500;
-    // A worker is killed when LibreOffice is not ready within the start time-out, or does not
-    // answer for a file within the file time-out.
+    // A worker is killed when LibreOffice is not ready within the start time-out; while it works
+    // on a file, when it used less than a fiftieth of a processor within the hang window (it
+    // hangs), or when the file took longer than the file time-out plus the time per MB of the
+    // file's size (it works without end).
     int startTimeoutMs = 60'000;
+    int hangWindowMs = 60'000;
     int fileTimeoutMs = 60'000;
+    int fileTimeoutPerMBMs = 3'600'000;
     // Where the profiles and the work files go; empty means the system's temporary folder.
     QString workFolder;
     // The profile prepared once and copied for every worker (see OfficeProfileTemplate); empty:
@@ -50,8 +54,9 @@ struct LibreOfficeOptions {
 // whichever worker is free, one file at a time, as it is submitted. A request without a target
 // gets its page count from LibreOffice's layout; nothing is written then.
 //
-// A file that hangs or crashes its worker: the worker is killed with its LibreOffice, started
-// again, and the file tried once more; when that fails too, the file alone is reported as failed.
+// A file that hangs, takes too long or crashes its worker: the worker is killed with its
+// LibreOffice, started again, and the file tried once more; when that fails too, the file alone
+// is reported as failed.
 // Outputs are checked (a readable PDF, a complete DOCX package) before they are moved to their
 // target name in one step.
 class LibreOfficeConverter : public DocumentConverter {

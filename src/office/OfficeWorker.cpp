@@ -5,6 +5,8 @@
 #include <QJsonDocument>
 #include <QLocale>
 
+#include <algorithm>
+
 namespace kelmirad {
 
 namespace {
@@ -13,9 +15,14 @@ namespace {
 constexpr int CannotStart = 2;
 constexpr int OfficeDied = 70;
 
-QString seconds(int milliseconds)
+// A process group that used less than this part of one processor within the hang window hangs.
+constexpr qint64 IdleShare = 50;
+// Samples per hang window.
+constexpr int SamplesPerWindow = 12;
+
+QString seconds(qint64 milliseconds)
 {
-    return QLocale(QLocale::German).toString(milliseconds / 1000.0, 'g', 4);
+    return QLocale(QLocale::German).toString(double(milliseconds) / 1000.0, 'g', 4);
 }
 
 } // namespace
@@ -24,6 +31,8 @@ OfficeWorker::OfficeWorker(const Setup &setup, QObject *parent) : QObject(parent
 {
     m_watchdog.setSingleShot(true);
     connect(&m_watchdog, &QTimer::timeout, this, &OfficeWorker::timedOut);
+    m_liveness.setInterval(std::max(1, m_setup.hangWindowMs / SamplesPerWindow));
+    connect(&m_liveness, &QTimer::timeout, this, &OfficeWorker::checkLiveness);
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &OfficeWorker::readOutput);
     connect(&m_process, &QProcess::readyReadStandardError, this, &OfficeWorker::readErrors);
     connect(&m_process, &QProcess::finished, this, &OfficeWorker::processFinished);
@@ -51,10 +60,46 @@ void OfficeWorker::start()
     ProcessGroup::start(m_process, m_setup.python, arguments);
 }
 
-void OfficeWorker::send(const QJsonObject &request)
+void OfficeWorker::send(const QJsonObject &request, qint64 limitMs)
 {
-    m_watchdog.start(m_setup.fileTimeoutMs);
+    m_limitMs = limitMs;
+    m_samples.clear();
+    m_sinceRequest.start();
+    m_samples.emplace_back(0, ProcessGroup::cpuMs(m_process));
+    m_liveness.start();
     m_process.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+}
+
+// A file may keep LibreOffice busy for long, but not past its limit; an office that hardly uses
+// the processor for a whole hang window is stuck (waiting for a lock, a dialog, a dead pipe).
+void OfficeWorker::checkLiveness()
+{
+    // An answer already waiting counts first: the program itself may have been busy meanwhile.
+    m_process.waitForReadyRead(0);
+    if (!m_liveness.isActive())
+        return;
+    const qint64 now = m_sinceRequest.elapsed();
+    if (now > m_limitMs) {
+        killFor(QStringLiteral("LibreOffice brauchte für die Datei länger als %1 Sekunden und wurde beendet.").arg(seconds(m_limitMs)));
+        return;
+    }
+    const qint64 cpu = ProcessGroup::cpuMs(m_process);
+    if (cpu < 0)
+        return; // ended; processFinished() tells why
+    m_samples.emplace_back(now, cpu);
+    // The newest sample at least one hang window old marks the window's start.
+    while (m_samples.size() > 1 && now - m_samples[1].first >= m_setup.hangWindowMs)
+        m_samples.pop_front();
+    const auto &[since, cpuThen] = m_samples.front();
+    if (now - since >= m_setup.hangWindowMs && (cpu - cpuThen) * IdleShare < now - since)
+        killFor(QStringLiteral("LibreOffice zeigte %1 Sekunden lang keinen Fortschritt und wurde beendet.").arg(seconds(m_setup.hangWindowMs)));
+}
+
+void OfficeWorker::killFor(const QString &failure)
+{
+    m_liveness.stop();
+    m_killedFor = failure;
+    ProcessGroup::kill(m_process);
 }
 
 void OfficeWorker::kill()
@@ -75,6 +120,7 @@ void OfficeWorker::readOutput()
         if (message.isEmpty())
             continue;
         m_watchdog.stop();
+        m_liveness.stop();
         if (message.value(QLatin1String("ready")).toBool()) {
             m_ready = true;
             emit ready();
@@ -105,6 +151,7 @@ void OfficeWorker::timedOut()
 void OfficeWorker::processFinished(int exitCode, QProcess::ExitStatus status)
 {
     m_watchdog.stop();
+    m_liveness.stop();
     // Whatever the office still did goes with the worker.
     ProcessGroup::kill(m_process);
     readOutput();
@@ -113,7 +160,9 @@ void OfficeWorker::processFinished(int exitCode, QProcess::ExitStatus status)
         m_lastError = QString::fromLocal8Bit(m_errors).trimmed();
     const QString message = m_lastError.isEmpty() ? QString() : QStringLiteral(" Meldung: ") + m_lastError;
     QString failure;
-    if (m_timedOut && !m_ready)
+    if (!m_killedFor.isEmpty())
+        failure = m_killedFor;
+    else if (m_timedOut && !m_ready)
         failure = QStringLiteral("LibreOffice (%1) war nach %2 Sekunden nicht bereit und wurde beendet.")
                       .arg(m_setup.executable, seconds(m_watchdog.interval()));
     else if (m_timedOut)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QObject>
 #include <QProcess>
 #include <QTimer>
+
+#include <deque>
+#include <utility>
 
 namespace kelmirad {
 
@@ -12,9 +16,10 @@ namespace kelmirad {
 // protocol of JSON objects on the worker's standard input and output: the worker says when
 // LibreOffice is ready, then answers each request.
 //
-// The worker runs in a process group of its own with LibreOffice inside; a worker that does not
-// get ready within the start time-out, or does not answer within the file time-out, is killed
-// with the whole group.
+// The worker runs in a process group of its own with LibreOffice inside, and is killed with the
+// whole group when it does not get ready within the start time-out, or while a file is open: when
+// the group used less than a fiftieth of a processor within the hang window (LibreOffice hangs),
+// or when the file took longer than its limit (LibreOffice works without end).
 class OfficeWorker : public QObject {
     Q_OBJECT
 public:
@@ -26,7 +31,7 @@ public:
         QString executable;
         QString profileFolder;
         int startTimeoutMs = 0;
-        int fileTimeoutMs = 0;
+        int hangWindowMs = 0;
         // The worker readies its profile to serve as the template of other workers' profiles.
         bool prepareProfile = false;
     };
@@ -35,8 +40,8 @@ public:
     ~OfficeWorker() override;
 
     void start();
-    // Hands over one request; ready() must have come and no request be open.
-    void send(const QJsonObject &request);
+    // Hands over one request that may take up to limitMs; ready() must have come and no request be open.
+    void send(const QJsonObject &request, qint64 limitMs);
     // Kills the worker with its office; ended() still comes.
     void kill();
     // Asks the worker to end its office and itself; ended() comes, or the kill after the start time-out.
@@ -53,6 +58,8 @@ private:
     void readOutput();
     void readErrors();
     void timedOut();
+    void checkLiveness();
+    void killFor(const QString &failure);
     void processFinished(int exitCode, QProcess::ExitStatus status);
     void processFailed(QProcess::ProcessError error);
     void endLater(const QString &failure);
@@ -60,10 +67,19 @@ private:
     Setup m_setup;
     QProcess m_process;
     QTimer m_watchdog;
+    // While a file is open: the group's processor time, sampled several times per hang window.
+    QTimer m_liveness;
+    QElapsedTimer m_sinceRequest;
+    qint64 m_limitMs = 0;
+    // (time since the request, processor time) of the samples within the last hang window and
+    // the newest one before it.
+    std::deque<std::pair<qint64, qint64>> m_samples;
     QByteArray m_errors;
     QString m_lastError;
     bool m_ready = false;
     bool m_timedOut = false;
+    // Why the worker was killed, when it was.
+    QString m_killedFor;
 };
 
 } // namespace kelmirad

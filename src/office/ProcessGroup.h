@@ -13,4 +13,8 @@ void start(QProcess &process, const QString &program, const QStringList &argumen
 // Kills the process with every process it started.
 void kill(QProcess &process);
 
+// Processor time in milliseconds that the process group has used so far, its members' finished
+// children included; -1 when the process does not run.
+qint64 cpuMs(const QProcess &process);
+
 } // namespace kelmirad::ProcessGroup

@@ -39,6 +39,14 @@ def hang():
     sleeper.wait()
 
 
+def busy(seconds):
+    # Like an office laying out a large file: a process of the group that keeps the processor busy.
+    code = "import time\nend = time.time() + %s\nwhile time.time() < end:\n    pass\n" % seconds
+    worker = subprocess.Popen([sys.executable, "-c", code])
+    note("busy %d" % worker.pid)
+    worker.wait()
+
+
 if not os.access(office, os.X_OK):
     sys.stderr.write("%s fehlt\n" % office)
     sys.exit(2)
@@ -61,6 +69,9 @@ for line in sys.stdin:
     with open(request["source"]) as source:
         first = source.readline().strip()
     reply = {"id": request["id"], "loaded": True, "stored": False, "pages": -1}
+    if first.startswith("BUSY"):
+        busy(first[len("BUSY="):] or "100000")
+        first = "PAGES=1"
     if first.startswith("PAGES="):
         pages = first[len("PAGES="):]
         if request["format"]:
@@ -115,8 +126,18 @@ QStringList FakeOffice::logLines(const QString &word) const
 
 QList<qint64> FakeOffice::sleeperPids() const
 {
+    return loggedPids(QStringLiteral("sleeper"));
+}
+
+QList<qint64> FakeOffice::busyPids() const
+{
+    return loggedPids(QStringLiteral("busy"));
+}
+
+QList<qint64> FakeOffice::loggedPids(const QString &word) const
+{
     QList<qint64> pids;
-    for (const QString &line : logLines(QStringLiteral("sleeper")))
+    for (const QString &line : logLines(word))
         pids << line.section(QLatin1Char(' '), 1, 1).toLongLong();
     return pids;
 }

@@ -10,11 +10,12 @@ namespace kelmirad::test {
 // LibreOffice. executable() answers --version like soffice; workerScript() speaks the worker's line
 // protocol and decides by the first line of each file: "PAGES=n" (1 to 5) gives n pages (an n-page
 // PDF when one is asked for); "BAD" cannot be loaded; "HANG" hangs while loading; "STOREHANG" hangs
-// after writing half a PDF; "CRASH" kills the worker; "EXIT" ends the worker with code 3 and the
-// message "kaputt". The worker refuses to start when the office executable is gone, and like
-// LibreOffice it refuses a profile that a running worker holds. It logs
-// "start <pid> <profile>" per worker, "file <pid> <profile> <file name>" per file handed to it, and
-// "sleeper <pid>" for every process it leaves hanging.
+// after writing half a PDF; "BUSY=s" keeps a process of its group busy for s seconds, then gives
+// one page as "PAGES=1" does, "BUSY" without end; "CRASH" kills the worker; "EXIT" ends the
+// worker with code 3 and the message "kaputt". The worker refuses to start when the office
+// executable is gone, and like LibreOffice it refuses a profile that a running worker holds. It
+// logs "start <pid> <profile>" per worker, "file <pid> <profile> <file name>" per file handed to
+// it, "sleeper <pid>" for every process it leaves hanging and "busy <pid>" for every busy one.
 class FakeOffice {
 public:
     explicit FakeOffice(const QString &folder);
@@ -24,10 +25,13 @@ public:
     // The logged lines that start with the word.
     QStringList logLines(const QString &word) const;
     QList<qint64> sleeperPids() const;
+    QList<qint64> busyPids() const;
     // The workers started so far.
     QList<qint64> workerPids() const;
 
 private:
+    QList<qint64> loggedPids(const QString &word) const;
+
     QString m_folder;
 };
 

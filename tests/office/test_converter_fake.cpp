@@ -42,9 +42,9 @@ protected:
         options.executable = m_office->executable();
         options.workerScript = m_office->workerScript();
         options.processCount = processCount;
-        // Generous for the stand-in's start on a loaded machine; hangs are told by the file time-out.
+        // Generous for the stand-in's start on a loaded machine; a hang is told after a second.
         options.startTimeoutMs = 10'000;
-        options.fileTimeoutMs = 500;
+        options.hangWindowMs = 1'000;
         options.workFolder = path(QStringLiteral("work"));
         // The stand-in makes no real profile to keep as a template.
         options.profileTemplate.clear();
@@ -128,11 +128,56 @@ TEST_F(FakeOfficeConverterTest, BatchKeepsGoodFilesAndNamesEveryFailure)
     EXPECT_TRUE(QDir(path(QStringLiteral("work"))).isEmpty());
 }
 
+// LibreOffice counts as hung when it hardly uses the processor for a whole hang window; a file
+// that keeps it busy may take longer, up to its limit, which grows with the file's size.
+TEST_F(FakeOfficeConverterTest, ABusyFileMayOutlastTheHangWindowButNotItsLimit)
+{
+    LibreOfficeOptions settings = options(4);
+    settings.fileTimeoutMs = 3'500;
+    settings.fileTimeoutPerMBMs = 2'000;
+    LibreOfficeConverter converter(settings);
+    ASSERT_TRUE(converter.start()) << converter.errorString().toStdString();
+    const struct {
+        const char *name;
+        QByteArray content;
+        int pages; // -1: must fail
+        const char *error;
+    } cases[] = {
+        {"arbeitet.docx", "BUSY=2", 1, ""},
+        {"endlos.docx", "BUSY", -1, "LibreOffice brauchte für die Datei länger als 3,5 Sekunden und wurde beendet."},
+        {"gross.docx", "BUSY\n" + QByteArray(1024 * 1024, 'x'), -1, "LibreOffice brauchte für die Datei länger als 5,5 Sekunden und wurde beendet."},
+        {"haengt.docx", "HANG", -1, "LibreOffice zeigte 1 Sekunden lang keinen Fortschritt und wurde beendet."},
+    };
+    QList<ConversionRequest> requests;
+    for (const auto &c : cases)
+        requests << request(QString::fromLatin1(c.name), c.content);
+
+    const QList<ConversionResult> results = converter.convertAll(requests);
+
+    ASSERT_EQ(results.size(), std::size(cases));
+    for (int i = 0; i < results.size(); ++i) {
+        const auto &c = cases[i];
+        const ConversionResult &result = results.at(i);
+        EXPECT_EQ(result.ok, c.pages > 0) << c.name << ": " << result.error.toStdString();
+        if (c.pages > 0) {
+            EXPECT_EQ(PdfTools::pageCount(result.target), c.pages) << c.name;
+        } else {
+            EXPECT_TRUE(result.error.contains(result.source)) << result.error.toStdString();
+            EXPECT_TRUE(result.error.endsWith(QString::fromUtf8(c.error))) << result.error.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(result.target)) << c.name;
+        }
+    }
+    // The busy processes of the files that took too long went with their workers.
+    for (qint64 pid : m_office->busyPids())
+        EXPECT_TRUE(test::processEnds(pid)) << pid;
+    EXPECT_EQ(m_office->busyPids().size(), 5); // one that finished, two files tried twice
+}
+
 TEST_F(FakeOfficeConverterTest, WorkersRestartAfterTheirFileLimitAndNeverShareAProfile)
 {
     LibreOfficeOptions settings = options(4);
     settings.filesPerProcess = 3;
-    settings.fileTimeoutMs = 10'000;
+    settings.hangWindowMs = 10'000;
     LibreOfficeConverter converter(settings);
     ASSERT_TRUE(converter.start());
     QList<ConversionRequest> requests;
@@ -165,7 +210,7 @@ TEST_F(FakeOfficeConverterTest, ThousandFilesThroughFourWorkersGiveEveryResultEx
 {
     LibreOfficeOptions settings = options(4);
     settings.filesPerProcess = 97;
-    settings.fileTimeoutMs = 10'000;
+    settings.hangWindowMs = 10'000;
     LibreOfficeConverter converter(settings);
     ASSERT_TRUE(converter.start());
     QHash<DocumentConverter::JobId, int> resultsPerJob;
@@ -259,7 +304,7 @@ TEST_F(FakeOfficeConverterTest, DeliversResultsWhileLaterFilesAreStillOpen)
 TEST_F(FakeOfficeConverterTest, StopAbandonsOpenFilesAndKillsTheOffice)
 {
     LibreOfficeOptions settings = options(1);
-    settings.fileTimeoutMs = 60'000;
+    settings.hangWindowMs = 60'000;
     LibreOfficeConverter converter(settings);
     ASSERT_TRUE(converter.start());
     ConversionBatch batch(converter);
