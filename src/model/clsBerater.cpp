@@ -73,7 +73,8 @@ int TBerater::PutBerater(TBeraterRec &rec, bool updateAllowed, bool &isNew, bool
     if (BeraterCache->KeyExist(rec.beraternummer))
         return rec.beraternummer;
     try {
-        if (xQuery->locate(KeyFields, {rec.gst, rec.sc, rec.bp})) {
+        // From the table: another workstation may have stored the adviser since the rows were read.
+        if (FindKey(KeyFields, {rec.gst, rec.sc, rec.bp})) {
             const bool keep = fromHost && xQuery->value(QStringLiteral("Ber_DoNotRefreshOnImport")).toBool();
             if (updateAllowed && !keep)
                 UpdateBerater(rec);
@@ -384,7 +385,7 @@ int TBerater::Plausi()
 int TBerater::appendDefault(int sc, int bp, const QString &name)
 {
     try {
-        if (xQuery->locate(KeyFields, {DefaultGST, sc, bp}))
+        if (FindKey(KeyFields, {DefaultGST, sc, bp}))
             return 1;
         if (AddDb() != 1)
             return -1;

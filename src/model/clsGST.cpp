@@ -28,7 +28,8 @@ int TclsGST::PutGST(bool updateAllowed, bool &isNew, const TGSTFullRec &rec)
         return 1;
     bool found = false;
     try {
-        found = xQuery->locate({QStringLiteral("EMPF_GST")}, {rec.gst});
+        // From the table: another workstation may have stored the branch since the rows were read.
+        found = FindKey({QStringLiteral("EMPF_GST")}, {rec.gst});
     } catch (const DatabaseError &e) {
         return ReportFatal(UnitGST, 101, QString::number(rec.gst) + QStringLiteral(" - ") + e.message());
     }

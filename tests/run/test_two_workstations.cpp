@@ -1,6 +1,8 @@
 #include "MainDatabaseFixture.h"
 #include "SchemaSource.h"
+#include "clsBerater.h"
 #include "clsFeld.h"
+#include "clsGST.h"
 #include "clsIniBase.h"
 #include "clsUnterlage.h"
 #include "clsVorlage.h"
@@ -14,8 +16,8 @@
 namespace kelmirad::test {
 namespace {
 
-// The objects of one workstation that find or create shared rows: templates, the paper catalogue
-// and a settings row, each over its own query of the workstation's connection.
+// The objects of one workstation that find or create shared rows: templates, the paper catalogue,
+// a settings row, branches and advisers, each over its own query of the workstation's connection.
 struct Workstation {
     Workstation(Database &db, int dbtype)
         : iniQuery(db, QStringLiteral("QueryIni"), QStringLiteral("SELECT * FROM Ini")),
@@ -24,10 +26,15 @@ struct Workstation {
           vorlageQuery(db, QStringLiteral("QueryVorlage"), QStringLiteral("SELECT * FROM Vorlage")),
           dcVorlageQuery(db, QStringLiteral("QueryDCVorlage"), QStringLiteral("SELECT * FROM Vorlage")),
           unterlageQuery(db, QStringLiteral("QueryUnterlagenTexte"), QStringLiteral("SELECT * FROM Unterlagentexte")),
+          gstQuery(db, QStringLiteral("QueryGST"), QStringLiteral("SELECT * FROM GST")),
+          beraterQuery(db, QStringLiteral("QueryBerater"), QStringLiteral("SELECT * FROM Berater")),
+          dcBeraterQuery(db, QStringLiteral("QueryDCBerater"), QStringLiteral("SELECT * FROM Berater")),
           feld(feldQuery, dbtype),
           vorlageFeld(vorlageFeldQuery, feld, dbtype),
           vorlage(vorlageQuery, dcVorlageQuery, vorlageFeld, dbtype),
-          unterlage(unterlageQuery, dbtype)
+          unterlage(unterlageQuery, dbtype),
+          gst(gstQuery, dbtype),
+          berater(beraterQuery, dcBeraterQuery, dbtype)
     {
         iniQuery.open();
         supportMail = std::make_unique<TSBSingleIni>(iniQuery, 61, QStringLiteral("Mailadresse Support"), mAlpha);
@@ -39,10 +46,15 @@ struct Workstation {
     RecordSet vorlageQuery;
     RecordSet dcVorlageQuery;
     RecordSet unterlageQuery;
+    RecordSet gstQuery;
+    RecordSet beraterQuery;
+    RecordSet dcBeraterQuery;
     TFeld feld;
     TVorlageFeld vorlageFeld;
     TVorlage vorlage;
     TclsUnterlage unterlage;
+    TclsGST gst;
+    TBerater berater;
     std::unique_ptr<TSBSingleIni> supportMail;
 };
 
@@ -88,6 +100,38 @@ TEST_P(TwoWorkstations, TheSecondToStoreARowTakesTheOneTheFirstStored)
          QStringLiteral("SELECT COUNT(*) FROM Unterlagentexte WHERE Unterlagentext = 'Gehaltsnachweise'"), 1},
         {"settings row", [](Workstation &w) { return QVariant(w.supportMail->Write(QStringLiteral("support@bank.example"))); },
          QStringLiteral("SELECT COUNT(*) FROM Ini WHERE IniKey = 61"), 1},
+        {"branch",
+         [](Workstation &w) {
+             TGSTFullRec branch;
+             branch.gst = 12;
+             branch.BezeichnungLang = QStringLiteral("Filiale Süd");
+             bool isNew = false;
+             return QVariant(w.gst.PutGST(true, isNew, branch));
+         },
+         QStringLiteral("SELECT COUNT(*) FROM GST WHERE EMPF_GST = 12"), 1},
+        {"adviser from the host",
+         [](Workstation &w) {
+             TBeraterRec adviser;
+             adviser.gst = 12;
+             adviser.sc = 3;
+             adviser.bp = 7;
+             adviser.Name = QStringLiteral("Müller");
+             bool isNew = false;
+             return QVariant(w.berater.PutBerater(adviser, true, isNew, true));
+         },
+         QStringLiteral("SELECT COUNT(*) FROM Berater WHERE EMPF_GST = 12 AND EMPF_SC = 3 AND EMPF_BP = 7"), 120307},
+        {"default adviser and clerk with their branch",
+         [](Workstation &w) {
+             cGST = &w.gst;
+             const int result = w.berater.CreateDefault();
+             cGST = nullptr;
+             return QVariant(result);
+         },
+         // 1 only when the adviser, the clerk and the branch are there once each.
+         QStringLiteral("SELECT (SELECT COUNT(*) FROM Berater WHERE EMPF_GST = 999 AND EMPF_SC = 99 AND EMPF_BP = 99) "
+                        "* (SELECT COUNT(*) FROM Berater WHERE EMPF_GST = 999 AND EMPF_SC = 99 AND EMPF_BP = 98) "
+                        "* (SELECT COUNT(*) FROM GST WHERE EMPF_GST = 999)"),
+         1},
     };
     for (const auto &c : cases) {
         memo.lines.clear();
