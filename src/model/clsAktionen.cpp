@@ -104,7 +104,7 @@ int TAktion::CreateAktion(const QString &name, const QString &user, bool testAkt
     }
     const QString full = GetFolder();
     if (full.isEmpty() || !QDir().mkpath(full))
-        return ReportFatal(UnitAktion, 101, folder);
+        return ReportFatal(UnitAktion, 101, QStringLiteral("Der Ordner der Aktion kann nicht angelegt werden: ") + (full.isEmpty() ? folder : full));
     return run;
 }
 

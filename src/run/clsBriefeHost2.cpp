@@ -26,6 +26,7 @@
 #include "dtaHost.h"
 #include "tools.h"
 #include "uAddressOptimizeData.h"
+#include "uRunCheckpoint.h"
 
 #include <optional>
 
@@ -517,6 +518,7 @@ int TclsBriefeHost2::GetBrief(TModeDruck kind)
     } catch (const DatabaseError &e) {
         return Fail(130, e.message());
     }
+    RunCheckpoint::Reach(RunCheckpoint::LetterBuilt);
     return xLettersInBatch < LettersPerCommit ? 1 : CommitBatch();
 }
 

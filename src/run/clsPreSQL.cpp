@@ -6,6 +6,7 @@
 #include "clsIni.h"
 #include "dtaHost.h"
 #include "tools.h"
+#include "uRunCheckpoint.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,16 +65,6 @@ QByteArray windows1252Lines(const QStringList &lines)
         *out++ = '\n';
     }
     return bytes;
-}
-
-// What another workstation holds on the host tables is waited for this long, as SQLite waits for
-// a busy file; then the rules fail and are taken back instead of waiting without end.
-constexpr int LockTimeoutMs = 5000;
-
-void limitLockWait(kelmirad::Database &db)
-{
-    if (db.type() == kelmirad::dbtPostgres)
-        db.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(LockTimeoutMs));
 }
 
 QString logFolder()
@@ -452,7 +443,7 @@ int TclsPreSQL::ExeRecSQL(int lnr, QString &SetText, QString &WhereText, QString
     try {
         kelmirad::Transaction unit(db);
         if (!nested)
-            limitLockWait(db);
+            xHost.LimitLockWait();
         result = RunRule(rec, statements.first(), Log, ruleLog, failure);
         if (result == 1)
             unit.commit();
@@ -486,13 +477,15 @@ int TclsPreSQL::ExeRecSQLAll(QStringList &Log)
     bool done = false;
     try {
         kelmirad::Transaction unit(xHost.DataBaseHost);
-        limitLockWait(xHost.DataBaseHost);
+        // A rule that waits too long for another workstation fails, and all are taken back.
+        xHost.LimitLockWait();
         int result = 1;
         for (int i = 0; i < rules.size() && result == 1; ++i) {
             RuleLog ruleLog;
             result = RunRule(rules[i], statements[i], Log, ruleLog, failure);
             if (result == 1)
                 logs << ruleLog;
+            RunCheckpoint::Reach(RunCheckpoint::PreSQLRule);
         }
         if (result == 1) {
             unit.commit();

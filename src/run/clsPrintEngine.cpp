@@ -24,6 +24,7 @@
 #include "clsVorlage.h"
 #include "clsVorlageFeld.h"
 #include "tools.h"
+#include "uRunCheckpoint.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -523,6 +524,7 @@ int TclsPrintEngine::AfterCompletion(const Pending &pending, bool created)
     TCentralVar &cv = CentralVar();
     Job &job = *xJob;
     ++xDocNumber;
+    RunCheckpoint::Reach(RunCheckpoint::LetterFile);
     if (cPanicdetect && created) {
         const int gapClass = cPanicdetect->Add(kelmirad::programClock().now());
         const QString average = QString::number(cPanicdetect->MeasureDiff());

@@ -28,12 +28,15 @@
 #include "tools.h"
 #include "uBusyState.h"
 #include "uMainTools.h"
+#include "uRunCheckpoint.h"
 #include "uRunDialogs.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
 #include <QSqlQuery>
+
+#include <optional>
 
 using kelmirad::Database;
 using kelmirad::interaction;
@@ -42,12 +45,6 @@ namespace {
 
 constexpr int Unit = 23;
 const QString Dashes(65, QLatin1Char('-'));
-
-std::function<void(const char *)> &checkpointHook()
-{
-    static std::function<void(const char *)> hook;
-    return hook;
-}
 
 // Windows-1252 for the PerfMon file, which spreadsheet programs open with the ANSI code page.
 QByteArray toWindows1252(const QString &text)
@@ -76,6 +73,8 @@ QString timeText(qint64 ms)
 
 const QString TclsRunDriver::AbortText = QStringLiteral("Aktion durch Anwender abgebrochen.");
 const QString TclsRunDriver::EmptyingLine = QStringLiteral("Host-Tabellen werden geleert.");
+const QString TclsRunDriver::HostNotEmptied = QStringLiteral("Die Brieferstellung wurde komplett abgeschlossen. Die Tabellen in der HOST-Datenbank "
+                                                             "konnten jedoch (evtl. wg. weiterer User) nicht geleert werden.");
 
 // The main progress bar as letter building, the letter engine and the lists see it. Every step
 // lets pending events run, at most every 50 ms, so the window redraws and "Abbrechen" is heard.
@@ -109,17 +108,6 @@ TclsRunDriver::TclsRunDriver(IRunWindow &window, IRunChecks &checks, IRunMail &m
 }
 
 TclsRunDriver::~TclsRunDriver() = default;
-
-void TclsRunDriver::SetCheckpointHook(std::function<void(const char *)> hook)
-{
-    checkpointHook() = std::move(hook);
-}
-
-void TclsRunDriver::Checkpoint(const char *name)
-{
-    if (checkpointHook())
-        checkpointHook()(name);
-}
 
 void TclsRunDriver::LogLine(int severity, const QString &text)
 {
@@ -315,28 +303,28 @@ int TclsRunDriver::DoTheWork(bool testAktion)
     if (cPrintEngine)
         cPrintEngine->SetDisplay(xWindow.EngineDisplay());
 
-    Checkpoint("phase0");
+    RunCheckpoint::Reach(RunCheckpoint::Phase0);
     if (RunPhase(0, [this] { return DoTheWorkPhase0(); }) == 1 && RunPhase(0, [this] { return DoTheWorkPhase0a(); }) == 1) {
-        Checkpoint("phase0b");
+        RunCheckpoint::Reach(RunCheckpoint::Phase0b);
         RunPhase(0, [&] { return DoTheWorkPhase0b(testAktion); });
     }
-    Checkpoint("phase1");
+    RunCheckpoint::Reach(RunCheckpoint::Phase1);
     RunPhase(1, [this] { return DoTheWorkPhase1(); });
-    Checkpoint("phase1a");
+    RunCheckpoint::Reach(RunCheckpoint::Phase1a);
     RunPhase(1, [this] { return DoTheWorkPhase1a(); });
-    Checkpoint("phase2");
+    RunCheckpoint::Reach(RunCheckpoint::Phase2);
     RunPhase(2, [this] { return DoTheWorkPhase2(); });
-    Checkpoint("phase3");
+    RunCheckpoint::Reach(RunCheckpoint::Phase3);
     RunPhase(3, [this] { return DoTheWorkPhase3(); });
-    Checkpoint("phase4");
+    RunCheckpoint::Reach(RunCheckpoint::Phase4);
     RunPhase(4, [this] { return DoTheWorkPhase4(); });
     RunPhase(5, [this] { return DoTheWorkPhase5(); });
-    Checkpoint("phase6");
+    RunCheckpoint::Reach(RunCheckpoint::Phase6);
     if (RunPhase(6, [this] { return DoTheWorkPhase6(); }) == 1) {
-        Checkpoint("phase7");
+        RunCheckpoint::Reach(RunCheckpoint::Phase7);
         RunPhase(7, [this] { return DoTheWorkPhase7(); });
     }
-    Checkpoint("phase8");
+    RunCheckpoint::Reach(RunCheckpoint::Phase8);
     try {
         DoTheWorkPhase8();
     } catch (const kelmirad::ProgramError &e) {
@@ -448,16 +436,15 @@ int TclsRunDriver::DoTheWorkPhase0b(bool testAktion)
             xChecks.GetBerater(mSammeldruck);
         }
     }
-    // The default units are looked for among the rows the classes hold: they read them first.
-    cGST->Requery();
-    cGST->GetGSTCache().FillCache();
-    cBerater->Requery();
     if (SBIni->xBaseSettings.xMissingAdv->ReadNum() > 0 && cBerater->CreateDefault() != 1) {
         xWindow.SetHourglass(false);
         xWindow.SetProgressPos(0);
         interaction().error(QStringLiteral("Default-Berater kann nicht angelegt werden."));
         return -1;
     }
+    // Every branch and adviser as stored now, the defaults and those from the host included.
+    cGST->Requery();
+    cBerater->Requery();
     cGST->GetGSTCache().FillCache();
     cBerater->GetBeraterCache().FillCache();
     cUnterlage->GetUnterlagenCache().FillCache();
@@ -538,7 +525,7 @@ int TclsRunDriver::DoTheWorkPhase2()
     };
     if (cv.myExecute.doEinzel && xCnEinzel > 0)
         build(mEinzeldruck, xReadEinzel, QStringLiteral("Einzelbriefe"));
-    Checkpoint("phase2.between");
+    RunCheckpoint::Reach(RunCheckpoint::Phase2Between);
     if (cv.myExecute.doSammel && xCnSammel > 0) {
         if (!HasErrors())
             build(mSammeldruck, xReadSammel, QStringLiteral("Sammelbriefe"));
@@ -624,7 +611,7 @@ int TclsRunDriver::GenerateListen(int run)
     case 0: LogLine(0, QStringLiteral("Erstellen der Liste Beraterrouting war nicht notwendig.")); break;
     default: LogLine(0, QStringLiteral("Erstellen der Liste Beraterrouting korrekt beendet.")); break;
     }
-    Checkpoint("phase4.routing");
+    RunCheckpoint::Reach(RunCheckpoint::RoutingList);
     LogLine(0, QStringLiteral("Erzeugen der Unterlagenliste"));
     switch (crbUnterlagen->CreateListe(run)) {
     case -1: Report(90, 122, QStringLiteral("Erzeugen der Unterlagenliste NICHT korrekt beendet."), false); break;
@@ -648,7 +635,7 @@ int TclsRunDriver::GenerateListen(int run)
         if (made != 1 || Aborted())
             xFailed = true;
         LogLine(HasErrors() ? 50 : 0, QStringLiteral("Erzeugen der %1 %2 beendet.").arg(name, HasErrors() ? QStringLiteral("NICHT korrekt") : QStringLiteral("korrekt")));
-        Checkpoint("phase4.list");
+        RunCheckpoint::Reach(RunCheckpoint::PersonList);
         return !BusyState().abortRequested();
     };
     const TBaseSettings &base = SBIni->xBaseSettings;
@@ -734,6 +721,8 @@ int TclsRunDriver::DoTheWorkPhase6()
         return 1;
 
     Database &db = DataModuleDaten->DatabaseDaten;
+    QString warning;
+    bool emptied = false;
     {
         // Counts, timings, the finished mark and the announcement of the emptying are one unit:
         // a run that is marked finished always says whether its host rows went.
@@ -781,20 +770,42 @@ int TclsRunDriver::DoTheWorkPhase6()
         if (HasErrors() || cAktion->FinishAktion(xAktionsnummer) != 1)
             return -1;
         LogLine(0, EmptyingLine);
-        Checkpoint("phase6.beforecommit");
-        unit.commit();
+        // The host rows are deleted before the run is marked finished and committed right after
+        // it: a locked host table, or one that holds rows delivered during the run, leaves the
+        // run unfinished with all its host rows.
+        std::optional<kelmirad::Transaction> hostUnit;
+        try {
+            hostUnit.emplace(DataModuleHost->DataBaseHost);
+        } catch (const kelmirad::DatabaseError &) {
+            warning = HostNotEmptied;
+        }
+        if (hostUnit && DeleteHostRows(warning) == 1) {
+            RunCheckpoint::Reach(RunCheckpoint::BeforeCommit);
+            unit.commit();
+            xFinished = true;
+            RunCheckpoint::Reach(RunCheckpoint::BetweenCommits);
+            try {
+                hostUnit->commit();
+                emptied = true;
+            } catch (const kelmirad::DatabaseError &) {
+                // As when the program ends between the commits: the next start offers to delete them.
+                warning = HostNotEmptied;
+            }
+        }
     }
-    xFinished = true;
-    Checkpoint("phase6.betweencommits");
-    if (EmptyTables() == 1)
+    ShowWarning(warning);
+    xWindow.RecalcRecCount();
+    if (!xFinished) {
+        LogLine(50, QStringLiteral("Host-Tabellen NICHT korrekt geleert."));
+        return -1;
+    }
+    if (emptied)
         LogLine(0, QStringLiteral("Host-Tabellen korrekt geleert."));
-    else
-        LogLine(20, QStringLiteral("Host-Tabellen NICHT korrekt geleert."));
-    Checkpoint("phase6.aftercommits");
+    RunCheckpoint::Reach(RunCheckpoint::AfterCommits);
     return 1;
 }
 
-int TclsRunDriver::EmptyTable(TModeDruck kind, int readRows)
+int TclsRunDriver::EmptyTable(TModeDruck kind, int readRows, QString &warning)
 {
     const TCentralVar &cv = CentralVar();
     const QString table = DataModuleHost->CheckedTable(kind == mEinzeldruck ? cv.TableNameEinzel : cv.TableNameSammel);
@@ -802,11 +813,11 @@ int TclsRunDriver::EmptyTable(TModeDruck kind, int readRows)
     const int gone = deleted.numRowsAffected();
     if (gone > readRows) {
         // Rows the host delivered during the run: they have no letters yet.
-        interaction().warning(QStringLiteral("Die Host-Tabelle %1 enthält %2 Zeilen, übernommen wurden %3.\n"
-                                             "Die Host-Tabellen wurden nicht geleert; die Zeilen bleiben für den nächsten Lauf.")
-                                  .arg(table)
-                                  .arg(gone)
-                                  .arg(readRows));
+        warning = QStringLiteral("Die Host-Tabelle %1 enthält %2 Zeilen, übernommen wurden %3.\n"
+                                 "Die Host-Tabellen wurden nicht geleert; die Zeilen bleiben für den nächsten Lauf.")
+                      .arg(table)
+                      .arg(gone)
+                      .arg(readRows);
         return -1;
     }
     QSqlQuery left = DataModuleHost->DataBaseHost.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table);
@@ -818,24 +829,44 @@ int TclsRunDriver::EmptyTable(TModeDruck kind, int readRows)
     return 1;
 }
 
-int TclsRunDriver::EmptyTables()
+int TclsRunDriver::DeleteHostRows(QString &warning)
 {
     const TCentralVar &cv = CentralVar();
-    int result = 1;
+    try {
+        DataModuleHost->LimitLockWait();
+        if ((cv.myExecute.doEinzel || xReadEinzel > 0) && xReadEinzel >= 0 && EmptyTable(mEinzeldruck, xReadEinzel, warning) != 1)
+            return -1;
+        if ((cv.myExecute.doSammel || xReadSammel > 0) && xReadSammel >= 0 && EmptyTable(mSammeldruck, xReadSammel, warning) != 1)
+            return -1;
+        return 1;
+    } catch (const kelmirad::DatabaseError &) {
+        warning = HostNotEmptied;
+        return -1;
+    }
+}
+
+void TclsRunDriver::ShowWarning(const QString &warning)
+{
+    if (warning.isEmpty())
+        return;
+    const NonInteractiveScope quiet;
+    interaction().warning(warning);
+}
+
+int TclsRunDriver::EmptyTables()
+{
+    QString warning;
+    int result = -1;
     try {
         kelmirad::Transaction unit(DataModuleHost->DataBaseHost);
-        if ((cv.myExecute.doEinzel || xReadEinzel > 0) && xReadEinzel >= 0 && EmptyTable(mEinzeldruck, xReadEinzel) != 1)
-            result = -1;
-        if (result == 1 && (cv.myExecute.doSammel || xReadSammel > 0) && xReadSammel >= 0 && EmptyTable(mSammeldruck, xReadSammel) != 1)
-            result = -1;
+        result = DeleteHostRows(warning);
         if (result == 1)
             unit.commit();
     } catch (const kelmirad::DatabaseError &) {
-        const NonInteractiveScope quiet;
-        interaction().warning(QStringLiteral("Die Brieferstellung wurde komplett abgeschlossen. Die Tabellen in der HOST-Datenbank konnten "
-                                             "jedoch (evtl. wg. weiterer User) nicht geleert werden."));
+        warning = HostNotEmptied;
         result = -1;
     }
+    ShowWarning(warning);
     xWindow.RecalcRecCount();
     return result;
 }

@@ -98,16 +98,13 @@ public:
     int DoTheWorkPhase8();
     int GenerateListen(int run);
     // The host letter tables of the run's kinds, in one host transaction; nothing goes when a
-    // table holds more rows than the run read from it. 1, or -1.
+    // table holds more rows than the run read from it, or is locked. 1, or -1.
     int EmptyTables();
     void PerfSummary();
     int CreateTestdaten(bool onlyHostRows);
     // A finished run whose host rows were not deleted (the program ended between the two
     // commits): asks and deletes them. False when the run must not start.
     bool RecoverHostRows();
-
-    // Where the run stands, for tests and the kill test's child: the name of each checkpoint.
-    static void SetCheckpointHook(std::function<void(const char *)> hook);
 
     int Aktionsnummer() const { return xAktionsnummer; }
     int CnEinzel() const { return xCnEinzel; }
@@ -120,6 +117,7 @@ public:
 
     static const QString AbortText;
     static const QString EmptyingLine;
+    static const QString HostNotEmptied;
 
 private:
     class Progress;
@@ -128,12 +126,16 @@ private:
     void Report(int severity, int number, const QString &text, bool show = true);
     bool HasErrors() const;
     bool Aborted();
-    void Checkpoint(const char *name);
     // An exception that ended a phase: shown once and logged.
     void Failure(const QString &text);
     int RunPhase(int number, const std::function<int()> &phase);
     int LettersPerAdviser(int run);
-    int EmptyTable(TModeDruck kind, int readRows);
+    // Deletes the host rows of the run's kinds within the host unit of work open now, no more
+    // than phase 2 read from each table: 1, or -1 with the warning to show once the unit has
+    // been rolled back (empty when the failure was reported).
+    int DeleteHostRows(QString &warning);
+    int EmptyTable(TModeDruck kind, int readRows, QString &warning);
+    void ShowWarning(const QString &warning);
     void ResetAfterRun();
 
     IRunWindow &xWindow;

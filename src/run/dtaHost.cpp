@@ -23,7 +23,7 @@ const QString TDataModuleHost::MarkerValue = QStringLiteral("0001-01-01-00.00.00
 namespace {
 
 // What another user may hold on the host tables is waited for this long, as SQLite waits for a
-// busy file, before the compaction gives up.
+// busy file, before the compaction, the pre-SQL rules or the emptying of the tables give up.
 constexpr int LockTimeoutMs = 5000;
 
 bool isTableName(const QString &name)
@@ -275,6 +275,12 @@ bool TDataModuleHost::CompactDatabase()
     if (!wasOpen)
         DataBaseHost.close();
     return compacted;
+}
+
+void TDataModuleHost::LimitLockWait()
+{
+    if (DataBaseHost.type() == kelmirad::dbtPostgres)
+        DataBaseHost.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(LockTimeoutMs));
 }
 
 QString TDataModuleHost::MakeBriefUnterlageKey(const QString &briefName, const QString &persNr, const QDateTime &datum)

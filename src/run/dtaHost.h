@@ -39,6 +39,10 @@ public:
     bool MyBackupDB();
     // Leaves the connection and the queries as they were, also when it fails.
     bool CompactDatabase();
+    // Within the host unit of work open now, what another workstation holds on the host tables
+    // is waited for as long as SQLite waits for a busy file; then the statement fails instead of
+    // waiting without end.
+    void LimitLockWait();
 
     // Fills the dictionary from the paper table; throws DatabaseError, leaving it empty.
     int LoadBriefeUnterlagen();

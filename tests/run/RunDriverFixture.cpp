@@ -4,6 +4,7 @@
 #include "clsError.h"
 #include "uBusyState.h"
 #include "uMainTools.h"
+#include "uRunCheckpoint.h"
 
 #include <QRegularExpression>
 
@@ -66,7 +67,7 @@ void RunDriverTest::TearDown()
 {
     driver.reset();
     SetRunDialogs(nullptr);
-    TclsRunDriver::SetCheckpointHook(nullptr);
+    RunCheckpoint::SetHook(nullptr);
     CentralVar().DEBUGSuppressLetterGenerate = false;
     if (error) {
         error->SetInteractive(false);

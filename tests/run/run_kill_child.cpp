@@ -1,7 +1,8 @@
 // Runs a letter run on the databases it is given and kills itself with SIGKILL when the run
-// reaches the named checkpoint, as a power cut or a killed process would end it.
+// reaches the named checkpoint for the n-th time (default the first), as a power cut or a killed
+// process would end it.
 //
-//   run_kill_child <type> <main> <host> <folder> <checkpoint>
+//   run_kill_child <type> <main> <host> <folder> <checkpoint>[:n]
 //
 // type 0: main and host are SQLite files; 1: database names on the PostgreSQL test server.
 #include "BenchProgram.h"
@@ -10,6 +11,7 @@
 #include "RunKillSupport.h"
 #include "ScriptedInteraction.h"
 #include "TestServer.h"
+#include "uRunCheckpoint.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,46 +20,12 @@
 
 using namespace kelmirad;
 
-namespace {
-
-// The run's display, with the checkpoints inside the phases: after the second letter built and
-// after the second letter file.
-class KillingHarness : public bench::RunHarness {
-public:
-    KillingHarness(const QString &exportFolder, QByteArray target) : RunHarness(exportFolder), m_target(std::move(target)) {}
-    void SetPhase(const QString &text) override { m_phase = text; }
-    void SetProgressPos(int position) override
-    {
-        if (position == 2 && m_phase.startsWith(QLatin1String("Phase 2")))
-            reached("phase2.letter");
-    }
-    void SetLetterCounter(int count) override
-    {
-        RunHarness::SetLetterCounter(count);
-        if (count == 2)
-            reached("phase3.letter");
-    }
-    void reached(const QByteArray &name)
-    {
-        if (name == m_target) {
-            std::fflush(nullptr);
-            ::raise(SIGKILL);
-        }
-    }
-
-private:
-    QByteArray m_target;
-    QString m_phase;
-};
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 6) {
-        std::fprintf(stderr, "run_kill_child <type> <main> <host> <folder> <checkpoint>\n");
+        std::fprintf(stderr, "run_kill_child <type> <main> <host> <folder> <checkpoint>[:n]\n");
         return 2;
     }
     const int type = args.at(1).toInt();
@@ -91,8 +59,15 @@ int main(int argc, char **argv)
     for (int i = 0; i < 3; ++i)
         ui.pushConfirm(true);
     setInteraction(&ui);
-    KillingHarness harness(QDir(folder).filePath(QStringLiteral("Export")), args.at(5).toLatin1());
-    TclsRunDriver::SetCheckpointHook([&](const char *name) { harness.reached(QByteArray(name)); });
+    bench::RunHarness harness(QDir(folder).filePath(QStringLiteral("Export")));
+    const QByteArray target = args.at(5).section(QLatin1Char(':'), 0, 0).toLatin1();
+    int remaining = qMax(1, args.at(5).section(QLatin1Char(':'), 1, 1).toInt());
+    RunCheckpoint::SetHook([&](const char *name) {
+        if (target == name && --remaining == 0) {
+            std::fflush(nullptr);
+            ::raise(SIGKILL);
+        }
+    });
     harness.driver().CallBackStartTransfer();
     std::printf("run %d finished %d\n", harness.driver().Aktionsnummer(), harness.driver().Finished() ? 1 : 0);
     return 0;

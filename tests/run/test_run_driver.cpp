@@ -5,9 +5,14 @@
 #include "LibreOfficeConverter.h"
 #include "clsrbBeraterliste.h"
 #include "uBusyState.h"
+#include "uRunCheckpoint.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+
+#include <algorithm>
+#include <optional>
 
 namespace kelmirad::test {
 namespace {
@@ -261,8 +266,8 @@ TEST_P(RunDriver, AnAbortStopsThePhaseAtItsNextLetterAndKeepsTheHostRows)
          "Phase 4 - Erstellen der Listen"},
         {"lists",
          [](RunDriverTest &) {
-             TclsRunDriver::SetCheckpointHook([](const char *name) {
-                 if (QByteArray(name) == "phase4.routing")
+             RunCheckpoint::SetHook([](const char *name) {
+                 if (QByteArray(name) == RunCheckpoint::RoutingList)
                      BusyState().requestAbort();
              });
          },
@@ -275,7 +280,7 @@ TEST_P(RunDriver, AnAbortStopsThePhaseAtItsNextLetterAndKeepsTheHostRows)
         deliver(4);
         window.onProgress = nullptr;
         window.onLetter = nullptr;
-        TclsRunDriver::SetCheckpointHook(nullptr);
+        RunCheckpoint::SetHook(nullptr);
         window.memo.clear();
         c.arm(*this);
         driver->CallBackStartTransfer();
@@ -315,8 +320,142 @@ TEST_P(RunDriver, RowsDeliveredDuringTheRunKeepTheHostTableWhole)
     EXPECT_TRUE(ui.hasShown("Die Host-Tabelle ZOZ18Einzelbrief_T enthält 3 Zeilen, übernommen wurden 2.\n"
                             "Die Host-Tabellen wurden nicht geleert; die Zeilen bleiben für den nächsten Lauf."))
         << joined(ui.texts()).toStdString();
+    // The run is not finished, so that its rows are taken again with the late one.
     const QStringList log = logOf(run);
-    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{"Host-Tabellen werden geleert.", "Host-Tabellen NICHT korrekt geleert."}));
+    EXPECT_FALSE(finished(run));
+    EXPECT_FALSE(log.contains(TclsRunDriver::EmptyingLine)) << joined(log).toStdString();
+    EXPECT_EQ(log.last(), "Host-Tabellen NICHT korrekt geleert.");
+    EXPECT_TRUE(window.memo.contains(Verdict));
+
+    window.onLetter = nullptr;
+    ui.clear();
+    driver->CallBackStartTransfer();
+    EXPECT_TRUE(finished(driver->Aktionsnummer())) << joined(window.memo).toStdString();
+    EXPECT_EQ(count("Dokument", "Aktionsnummer = ?", {driver->Aktionsnummer()}), 3);
+    EXPECT_EQ(hostRows(), 0);
+}
+
+// A file system of its own with no room left, for the duration of a test.
+class FullDisk {
+public:
+    explicit FullDisk(const QString &folder) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        m_mounted = QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                                QStringLiteral("size=64k"), QStringLiteral("tmpfs"), folder})
+                    == 0;
+        QFile filler(QDir(folder).filePath(QStringLiteral("Füller")));
+        if (m_mounted && filler.open(QIODevice::WriteOnly))
+            while (filler.write(QByteArray(4096, 'x')) > 0 && filler.flush()) {
+            }
+    }
+    ~FullDisk()
+    {
+        if (m_mounted)
+            QProcess::execute(QStringLiteral("umount"), {m_folder});
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_folder;
+    bool m_mounted = false;
+};
+
+// What a run cannot work with: a German message, the run failed, every host row kept and no
+// letter file that is not whole.
+TEST_P(RunDriver, BadInputEndsTheRunWithAGermanMessageAndKeepsTheHostRows)
+{
+    const QString archive = folders.filePath(QStringLiteral("Archiv"));
+    std::optional<Database> otherWorkstation;
+    std::optional<Transaction> otherUnit;
+    std::unique_ptr<FullDisk> fullDisk;
+    const struct {
+        const char *name;
+        std::function<void()> arrange;
+        bool runCreated;
+        QString message; // shown, or in the memo: part of a line
+    } cases[] = {
+        {"the run folder cannot be made",
+         [&] {
+             QFile blocker(folders.filePath(QStringLiteral("Datei")));
+             ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+             setSetting(SBIni->xBaseSettings.xFolderArchiv, folders.filePath(QStringLiteral("Datei/Archiv")));
+         },
+         true, "Fehlercode 101; Der Ordner der Aktion kann nicht angelegt werden: " + folders.filePath(QStringLiteral("Datei/Archiv/anna/"))},
+        {"the host database is gone",
+         [&] { host->DataBaseHost.close(); },
+         false, "Die Unterlagen der Host-Datenbank können nicht gelesen werden.\n"},
+        {"another workstation locks the host table",
+         [&] {
+             otherWorkstation.emplace(QStringLiteral("other_workstation"));
+             ASSERT_TRUE(otherWorkstation->open(hostDatabase->settings())) << otherWorkstation->lastError().toStdString();
+             otherUnit.emplace(*otherWorkstation);
+             if (GetParam() == dbtPostgres)
+                 otherWorkstation->exec(QStringLiteral("LOCK TABLE ZOZ18Einzelbrief_T IN EXCLUSIVE MODE"));
+             else
+                 otherWorkstation->exec(QStringLiteral("UPDATE ZOZ18Einzelbrief_T SET NAME = NAME"));
+         },
+         true, TclsRunDriver::HostNotEmptied},
+        {"LibreOffice hangs on a letter",
+         [&] {
+             answer = [](const ConversionRequest &request) {
+                 return ConversionResult{request.source, request.target, false, -1,
+                                         QStringLiteral("Die Datei %1 konnte nicht umgewandelt werden: LibreOffice zeigte 60 Sekunden lang keinen "
+                                                        "Fortschritt und wurde beendet.")
+                                             .arg(request.source)};
+             };
+         },
+         true, "LibreOffice zeigte 60 Sekunden lang keinen Fortschritt und wurde beendet."},
+        {"the disk is full",
+         [&] {
+             fullDisk = std::make_unique<FullDisk>(folders.filePath(QStringLiteral("Voll")));
+             ASSERT_TRUE(fullDisk->mounted()) << "a small file system could not be mounted (the test runs as root)";
+             setSetting(SBIni->xBaseSettings.xFolderArchiv, folders.filePath(QStringLiteral("Voll")));
+         },
+         true, ".docx\" kann nicht geschrieben werden: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        hostDb().exec("DELETE FROM ZOZ18Einzelbrief_T");
+        deliver(2);
+        ui.clear();
+        window.memo.clear();
+        const int before = runs();
+        c.arrange();
+        ASSERT_FALSE(HasFatalFailure());
+
+        driver->CallBackStartTransfer();
+
+        otherUnit.reset();
+        otherWorkstation.reset();
+        answer = nullptr;
+        if (!host->DataBaseHost.isOpen()) {
+            ASSERT_TRUE(host->MyOpenAll()) << host->xErrorText.toStdString();
+        }
+        EXPECT_EQ(runs(), before + (c.runCreated ? 1 : 0));
+        const int run = scalar("SELECT MAX(Aktionsnummer) FROM Aktion").toInt();
+        if (c.runCreated) {
+            EXPECT_FALSE(finished(run));
+            // Whatever letter file stands is whole.
+            cAktion->SetAktion(run);
+            for (const QFileInfo &file : QDir(cAktion->GetFolder()).entryInfoList(QDir::Files)) {
+                QFile f(file.filePath());
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                const QByteArray start = f.read(4);
+                EXPECT_TRUE(start == "%PDF" || start.startsWith("PK")) << file.fileName().toStdString();
+                EXPECT_FALSE(file.fileName().startsWith(QLatin1Char('~'))) << file.fileName().toStdString();
+            }
+        }
+        EXPECT_EQ(hostRows(), 2);
+        const QStringList seen = ui.texts() + window.memo;
+        EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const QString &line) { return line.contains(c.message); }))
+            << c.message.toStdString() << "\nshown: " << joined(ui.texts()).toStdString() << "\nmemo: " << joined(window.memo).toStdString();
+        EXPECT_EQ(window.memo.contains(Verdict), c.runCreated) << joined(window.memo).toStdString();
+        EXPECT_FALSE(CentralVar().isCreatingDocs);
+        EXPECT_FALSE(CentralVar().WordIsRunning);
+        fullDisk.reset();
+        setSetting(SBIni->xBaseSettings.xFolderArchiv, archive);
+    }
 }
 
 // The program ended between the run's finishing unit and the emptying of the host tables.

@@ -10,6 +10,7 @@
 #include "ScriptedInteraction.h"
 #include "TestServer.h"
 #include "clsAktionen.h"
+#include "uRunCheckpoint.h"
 
 #include <QDir>
 #include <QProcess>
@@ -27,7 +28,21 @@ struct KillCase {
     bool finished;
     bool hostRowsKept;
     bool recoveryAsked;
+    // Whether the two pre-SQL rules changed the host rows kept.
+    bool rulesApplied;
 };
+
+// Two pre-SQL rules, the second on the rows the first changed: the host rows carry the first's
+// title when the run was killed between them and their unit had committed.
+void storeRules(const ConnectionSettings &main)
+{
+    Database db(QStringLiteral("kill_rules"));
+    ASSERT_TRUE(db.open(main)) << db.lastError().toStdString();
+    db.exec(QStringLiteral("INSERT INTO PreSQL (Lnr, Active, TargetField, TargetVal) VALUES (1, ?, 'TITEL', 'Regel1')"), {true});
+    db.exec(QStringLiteral("INSERT INTO PreSQL (Lnr, Active, CondField1, Op1, CondVal1, TargetField, TargetVal) "
+                           "VALUES (2, ?, 'TITEL', '=', 'Regel1', 'TITEL', 'Regel2')"),
+            {true});
+}
 
 int scalar(Database &db, const QString &sql, const QVariantList &params = {})
 {
@@ -69,21 +84,22 @@ TEST_P(RunKill, AKilledRunLeavesWholeLettersAndTheHostRowsUntilItIsFinished)
     if (type == dbtPostgres && qEnvironmentVariableIsEmpty("KELMIRAD_TEST_PG"))
         FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
     const KillCase cases[] = {
-        {"phase0b", false, false, true, false},
-        {"phase1", true, false, true, false},
-        {"phase1a", true, false, true, false},
-        {"phase2", true, false, true, false},
-        {"phase2.letter", true, false, true, false},
-        {"phase2.between", true, false, true, false},
-        {"phase3", true, false, true, false},
-        {"phase3.letter", true, false, true, false},
-        {"phase4", true, false, true, false},
-        {"phase4.routing", true, false, true, false},
-        {"phase4.list", true, false, true, false},
-        {"phase6", true, false, true, false},
-        {"phase6.beforecommit", true, false, true, false},
-        {"phase6.betweencommits", true, true, true, true},
-        {"phase6.aftercommits", true, true, false, false},
+        {RunCheckpoint::Phase0b, false, false, true, false, false},
+        {RunCheckpoint::Phase1, true, false, true, false, false},
+        {RunCheckpoint::Phase1a, true, false, true, false, false},
+        {"phase1a.rule:1", true, false, true, false, false},
+        {RunCheckpoint::Phase2, true, false, true, false, true},
+        {"phase2.letter:2", true, false, true, false, true},
+        {RunCheckpoint::Phase2Between, true, false, true, false, true},
+        {RunCheckpoint::Phase3, true, false, true, false, true},
+        {"phase3.letter:2", true, false, true, false, true},
+        {RunCheckpoint::Phase4, true, false, true, false, true},
+        {RunCheckpoint::RoutingList, true, false, true, false, true},
+        {RunCheckpoint::PersonList, true, false, true, false, true},
+        {RunCheckpoint::Phase6, true, false, true, false, true},
+        {RunCheckpoint::BeforeCommit, true, false, true, false, true},
+        {RunCheckpoint::BetweenCommits, true, true, true, true, true},
+        {RunCheckpoint::AfterCommits, true, true, false, false, true},
     };
     HostDataOptions options;
     options.rows = 12;
@@ -94,6 +110,10 @@ TEST_P(RunKill, AKilledRunLeavesWholeLettersAndTheHostRowsUntilItIsFinished)
         QTemporaryDir folder;
         const bench::Databases databases(type, folder.path());
         bench::prepareBackend(type, databases, generator, delivery);
+        storeRules(databases.main());
+        ASSERT_FALSE(HasFatalFailure());
+        // The rules' log files go into the archive folder.
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Archiv")));
         const QString main = type == dbtSqlite ? databases.main().file : databases.main().databaseName;
         const QString host = type == dbtSqlite ? databases.host().file : databases.host().databaseName;
         QProcess child;
@@ -112,6 +132,12 @@ TEST_P(RunKill, AKilledRunLeavesWholeLettersAndTheHostRowsUntilItIsFinished)
         const int sammel = scalar(hostDb, "SELECT COUNT(*) FROM " + options.tableSammel);
         EXPECT_EQ(einzel, c.hostRowsKept ? int(delivery.einzel.size()) : 0);
         EXPECT_EQ(sammel, c.hostRowsKept ? int(delivery.sammel.size()) : 0);
+        // The rules changed every row kept, or none.
+        for (const QString &table : {options.tableEinzel, options.tableSammel}) {
+            const int rows = scalar(hostDb, "SELECT COUNT(*) FROM " + table);
+            EXPECT_EQ(scalar(hostDb, "SELECT COUNT(*) FROM " + table + " WHERE TITEL = 'Regel2'"), c.rulesApplied ? rows : 0) << table.toStdString();
+            EXPECT_EQ(scalar(hostDb, "SELECT COUNT(*) FROM " + table + " WHERE TITEL = 'Regel1'"), 0) << table.toStdString();
+        }
         if (run > 0) {
             EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM Aktion WHERE Aktionsnummer = ? AND AktionFehlerhaft = ?", {run, false}), c.finished ? 1 : 0);
             // Each letter whole with its customers, or absent.

@@ -11,6 +11,7 @@
 #include "clsRunDriver.h"
 #include "frmDatacenter.h"
 #include "uBusyState.h"
+#include "uRunCheckpoint.h"
 #include "uRunDialogs.h"
 #include "uRunPanel.h"
 
@@ -51,7 +52,7 @@ protected:
     void TearDown() override
     {
         SetRunDialogs(nullptr);
-        TclsRunDriver::SetCheckpointHook(nullptr);
+        RunCheckpoint::SetHook(nullptr);
         ProgramRunTest::TearDown();
     }
     // The first start with the sample data; on PostgreSQL the same contents on the test server.
@@ -189,9 +190,9 @@ TEST_P(RunWindow, ClosingDuringARunAsksNoGoesOnYesStopsAndEndsOnceTheRunHasRetur
     int closes = 0;
     bool commandsDisabled = false;
     bool abortOffered = false;
-    TclsRunDriver::SetCheckpointHook([&](const char *name) {
+    RunCheckpoint::SetHook([&](const char *name) {
         const QByteArray at(name);
-        if (at == "phase2") {
+        if (at == RunCheckpoint::Phase2) {
             m_ui.clear();
             commandsDisabled = !m_form->action(QStringLiteral("CallBackStartTransfer"))->isEnabled();
             abortOffered = m_form->RunPanel->ButtonAbbrechen->isEnabled();
@@ -200,7 +201,7 @@ TEST_P(RunWindow, ClosingDuringARunAsksNoGoesOnYesStopsAndEndsOnceTheRunHasRetur
             m_form->close();
             ++closes;
             EXPECT_TRUE(m_form->isVisible());
-        } else if (at == "phase2.between") {
+        } else if (at == RunCheckpoint::Phase2Between) {
             m_ui.pushConfirm(true);
             m_form->close();
             ++closes;
