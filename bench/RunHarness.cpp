@@ -35,6 +35,10 @@ void RunHarness::prepareTemplates(const QString &templateFolder)
     }
     SBIni->xBaseSettings.xFolderVorlage->Write(templateFolder);
     SBIni->xBaseSettings.xBriefeAlsPDF->Write(true);
+    for (TSBSingleIni *list : {SBIni->xBaseSettings.xLstDstUnterlagen, SBIni->xBaseSettings.xLstDstBeraterRouting,
+                               SBIni->xBaseSettings.xLstDstBeraterListe, SBIni->xBaseSettings.xLstDstBeraterListeKD,
+                               SBIni->xBaseSettings.xLstDstSBListe, SBIni->xBaseSettings.xLstDstSBListeKD})
+        list->Write(0); // PDF
     SBIni->xBaseSettings.xPrintBeraterlisteEmpf->Write(true);
     SBIni->xBaseSettings.xPrintBeraterlisteKD->Write(true);
     SBIni->xSBModulSettings.xModulActive->Write(true);

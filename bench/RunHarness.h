@@ -18,7 +18,7 @@ public:
     ~RunHarness() override;
 
     // The sample templates with their inventory, the shipped list templates and the settings of a
-    // run with PDF files and all four adviser and clerk lists.
+    // run with PDF files and all four adviser and clerk lists, lists as PDF files.
     static void prepareTemplates(const QString &templateFolder);
 
     TclsRunDriver &driver() { return *m_driver; }

@@ -2,11 +2,12 @@
 //
 //   bench_run [--letters N] [--processes P] [--seed S]
 //
-// Generated host data of N rows (letters, collective letters with several customers, papers),
-// the sample letter templates under the generator's names with every file a run needs, PDF files,
-// all four adviser and clerk lists with the clerk module on, P LibreOffice processes. Prints the
+// Generated host data for N letters (single letters, collective letters with several customers,
+// papers, rows that are no letter), the sample letter templates under the generator's names with
+// every file a run needs, letters and all four adviser and clerk lists as PDF files with the clerk
+// module on, missing advisers redirected without a question, P LibreOffice processes. Prints the
 // time per phase, letters per second and the longest time the event loop did not turn, then
-// checks the result: run finished, every letter with its page count, its DOCX and its PDF, the
+// checks the result: run finished, N letters with their page counts, their DOCX and PDF files, the
 // lists in the run folder. SQLite always; PostgreSQL too when KELMIRAD_TEST_PG names a server.
 #include "BenchProgram.h"
 #include "Clock.h"
@@ -15,7 +16,9 @@
 #include "RunHarness.h"
 #include "clsAktionen.h"
 #include "clsError.h"
+#include "clsIni.h"
 #include "clsPerfMon.h"
+#include "uRunCheckpoint.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -26,11 +29,28 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <stdexcept>
 
 using namespace kelmirad;
 using namespace kelmirad::bench;
 
 namespace {
+
+// The host rows that make exactly `letters` letters. Single rows are a letter each, collective
+// rows share one, a few rows are no letter; the generator tells how many a delivery makes.
+HostDataOptions optionsForLetters(int letters, quint32 seed)
+{
+    HostDataOptions options;
+    options.seed = seed;
+    options.rows = qMax(1, qRound(letters * 1.4));
+    for (int step = 0; step < 200; ++step) {
+        const int missing = letters - HostDataGenerator(options).generate().letters;
+        if (missing == 0)
+            return options;
+        options.rows += missing > 0 ? qMax(1, missing) : qMin(-1, missing);
+    }
+    throw std::runtime_error("no delivery of exactly that many letters found");
+}
 
 int runBackend(int type, const HostDataGenerator &generator, const HostData &delivery, int processes)
 {
@@ -43,6 +63,8 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     Program program(archive);
     const QString templates = folder.filePath(QStringLiteral("Vorlagen"));
     RunHarness::prepareTemplates(templates);
+    // Letters to units the bank does not know go to the default adviser or clerk without a question.
+    SBIni->xBaseSettings.xMissingAdv->Write(2);
     cv.PerfMode = true;
     cv.DocumentEngineFactory = [processes] {
         LibreOfficeOptions options;
@@ -66,7 +88,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     });
     // The time at which each phase began.
     QElapsedTimer clock;
-    TclsRunDriver::SetCheckpointHook([&](const char *name) {
+    RunCheckpoint::SetHook([&](const char *name) {
         const QByteArray at(name);
         if (!at.contains('.'))
             phases.append({QString::fromLatin1(at), clock.nsecsElapsed()});
@@ -77,7 +99,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     harness.driver().CallBackStartTransfer();
     turns.stop();
     const qint64 totalNs = clock.nsecsElapsed();
-    TclsRunDriver::SetCheckpointHook(nullptr);
+    RunCheckpoint::SetHook(nullptr);
 
     for (int i = 0; i < phases.size(); ++i) {
         const qint64 end = i + 1 < phases.size() ? phases.at(i + 1).second : totalNs;
@@ -96,10 +118,12 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     const int docx = int(files.filter(QRegularExpression(QStringLiteral("^\\d{8}\\.docx$"))).size());
     const int pdf = int(files.filter(QRegularExpression(QStringLiteral("^\\d{8}\\.pdf$"))).size());
     const int lists = int(files.size()) - docx - pdf;
-    std::printf("  %d letters, %d with page counts, %d DOCX, %d PDF, %d list files\n", letters, counted, docx, pdf, lists);
+    const int listPdf = int(files.filter(QRegularExpression(QStringLiteral("\\.pdf$"))).size()) - pdf;
+    std::printf("  %d letters, %d with page counts, %d DOCX, %d PDF, %d list files (%d PDF)\n", letters, counted, docx, pdf, lists, listPdf);
     std::printf("  %.1f letters per second\n", double(letters) / (double(totalNs) / 1e9));
     std::printf("  longest gap between event-loop turns: %lld ms (%s)\n", longestGap, qPrintable(gapPhase));
-    const bool ok = harness.driver().Finished() && letters > 0 && counted == letters && docx == letters && pdf == letters && lists >= 4;
+    const bool ok = harness.driver().Finished() && letters == delivery.letters && counted == letters && docx == letters && pdf == letters
+                    && listPdf >= 4 && listPdf == lists;
     if (!ok) {
         std::printf("  FEHLER: Ergebnis unvollständig (Lauf beendet: %s, höchste Stufe %d)\n", harness.driver().Finished() ? "ja" : "nein",
                     cError->HighestLevel());
@@ -118,15 +142,13 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Misst einen ganzen Lauf von den Hostdaten bis zu Briefen, PDF-Dateien und Listen."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("letters"), QStringLiteral("Zeilen der Brieftabellen"), QStringLiteral("N"), QStringLiteral("10000")});
+    parser.addOption({QStringLiteral("letters"), QStringLiteral("Briefe des Laufs"), QStringLiteral("N"), QStringLiteral("10000")});
     parser.addOption({QStringLiteral("processes"), QStringLiteral("LibreOffice-Prozesse"), QStringLiteral("P"), QStringLiteral("8")});
     parser.addOption({QStringLiteral("seed"), QStringLiteral("Startwert der Daten"), QStringLiteral("S"), QStringLiteral("1")});
     parser.process(app);
-    HostDataOptions options;
-    options.rows = parser.value(QStringLiteral("letters")).toInt();
-    options.seed = parser.value(QStringLiteral("seed")).toUInt();
-    const HostDataGenerator generator(options);
+    const HostDataGenerator generator(optionsForLetters(parser.value(QStringLiteral("letters")).toInt(), parser.value(QStringLiteral("seed")).toUInt()));
     const HostData delivery = generator.generate();
+    std::printf("%d letters from %d host rows\n", delivery.letters, generator.options().rows);
     const int processes = parser.value(QStringLiteral("processes")).toInt();
     int result = runBackend(dbtSqlite, generator, delivery, processes);
     if (!qEnvironmentVariableIsEmpty("KELMIRAD_TEST_PG"))

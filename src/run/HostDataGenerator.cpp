@@ -455,6 +455,7 @@ HostData Builder::build()
     }
     for (const QList<HostRow> &group : groups)
         data.sammel << group;
+    data.letters = singleRows - singleMarkers + int(sizes.size());
     return data;
 }
 

@@ -92,6 +92,9 @@ struct HostData {
     QList<HostRow> einzel;
     QList<HostRow> sammel;
     QList<HostRow> unterlagen;
+    // The letters the rows make: one per single row and one per collective group, rows that are
+    // no letter aside.
+    int letters = 0;
 };
 
 // Realistic host deliveries for tests and benchmarks: German names and addresses, single and

@@ -90,6 +90,10 @@ TEST(HostDelivery, DeliveryLooksLikeTheHosts)
             EXPECT_GE(size, 2);
             EXPECT_LE(size, 8);
         }
+        // One letter per single row and per group, rows that are no letter aside.
+        const auto singles = std::count_if(data.einzel.begin(), data.einzel.end(),
+                                           [](const HostRow &row) { return row.text(QStringLiteral("EMPF_ADRESS_ID")) != Marker; });
+        EXPECT_EQ(data.letters, singles + groups.size());
 
         for (const QList<HostRow> &table : {data.einzel, data.sammel}) {
             for (const HostRow &row : table) {
