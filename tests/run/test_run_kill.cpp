@@ -1,6 +1,6 @@
 // A run killed at each checkpoint leaves whole letters and files, the host rows as delivered
-// until the run is marked finished, the recovery question between the two commits, and a next
-// run that finishes cleanly.
+// until the run is marked finished (the pre-SQL rules applied to all of them or to none), the
+// recovery question between the two commits, and a next run that finishes cleanly.
 #include "BenchProgram.h"
 #include "CentralVar.h"
 #include "DocxDocument.h"
