@@ -8,7 +8,10 @@
 // to the tree laid out in a QTreeView (offscreen) for the standard levels and for
 // Papierkategorie/Sachbearbeiter/Vorlage/Empfänger, expanding everything, a name search and the
 // first selection of a collective letter. Runs on a SQLite file and, when KELMIRAD_TEST_PG names
-// a PostgreSQL server, once more there.
+// a PostgreSQL server, once more there. Each step shows its wall time and the processor time of
+// this process (the server's work is not in it); each load is held against its goal: 0.5 s on
+// SQLite, 1 s on PostgreSQL.
+#include "BenchProgram.h"
 #include "CentralVar.h"
 #include "Clock.h"
 #include "SchemaSource.h"
@@ -89,10 +92,33 @@ void generate(Database &db, int letters)
     unit.commit();
 }
 
-double ms(QElapsedTimer &timer)
-{
-    return timer.nsecsElapsed() / 1e6;
-}
+// Wall and processor time of one step.
+class StepTimer {
+public:
+    StepTimer() { restart(); }
+    void restart()
+    {
+        m_wall.start();
+        m_cpu = bench::cpuNs();
+    }
+    double wallMs() const { return double(m_wall.nsecsElapsed()) / 1e6; }
+    // Prints the step; with a goal, whether its wall time met it.
+    void print(const char *label, const QString &detail = QString(), double goalMs = 0) const
+    {
+        const double wall = wallMs();
+        const double cpu = double(bench::cpuNs() - m_cpu) / 1e6;
+        QString line = QString::asprintf("  %-28s %9.1f ms wall %9.1f ms cpu", label, wall, cpu);
+        if (!detail.isEmpty())
+            line += QStringLiteral("  (") + detail + QLatin1Char(')');
+        if (goalMs > 0)
+            line += wall <= goalMs ? QStringLiteral("  goal met") : QStringLiteral("  OVER the goal of %1 ms").arg(goalMs);
+        std::printf("%s\n", qPrintable(line));
+    }
+
+private:
+    QElapsedTimer m_wall;
+    qint64 m_cpu = 0;
+};
 
 TDCNode *firstOfKind(TDCNode *node, TDCGroup kind, const std::function<bool(TDCNode *)> &wanted)
 {
@@ -132,10 +158,9 @@ void runBackend(int type, int letters)
             return;
         }
         DataModuleDaten = &data;
-        QElapsedTimer timer;
-        timer.start();
+        StepTimer timer;
         generate(data.DatabaseDaten, letters);
-        std::printf("  generating the run        %9.1f ms\n", ms(timer));
+        timer.print("generating the run");
 
         Database &db = data.DatabaseDaten;
         TFeld feld(data.QueryFeld, type);
@@ -164,17 +189,17 @@ void runBackend(int type, int letters)
         view.show();
         QCoreApplication::processEvents();
 
+        const double goal = type == dbtSqlite ? 500 : 1000;
         const auto load = [&](const QString &profile, const char *label) {
             center.Profil = profile;
-            QElapsedTimer t;
-            t.start();
+            StepTimer t;
             if (profile == QStringLiteral("Standard"))
                 center.LoadAktion(false);
             else
                 center.LoadAktionInternal();
             QCoreApplication::processEvents();
             view.viewport()->repaint();
-            std::printf("  %-26s%9.1f ms  (%d nodes)\n", label, ms(t), countNodes(center.Model()->root()));
+            t.print(label, QStringLiteral("%1 nodes").arg(countNodes(center.Model()->root())), goal);
         };
         load(QStringLiteral("Standard"), "load, standard levels");
         load(QStringLiteral("Kategorien"), "load, category levels");
@@ -184,18 +209,18 @@ void runBackend(int type, int letters)
         view.expandAll();
         QCoreApplication::processEvents();
         view.viewport()->repaint();
-        std::printf("  expand all                %9.1f ms\n", ms(timer));
+        timer.print("expand all");
 
         search.xPersonName = QStringLiteral("name12");
         timer.restart();
         search.Search(center.Model()->firstNode());
-        std::printf("  name search               %9.1f ms  (%d hits kept)\n", ms(timer), search.xfound);
+        timer.print("name search", QStringLiteral("%1 hits kept").arg(search.xfound));
 
         TDCNode *collective = firstOfKind(center.Model()->root(), gDokument, [](TDCNode *n) { return n->record().dokID % 8 == 0; });
         timer.restart();
         center.ChangeTreeViewNode({collective});
         QCoreApplication::processEvents();
-        std::printf("  first selection, collective%8.1f ms  (%d customers)\n", ms(timer), collective ? collective->childCount() : 0);
+        timer.print("first selection, collective", QStringLiteral("%1 customers").arg(collective ? collective->childCount() : 0));
         cVorlage = nullptr;
         cAktion = nullptr;
         cDokument = nullptr;
