@@ -105,6 +105,11 @@ bool CurlSmtpTransport::send(const SmtpSettings &settings, const QString &from, 
         error = QStringLiteral("Kein Absender angegeben.");
         return false;
     }
+    // Without RCPT TO the server never sees the message, and the conversation still ends well.
+    if (recipients.isEmpty()) {
+        error = QStringLiteral("Kein Empfänger angegeben.");
+        return false;
+    }
     for (const QString &address : QStringList{from} + recipients) {
         if (address.contains(QLatin1Char('\r')) || address.contains(QLatin1Char('\n')) || address.contains(QLatin1Char('<'))
             || address.contains(QLatin1Char('>'))) {

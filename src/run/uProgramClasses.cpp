@@ -28,6 +28,7 @@
 #include "clsEMailLog.h"
 #include "clsEMailUser.h"
 #include "clsEMemory.h"
+#include "clsBeraterMail.h"
 #include "clsMailModul.h"
 #include "clsSMTPLog.h"
 #include "clsEmpfaenger.h"
@@ -141,6 +142,7 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
         own(cDokumentKundeJoin, std::make_unique<TclsDokumentKundeJoin>(data.QueryDokumentKundeJoin, cv.dbtype));
         own(cEMailUser, std::make_unique<TclsEMailUser>(data.QueryMailAdresse, cv.dbtype));
         own(cMailModul, std::make_unique<TclsMailModul>());
+        own(cBeraterMail, std::make_unique<TclsBeraterMail>());
         own(cEMailLog, std::make_unique<TclsEMailLog>(data.QueryEMailLog, cv.dbtype, cv.ActualComputer, cv.ActualUser));
         own(cSMTPLog, std::make_unique<TclsSMTPLog>(data.QuerySMTPLog, cv.dbtype));
     }

@@ -193,6 +193,7 @@ TEST_P(MailSending, RefusalsAreLoggedAsFailedWithTheirProtocol)
         {"unknown CA", "localhost", starttls, true, true, ServerPassword, false, true, "a@beispiel.de", "[FEHLER] "},
         {"wrong host name", "127.0.0.1", starttls, true, true, ServerPassword, true, true, "a@beispiel.de", "[FEHLER] "},
         {"no sender", "localhost", QString::number(SmtpServer::port("PLAIN")), false, false, ServerPassword, true, false, "a@beispiel.de", "[FEHLER] Kein Absender"},
+        {"no recipient", "localhost", QString::number(SmtpServer::port("PLAIN")), false, false, ServerPassword, true, true, "", "[FEHLER] Kein Empfänger"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
