@@ -32,11 +32,6 @@ namespace {
 
 const QString Unit = QStringLiteral("clsMailModul");
 
-bool hasLineBreak(const QString &text)
-{
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
-}
-
 QString listText(const QStringList &addresses)
 {
     return addresses.join(QStringLiteral(", "));
@@ -49,6 +44,11 @@ void addMemoryLine(int severity, const QString &text)
 }
 
 } // namespace
+
+bool TclsMailModul::HasLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
+}
 
 int MailServerPort(const QString &setting)
 {
@@ -78,7 +78,7 @@ QString TclsMailModul::ToolFile() const
 int TclsMailModul::AddRecipient(const QString &address)
 {
     xLog.clear();
-    if (hasLineBreak(address) || !SBIni || !SBIni->ValidDomain(address))
+    if (HasLineBreak(address) || !SBIni || !SBIni->ValidDomain(address))
         return -1;
     xMessage.to.clear();
     if (!address.trimmed().isEmpty())
@@ -88,7 +88,7 @@ int TclsMailModul::AddRecipient(const QString &address)
 
 int TclsMailModul::AddAddress(QStringList &list, const QString &address, const QString &label)
 {
-    if (hasLineBreak(address) || !SBIni || !SBIni->ValidDomain(address)) {
+    if (HasLineBreak(address) || !SBIni || !SBIni->ValidDomain(address)) {
         xLog << QStringLiteral("Invalid ") + label + QStringLiteral(": ") + address.simplified();
         return -1;
     }
@@ -123,7 +123,7 @@ int TclsMailModul::SetBody(const QString &text)
 int TclsMailModul::AddAttachment(const QString &fileName)
 {
     const QFileInfo info(fileName);
-    if (hasLineBreak(fileName) || !info.isFile() || !info.isReadable()) {
+    if (HasLineBreak(fileName) || !info.isFile() || !info.isReadable()) {
         xLog << QStringLiteral("Invalid Attachment: ") + fileName.simplified();
         return -1;
     }
@@ -204,11 +204,7 @@ int TclsMailModul::SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, 
         ClearMail();
         return -1;
     }
-    QString from = AAbsenderEMailAdresse.trimmed();
-    if (from.isEmpty() && cEMailUser)
-        from = cEMailUser->getMailAdress();
-    const QString summary = from + QStringLiteral(" -> ") + listText(xMessage.to) + QStringLiteral("(") + ASubject + QStringLiteral(")");
-
+    const QString from = SenderOf(AAbsenderEMailAdresse);
     bool success = false;
     const bool viaTool = mail.xMailServerUsesTLS->ReadBoole() && QFileInfo(ToolFile()).isExecutable();
     if (viaTool) {
@@ -218,6 +214,28 @@ int TclsMailModul::SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, 
     } else {
         success = SendDirect(from, ASubject, host);
     }
+    return Conclude(success, host, from, ASubject, AAktionsnummerInfo, ABeraternummerInfo);
+}
+
+QString TclsMailModul::SenderOf(const QString &AAbsenderEMailAdresse) const
+{
+    QString from = AAbsenderEMailAdresse.trimmed();
+    if (from.isEmpty() && cEMailUser)
+        from = cEMailUser->getMailAdress();
+    return from;
+}
+
+int TclsMailModul::RefuseMail(const QString &reason, const QString &ASubject, qint64 AAktionsnummerInfo, qint64 ABeraternummerInfo,
+                              const QString &AAbsenderEMailAdresse)
+{
+    xLog << QStringLiteral("[FEHLER] ") + reason;
+    const QString host = SBIni ? SBIni->xMailSettings.xMailServer->ReadAlpha().trimmed() : QString();
+    return Conclude(false, host, SenderOf(AAbsenderEMailAdresse), ASubject, AAktionsnummerInfo, ABeraternummerInfo);
+}
+
+int TclsMailModul::Conclude(bool success, const QString &host, const QString &from, const QString &ASubject, qint64 run, qint64 adviser)
+{
+    const QString summary = from + QStringLiteral(" -> ") + listText(xMessage.to) + QStringLiteral("(") + ASubject + QStringLiteral(")");
     if (success)
         addMemoryLine(0, QStringLiteral("Mail: ") + summary);
     else
@@ -225,7 +243,7 @@ int TclsMailModul::SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, 
     xLog << QStringLiteral("Programmstatusinfo:") << QStringLiteral("mail from: ") + from << QStringLiteral("rcpt to: ") + listText(xMessage.to)
          << QStringLiteral("cc: ") + listText(xMessage.cc) << QStringLiteral("ASubject: ") + ASubject;
 
-    WriteLogRows(success, from, ASubject, AAktionsnummerInfo, ABeraternummerInfo);
+    WriteLogRows(success, from, ASubject, run, adviser);
     if (success)
         xMailListe << QStringLiteral("Mail korrekt versendet.") + summary;
     else

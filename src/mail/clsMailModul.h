@@ -55,11 +55,18 @@ public:
 protected:
     // Adds an address to a list after the address check; logs it with its label.
     int AddAddress(QStringList &list, const QString &address, const QString &label);
+    // Ends the pending mail unsent for the reason, recorded like a mail the server refused.
+    int RefuseMail(const QString &reason, const QString &ASubject, qint64 AAktionsnummerInfo, qint64 ABeraternummerInfo,
+                   const QString &AAbsenderEMailAdresse = QString());
+    static bool HasLineBreak(const QString &text);
 
     kelmirad::MailMessage xMessage;
     QStringList xAttachmentListFilename;
 
 private:
+    QString SenderOf(const QString &AAbsenderEMailAdresse) const;
+    // The bookkeeping of every attempt: error memory, send log, log rows and result line.
+    int Conclude(bool success, const QString &host, const QString &from, const QString &ASubject, qint64 run, qint64 adviser);
     bool SendDirect(const QString &from, const QString &ASubject, const QString &host);
     void WriteLogRows(bool success, const QString &from, const QString &ASubject, qint64 run, qint64 adviser);
 

@@ -29,6 +29,7 @@
 #include "clsEMailUser.h"
 #include "clsEMemory.h"
 #include "clsBeraterMail.h"
+#include "clsKundenMail.h"
 #include "clsMailModul.h"
 #include "clsSMTPLog.h"
 #include "clsEmpfaenger.h"
@@ -169,6 +170,7 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
         own(crbSuper, std::make_unique<TrbSuper>(nullptr));
     }
     own(cAktionBeraterLink, std::make_unique<TAktionBeraterLink>(data.QueryAktionBeraterLink, cv.dbtype));
+    own(cKundenMail, std::make_unique<TclsKundenMail>());
     own(cPrint, std::make_unique<TclsPrint>());
     if (crbStB)
         crbStB->xPrintCounted = [] {

@@ -7,8 +7,7 @@
 #include "clsDokSearch.h"
 #include "dtaDaten.h"
 #include "uDataCenterDialogs.h"
-#include "uInterfaceAdmin.h"
-#include "uSettingsInterfaces.h"
+#include "uWindowLayout.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -588,48 +587,13 @@ void TFrameDataCenter::saveGridLayout()
 {
     if (m_restoringGrid || !m_gridRestored)
         return;
-    std::shared_ptr<kelmirad::ITreeListSettingsService> settings;
-    if (!kelmirad::InterfaceAdmin() || !kelmirad::InterfaceAdmin()->TryFindInterface(settings) || !settings)
-        return;
-    QList<kelmirad::TColumnSettings> columns;
-    QHeaderView *header = GridUnterlagen->horizontalHeader();
-    for (int i = 0; i < GridColumns.size(); ++i) {
-        kelmirad::TColumnSettings c;
-        c.ColumnName = GridColumns[i];
-        c.Width = header->sectionSize(i);
-        c.Visible = !header->isSectionHidden(i);
-        c.Index = header->visualIndex(i);
-        columns << c;
-    }
-    settings->SaveTreeListSettings(columns, GridSettingsName);
+    TWindowLayout::SaveColumns(*GridUnterlagen->horizontalHeader(), GridColumns, GridSettingsName);
 }
 
 void TFrameDataCenter::restoreGridLayout()
 {
     m_gridRestored = true;
-    std::shared_ptr<kelmirad::ITreeListSettingsService> settings;
-    if (!kelmirad::InterfaceAdmin() || !kelmirad::InterfaceAdmin()->TryFindInterface(settings) || !settings)
-        return;
-    QHeaderView *header = GridUnterlagen->horizontalHeader();
-    QList<kelmirad::TColumnSettings> columns;
-    for (int i = 0; i < GridColumns.size(); ++i) {
-        kelmirad::TColumnSettings c;
-        c.ColumnName = GridColumns[i];
-        c.Width = header->sectionSize(i);
-        c.Visible = !header->isSectionHidden(i);
-        c.Index = header->visualIndex(i);
-        columns << c;
-    }
-    settings->LoadTreeListSettings(columns, GridSettingsName);
     m_restoringGrid = true;
-    for (int i = 0; i < columns.size(); ++i) {
-        header->resizeSection(i, columns[i].Width);
-        header->setSectionHidden(i, !columns[i].Visible);
-    }
-    // Visual order by the stored indexes.
-    for (int visual = 0; visual < columns.size(); ++visual)
-        for (int i = 0; i < columns.size(); ++i)
-            if (columns[i].Index == visual)
-                header->moveSection(header->visualIndex(i), visual);
+    TWindowLayout::RestoreColumns(*GridUnterlagen->horizontalHeader(), GridColumns, GridSettingsName);
     m_restoringGrid = false;
 }
