@@ -14,7 +14,7 @@
 #include "clsUnterlage.h"
 #include "clsVorlage.h"
 #include "dtaDaten.h"
-#include "uBusyState.h"
+#include "uDCJob.h"
 #include "uKundenMailPdfs.h"
 #include "uProgressService.h"
 #include "uWGCursorStack.h"
@@ -95,12 +95,10 @@ void TDCKundenMail::EmpfEMailExecute(const QList<TDCNode *> &selected)
     if (!m_windows.SendKundenMailDialog(init, send))
         return;
     int count = 0;
-    int result = -1;
-    {
-        TBusyScope busy;
-        kelmirad::TWGBusyCursor hourglass;
-        result = SendKundenMails(send, count);
-    }
+    const int result = RunDCJob([&] {
+        const kelmirad::TWGBusyCursor hourglass;
+        return SendKundenMails(send, count);
+    });
     const QString sent = QString::number(count) + QStringLiteral(" Kundenmail(s) wurden erfolgreich versendet.");
     if (result == 1 && count > 0) {
         if (interaction().confirm(sent + QStringLiteral("\nSoll das E-Mail Protokoll angezeigt werden?")))
