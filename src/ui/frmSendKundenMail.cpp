@@ -33,6 +33,9 @@ QToolButton *toolButton(const QString &text, QWidget *parent)
 
 const QStringList Tfrm_SendKundenMail::Columns = {QStringLiteral("Berater / SB"), QStringLiteral("Anzahl Anhänge"), QStringLiteral("E-Mail (an)"),
                                                   QStringLiteral("E-Mail (cc)"),  QStringLiteral("E-Mail (bcc)"),   QStringLiteral("Info")};
+const QStringList Tfrm_SendKundenMail::ColumnNames = {QStringLiteral("colBezeichnung"),  QStringLiteral("colCountDocuments"),
+                                                      QStringLiteral("colEMailAdress1"), QStringLiteral("colEMailAdress2"),
+                                                      QStringLiteral("colEMailAdress3"), QStringLiteral("colInfo")};
 const QString Tfrm_SendKundenMail::PlacementName = QStringLiteral("Tfrm_SendKundenMail");
 
 Tfrm_SendKundenMail::Tfrm_SendKundenMail(QWidget *parent) : TModalDialog(parent, QStringLiteral("Mailversand"))
@@ -104,14 +107,15 @@ Tfrm_SendKundenMail::Tfrm_SendKundenMail(QWidget *parent) : TModalDialog(parent,
         lblAnzEmpfaenger->setText(FLogic.CountText());
     });
 
-    TWindowLayout::RestoreColumns(*treeListBerater->header(), Columns, TSendKundenMailLogic::LayoutName);
+    TWindowLayout::RestoreColumns(*treeListBerater->header(), ColumnNames, TSendKundenMailLogic::LayoutName);
     FillTree();
 }
 
 Tfrm_SendKundenMail::~Tfrm_SendKundenMail()
 {
-    TWindowLayout::SavePlacement(*this, PlacementName);
-    TWindowLayout::SaveColumns(*treeListBerater->header(), Columns, TSendKundenMailLogic::LayoutName);
+    if (FShown)
+        TWindowLayout::SavePlacement(*this, PlacementName);
+    TWindowLayout::SaveColumns(*treeListBerater->header(), ColumnNames, TSendKundenMailLogic::LayoutName);
     FLogic.SaveSwitches();
 }
 

@@ -18,7 +18,9 @@ class QTreeWidgetItem;
 class Tfrm_SendKundenMail : public TModalDialog {
     Q_OBJECT
 public:
+    // Captions, and the names the column layout is stored under.
     static const QStringList Columns;
+    static const QStringList ColumnNames;
     static const QString PlacementName;
 
     explicit Tfrm_SendKundenMail(QWidget *parent = nullptr);

@@ -2,12 +2,9 @@
 
 #include "Clock.h"
 #include "Interaction.h"
-#include "uFormSettingsService.h"
-#include "uInterfaceAdmin.h"
-#include "uSettingsInterfaces.h"
+#include "uWindowLayout.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -15,7 +12,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -29,30 +25,6 @@ const QString FormName = QStringLiteral("Tfrm_SendMail");
 Qt::CheckState stateOf(int value)
 {
     return value == chkJa ? Qt::Checked : value == chkGemischt ? Qt::PartiallyChecked : Qt::Unchecked;
-}
-
-template <class I>
-std::shared_ptr<I> service()
-{
-    std::shared_ptr<I> found;
-    if (kelmirad::InterfaceAdmin())
-        kelmirad::InterfaceAdmin()->TryFindInterface(found);
-    return found;
-}
-
-// The columns as the header shows them now.
-QList<kelmirad::TColumnSettings> columnsOf(const QHeaderView *header)
-{
-    QList<kelmirad::TColumnSettings> columns;
-    for (int i = 0; i < ColumnNames.size(); ++i) {
-        kelmirad::TColumnSettings c;
-        c.ColumnName = ColumnNames[i];
-        c.Width = header->sectionSize(i);
-        c.Visible = !header->isSectionHidden(i);
-        c.Index = header->visualIndex(i);
-        columns << c;
-    }
-    return columns;
 }
 
 // Releases the lock on every way out.
@@ -131,13 +103,14 @@ Tfrm_SendMail::Tfrm_SendMail(QWidget *parent)
     connect(treeListBerater, &QTreeWidget::itemChanged, this, &Tfrm_SendMail::OnItemChanged);
     UpdateActions();
     resize(960, 640);
-    RestoreLayout();
+    TWindowLayout::RestoreColumns(*treeListBerater->header(), ColumnNames, QString::fromLatin1(TSendMailLogic::TreeListSettingsName));
 }
 
 Tfrm_SendMail::~Tfrm_SendMail()
 {
-    SavePlacement();
-    SaveLayout();
+    if (m_placed)
+        TWindowLayout::SavePlacement(*this, FormName);
+    TWindowLayout::SaveColumns(*treeListBerater->header(), ColumnNames, QString::fromLatin1(TSendMailLogic::TreeListSettingsName));
 }
 
 void Tfrm_SendMail::Init(const TMailInitInfo &info)
@@ -185,18 +158,7 @@ void Tfrm_SendMail::showEvent(QShowEvent *event)
     TModalDialog::showEvent(event);
     if (!m_placed) {
         m_placed = true;
-        std::optional<kelmirad::TFormSettings> saved;
-        if (const auto forms = service<kelmirad::IFormSettingsService>())
-            saved = forms->Load(FormName, -1);
-        QList<QRect> screens;
-        for (const QScreen *screen : QGuiApplication::screens())
-            screens << screen->geometry();
-        std::optional<QRect> main;
-        if (parentWidget())
-            main = parentWidget()->window()->geometry();
-        const kelmirad::TFormPlacement placement = kelmirad::PlaceForm(saved, size(), screens, main, true);
-        if (placement.action != kelmirad::TFormPlacement::Action::KeepDesigned)
-            setGeometry(placement.geometry);
+        TWindowLayout::RestorePlacement(*this, FormName);
     }
     edtSubject->setFocus();
     edtSubject->end(false);
@@ -271,46 +233,4 @@ void Tfrm_SendMail::UpdateActions()
     const bool any = m_logic.ActionsEnabled();
     for (QAction *action : {actExpandAll, actCollapseAll, actSelectAll, actDeselectAll})
         action->setEnabled(any);
-}
-
-void Tfrm_SendMail::RestoreLayout()
-{
-    const auto settings = service<kelmirad::ITreeListSettingsService>();
-    if (!settings)
-        return;
-    QHeaderView *header = treeListBerater->header();
-    QList<kelmirad::TColumnSettings> columns = columnsOf(header);
-    settings->LoadTreeListSettings(columns, QString::fromLatin1(TSendMailLogic::TreeListSettingsName));
-    for (int i = 0; i < ColumnCount; ++i) {
-        header->resizeSection(i, columns[i].Width);
-        header->setSectionHidden(i, !columns[i].Visible);
-    }
-    for (int visual = 0; visual < ColumnCount; ++visual)
-        for (int i = 0; i < ColumnCount; ++i)
-            if (columns[i].Index == visual)
-                header->moveSection(header->visualIndex(i), visual);
-}
-
-void Tfrm_SendMail::SaveLayout()
-{
-    const auto settings = service<kelmirad::ITreeListSettingsService>();
-    if (!settings)
-        return;
-    settings->SaveTreeListSettings(columnsOf(treeListBerater->header()), QString::fromLatin1(TSendMailLogic::TreeListSettingsName));
-}
-
-void Tfrm_SendMail::SavePlacement()
-{
-    const auto forms = service<kelmirad::IFormSettingsService>();
-    if (!forms || !m_placed)
-        return;
-    kelmirad::TFormSettings settings;
-    settings.Name = FormName;
-    const QRect frame = geometry();
-    settings.Left = frame.left();
-    settings.Top = frame.top();
-    settings.Width = frame.width();
-    settings.Height = frame.height();
-    settings.WindowState = isMaximized() ? kelmirad::TWindowState::wsMaximized : kelmirad::TWindowState::wsNormal;
-    forms->Save(settings, -1);
 }

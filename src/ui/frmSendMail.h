@@ -61,9 +61,6 @@ private:
     void ShowPerson(int person);
     void OnItemChanged(QTreeWidgetItem *item, int column);
     void UpdateActions();
-    void RestoreLayout();
-    void SaveLayout();
-    void SavePlacement();
 
     TSendMailLogic m_logic;
     std::shared_ptr<kelmirad::IWGLock> FDokumentCheckLock = kelmirad::TWGLock::Create();

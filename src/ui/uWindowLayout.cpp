@@ -1,9 +1,12 @@
 #include "uWindowLayout.h"
 
+#include "uFormSettingsService.h"
 #include "uInterfaceAdmin.h"
 #include "uSettingsInterfaces.h"
 
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QWidget>
 
 namespace TWindowLayout {
@@ -36,34 +39,34 @@ QList<kelmirad::TColumnSettings> columnsOf(const QHeaderView &header, const QStr
 
 void RestorePlacement(QWidget &window, const QString &name)
 {
-    const auto settings = service<kelmirad::IFormSettingsService>();
-    if (!settings)
-        return;
-    const std::optional<kelmirad::TFormSettings> saved = settings->Load(name, -1);
-    if (!saved)
-        return;
-    if (saved->Width > 0 && saved->Height > 0)
-        window.resize(saved->Width, saved->Height);
-    if (saved->Left >= 0 && saved->Top >= 0)
-        window.move(saved->Left, saved->Top);
-    if (saved->WindowState == kelmirad::TWindowState::wsMaximized)
-        window.setWindowState(window.windowState() | Qt::WindowMaximized);
+    std::optional<kelmirad::TFormSettings> saved;
+    if (const auto forms = service<kelmirad::IFormSettingsService>())
+        saved = forms->Load(name, -1);
+    QList<QRect> screens;
+    for (const QScreen *screen : QGuiApplication::screens())
+        screens << screen->geometry();
+    std::optional<QRect> main;
+    if (window.parentWidget())
+        main = window.parentWidget()->window()->geometry();
+    const kelmirad::TFormPlacement placement = kelmirad::PlaceForm(saved, window.size(), screens, main, true);
+    if (placement.action != kelmirad::TFormPlacement::Action::KeepDesigned)
+        window.setGeometry(placement.geometry);
 }
 
 void SavePlacement(const QWidget &window, const QString &name)
 {
-    const auto settings = service<kelmirad::IFormSettingsService>();
-    if (!settings)
+    const auto forms = service<kelmirad::IFormSettingsService>();
+    if (!forms)
         return;
-    kelmirad::TFormSettings placement;
-    placement.Name = name;
-    const QRect frame = window.isMaximized() ? window.normalGeometry() : window.geometry();
-    placement.Left = frame.left();
-    placement.Top = frame.top();
-    placement.Width = frame.width();
-    placement.Height = frame.height();
-    placement.WindowState = window.isMaximized() ? kelmirad::TWindowState::wsMaximized : kelmirad::TWindowState::wsNormal;
-    settings->Save(placement, -1);
+    kelmirad::TFormSettings settings;
+    settings.Name = name;
+    const QRect frame = window.geometry();
+    settings.Left = frame.left();
+    settings.Top = frame.top();
+    settings.Width = frame.width();
+    settings.Height = frame.height();
+    settings.WindowState = window.isMaximized() ? kelmirad::TWindowState::wsMaximized : kelmirad::TWindowState::wsNormal;
+    forms->Save(settings, -1);
 }
 
 void RestoreColumns(QHeaderView &header, const QStringList &names, const QString &name)

@@ -10,7 +10,8 @@ class QWidget;
 // registered service nothing is restored or saved.
 namespace TWindowLayout {
 
-// The placement saved under the name, when there is one.
+// The placement saved under the name when it lies on a screen; else the window is centred on its
+// parent's window. Called when the window is first shown.
 void RestorePlacement(QWidget &window, const QString &name);
 void SavePlacement(const QWidget &window, const QString &name);
 
