@@ -14,6 +14,8 @@ int RunDCJob(const std::function<int()> &job)
         kelmirad::interaction().error(e.text());
     } catch (const kelmirad::DatabaseError &e) {
         kelmirad::interaction().error(e.message());
+    } catch (const std::exception &e) {
+        kelmirad::interaction().error(QString::fromUtf8(e.what()));
     }
     return -1;
 }

@@ -187,6 +187,15 @@ void TDataCenter::ShowPage(TDCPage page)
     m_page = page;
 }
 
+void TDataCenter::RemoveNode(TDCNode *node)
+{
+    for (const TDCNode *up = m_selected; up; up = up->parent())
+        if (up == node)
+            m_selected = nullptr;
+    m_search.Clear();
+    m_model.removeNode(node);
+}
+
 void TDataCenter::ChangeTreeViewNode(const QList<TDCNode *> &selected)
 {
     if (selected.size() >= 2) {

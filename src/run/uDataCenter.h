@@ -167,6 +167,9 @@ public:
     int LoadAktionInternal();
     const QStringList &Aktionsnummern() const { return xAktionsnummern; }
 
+    // Takes a node with its branch out of the tree; the selection and the search hits forget them.
+    void RemoveNode(TDCNode *node);
+
     // The selection changed; the page follows the single selected node.
     void ChangeTreeViewNode(const QList<TDCNode *> &selected);
     bool MultiSelected() const { return m_multi; }

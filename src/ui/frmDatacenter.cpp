@@ -6,6 +6,13 @@
 #include "clsDCTree.h"
 #include "clsDokSearch.h"
 #include "dtaDaten.h"
+#include "uBusyState.h"
+#include "uDCActionMenu.h"
+#include "uDCBlockActions.h"
+#include "uDCOpenAction.h"
+#include "uDCPrintAction.h"
+#include "uDCRunActions.h"
+#include "uWGCursorStack.h"
 #include "uDataCenterDialogs.h"
 #include "uWindowLayout.h"
 
@@ -21,6 +28,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -164,6 +172,7 @@ TFrameDataCenter::TFrameDataCenter(QWidget *parent) : QWidget(parent)
 
 TFrameDataCenter::~TFrameDataCenter()
 {
+    delete m_contextMenu;
     if (m_logic && DataCenter == m_logic.get())
         DataCenter = nullptr;
     if (m_logic)
@@ -391,6 +400,18 @@ void TFrameDataCenter::MyInit(kelmirad::Progress *progress, IDataCenterDialogs *
     connect(TreeView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFrameDataCenter::onSelectionChanged);
     connect(m_logic.get(), &TDataCenter::pageChanged, this, &TFrameDataCenter::showPageOfLogic);
     m_logic->MyInit();
+    m_actions = std::make_unique<TDataCenterActions>(*m_logic);
+    m_actionMenu = std::make_unique<TDCActionMenu>(*m_actions);
+    m_actions->SetSelector([this](TDCNode *node) { selectNode(node); });
+    m_blockActions = std::make_unique<TDCBlockActions>(*m_actions);
+    m_printAction = std::make_unique<TDCPrintAction>(*m_actions);
+    m_runActions = std::make_unique<TDCRunActions>(*m_actions);
+    m_openAction = std::make_unique<TDCOpenAction>(*m_actions);
+    TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TreeView, &QWidget::customContextMenuRequested, this, &TFrameDataCenter::onTreeContextMenu);
+    GridUnterlagen->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(GridUnterlagen, &QWidget::customContextMenuRequested, this, &TFrameDataCenter::onGridContextMenu);
+    connect(&BusyState(), &TBusyState::busyChanged, this, &TFrameDataCenter::onBusyChanged);
     CheckUnbearbeitet->setChecked(m_logic->Unbearbeitet);
     CheckGedruckt->setChecked(m_logic->Gedruckt);
     CheckGesendet->setChecked(m_logic->Gesendet);
@@ -403,6 +424,68 @@ void TFrameDataCenter::MyInit(kelmirad::Progress *progress, IDataCenterDialogs *
     for (QWidget *w : std::initializer_list<QWidget *>{ButtonLetzteAktion, ButtonAuswahlAktionen, ButtonProfile, ButtonSuchen, ButtonWeitersuchen,
                                                        ButtonReload, ButtonExpand, ButtonCollapse})
         w->setEnabled(true);
+    onBusyChanged(BusyState().isBusy());
+}
+
+void TFrameDataCenter::onBusyChanged(bool busy)
+{
+    if (!m_logic)
+        return;
+    TreeView->setDragEnabled(!busy);
+    ButtonLetzteAktion->setEnabled(!busy);
+    ButtonAuswahlAktionen->setEnabled(!busy);
+    ButtonReload->setEnabled(!busy);
+}
+
+TDCSelection TFrameDataCenter::treeSelection() const
+{
+    TDCSelection selection;
+    selection.current = m_logic->Model()->nodeOf(TreeView->currentIndex());
+    for (const QModelIndex &row : TreeView->selectionModel()->selectedRows())
+        if (TDCNode *node = m_logic->Model()->nodeOf(row))
+            selection.nodes << node;
+    return selection;
+}
+
+void TFrameDataCenter::popup(QMenu *menu, const QPoint &globalPos)
+{
+    delete m_contextMenu;
+    m_contextMenu = menu;
+    menu->popup(globalPos);
+}
+
+void TFrameDataCenter::onTreeContextMenu(const QPoint &pos)
+{
+    if (!m_logic || BusyState().isBusy())
+        return;
+    const QModelIndex index = TreeView->indexAt(pos);
+    if (!index.isValid())
+        return;
+    QItemSelectionModel *selection = TreeView->selectionModel();
+    if (selection->isRowSelected(index.row(), index.parent()))
+        selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    else
+        selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const TDCSelection chosen = treeSelection();
+    if (!chosen.current)
+        return;
+    const kelmirad::TWGBusyCursor hourglass;
+    const QList<TDCMenuEntry> entries = TDataCenterActions::Menu(chosen.current->record().DCtyp);
+    popup(m_actionMenu->Build(entries, m_actions->Enabled(chosen), chosen, this), TreeView->viewport()->mapToGlobal(pos));
+}
+
+void TFrameDataCenter::onGridContextMenu(const QPoint &pos)
+{
+    if (!m_logic || BusyState().isBusy())
+        return;
+    const QModelIndex index = GridUnterlagen->indexAt(pos);
+    if (!index.isValid())
+        return;
+    GridUnterlagen->setCurrentCell(index.row(), index.column());
+    TDCSelection chosen = treeSelection();
+    chosen.unterlagenRow = index.row();
+    popup(m_actionMenu->Build(TDataCenterActions::PaperMenu(), m_actions->PaperPopupState(chosen), chosen, this),
+          GridUnterlagen->viewport()->mapToGlobal(pos));
 }
 
 void TFrameDataCenter::fillProfiles()

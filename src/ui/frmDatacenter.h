@@ -1,7 +1,9 @@
 #pragma once
 
 #include "uDataCenter.h"
+#include "uDataCenterActions.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -10,12 +12,18 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QToolButton;
 class QTreeView;
+class TDCActionMenu;
+class TDCBlockActions;
+class TDCOpenAction;
+class TDCPrintAction;
+class TDCRunActions;
 
 namespace kelmirad {
 class Progress;
@@ -37,6 +45,10 @@ public:
     // window's bar. The dialogs are the given ones, or the widgets when none is given.
     void MyInit(kelmirad::Progress *progress, IDataCenterDialogs *dialogs = nullptr);
     TDataCenter *Logic() const { return m_logic.get(); }
+    // The context menus' actions; their handlers connect here.
+    TDataCenterActions *Actions() const { return m_actions.get(); }
+    // The context menu opened last (tree or paper grid), while it exists.
+    QMenu *ContextMenu() const { return m_contextMenu; }
 
     void LoadAktion(bool auswahl);
     void DCDokSuche();
@@ -87,9 +99,25 @@ private:
     void saveGridLayout();
     void restoreGridLayout();
     void fillProfiles();
+    // The tree's context menu: the node under the mouse becomes the current node (the selection
+    // stays when it is one of the selected nodes).
+    void onTreeContextMenu(const QPoint &pos);
+    // The paper grid's context menu: the row under the mouse becomes the current row.
+    void onGridContextMenu(const QPoint &pos);
+    TDCSelection treeSelection() const;
+    void popup(QMenu *menu, const QPoint &globalPos);
+    // While a job runs no other starts: no menus, no dragging, no loading.
+    void onBusyChanged(bool busy);
 
     std::unique_ptr<IDataCenterDialogs> m_widgetDialogs;
     std::unique_ptr<TDataCenter> m_logic;
+    std::unique_ptr<TDataCenterActions> m_actions;
+    std::unique_ptr<TDCActionMenu> m_actionMenu;
+    std::unique_ptr<TDCBlockActions> m_blockActions;
+    std::unique_ptr<TDCPrintAction> m_printAction;
+    std::unique_ptr<TDCRunActions> m_runActions;
+    std::unique_ptr<TDCOpenAction> m_openAction;
+    QPointer<QMenu> m_contextMenu;
     QHash<QString, QWidget *> m_fields;
     bool xAllowChange = false;
     // The stored layout is saved again only once it has been restored.

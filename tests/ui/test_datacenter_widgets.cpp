@@ -5,12 +5,15 @@
 #include "frmDCProfil.h"
 #include "frmDatacenter.h"
 #include "frmDokSuche.h"
+#include "uBusyState.h"
 #include "uInterfaceAdmin.h"
 #include "uTreeListSettingsService.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QDir>
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -33,9 +36,10 @@ using kelmirad::test::DataCenterLogicTest;
 namespace {
 
 // Grabs a window into the test build folder for review: written and not of one colour.
-void grab(QWidget &widget, const QString &name)
+void grab(QWidget &widget, const QString &name, bool resize = true)
 {
-    widget.resize(widget.sizeHint().expandedTo(QSize(640, 420)));
+    if (resize)
+        widget.resize(widget.sizeHint().expandedTo(QSize(640, 420)));
     widget.show();
     QCoreApplication::processEvents();
     const QImage image = widget.grab().toImage();
@@ -105,6 +109,47 @@ protected:
             frame->TreeView->expand(up);
         frame->TreeView->scrollTo(index);
         QTest::mouseClick(frame->TreeView->viewport(), Qt::LeftButton, modifiers, frame->TreeView->visualRect(index).center());
+    }
+
+    // A right-click on the node (or on a cell of the paper grid): the menu it opens, or null.
+    QMenu *rightClick(QAbstractItemView *view, const QModelIndex &index)
+    {
+        delete frame->ContextMenu();
+        view->scrollTo(index);
+        const QPoint pos = view->visualRect(index).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, view->viewport()->mapToGlobal(pos));
+        QApplication::sendEvent(view->viewport(), &event);
+        QCoreApplication::processEvents();
+        return frame->ContextMenu();
+    }
+    QMenu *rightClickNode(const QString &text)
+    {
+        const QModelIndex index = indexOf(text);
+        for (QModelIndex up = index.parent(); up.isValid(); up = up.parent())
+            frame->TreeView->expand(up);
+        return rightClick(frame->TreeView, index);
+    }
+    // The menu as lines "caption" or "caption (aus)" for a disabled entry; submenus indented.
+    static QStringList entries(const QMenu *menu, const QString &indent = QString())
+    {
+        QStringList out;
+        for (const QAction *action : menu->actions()) {
+            if (action->isSeparator()) {
+                out << indent + "-";
+                continue;
+            }
+            out << indent + action->text() + (action->isEnabled() ? "" : " (aus)");
+            if (action->menu())
+                out << entries(action->menu(), indent + "  ");
+        }
+        return out;
+    }
+    static QAction *find(const QMenu *menu, const QString &text)
+    {
+        for (QAction *action : menu->actions())
+            if (action->text() == text)
+                return action;
+        return nullptr;
     }
 
     std::unique_ptr<TFrameDataCenter> frame;
@@ -189,6 +234,80 @@ TEST_P(DataCenterWidgets, EveryWindowAndPageForReview)
         group.Pages->setCurrentIndex(page);
         grab(group, QStringLiteral("profileinstellungen-%1").arg(page));
     }
+}
+
+TEST_P(DataCenterWidgets, ContextMenusByRightClick)
+{
+    insertPaperRow(5, 1, 1, "Bilanz 2023");
+    dialogs.selection = {1};
+    frame->CheckGedruckt->setChecked(true);
+    frame->CheckGesendet->setChecked(true);
+    frame->CheckBlockiert->setChecked(true);
+    frame->LoadAktion(true);
+
+    QMenu *menu = rightClickNode("Aktion: 1 - 05.03.2024 - Herbst (5)");
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(frame->TreeView->currentIndex().data().toString(), "Aktion: 1 - 05.03.2024 - Herbst (5)") << "the node under the mouse is selected";
+    const QStringList runMenu = entries(menu);
+    EXPECT_EQ(runMenu.mid(0, 4), (QStringList{"Drucken", "Kundenmail (aus)", "  E-Mailversand an Kunden (aus)",
+                                              "  E-Mailversand an Kunden validieren (aus)"}))
+        << "customer mail is not connected";
+    EXPECT_TRUE(runMenu.contains("Blockieren"));
+    EXPECT_TRUE(runMenu.contains("Umbenennen"));
+    EXPECT_TRUE(runMenu.contains("Löschen"));
+    EXPECT_TRUE(runMenu.contains("-"));
+    EXPECT_TRUE(runMenu.contains("Liste OE-Routing (aus)")) << "lists are not connected";
+    grab(*menu, "menu-aktion", false);
+    menu->hide();
+
+    // Two advisers selected: a right-click on one of them keeps both.
+    clickNode("Berater: 101 01 01 Adam, Anna (2)");
+    clickNode("Berater: 101 01 02 Berg, Bernd (3)", Qt::ControlModifier);
+    menu = rightClickNode("Berater: 101 01 02 Berg, Bernd (3)");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(frame->TreeView->selectionModel()->selectedRows().size(), 2);
+    EXPECT_TRUE(entries(menu).contains("Blockierung aufheben"));
+    EXPECT_TRUE(entries(menu).contains("Drucken"));
+    menu->hide();
+
+    // A letter: blocking from its menu, counts and page follow.
+    menu = rightClickNode("Dokument: 5");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(frame->TreeView->selectionModel()->selectedRows().size(), 1) << "a node outside the selection becomes the selection";
+    EXPECT_EQ(entries(menu), (QStringList{"Öffnen", "Drucken", "Neu erzeugen (aus)", "Blockieren", "Blockierung aufheben",
+                                          "Dokument verschieben (aus)", "Liste Steuerberater (aus)", "  Öffnen (aus)", "  Neu erzeugen (aus)"}));
+    grab(*menu, "menu-dokument", false);
+    QAction *block = find(menu, "Blockieren");
+    ASSERT_TRUE(block);
+    block->trigger();
+    EXPECT_TRUE(Database::normalise(letterValue(5, "NichtDruckbar"), QMetaType::Bool).toBool());
+    EXPECT_TRUE(qobject_cast<QCheckBox *>(frame->field(TDCPage::Dokument, "Blockiert"))->isChecked());
+
+    // The paper grid of a customer.
+    clickNode("Kunde: Karl Klein jun.");
+    ASSERT_EQ(frame->GridUnterlagen->rowCount(), 1);
+    menu = rightClick(frame->GridUnterlagen, frame->GridUnterlagen->model()->index(0, 0));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(entries(menu), (QStringList{"Unterdrücken (aus)", "Unterdrückung aufheben (aus)"})) << "not connected";
+    menu->hide();
+    menu = rightClickNode("Kunde: Karl Klein jun.");
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(entries(menu), (QStringList{"Kunde blockieren", "Kunde Blockierung aufheben", "Berater-OE ändern (aus)"}));
+    menu->hide();
+
+    // While a job runs: no menu, no dragging, no loading.
+    {
+        const TBusyScope job;
+        EXPECT_EQ(rightClickNode("Dokument: 5"), nullptr);
+        EXPECT_FALSE(frame->TreeView->dragEnabled());
+        EXPECT_FALSE(frame->ButtonLetzteAktion->isEnabled());
+        EXPECT_FALSE(frame->ButtonAuswahlAktionen->isEnabled());
+        EXPECT_FALSE(frame->ButtonReload->isEnabled());
+    }
+    EXPECT_TRUE(frame->TreeView->dragEnabled());
+    EXPECT_TRUE(frame->ButtonLetzteAktion->isEnabled());
+    EXPECT_NE(rightClickNode("Dokument: 5"), nullptr);
 }
 
 TEST_P(DataCenterWidgets, TheAddressDialogChecksTheMailAddresses)
