@@ -18,6 +18,8 @@ public:
 
     TDCTreeNode(TDCTree &tree, TDCNode &node, Selector select = {});
     ~TDCTreeNode() override;
+    TDCTreeNode(const TDCTreeNode &) = delete;
+    TDCTreeNode &operator=(const TDCTreeNode &) = delete;
 
     TDCNode &Node() const { return m_node; }
 

@@ -6,8 +6,10 @@
 #include "clsError.h"
 #include "clsIni.h"
 #include "tools.h"
+#include "uDCTreeModel.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 

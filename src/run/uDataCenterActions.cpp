@@ -303,18 +303,17 @@ TDCActionSet TDataCenterActions::Enabled(const TDCSelection &selection, const TD
     return Filter(PopupState(selection, facts), selection);
 }
 
-TDCActionSet TDataCenterActions::Filter(TDCActionSet enabled, const TDCSelection &selection) const
+TDCActionSet TDataCenterActions::Filter(const TDCActionSet &enabled, const TDCSelection &selection) const
 {
+    TDCActionSet result;
     if (BusyState().isBusy())
-        return {};
-    for (auto it = enabled.begin(); it != enabled.end();) {
-        const auto found = m_handlers.constFind(*it);
-        if (found == m_handlers.constEnd() || (found->condition && !found->condition(selection)))
-            it = enabled.erase(it);
-        else
-            ++it;
+        return result;
+    for (TDCAction action : enabled) {
+        const auto found = m_handlers.constFind(action);
+        if (found != m_handlers.constEnd() && (!found->condition || found->condition(selection)))
+            result.insert(action);
     }
-    return enabled;
+    return result;
 }
 
 bool TDataCenterActions::Execute(TDCAction action, const TDCSelection &selection)

@@ -158,7 +158,7 @@ private:
         Handler handler;
         Condition condition;
     };
-    TDCActionSet Filter(TDCActionSet enabled, const TDCSelection &selection) const;
+    TDCActionSet Filter(const TDCActionSet &enabled, const TDCSelection &selection) const;
 
     TDataCenter &m_center;
     QHash<TDCAction, Connection> m_handlers;

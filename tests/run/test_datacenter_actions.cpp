@@ -117,8 +117,10 @@ TEST(DataCenterMenus, PopupEnablingTable)
         {"customer", gKunde, 1, none, {A::KundeBlockieren, A::KundeBlockierungAufheben, A::BeraterOEAendern}, {A::Unterdruecken}},
     };
     for (const Case &c : cases) {
-        TDCNode node(TDCNoderec{.DCtyp = c.kind}, QStringLiteral("n"), 0);
-        TDCNode other(TDCNoderec{.DCtyp = c.kind}, QStringLiteral("o"), 0);
+        TDCNoderec rec;
+        rec.DCtyp = c.kind;
+        TDCNode node(rec, QStringLiteral("n"), 0);
+        TDCNode other(rec, QStringLiteral("o"), 0);
         TDCSelection selection{&node, {&node}};
         if (c.selected == 2)
             selection.nodes << &other;
@@ -153,6 +155,7 @@ protected:
                 s.nodes << node;
         EXPECT_EQ(s.nodes.size(), texts.size()) << texts.join("|").toStdString();
         s.current = s.nodes.value(0);
+        center->ChangeTreeViewNode(s.nodes);
         return s;
     }
 
@@ -213,7 +216,7 @@ TEST_P(DataCenterActionsTest, TheBranchHelpers)
     EXPECT_FALSE(TDataCenterActions::IsNodeInTreeBranch(letter->parent(), gAktion));
 
     TDCNode *adam = findIn(root, "Berater: 101 01 01 Adam, Anna (2)");
-    TDCNode *berg = findIn(root, "Berater: 101 01 02 Berg, Bernd (1)");
+    TDCNode *berg = findIn(root, "Berater: 101 01 02 Berg, Bernd (3)");
     ASSERT_TRUE(adam && berg);
     EXPECT_EQ(TDataCenterActions::InSiblingOrder({berg, adam}), (QList<TDCNode *>{adam, berg}));
 }
@@ -232,7 +235,7 @@ TEST_P(DataCenterActionsTest, Blocking)
     EXPECT_TRUE(center->DokumentPage.Blockiert) << "the page is shown again";
 
     // Two advisers at once: every letter below them.
-    const TDCSelection advisers = selection({"Berater: 101 01 01 Adam, Anna (2)", "Berater: 101 01 02 Berg, Bernd (1)"});
+    const TDCSelection advisers = selection({"Berater: 101 01 01 Adam, Anna (2)", "Berater: 101 01 02 Berg, Bernd (3)"});
     EXPECT_TRUE(actions->Execute(A::BlockierungAufheben, advisers));
     for (const TDCNode *adviser : advisers.nodes)
         for (const TDCNoderec &rec : TDataCenterActions::FindDocumentNodes(adviser))

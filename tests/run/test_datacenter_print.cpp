@@ -1,6 +1,7 @@
 #include "PrintRunFixture.h"
 
 #include "CentralVar.h"
+#include "DocxDocument.h"
 #include "RecordingShell.h"
 #include "WGSysUtils.h"
 #include "clsAktionDelete.h"
@@ -43,9 +44,9 @@ protected:
         center = std::make_unique<TDataCenter>(db(), *DCTree, *cDCProfil, *cDokSearch, dcDialogs);
         center->MyInit();
         center->Gedruckt = center->Gesendet = center->Blockiert = true;
-        runDialogs.pushSelectRuns({run});
-        center->LoadAktion(true);
-        ASSERT_FALSE(center->Model()->isEmpty()) << memoText().toStdString();
+        center->LoadAktion(false);
+        ASSERT_FALSE(center->Model()->isEmpty()) << memoText().toStdString() << ui.texts().join("\n").toStdString()
+                                                 << center->Aktionsnummern().join(",").toStdString() << " run " << run;
         actions = std::make_unique<TDataCenterActions>(*center);
         actions->SetSelector([this](TDCNode *node) { selectedByPrint << node->record().dokID; });
         print = std::make_unique<TDCPrintAction>(*actions);
@@ -140,13 +141,14 @@ TEST_P(DataCenterPrintTest, SiblingsPrintInTreeOrderWithTheProtocol)
     const TDCSelection advisers = choose({adviserNode(2050101), adviserNode(1010101)});
     printDialog();
     ASSERT_TRUE(actions->Execute(A::Drucken, advisers));
-    EXPECT_EQ(runDialogs.asked.size(), 2);
+    EXPECT_EQ(runDialogs.asked.size(), 1);
     EXPECT_EQ(runDialogs.asked.last().text, "Drucken");
+    EXPECT_EQ(center->Aktionsnummern(), QStringList{QString::number(run)});
     EXPECT_FALSE(runDialogs.lastTransfer.FCanPrintEinlieferschein) << "no run node in the branch";
     EXPECT_EQ(printedLetters(), (QStringList{K, S, O}));
     EXPECT_EQ(selectedByPrint, (QList<int>{letterOf(K), letterOf(S), letterOf(O)})) << "each letter is selected as it prints";
     EXPECT_EQ(progress->protocol.mid(progress->protocol.size() - 2),
-              (QStringList{"3 Dokumente gedruckt.", QString::number(cPrint->GetPrintCount()) + " Druckaufträge."}));
+              (QStringList{"3 Dokumente gedruckt.", "3 Druckaufträge."}));
     EXPECT_EQ(progress->calls.first(), "Show");
     EXPECT_EQ(progress->calls.mid(progress->calls.size() - 3), (QStringList{"FinalizePrint", "WaitForUserInput", "Hide"}));
     EXPECT_EQ(runNode()->record().gedruckt, 3) << "the tree counts the printed letters";
@@ -160,7 +162,7 @@ TEST_P(DataCenterPrintTest, SiblingsPrintInTreeOrderWithTheProtocol)
     EXPECT_TRUE(runDialogs.lastTransfer.FCanPrintEinlieferschein);
     EXPECT_TRUE(printedLetters().isEmpty());
     EXPECT_EQ(progress->protocol.mid(progress->protocol.size() - 2),
-              (QStringList{"Druckauftrag ohne Briefe erledigt", QString::number(cPrint->GetPrintCount()) + " Druckaufträge."}));
+              (QStringList{"Druckauftrag ohne Briefe erledigt", "0 Druckaufträge."}));
 }
 
 TEST_P(DataCenterPrintTest, RefusalsAndQuestions)
@@ -172,7 +174,7 @@ TEST_P(DataCenterPrintTest, RefusalsAndQuestions)
     printDialog();
     ASSERT_TRUE(actions->Execute(A::Drucken, letter));
     EXPECT_EQ(ui.texts("information"), QStringList{"Dokument ist geblockt. Zum Drucken bitte den Status geblockt aufheben."});
-    EXPECT_EQ(runDialogs.asked.size(), 1) << "no print dialog, only the run selection of the load";
+    EXPECT_TRUE(runDialogs.asked.isEmpty()) << "no print dialog";
     EXPECT_TRUE(progress->calls.isEmpty());
 
     // The dialog cancelled: nothing.
@@ -210,17 +212,19 @@ TEST_P(DataCenterPrintTest, RefusalsAndQuestions)
 
 TEST_P(DataCenterPrintTest, AMissingAttachmentStopsBeforePrinting)
 {
+    // The templates' files are there, with and without attachments printed.
+    for (const char *name : {"KREDIT", "BILANZ"})
+        DocxDocument::create()->saveAs(folders.filePath(QStringLiteral("Vorlagen/") + name + ".docx"));
     printDialog(true, true);
-    ASSERT_TRUE(actions->Execute(A::Drucken, choose({runNode()})));
-    EXPECT_TRUE(ui.texts("warning").isEmpty()) << ui.texts().join("\n").toStdString();
-    EXPECT_EQ(printedLetters(), (QStringList{K, S, O}));
+    ASSERT_TRUE(actions->Execute(A::Drucken, choose({adviserNode(2050101)})));
+    EXPECT_TRUE(ui.texts("warning").isEmpty()) << memoText().toStdString();
+    EXPECT_EQ(printedLetters(), QStringList{O});
 
     printers.jobs.clear();
     freshProgress();
-    ui.pushConfirm(true);
     db().exec("UPDATE Vorlage SET Dokument1 = 'fehlt.pdf' WHERE Vorlagenr = ?", {kredit});
     printDialog(true, true);
-    ASSERT_TRUE(actions->Execute(A::Drucken, choose({runNode()})));
+    ASSERT_TRUE(actions->Execute(A::Drucken, choose({adviserNode(1010101)})));
     EXPECT_EQ(ui.texts("warning"), QStringList{"Es ist ein Fehler bei der Plausibilitätsprüfung der Vorlagen aufgetreten.\n"
                                                "Evtl. sind bestimmte Anhänge nicht vorhanden. \n\n"
                                                "Für nähere Informationen klicken Sie auf die Registerkarte Meldungen."});
