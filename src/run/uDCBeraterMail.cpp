@@ -8,6 +8,7 @@
 #include "clsBerater.h"
 #include "clsDokument.h"
 #include "clsIni.h"
+#include "uDCJob.h"
 #include "uDCTreeModel.h"
 #include "tools.h"
 #include "uWGCursorStack.h"
@@ -37,11 +38,10 @@ void TDCBeraterMail::InternMailBeraterlisteStub(TBeraterMailMode mode, const TDC
     TMailSendInfo send;
     if (m_window.ShowMailVersandDialog(init, send)) {
         int count = 0;
-        int result = -1;
-        {
-            kelmirad::TWGBusyCursor hourglass;
-            result = SendBeraterMails(mode, send, count);
-        }
+        const int result = RunDCJob([&] {
+            const kelmirad::TWGBusyCursor hourglass;
+            return SendBeraterMails(mode, send, count);
+        });
         const QString sent = QString::number(count) + QStringLiteral(" Beratermail(s) wurden erfolgreich versendet.");
         if (result != 1) {
             interaction().error(sent + QStringLiteral("\nDie weiteren Beratermails konnten nicht versendet werden!"));
@@ -173,5 +173,5 @@ void TDCBeraterMail::RecordVersand(int run, int berater)
 
 void TDCBeraterMail::BeraterMailsNeutralPost()
 {
-    m_window.SetMemo(QStringList{QStringLiteral("Mail-Protokoll"), QStringLiteral("==============")} + xProtokoll);
+    m_window.ShowMemo(QStringList{QStringLiteral("Mail-Protokoll"), QStringLiteral("==============")} + xProtokoll);
 }

@@ -17,7 +17,7 @@ public:
     // The window "Mail-Protokoll".
     virtual void ShowMailProtokoll() = 0;
     // Empties the main window's message memo and writes the lines into it.
-    virtual void SetMemo(const QStringList &lines) = 0;
+    virtual void ShowMemo(const QStringList &lines) = 0;
 };
 
 // "Mails senden" of the adviser and clerk lists in the data center: collects the advisers (or

@@ -242,7 +242,7 @@ public:
         return choose && choose(info, send);
     }
     void ShowMailProtokoll() override { ++protokolle; }
-    void SetMemo(const QStringList &lines) override { memo = lines; }
+    void ShowMemo(const QStringList &lines) override { memo = lines; }
 
     std::function<bool(const TMailInitInfo &, TMailSendInfo &)> choose;
     TMailInitInfo init;
