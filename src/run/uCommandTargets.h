@@ -42,6 +42,7 @@ enum class TCommandTarget {
     AktionLaden,
     DokSuche,
     DokSucheNext,
+    BeraterMail,
 };
 
 // The table of filled targets. The argument is the command's own (the page a settings dialog

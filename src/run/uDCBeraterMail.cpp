@@ -9,6 +9,7 @@
 #include "clsDokument.h"
 #include "clsIni.h"
 #include "uDCJob.h"
+#include "uDataCenterActions.h"
 #include "uDCTreeModel.h"
 #include "tools.h"
 #include "uWGCursorStack.h"
@@ -20,6 +21,18 @@ using kelmirad::interaction;
 TDCBeraterMail::TDCBeraterMail(IBeraterMailWindow &window)
     : m_window(window)
 {
+}
+
+void TDCBeraterMail::Connect(TDataCenterActions &actions)
+{
+    const auto enabled = [](const TDCSelection &) { return IsEnabled(); };
+    actions.Connect(TDCAction::BeraterlisteMail, [this](const TDCSelection &selection) { KontextListeBeraterMail(selection.current); }, enabled);
+    actions.Connect(TDCAction::SBListeMail, [this](const TDCSelection &selection) { KontextListeSBMail(selection.current); }, enabled);
+}
+
+bool TDCBeraterMail::IsEnabled()
+{
+    return SBIni && SBIni->xMailModulSettings.xModulActive->ReadBoole();
 }
 
 void TDCBeraterMail::InternMailBeraterlisteStub(TBeraterMailMode mode, const TDCNode *node)

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 
+class TDataCenterActions;
 class TDCNode;
 
 // What the data center's adviser mail needs from the windows around it.
@@ -26,6 +27,11 @@ public:
 class TDCBeraterMail {
 public:
     explicit TDCBeraterMail(IBeraterMailWindow &window);
+
+    // "Mails senden" of the adviser and of the clerk lists; offered while the adviser mail
+    // module is on (IsEnabled).
+    void Connect(TDataCenterActions &actions);
+    static bool IsEnabled();
 
     void KontextListeBeraterMail(const TDCNode *node) { InternMailBeraterlisteStub(mBeraterMailBerater, node); }
     void KontextListeSBMail(const TDCNode *node) { InternMailBeraterlisteStub(mBeraterMailSB, node); }

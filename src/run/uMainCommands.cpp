@@ -81,6 +81,7 @@ const QList<TMainCommand> &MainCommands()
         command("LoadAktionAuswahl", "&Auswahl Aktionen", -1, "", "", R::None, T::AktionLaden, 1, ""),
         command("DCDokSuche", "Suchen", -1, "", "Ctrl+F", R::None, T::DokSuche, 0, ""),
         command("DCDokSucheNext", "Weitersuchen", -1, "", "F3", R::None, T::DokSucheNext, 0, ""),
+        command("KontextListeBeraterMail", "Mails senden", -1, "", "", R::None, T::BeraterMail, 0, ""),
     };
     return commands;
 }

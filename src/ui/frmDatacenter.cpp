@@ -6,6 +6,7 @@
 #include "clsDCTree.h"
 #include "clsDokSearch.h"
 #include "dtaDaten.h"
+#include "uBeraterMailWindow.h"
 #include "uBusyState.h"
 #include "uDCActionMenu.h"
 #include "uDCBlockActions.h"
@@ -385,7 +386,7 @@ bool TFrameDataCenter::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TFrameDataCenter::MyInit(kelmirad::Progress *progress, IDataCenterDialogs *dialogs)
+void TFrameDataCenter::MyInit(kelmirad::Progress *progress, IDataCenterDialogs *dialogs, QPlainTextEdit *memo)
 {
     if (!DCTree || !cDCProfil || !cDokSearch || !DataModuleDaten)
         return;
@@ -407,6 +408,9 @@ void TFrameDataCenter::MyInit(kelmirad::Progress *progress, IDataCenterDialogs *
     m_printAction = std::make_unique<TDCPrintAction>(*m_actions);
     m_runActions = std::make_unique<TDCRunActions>(*m_actions);
     m_openAction = std::make_unique<TDCOpenAction>(*m_actions);
+    m_beraterMailWindow = std::make_unique<TBeraterMailWindow>(this, memo);
+    m_beraterMail = std::make_unique<TDCBeraterMail>(*m_beraterMailWindow);
+    m_beraterMail->Connect(*m_actions);
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeView, &QWidget::customContextMenuRequested, this, &TFrameDataCenter::onTreeContextMenu);
     GridUnterlagen->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -452,6 +456,15 @@ void TFrameDataCenter::popup(QMenu *menu, const QPoint &globalPos)
     delete m_contextMenu;
     m_contextMenu = menu;
     menu->popup(globalPos);
+}
+
+void TFrameDataCenter::KontextListeBeraterMail()
+{
+    if (!m_actions)
+        return;
+    const TDCSelection chosen = treeSelection();
+    if (chosen.current && m_actions->Enabled(chosen).contains(TDCAction::BeraterlisteMail))
+        m_actions->Execute(TDCAction::BeraterlisteMail, chosen);
 }
 
 void TFrameDataCenter::onTreeContextMenu(const QPoint &pos)

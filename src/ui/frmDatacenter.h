@@ -19,7 +19,9 @@ class QTabWidget;
 class QTableWidget;
 class QToolButton;
 class QTreeView;
+class TBeraterMailWindow;
 class TDCActionMenu;
+class TDCBeraterMail;
 class TDCBlockActions;
 class TDCOpenAction;
 class TDCPrintAction;
@@ -42,8 +44,9 @@ public:
     ~TFrameDataCenter() override;
 
     // Start-up: makes the logic over the program's objects; the progress reports go to the main
-    // window's bar. The dialogs are the given ones, or the widgets when none is given.
-    void MyInit(kelmirad::Progress *progress, IDataCenterDialogs *dialogs = nullptr);
+    // window's bar, the mail protocols into its message memo. The dialogs are the given ones, or
+    // the widgets when none is given.
+    void MyInit(kelmirad::Progress *progress, IDataCenterDialogs *dialogs = nullptr, QPlainTextEdit *memo = nullptr);
     TDataCenter *Logic() const { return m_logic.get(); }
     // The context menus' actions; their handlers connect here.
     TDataCenterActions *Actions() const { return m_actions.get(); }
@@ -53,6 +56,8 @@ public:
     void LoadAktion(bool auswahl);
     void DCDokSuche();
     void DCDokSucheNext();
+    // "Mails senden" of the adviser list on the selected node, when the menu would offer it.
+    void KontextListeBeraterMail();
     void ExpandAll();
     void CollapseAll();
 
@@ -117,6 +122,8 @@ private:
     std::unique_ptr<TDCPrintAction> m_printAction;
     std::unique_ptr<TDCRunActions> m_runActions;
     std::unique_ptr<TDCOpenAction> m_openAction;
+    std::unique_ptr<TBeraterMailWindow> m_beraterMailWindow;
+    std::unique_ptr<TDCBeraterMail> m_beraterMail;
     QPointer<QMenu> m_contextMenu;
     QHash<QString, QWidget *> m_fields;
     bool xAllowChange = false;

@@ -355,7 +355,7 @@ void TFormMain::InitDataCenter()
     m_progress = std::make_unique<MainProgress>(*this);
     if (DCTree)
         DCTree->SetMemoLog(&m_memoSink);
-    FrameDataCenter->MyInit(m_progress.get());
+    FrameDataCenter->MyInit(m_progress.get(), nullptr, MemoLog);
     FillDataCenterTargets(m_targets, *this);
 }
 

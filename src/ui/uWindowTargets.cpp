@@ -92,4 +92,8 @@ void FillDataCenterTargets(TCommandTargets &targets, TFormMain &window)
         main->ShowDataCenter();
         frame->DCDokSucheNext();
     });
+    targets.set(TCommandTarget::BeraterMail, [main, frame](int) {
+        main->ShowDataCenter();
+        frame->KontextListeBeraterMail();
+    });
 }

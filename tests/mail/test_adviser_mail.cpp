@@ -1,6 +1,11 @@
 #include "AdviserMailFixture.h"
+#include "clsDCProfil.h"
+#include "clsDCTree.h"
+#include "clsDokSearch.h"
 #include "uDCBeraterMail.h"
 #include "uDCTreeModel.h"
+#include "uDataCenter.h"
+#include "uDataCenterActions.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -442,6 +447,60 @@ TEST_P(DataCenterAdviserMail, AFailedMailEndsTheSeriesWithItsCount)
         EXPECT_EQ(count, 0);
     }
     EXPECT_TRUE(mail.Protokoll().last().startsWith(QStringLiteral("Die Aktion 3 gibt es nicht mehr"))) << mail.Protokoll().join('\n').toStdString();
+}
+
+// The data center's own dialogs are not asked for here.
+class NoDataCenterDialogs : public IDataCenterDialogs {
+public:
+    void EditProfiles() override {}
+    std::optional<TDokSucheInput> DokSuche() override { return std::nullopt; }
+    bool AdresseEdit(TAdresseEditData &) override { return false; }
+};
+
+TEST_P(DataCenterAdviserMail, TheListMenusOfferMailsSendenWithTheModuleAndSendTheNodesBranch)
+{
+    TDCTree dcTree(db());
+    TclsDCProfil profil(db());
+    TDokSearch search;
+    NoDataCenterDialogs dialogs;
+    TDataCenter center(db(), dcTree, profil, search, dialogs);
+    TDataCenterActions actions(center);
+    TDCBeraterMail mail(window);
+    mail.Connect(actions);
+    const auto root = tree();
+    TDCNode *adam = root->child(0);
+    TDCNode *sauer = adam->child(0);
+    const TDCSelection onAdam{adam, {adam}};
+    const TDCSelection onSauer{sauer, {sauer}};
+    TDCPopupFacts facts;
+    facts.beraterlisteEmpf = true;
+    facts.sbListeEmpf = true;
+    ini->xMailModulSettings.xModulActive->Write(false);
+    EXPECT_FALSE(actions.Enabled(onAdam, facts).contains(TDCAction::BeraterlisteMail));
+    EXPECT_FALSE(actions.Enabled(onSauer, facts).contains(TDCAction::SBListeMail));
+    ini->xMailModulSettings.xModulActive->Write(true);
+    EXPECT_TRUE(actions.Enabled(onAdam, facts).contains(TDCAction::BeraterlisteMail));
+    EXPECT_TRUE(actions.Enabled(onSauer, facts).contains(TDCAction::SBListeMail));
+
+    ini->xBaseSettings.xPrintBeraterlisteEmpf->Write(true);
+    ini->xSBModulSettings.xSBListenEmpf->Write(true);
+    window.choose = choosing({R::A}, {run.L1});
+    ASSERT_TRUE(actions.Execute(TDCAction::BeraterlisteMail, onAdam));
+    ASSERT_EQ(window.init.BeraterInfo.size(), 1);
+    EXPECT_EQ(window.init.DokumentInfo.size(), 2);
+    QJsonObject m = onlyMessage();
+    EXPECT_EQ(m["to"].toString(), QStringLiteral("anna2@beispiel.de"));
+    EXPECT_EQ(attachmentNames(m), (QStringList{QStringLiteral("Beraterliste 0001 101 01 01.pdf"), QStringLiteral("00000001.pdf")}));
+
+    SmtpServer::clear();
+    window.choose = choosing({R::S}, {});
+    ASSERT_TRUE(actions.Execute(TDCAction::SBListeMail, onSauer));
+    ASSERT_EQ(window.init.BeraterInfo.size(), 1);
+    EXPECT_EQ(window.init.BeraterInfo[0]->GetBeraterNummer(), R::S);
+    m = onlyMessage();
+    EXPECT_EQ(m["to"].toString(), QStringLiteral("sven@example.org"));
+    EXPECT_EQ(attachmentNames(m), QStringList{QStringLiteral("Sachbearbeiterliste 0001 101 02 01.pdf")});
+    EXPECT_EQ(versand(R::S), QStringLiteral("2026-03-05|2026-03-05|"));
 }
 
 KELMIRAD_BACKENDS(DataCenterAdviserMail);

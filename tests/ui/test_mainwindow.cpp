@@ -122,7 +122,7 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::MailProtokoll || command.target == TCommandTarget::SupportMail
             || command.target == TCommandTarget::Datenuebernahme || command.target == TCommandTarget::DataCenter
             || command.target == TCommandTarget::AktionLaden || command.target == TCommandTarget::DokSuche
-            || command.target == TCommandTarget::DokSucheNext)
+            || command.target == TCommandTarget::DokSucheNext || command.target == TCommandTarget::BeraterMail)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
@@ -712,7 +712,7 @@ TEST_P(MainWindowBackendTest, TheDataCenterCommandsWorkFromTheWholeWindow)
         FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
     ASSERT_TRUE(started) << m_ui.texts().join(" | ").toStdString();
     m_ui.clear();
-    for (const char *handler : {"CallBackShowDataCenter", "LoadAktion", "LoadAktionAuswahl", "DCDokSuche", "DCDokSucheNext"})
+    for (const char *handler : {"CallBackShowDataCenter", "LoadAktion", "LoadAktionAuswahl", "DCDokSuche", "DCDokSucheNext", "KontextListeBeraterMail"})
         EXPECT_TRUE(m_form->action(QString::fromLatin1(handler))->isEnabled()) << handler;
     EXPECT_EQ(m_form->action(QStringLiteral("LoadAktion"))->text(), QStringLiteral("&Letzte Aktion"));
     EXPECT_EQ(m_form->action(QStringLiteral("LoadAktionAuswahl"))->text(), QStringLiteral("&Auswahl Aktionen"));
