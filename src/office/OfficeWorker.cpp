@@ -63,9 +63,10 @@ void OfficeWorker::start()
 void OfficeWorker::send(const QJsonObject &request, qint64 limitMs)
 {
     m_limitMs = limitMs;
+    // Reading the group's processor time costs a look at every process of the machine: most
+    // files are answered before the first sample is due, and take none.
     m_samples.clear();
     m_sinceRequest.start();
-    m_samples.emplace_back(0, ProcessGroup::cpuMs(m_process));
     m_liveness.start();
     m_process.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
 }
@@ -86,6 +87,7 @@ void OfficeWorker::checkLiveness()
     const qint64 cpu = ProcessGroup::cpuMs(m_process);
     if (cpu < 0)
         return; // ended; processFinished() tells why
+    // The first sample starts the window.
     m_samples.emplace_back(now, cpu);
     // The newest sample at least one hang window old marks the window's start.
     while (m_samples.size() > 1 && now - m_samples[1].first >= m_setup.hangWindowMs)

@@ -72,7 +72,7 @@ private:
     QElapsedTimer m_sinceRequest;
     qint64 m_limitMs = 0;
     // (time since the request, processor time) of the samples within the last hang window and
-    // the newest one before it.
+    // the newest one before it; the first is taken one sampling interval after the request.
     std::deque<std::pair<qint64, qint64>> m_samples;
     QByteArray m_errors;
     QString m_lastError;
