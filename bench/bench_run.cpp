@@ -13,6 +13,7 @@
 #include "Clock.h"
 #include "CentralVar.h"
 #include "LibreOfficeConverter.h"
+#include "ListOutput.h"
 #include "RunHarness.h"
 #include "clsAktionen.h"
 #include "clsError.h"
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -77,22 +79,29 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     qint64 longestGap = 0;
     QString gapPhase;
     QList<std::pair<QString, qint64>> phases;
+    // The last point the run passed, also inside a phase, to tell where a gap was.
+    QString lastPoint;
+    QHash<QString, qint64> gapByPhase;
     QTimer turns;
     turns.setInterval(10);
     QObject::connect(&turns, &QTimer::timeout, [&] {
         const qint64 gap = sinceTurn.restart();
         if (gap > longestGap) {
             longestGap = gap;
-            gapPhase = phases.isEmpty() ? QString() : phases.last().first;
+            gapPhase = lastPoint;
         }
+        if (!phases.isEmpty())
+            gapByPhase[phases.last().first] = qMax(gapByPhase.value(phases.last().first), gap);
     });
     // The time at which each phase began.
     QElapsedTimer clock;
     RunCheckpoint::SetHook([&](const char *name) {
         const QByteArray at(name);
+        lastPoint = QString::fromLatin1(at);
         if (!at.contains('.'))
-            phases.append({QString::fromLatin1(at), clock.nsecsElapsed()});
+            phases.append({lastPoint, clock.nsecsElapsed()});
     });
+    listStages() = ListStages();
     clock.start();
     sinceTurn.start();
     turns.start();
@@ -105,7 +114,15 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
         const qint64 end = i + 1 < phases.size() ? phases.at(i + 1).second : totalNs;
         report(qPrintable(phases.at(i).first), end - phases.at(i).second, totalNs);
     }
+    std::printf("  longest gap between event-loop turns per phase:");
+    for (const auto &[phase, start] : std::as_const(phases))
+        std::printf(" %s %lld ms", qPrintable(phase), gapByPhase.value(phase));
+    std::printf("\n");
     report("whole run", totalNs);
+    const ListStages &stages = listStages();
+    report("  lists: reading the rows", stages.readNs, totalNs);
+    report("  lists: filling the templates", stages.fillNs, totalNs);
+    report("  lists: laying them out", stages.layoutNs, totalNs);
     const int run = harness.driver().Aktionsnummer();
     Database &db = program.data->DatabaseDaten;
     QSqlQuery counts = db.exec(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN AnzahlSeiten >= 1 THEN 1 ELSE 0 END) FROM Dokument WHERE Aktionsnummer = ?"),
@@ -121,7 +138,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     const int listPdf = int(files.filter(QRegularExpression(QStringLiteral("\\.pdf$"))).size()) - pdf;
     std::printf("  %d letters, %d with page counts, %d DOCX, %d PDF, %d list files (%d PDF)\n", letters, counted, docx, pdf, lists, listPdf);
     std::printf("  %.1f letters per second\n", double(letters) / (double(totalNs) / 1e9));
-    std::printf("  longest gap between event-loop turns: %lld ms (%s)\n", longestGap, qPrintable(gapPhase));
+    std::printf("  longest gap between event-loop turns: %lld ms (after %s)\n", longestGap, qPrintable(gapPhase));
     const bool ok = harness.driver().Finished() && letters == delivery.letters && counted == letters && docx == letters && pdf == letters
                     && listPdf >= 4 && listPdf == lists;
     if (!ok) {

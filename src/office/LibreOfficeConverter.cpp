@@ -6,6 +6,7 @@
 #include "OfficeWorker.h"
 #include "ProcessGroup.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -158,8 +159,11 @@ bool LibreOfficeConverter::startWorkers()
 {
     m_slots.assign(size_t(m_options.processCount), Slot{});
     m_startFailure.clear();
-    for (int i = 0; i < m_options.processCount; ++i)
+    for (int i = 0; i < m_options.processCount; ++i) {
         startWorker(i);
+        // Each start copies a profile and forks this process; the window is drawn between them.
+        QCoreApplication::processEvents();
+    }
     const auto starting = [this] {
         return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot &slot) { return slot.state == State::Starting; });
     };
