@@ -6,8 +6,6 @@
 #include "clsBeraterliste.h"
 #include "clsDokument.h"
 #include "clsIni.h"
-#include "clsModule.h"
-#include "clsVorlage.h"
 #include "clsrbBeraterChange.h"
 #include "clsrbBeraterKD.h"
 #include "clsrbBeraterliste.h"
@@ -17,6 +15,7 @@
 #include "tools.h"
 #include "uDCJob.h"
 #include "uDCTreeModel.h"
+#include "uDataCenterActions.h"
 #include "uRunDialogs.h"
 #include "uWGCursorStack.h"
 
@@ -123,6 +122,33 @@ private:
 };
 
 } // namespace
+
+void TDCListActions::Connect(TDataCenterActions &actions)
+{
+    using A = TDCAction;
+    using Entry = int (TDCListActions::*)(const TDCNode *);
+    const QList<std::pair<A, Entry>> entries = {
+        {A::ListenAlleNeu, &TDCListActions::KontextRegenerateListen},
+        {A::UnterlagenlisteOeffnen, &TDCListActions::KontextListeUnterlagenOpen},
+        {A::UnterlagenlisteDrucken, &TDCListActions::KontextListeUnterlagenPrint},
+        {A::UnterlagenlisteNeu, &TDCListActions::KontextListeUnterlagenRegenerate},
+        {A::RoutinglisteOeffnen, &TDCListActions::KontextListeBeraterChangeOpen},
+        {A::RoutinglisteDrucken, &TDCListActions::KontextListeBeraterChangePrint},
+        {A::RoutinglisteNeu, &TDCListActions::KontextListeBeraterChangeRegenerate},
+        {A::StBListeOeffnen, &TDCListActions::KontextListeStBOpen},
+        {A::StBListeNeu, &TDCListActions::KontextListeStBRegenerate},
+        {A::BeraterlisteOeffnenEmpf, &TDCListActions::KontextBeraterlisteOpen},
+        {A::BeraterlisteOeffnenKD, &TDCListActions::KontextBeraterlisteOpenStB},
+        {A::BeraterlisteNeu, &TDCListActions::KontextBeraterListeRegenerate},
+        {A::BeraterlisteDrucken, &TDCListActions::KontextBeraterListePrint},
+        {A::SBListeOeffnenEmpf, &TDCListActions::KontextSBListeOpenEmpf},
+        {A::SBListeOeffnenKD, &TDCListActions::KontextSBListeOpenKD},
+        {A::SBListeNeu, &TDCListActions::KontextSBListeRegenerate},
+        {A::SBListeDrucken, &TDCListActions::KontextSBListePrint},
+    };
+    for (const auto &[action, entry] : entries)
+        actions.Connect(action, [this, entry](const TDCSelection &selection) { (this->*entry)(selection.current); });
+}
 
 void TDCListActions::ResetProgress()
 {
@@ -250,17 +276,6 @@ int TDCListActions::KontextListeBeraterChangeRegenerate(const TDCNode *node)
                               node);
 }
 
-bool TDCListActions::StBListeAvailable(const TDCNode *node)
-{
-    if (!node || node->record().DCtyp != gDokument || !QVModule || !QVModule->HasSteuerberater() || !cVorlage)
-        return false;
-    TDokumentrec letter;
-    if (!letterOf(node, letter))
-        return false;
-    QString typ;
-    return cVorlage->GetBriefTyp(letter.vorlagenr, typ).trimmed().compare(QLatin1String("B"), Qt::CaseInsensitive) == 0;
-}
-
 int TDCListActions::KontextListeStBOpen(const TDCNode *node)
 {
     if (!node || !crbStB)
@@ -290,22 +305,6 @@ int TDCListActions::KontextListeStBRegenerate(const TDCNode *node)
         const kelmirad::TWGBusyCursor cursor;
         return crbStB->CreateListe(letter.aktionsnummer, letter.dokumentID) == 1 ? 1 : -1;
     });
-}
-
-bool TDCListActions::PersonListenActive(TDCPersonKind kind)
-{
-    return listsOf(kind).anyMade();
-}
-
-bool TDCListActions::PersonListeHasData(TDCPersonKind kind, bool byCustomer, const TDCNode *node)
-{
-    const PersonLists lists = listsOf(kind);
-    if (!node || node->record().DCtyp != lists.nodeKind)
-        return false;
-    TrbPersonListe *list = byCustomer ? lists.byCustomer : lists.byRecipient;
-    if (!list || !isOn(byCustomer ? lists.makeByCustomer : lists.makeByRecipient))
-        return false;
-    return list->AnyData(runOf(node), lists.numberOf(node->record())) == 1;
 }
 
 int TDCListActions::OpenPersonListe(TDCPersonKind kind, bool byCustomer, const TDCNode *node)

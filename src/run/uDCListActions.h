@@ -3,6 +3,7 @@
 #include <QSet>
 #include <QString>
 
+class TDataCenterActions;
 class TDCNode;
 struct TDCNoderec;
 class TrbRunListe;
@@ -40,8 +41,6 @@ public:
     // "Liste Steuerberater" of a letter node: "Öffnen", "Neu erzeugen" (no message on success).
     int KontextListeStBOpen(const TDCNode *node);
     int KontextListeStBRegenerate(const TDCNode *node);
-    // The entries are offered for a letter of type "B" while the tax-adviser module is on.
-    static bool StBListeAvailable(const TDCNode *node);
 
     // "Öffnen (Empf)" and "Öffnen (Kunde)" of an adviser's and of a clerk's lists.
     int KontextBeraterlisteOpen(const TDCNode *node) { return OpenPersonListe(TDCPersonKind::Berater, false, node); }
@@ -59,12 +58,9 @@ public:
     // the lists printed. 1, or -1 when a list of the node itself failed.
     int InternPrintBeraterliste2(const TDCNode *node, TDCPersonKind kind, const QString &printer, int &printed);
 
-    // Whether the kind's lists are made at all (by recipient or by customer): "Neu erzeugen",
-    // "Drucken" and "Mails senden" of the lists are offered only then.
-    static bool PersonListenActive(TDCPersonKind kind);
-    // "Öffnen (Empf)" / "Öffnen (Kunde)" of an adviser or clerk node: offered when the setting
-    // makes the list and it has rows.
-    static bool PersonListeHasData(TDCPersonKind kind, bool byCustomer, const TDCNode *node);
+    // Makes these the handlers of the list entries of the context menus, on the node under the
+    // mouse.
+    void Connect(TDataCenterActions &actions);
 
 private:
     // What regenerating a run's list says.

@@ -7,6 +7,7 @@
 #include "dtaDaten.h"
 #include "uDCJob.h"
 #include "uDataCenter.h"
+#include "uDataCenterActions.h"
 #include "uRunDialogs.h"
 
 #include <optional>
@@ -61,6 +62,14 @@ int TDCPaperActions::ToggleManuell(int row)
     if (state.Unterdruecken)
         return SetManuell(row, true, false);
     return 0;
+}
+
+void TDCPaperActions::Connect(TDataCenterActions &actions)
+{
+    // The menu's rows count from 0, the page's from 1.
+    actions.Connect(TDCAction::Unterdruecken, [this](const TDCSelection &selection) { UnterlageUnterdruecken(selection.unterlagenRow + 1); });
+    actions.Connect(TDCAction::UnterdrueckungAufheben,
+                    [this](const TDCSelection &selection) { UnterlagenUnterdrueckenAufheben(selection.unterlagenRow + 1); });
 }
 
 int TDCPaperActions::SetManuell(int row, bool suppress, bool withMemo)

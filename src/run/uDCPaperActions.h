@@ -1,6 +1,7 @@
 #pragma once
 
 class TDataCenter;
+class TDataCenterActions;
 
 // Which entries of the paper grid's menu the current paper allows.
 struct TDCPaperMenuState {
@@ -26,6 +27,8 @@ public:
     int UnterlagenUnterdrueckenAufheben(int row, bool withMemo = true);
     // The double-click: whichever of the two the paper allows, without the note dialog.
     int ToggleManuell(int row);
+    // Makes these the handlers of the paper grid's menu.
+    void Connect(TDataCenterActions &actions);
 
 private:
     int SetManuell(int row, bool suppress, bool withMemo);

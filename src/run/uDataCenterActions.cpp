@@ -9,6 +9,7 @@
 #include "uBusyState.h"
 #include "uDataCenter.h"
 #include "uDCJob.h"
+#include "uDCPaperActions.h"
 #include "uDCTreeModel.h"
 
 #include <algorithm>
@@ -281,15 +282,13 @@ TDCActionSet TDataCenterActions::PopupState(const TDCSelection &selection, const
 
 TDCActionSet TDataCenterActions::PaperPopupState(const TDCSelection &selection) const
 {
+    // The page counts its rows from 1.
+    const TDCPaperMenuState state = TDCPaperActions(m_center).OnUnterlagenUnterdruckUpdate(selection.unterlagenRow + 1);
     TDCActionSet enabled;
-    const QList<TDCUnterlageRow> &rows = m_center.KundePage.Unterlagen;
-    if (selection.unterlagenRow < 0 || selection.unterlagenRow >= rows.size())
-        return enabled;
-    const TDCUnterlageRow &row = rows.at(selection.unterlagenRow);
-    if (row.UnterdruecktManuell)
-        enabled.insert(TDCAction::UnterdrueckungAufheben);
-    else if (!row.UnterdruecktAuto)
+    if (state.Unterdruecken)
         enabled.insert(TDCAction::Unterdruecken);
+    if (state.Aufheben)
+        enabled.insert(TDCAction::UnterdrueckungAufheben);
     return Filter(enabled, selection);
 }
 

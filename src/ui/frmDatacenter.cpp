@@ -10,7 +10,9 @@
 #include "uBusyState.h"
 #include "uDCActionMenu.h"
 #include "uDCBlockActions.h"
+#include "uDCListActions.h"
 #include "uDCOpenAction.h"
+#include "uDCPaperActions.h"
 #include "uDCPrintAction.h"
 #include "uDCRunActions.h"
 #include "uWGCursorStack.h"
@@ -411,10 +413,15 @@ void TFrameDataCenter::MyInit(kelmirad::Progress *progress, IDataCenterDialogs *
     m_beraterMailWindow = std::make_unique<TBeraterMailWindow>(this, memo);
     m_beraterMail = std::make_unique<TDCBeraterMail>(*m_beraterMailWindow);
     m_beraterMail->Connect(*m_actions);
+    m_listActions = std::make_unique<TDCListActions>(progress);
+    m_listActions->Connect(*m_actions);
+    m_paperActions = std::make_unique<TDCPaperActions>(*m_logic);
+    m_paperActions->Connect(*m_actions);
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeView, &QWidget::customContextMenuRequested, this, &TFrameDataCenter::onTreeContextMenu);
     GridUnterlagen->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(GridUnterlagen, &QWidget::customContextMenuRequested, this, &TFrameDataCenter::onGridContextMenu);
+    connect(GridUnterlagen, &QTableWidget::cellDoubleClicked, this, &TFrameDataCenter::onGridDoubleClick);
     connect(&BusyState(), &TBusyState::busyChanged, this, &TFrameDataCenter::onBusyChanged);
     CheckUnbearbeitet->setChecked(m_logic->Unbearbeitet);
     CheckGedruckt->setChecked(m_logic->Gedruckt);
@@ -499,6 +506,14 @@ void TFrameDataCenter::onGridContextMenu(const QPoint &pos)
     chosen.unterlagenRow = index.row();
     popup(m_actionMenu->Build(TDataCenterActions::PaperMenu(), m_actions->PaperPopupState(chosen), chosen, this),
           GridUnterlagen->viewport()->mapToGlobal(pos));
+}
+
+void TFrameDataCenter::onGridDoubleClick(int row, int column)
+{
+    if (!m_paperActions || BusyState().isBusy() || column != GridColumns.indexOf(QStringLiteral("unterdr. (man.)")))
+        return;
+    // The page counts its rows from 1.
+    m_paperActions->ToggleManuell(row + 1);
 }
 
 void TFrameDataCenter::fillProfiles()

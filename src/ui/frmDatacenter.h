@@ -23,6 +23,8 @@ class TBeraterMailWindow;
 class TDCActionMenu;
 class TDCBeraterMail;
 class TDCBlockActions;
+class TDCListActions;
+class TDCPaperActions;
 class TDCOpenAction;
 class TDCPrintAction;
 class TDCRunActions;
@@ -109,6 +111,8 @@ private:
     void onTreeContextMenu(const QPoint &pos);
     // The paper grid's context menu: the row under the mouse becomes the current row.
     void onGridContextMenu(const QPoint &pos);
+    // A double-click in "unterdr. (man.)" suppresses the paper or lifts it, without the note.
+    void onGridDoubleClick(int row, int column);
     TDCSelection treeSelection() const;
     void popup(QMenu *menu, const QPoint &globalPos);
     // While a job runs no other starts: no menus, no dragging, no loading.
@@ -124,6 +128,8 @@ private:
     std::unique_ptr<TDCOpenAction> m_openAction;
     std::unique_ptr<TBeraterMailWindow> m_beraterMailWindow;
     std::unique_ptr<TDCBeraterMail> m_beraterMail;
+    std::unique_ptr<TDCListActions> m_listActions;
+    std::unique_ptr<TDCPaperActions> m_paperActions;
     QPointer<QMenu> m_contextMenu;
     QHash<QString, QWidget *> m_fields;
     bool xAllowChange = false;

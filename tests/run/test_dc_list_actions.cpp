@@ -12,6 +12,7 @@
 #include "uBusyState.h"
 #include "uDCListActions.h"
 #include "uDCTreeModel.h"
+#include "uDataCenterActions.h"
 #include "uScriptedRunDialogs.h"
 
 #include <QDir>
@@ -283,30 +284,34 @@ TEST_P(DCListActions, ClerkListsOpenWithTheirOwnTests)
     EXPECT_EQ(shell.calls().size(), 2);
 }
 
-TEST_P(DCListActions, OpenIsOfferedOnlyForAListWithRows)
+TEST_P(DCListActions, TheMenuReadsWhetherAListHasRows)
 {
     TDCNode *adviser1 = person(Adviser1);
     ASSERT_TRUE(adviser1);
-    EXPECT_TRUE(TDCListActions::PersonListeHasData(TDCPersonKind::Berater, false, adviser1));
-    EXPECT_TRUE(TDCListActions::PersonListeHasData(TDCPersonKind::Berater, true, adviser1));
-    EXPECT_FALSE(TDCListActions::PersonListeHasData(TDCPersonKind::Sachbearbeiter, false, adviser1)) << "an adviser node";
-    EXPECT_FALSE(TDCListActions::PersonListeHasData(TDCPersonKind::Berater, false, runNode()));
+    TDCPopupFacts facts = TDCPopupFacts::Read(adviser1);
+    EXPECT_TRUE(facts.listeEmpfDaten);
+    EXPECT_TRUE(facts.listeKDDaten);
 
-    // The setting off: not offered, though the list would have rows.
+    // The setting off: no data is looked for, though the list would have rows.
     setSetting(ini->xBaseSettings.xPrintBeraterlisteKD, false);
-    EXPECT_FALSE(TDCListActions::PersonListeHasData(TDCPersonKind::Berater, true, adviser1));
-    EXPECT_TRUE(TDCListActions::PersonListenActive(TDCPersonKind::Berater));
-    setSetting(ini->xBaseSettings.xPrintBeraterlisteEmpf, false);
-    EXPECT_FALSE(TDCListActions::PersonListenActive(TDCPersonKind::Berater));
-    EXPECT_TRUE(TDCListActions::PersonListenActive(TDCPersonKind::Sachbearbeiter));
+    facts = TDCPopupFacts::Read(adviser1);
+    EXPECT_TRUE(facts.listeEmpfDaten);
+    EXPECT_FALSE(facts.listeKDDaten);
 
     // Customers taken over by the other adviser: the list by recipient keeps its rows, the one by
     // customer has none.
-    setSetting(ini->xBaseSettings.xPrintBeraterlisteEmpf, true);
     setSetting(ini->xBaseSettings.xPrintBeraterlisteKD, true);
     db().exec(QStringLiteral("UPDATE DokumentKunde SET KDBeraternr = ?"), {Adviser2});
-    EXPECT_TRUE(TDCListActions::PersonListeHasData(TDCPersonKind::Berater, false, adviser1));
-    EXPECT_FALSE(TDCListActions::PersonListeHasData(TDCPersonKind::Berater, true, adviser1));
+    facts = TDCPopupFacts::Read(adviser1);
+    EXPECT_TRUE(facts.listeEmpfDaten);
+    EXPECT_FALSE(facts.listeKDDaten);
+
+    load(gSachbearbeiter);
+    facts = TDCPopupFacts::Read(person(Clerk));
+    EXPECT_TRUE(facts.listeEmpfDaten);
+    EXPECT_TRUE(facts.listeKDDaten);
+    db().exec(QStringLiteral("UPDATE DokumentKunde SET KDSBNr = 2050001"));
+    EXPECT_FALSE(TDCPopupFacts::Read(person(Clerk)).listeKDDaten);
 }
 
 TEST_P(DCListActions, RegeneratingPersonListsOfTheRunOrOfOnePerson)
@@ -419,11 +424,10 @@ TEST_P(DCListActions, TaxAdviserListOfALetterOfTypeB)
     ASSERT_TRUE(letter && other);
     const QString file = QStringLiteral("Steuerberaterliste 000001-%1.pdf").arg(bLetter, 6, 10, QLatin1Char('0'));
 
-    EXPECT_FALSE(TDCListActions::StBListeAvailable(letter)) << "the module is off";
+    EXPECT_FALSE(TDCPopupFacts::Read(letter).vorlageTypB) << "the module is off";
     setSetting(ini->xStBModulSettings.xModulActive, true);
-    EXPECT_TRUE(TDCListActions::StBListeAvailable(letter));
-    EXPECT_FALSE(TDCListActions::StBListeAvailable(other)) << "not a letter of type B";
-    EXPECT_FALSE(TDCListActions::StBListeAvailable(runNode()));
+    EXPECT_TRUE(TDCPopupFacts::Read(letter).vorlageTypB);
+    EXPECT_FALSE(TDCPopupFacts::Read(other).vorlageTypB) << "not a letter of type B";
 
     EXPECT_EQ(actions.KontextListeStBOpen(letter), 0);
     EXPECT_EQ(said(), QStringList{"error: Die Steuerberaterliste ist nicht vorhanden."});

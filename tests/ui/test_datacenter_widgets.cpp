@@ -258,7 +258,8 @@ TEST_P(DataCenterWidgets, ContextMenusByRightClick)
     EXPECT_TRUE(runMenu.contains("Umbenennen"));
     EXPECT_TRUE(runMenu.contains("Löschen"));
     EXPECT_TRUE(runMenu.contains("-"));
-    EXPECT_TRUE(runMenu.contains("Liste OE-Routing (aus)")) << "lists are not connected";
+    EXPECT_TRUE(runMenu.contains("Liste OE-Routing")) << "lists are connected";
+    EXPECT_TRUE(runMenu.contains("  Öffnen (Empf) (aus)")) << "the advisers' list of the run is opened on an adviser";
     grab(*menu, "menu-aktion", false);
     menu->hide();
 
@@ -290,7 +291,7 @@ TEST_P(DataCenterWidgets, ContextMenusByRightClick)
     ASSERT_EQ(frame->GridUnterlagen->rowCount(), 1);
     menu = rightClick(frame->GridUnterlagen, frame->GridUnterlagen->model()->index(0, 0));
     ASSERT_TRUE(menu);
-    EXPECT_EQ(entries(menu), (QStringList{"Unterdrücken (aus)", "Unterdrückung aufheben (aus)"})) << "not connected";
+    EXPECT_EQ(entries(menu), (QStringList{"Unterdrücken", "Unterdrückung aufheben (aus)"}));
     menu->hide();
     menu = rightClickNode("Kunde: Karl Klein jun.");
     ASSERT_TRUE(menu);
@@ -434,6 +435,56 @@ TEST_P(DataCenterWidgets, GroupingLevelsMoveByDragAndDrop)
         dropEntry(group.ListUsed, 0, group.ListAvailable, 0);
     EXPECT_EQ(texts(group.ListUsed), QStringList{"Aktion"});
     EXPECT_EQ(ui.texts().last(), "Es muß mindestens eine Gruppierungsebene verbleiben.");
+}
+
+TEST_P(DataCenterWidgets, PapersAreSuppressedByMenuAndByDoubleClick)
+{
+    insertPaperRow(5, 1, 1, "Bilanz 2023");
+    insertPaperRow(5, 1, 2, "Steuerbescheid");
+    dialogs.selection = {1};
+    frame->CheckGedruckt->setChecked(true);
+    frame->CheckGesendet->setChecked(true);
+    frame->CheckBlockiert->setChecked(true);
+    frame->LoadAktion(true);
+    clickNode("Dokument: 5");
+    clickNode("Kunde: Karl Klein jun.");
+    ASSERT_EQ(frame->GridUnterlagen->rowCount(), 2);
+    const auto manual = [this](int lnr) {
+        return Database::normalise(scalar("SELECT ErsetztManuell FROM DokumentKundeUnterlagen WHERE DokumentID=5 AND Lnr=?", {lnr}),
+                                   QMetaType::Bool)
+            .toBool();
+    };
+
+    QMenu *menu = rightClick(frame->GridUnterlagen, frame->GridUnterlagen->model()->index(1, 0));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(frame->GridUnterlagen->currentRow(), 1) << "the row under the mouse becomes current";
+    EXPECT_EQ(entries(menu), (QStringList{"Unterdrücken", "Unterdrückung aufheben (aus)"}));
+    grab(*menu, "menu-unterlagen", false);
+    dialogs.memo = QStringList{"liegt vor"};
+    find(menu, "Unterdrücken")->trigger();
+    EXPECT_TRUE(manual(2));
+    EXPECT_EQ(dialogs.captions.last(), "Bitte geben Sie eine Info für die Unterdrückung an");
+    EXPECT_EQ(frame->GridUnterlagen->item(1, 3)->toolTip(), "liegt vor") << "the grid shows the suppression and its note";
+
+    menu = rightClick(frame->GridUnterlagen, frame->GridUnterlagen->model()->index(1, 2));
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(entries(menu), (QStringList{"Unterdrücken (aus)", "Unterdrückung aufheben"}));
+    menu->hide();
+
+    // A double-click elsewhere does nothing; in "unterdr. (man.)" it toggles without the note.
+    const int asked = int(dialogs.captions.size());
+    const auto doubleClick = [this](int row, int column) {
+        const QRect cell = frame->GridUnterlagen->visualRect(frame->GridUnterlagen->model()->index(row, column));
+        // A double-click follows the press of its first click.
+        QTest::mouseClick(frame->GridUnterlagen->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        QTest::mouseDClick(frame->GridUnterlagen->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    };
+    doubleClick(1, 0);
+    EXPECT_TRUE(manual(2));
+    doubleClick(1, 3);
+    EXPECT_FALSE(manual(2));
+    EXPECT_EQ(dialogs.captions.size(), asked);
+    EXPECT_EQ(scalar("SELECT MemoUnterlage FROM DokumentKundeUnterlagen WHERE DokumentID=5 AND Lnr=2").toString(), "liegt vor");
 }
 
 TEST_P(DataCenterWidgets, ThePaperGridKeepsItsColumnLayoutPerUser)
