@@ -252,7 +252,7 @@ void TDCKundenMail::ShowSentLetters(const QList<int> &letters)
 
 void TDCKundenMail::KundenMailsNeutralPost()
 {
-    m_windows.ShowMemo(QStringList{QStringLiteral("Mail-Protokoll"), QStringLiteral("==============")} + m_protokoll);
+    m_windows.SetMemo(QStringList{QStringLiteral("Mail-Protokoll"), QStringLiteral("==============")} + m_protokoll);
 }
 
 void TDCKundenMail::EmpfEMailValidateExecute(const QList<TDCNoderec> &letters)

@@ -21,7 +21,7 @@ public:
     // "Ergebnis E-Mail Validierung" with the text.
     virtual void ShowValidation(const QString &text) = 0;
     // The main window's message memo, emptied and filled with the lines.
-    virtual void ShowMemo(const QStringList &lines) = 0;
+    virtual void SetMemo(const QStringList &lines) = 0;
 };
 
 // "E-Mailversand an Kunden" and "E-Mailversand an Kunden validieren" of the data center,

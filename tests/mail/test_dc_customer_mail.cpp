@@ -28,7 +28,7 @@ public:
     }
     void ShowMailProtokoll() override { ++protokolle; }
     void ShowValidation(const QString &text) override { validation = text; }
-    void ShowMemo(const QStringList &lines) override { memo = lines; }
+    void SetMemo(const QStringList &lines) override { memo = lines; }
 
     int dialogs = 0;
     int protokolle = 0;
