@@ -58,7 +58,7 @@ public:
     bool SendKundenMailDialog(const TKundenMailInitInfo &, TKundenMailSendInfo &) override { return false; }
     void ShowMailProtokoll() override {}
     void ShowValidation(const QString &) override {}
-    void SetMemo(const QStringList &) override {}
+    void ShowMemo(const QStringList &) override {}
 };
 
 double seconds(const QElapsedTimer &timer)

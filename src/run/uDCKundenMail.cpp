@@ -1,6 +1,5 @@
 #include "uDCKundenMail.h"
 
-#include "Clock.h"
 #include "Interaction.h"
 #include "clsAktionen.h"
 #include "clsBerater.h"
@@ -11,26 +10,18 @@
 #include "clsEmpfaengerDefault.h"
 #include "clsIni.h"
 #include "clsKundenMail.h"
-#include "clsUnterlage.h"
-#include "clsVorlage.h"
 #include "dtaDaten.h"
 #include "uDCJob.h"
+#include "uDCPrintAction.h"
+#include "uDataCenterActions.h"
 #include "uKundenMailPdfs.h"
 #include "uProgressService.h"
 #include "uWGCursorStack.h"
 
-#include <algorithm>
 
 using kelmirad::interaction;
 
 namespace {
-
-QString attachmentCheckText(const QString &what)
-{
-    return QStringLiteral("Es ist ein Fehler bei der Plausibilitätsprüfung der ") + what + QStringLiteral(" aufgetreten.\n")
-           + QStringLiteral("Evtl. sind bestimmte Anhänge nicht vorhanden. \n\n")
-           + QStringLiteral("Für nähere Informationen klicken Sie auf die Registerkarte Meldungen.");
-}
 
 bool isBlockedLetter(const TDCNode *node)
 {
@@ -46,6 +37,21 @@ public:
     TPdfsScope &operator=(const TPdfsScope &) = delete;
 };
 
+// The run and adviser of a letter node: the branch's, or, where the tree has no such level above
+// the letter, the letter's own (the test-run check and the grouping by adviser need real ones).
+TDCFilter letterKeys(const TDCNoderec &letter)
+{
+    TDCFilter keys = letter.Info;
+    TDokumentrec rec;
+    if ((keys.aktionsnr < 1 || keys.beraternr < 1) && cDokument && cDokument->GetDokument(letter.dokID, rec) == 1) {
+        if (keys.aktionsnr < 1)
+            keys.aktionsnr = rec.aktionsnummer;
+        if (keys.beraternr < 1)
+            keys.beraternr = rec.beraternr;
+    }
+    return keys;
+}
+
 } // namespace
 
 TDCKundenMail::TDCKundenMail(TDCTree &tree, IDCKundenMailWindows &windows) : m_tree(tree), m_windows(windows)
@@ -57,6 +63,24 @@ bool TDCKundenMail::IsEnabled()
     return SBIni && SBIni->xKundenMailModulSettings.xModulActive->ReadBoole();
 }
 
+void TDCKundenMail::Connect(TDataCenterActions &actions)
+{
+    m_actions = &actions;
+    const auto enabled = [](const TDCSelection &) { return IsEnabled(); };
+    actions.Connect(TDCAction::KundenMail, [this](const TDCSelection &selection) { EmpfEMailExecute(selection.nodes); }, enabled);
+    actions.Connect(
+        TDCAction::KundenMailValidieren, [this](const TDCSelection &selection) { EmpfEMailValidateExecute(LettersOf(selection.nodes)); },
+        enabled);
+}
+
+QList<TDCNoderec> TDCKundenMail::LettersOf(const QList<TDCNode *> &selected)
+{
+    QList<TDCNoderec> letters;
+    for (const TDCNode *node : TDataCenterActions::InSiblingOrder(selected))
+        letters << TDataCenterActions::FindDocumentNodes(node);
+    return letters;
+}
+
 void TDCKundenMail::EmpfEMailExecute(const QList<TDCNode *> &selected)
 {
     if (selected.isEmpty() || !cKundenMail)
@@ -65,22 +89,14 @@ void TDCKundenMail::EmpfEMailExecute(const QList<TDCNode *> &selected)
         interaction().information(QStringLiteral("Dokument ist geblockt. Zum Versenden bitte den Status geblockt aufheben."));
         return;
     }
-    if (cVorlage && cVorlage->Plausi(false, false) != 1) {
-        interaction().warning(attachmentCheckText(QStringLiteral("Vorlagen")));
+    if (!TDCPrintAction::CheckAttachments())
         return;
-    }
-    if (cUnterlage && cUnterlage->Plausi(false) != 1) {
-        interaction().warning(attachmentCheckText(QStringLiteral("Unterlagen")));
-        return;
-    }
 
     TKundenMailInitInfo init;
     init.DefaultSubject = SBIni->xMailModulSettings.xKundenMailSubject->ReadAlpha();
     init.DefaultBody = SBIni->xMailModulSettings.xKundenMailBody->xValMemo.join(QStringLiteral("\n"));
-    QList<TDCNode *> nodes = selected;
-    std::sort(nodes.begin(), nodes.end(), [](const TDCNode *a, const TDCNode *b) { return a->index() < b->index(); });
     m_letterNodes.clear();
-    for (TDCNode *node : std::as_const(nodes))
+    for (TDCNode *node : TDataCenterActions::InSiblingOrder(selected))
         GetKundenMailVersandInitData(node, init);
     if (init.EmpfInfo->IsEmpty()) {
         interaction().information(QStringLiteral("Mailversand an Kunden aus einem der folgenden Gründe nicht möglich:\n"
@@ -110,27 +126,35 @@ void TDCKundenMail::EmpfEMailExecute(const QList<TDCNode *> &selected)
         m_windows.ShowMailProtokoll();
     }
     KundenMailsNeutralPost();
+    if (m_actions)
+        m_actions->ShowSelectedPage();
 }
 
 void TDCKundenMail::GetKundenMailVersandInitData(TDCNode *node, TKundenMailInitInfo &info)
 {
     const TDCNoderec &rec = node->record();
     if (rec.DCtyp == gEmpfaenger) {
-        const IKundenMailEmpfaengerInfoPtr empf =
-            CreateKundenEmpfInfo(rec.Info.aktionsnr, rec.Info.beraternr, rec.Info.empfadressid, rec.Info.empfpersnr);
+        QList<int> letters;
+        TDCFilter keys = rec.Info;
         for (int i = 0; i < node->childCount(); ++i) {
             TDCNode *child = node->child(i);
             const TDCNoderec &letter = child->record();
             if (letter.DCtyp != gDokument || letter.dokID <= 0 || letter.geblockt > 0)
                 continue;
             QString protocol;
-            if (cDokument && cDokument->ValidateDokumentCanSendEMail(letter.dokID, protocol)) {
-                empf->GetDokumente()->Add(letter.dokID);
-                m_letterNodes.insert(letter.dokID, child);
-            }
+            if (!cDokument || !cDokument->ValidateDokumentCanSendEMail(letter.dokID, protocol))
+                continue;
+            if (letters.isEmpty())
+                keys = letterKeys(letter);
+            letters << letter.dokID;
+            m_letterNodes.insert(letter.dokID, child);
         }
-        if (!empf->GetDokumente()->IsEmpty())
+        if (!letters.isEmpty()) {
+            const IKundenMailEmpfaengerInfoPtr empf = CreateKundenEmpfInfo(keys.aktionsnr, keys.beraternr, rec.Info.empfadressid, rec.Info.empfpersnr);
+            for (const int dokumentID : std::as_const(letters))
+                empf->GetDokumente()->Add(dokumentID);
             info.EmpfInfo->Add(empf);
+        }
     }
     for (int i = 0; i < node->childCount(); ++i)
         GetKundenMailVersandInitData(node->child(i), info);
@@ -252,7 +276,7 @@ void TDCKundenMail::ShowSentLetters(const QList<int> &letters)
 
 void TDCKundenMail::KundenMailsNeutralPost()
 {
-    m_windows.SetMemo(QStringList{QStringLiteral("Mail-Protokoll"), QStringLiteral("==============")} + m_protokoll);
+    m_windows.ShowMemo(QStringList{QStringLiteral("Mail-Protokoll"), QStringLiteral("==============")} + m_protokoll);
 }
 
 void TDCKundenMail::EmpfEMailValidateExecute(const QList<TDCNoderec> &letters)
@@ -264,12 +288,15 @@ QString TDCKundenMail::ValidationText(const QList<TDCNoderec> &letters)
 {
     if (letters.isEmpty())
         return QStringLiteral(">> keine Knoten ausgewählt <<");
+    QList<TDCFilter> keys;
+    for (const TDCNoderec &letter : letters)
+        keys << letterKeys(letter);
     QString result;
     for (int start = 0; start < letters.size();) {
-        const int adviser = letters[start].Info.beraternr;
+        const int adviser = keys[start].beraternr;
         QString group;
         int end = start;
-        for (; end < letters.size() && letters[end].Info.beraternr == adviser; ++end) {
+        for (; end < letters.size() && keys[end].beraternr == adviser; ++end) {
             QString protocol;
             if (cDokument && !cDokument->ValidateDokumentCanSendEMail(letters[end].dokID, protocol))
                 group += QStringLiteral("\n") + protocol;
@@ -279,7 +306,7 @@ QString TDCKundenMail::ValidationText(const QList<TDCNoderec> &letters)
                   + (group.trimmed().isEmpty() ? QStringLiteral(">> Alle Empfänger können problemlos angeschrieben werden <<") : group.trimmed());
         start = end;
     }
-    const int run = letters.first().Info.aktionsnr;
+    const int run = keys.first().aktionsnr;
     TAktionRec aktion;
     QString heading = QStringLiteral("Aktion ") + QString::number(run);
     if (cAktion && cAktion->GetAktion(run, aktion) == 1) {

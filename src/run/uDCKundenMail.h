@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 
+class TDataCenterActions;
 class TDCTree;
 
 // The windows the data center's customer mail opens; the frame installs the widgets, tests
@@ -21,7 +22,7 @@ public:
     // "Ergebnis E-Mail Validierung" with the text.
     virtual void ShowValidation(const QString &text) = 0;
     // The main window's message memo, emptied and filled with the lines.
-    virtual void SetMemo(const QStringList &lines) = 0;
+    virtual void ShowMemo(const QStringList &lines) = 0;
 };
 
 // "E-Mailversand an Kunden" and "E-Mailversand an Kunden validieren" of the data center,
@@ -34,16 +35,22 @@ public:
 
     // Both entries are enabled while "Mailversand Kunden aktiv" is on.
     static bool IsEnabled();
+    // Handles "E-Mailversand an Kunden" and "E-Mailversand an Kunden validieren" of the menus.
+    void Connect(TDataCenterActions &actions);
 
     // "E-Mailversand an Kunden" on the selected nodes (siblings, in any order).
     void EmpfEMailExecute(const QList<TDCNode *> &selected);
+    // The records of the letters of the selected branches, in tree order.
+    static QList<TDCNoderec> LettersOf(const QList<TDCNode *> &selected);
     // "E-Mailversand an Kunden validieren" on the records of the letters of the selected
-    // branches in tree order: the report in its window.
+    // branches in tree order: the report in its window. Letters are grouped by their adviser and
+    // headed by the first one's run (the letter's own where the tree has no such level).
     void EmpfEMailValidateExecute(const QList<TDCNoderec> &letters);
     static QString ValidationText(const QList<TDCNoderec> &letters);
 
     // The recipients below the node (the node included) with at least one letter that is not
-    // blocked and may be mailed.
+    // blocked and may be mailed. Run and adviser are the branch's, or the first such letter's
+    // where the tree has no run or adviser level.
     void GetKundenMailVersandInitData(TDCNode *node, TKundenMailInitInfo &info);
     // The recipient's addresses, salutations and blocked flag; an entry of the mail release list
     // supplies the addresses the recipient lacks and decides the blocked flag.
@@ -61,6 +68,8 @@ private:
 
     TDCTree &m_tree;
     IDCKundenMailWindows &m_windows;
+    // The menus' actions once connected: the selected node's page is shown again after sending.
+    TDataCenterActions *m_actions = nullptr;
     QStringList m_protokoll;
     // The letter nodes the recipients were collected from.
     QHash<int, TDCNode *> m_letterNodes;

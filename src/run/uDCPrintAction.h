@@ -9,10 +9,11 @@ public:
     explicit TDCPrintAction(TDataCenterActions &actions);
 
     void KontextPrint(const TDCSelection &selection);
+    // The template and paper checks before attachments are printed or mailed; false after the
+    // warning.
+    static bool CheckAttachments();
 
 private:
-    // The template and paper checks before attachments are printed; false after the warning.
-    static bool CheckAttachments();
     // Prints the nodes in order; the letters printed, `stopped` when the user ended the print.
     int PrintNodes(const QList<TDCNode *> &nodes, bool &stopped);
 

@@ -10,6 +10,7 @@
 #include "uBusyState.h"
 #include "uDCActionMenu.h"
 #include "uDCBlockActions.h"
+#include "uDCKundenMail.h"
 #include "uDCListActions.h"
 #include "uDCOpenAction.h"
 #include "uDCPaperActions.h"
@@ -17,6 +18,7 @@
 #include "uDCRunActions.h"
 #include "uWGCursorStack.h"
 #include "uDataCenterDialogs.h"
+#include "uKundenMailWindows.h"
 #include "uWindowLayout.h"
 
 #include <QApplication>
@@ -417,6 +419,9 @@ void TFrameDataCenter::MyInit(kelmirad::Progress *progress, IDataCenterDialogs *
     m_listActions->Connect(*m_actions);
     m_paperActions = std::make_unique<TDCPaperActions>(*m_logic);
     m_paperActions->Connect(*m_actions);
+    m_kundenMailWindows = std::make_unique<TKundenMailWindows>(this, memo);
+    m_kundenMail = std::make_unique<TDCKundenMail>(*DCTree, *m_kundenMailWindows);
+    m_kundenMail->Connect(*m_actions);
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeView, &QWidget::customContextMenuRequested, this, &TFrameDataCenter::onTreeContextMenu);
     GridUnterlagen->setContextMenuPolicy(Qt::CustomContextMenu);

@@ -23,11 +23,13 @@ class TBeraterMailWindow;
 class TDCActionMenu;
 class TDCBeraterMail;
 class TDCBlockActions;
+class TDCKundenMail;
 class TDCListActions;
 class TDCPaperActions;
 class TDCOpenAction;
 class TDCPrintAction;
 class TDCRunActions;
+class TKundenMailWindows;
 
 namespace kelmirad {
 class Progress;
@@ -130,6 +132,8 @@ private:
     std::unique_ptr<TDCBeraterMail> m_beraterMail;
     std::unique_ptr<TDCListActions> m_listActions;
     std::unique_ptr<TDCPaperActions> m_paperActions;
+    std::unique_ptr<TKundenMailWindows> m_kundenMailWindows;
+    std::unique_ptr<TDCKundenMail> m_kundenMail;
     QPointer<QMenu> m_contextMenu;
     QHash<QString, QWidget *> m_fields;
     bool xAllowChange = false;

@@ -2,7 +2,11 @@
 
 #include "CentralVar.h"
 #include "clsDCTree.h"
+#include "clsDCProfil.h"
+#include "clsDokSearch.h"
 #include "uDCKundenMail.h"
+#include "uDataCenter.h"
+#include "uDataCenterActions.h"
 #include "uSendKundenMail.h"
 
 #include <functional>
@@ -28,13 +32,20 @@ public:
     }
     void ShowMailProtokoll() override { ++protokolle; }
     void ShowValidation(const QString &text) override { validation = text; }
-    void SetMemo(const QStringList &lines) override { memo = lines; }
+    void ShowMemo(const QStringList &lines) override { memo = lines; }
 
     int dialogs = 0;
     int protokolle = 0;
     QList<IKundenMailEmpfaengerInfoPtr> recipients;
     QString validation;
     QStringList memo;
+};
+
+class NoDataCenterDialogs : public IDataCenterDialogs {
+public:
+    void EditProfiles() override {}
+    std::optional<TDokSucheInput> DokSuche() override { return std::nullopt; }
+    bool AdresseEdit(TAdresseEditData &) override { return false; }
 };
 
 class DataCenterCustomerMail : public CustomerMailTest {
@@ -121,6 +132,7 @@ TEST_P(DataCenterCustomerMail, RecipientsWithMailableLettersAreMailedAndShownAsS
     const IKundenMailEmpfaengerInfoPtr meier = windows.recipients[1];
     EXPECT_EQ(zeller->GetEmpfaengerNummer(), QStringLiteral("P1"));
     EXPECT_EQ(zeller->GetBeraterNummer(), 1010101);
+    EXPECT_EQ(zeller->GetAktionsNummer(), 1) << "the tree has no run level: the letter's run";
     EXPECT_EQ(zeller->GetDokumente()->GetList(), std::vector<int>{1});
     EXPECT_EQ(zeller->GetEMailAdressAn(), QStringLiteral("zoe@beispiel.de"));
     EXPECT_EQ(zeller->GetEMailAdressCC(), QStringLiteral("kopie@beispiel.de")) << "the release list fills what the recipient lacks";
@@ -244,6 +256,44 @@ TEST_P(DataCenterCustomerMail, ValidationListsEachConsecutiveAdviserGroup)
                                       + QStringLiteral("\n>> Alle Empfänger können problemlos angeschrieben werden <<"));
     EXPECT_TRUE(protocol4.contains(QStringLiteral("gesperrt")));
     EXPECT_EQ(TDCKundenMail::ValidationText({}), QStringLiteral(">> keine Knoten ausgewählt <<"));
+}
+
+TEST_P(DataCenterCustomerMail, TheMenuEntriesFollowTheSettingAndValidateTheSelectedBranches)
+{
+    TclsDCProfil profil(db());
+    TDokSearch search;
+    NoDataCenterDialogs dialogs;
+    TDataCenter center(db(), *tree, profil, search, dialogs);
+    TDataCenterActions actions(center);
+    mail->Connect(actions);
+    load({gBerater, gEmpfaenger});
+    TDCSelection selection;
+    selection.current = adviserNode(1010102);
+    selection.nodes = {adviserNode(1010102), adviserNode(1010101)};
+    const TDCActionSet both{TDCAction::KundenMail, TDCAction::KundenMailValidieren};
+    EXPECT_EQ(actions.Enabled(selection, TDCPopupFacts()) & both, both);
+    ini->xKundenMailModulSettings.xModulActive->Write(false);
+    EXPECT_EQ(actions.Enabled(selection, TDCPopupFacts()) & both, TDCActionSet()) << "\"Mailversand Kunden aktiv\" is off";
+
+    // Adam's branch first, as the tree shows it.
+    EXPECT_TRUE(actions.Execute(TDCAction::KundenMailValidieren, selection));
+    const QString adam = berater->GetBeratername(1010101, true);
+    const QString berg = berater->GetBeratername(1010102, true);
+    EXPECT_TRUE(windows.validation.startsWith(QStringLiteral("Aktion 1 - 02.03.2026 - Herbst\n\n") + adam
+                                              + QStringLiteral("\n>> Alle Empfänger können problemlos angeschrieben werden <<\n\n") + berg + QStringLiteral("\n")))
+        << windows.validation.toStdString();
+    EXPECT_TRUE(windows.validation.contains(QStringLiteral("(E-Mail-Versand nicht freigegeben - gesperrt!)")));
+    EXPECT_EQ(TDCKundenMail::LettersOf({adviserNode(1010102), adviserNode(1010101)}).size(), 6);
+
+    // Without run and adviser levels the letters' own run and advisers head and group the report.
+    load({gEmpfaenger});
+    QList<TDCNode *> recipients;
+    for (int i = 0; i < model.root()->childCount(); ++i)
+        recipients << model.root()->child(i);
+    const QString text = TDCKundenMail::ValidationText(TDCKundenMail::LettersOf(recipients));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Aktion 1 - 02.03.2026 - Herbst\n\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(adam) && text.contains(berg)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("@FAIL@")));
 }
 
 KELMIRAD_BACKENDS(DataCenterCustomerMail);
