@@ -760,6 +760,31 @@ int TDCTree::UpdateParents(TDCNode *node, int printedDelta, int blockedDelta, in
     return 1;
 }
 
+void TDCTree::AddToParents(TDCNode *node, int sign)
+{
+    const TDCNoderec delta = node->record();
+    for (TDCNode *up = node->parent(); up && up->parent(); up = up->parent()) {
+        TDCNoderec &rec = up->record();
+        const int before = rec.Anzahl;
+        rec.Anzahl += sign * delta.Anzahl;
+        rec.gedruckt += sign * delta.gedruckt;
+        rec.gesendet += sign * delta.gesendet;
+        rec.geblockt += sign * delta.geblockt;
+        // The count the clean-up appended, if any, gives way to the new one.
+        QString text = up->text();
+        const QString shown = QStringLiteral(" (") + QString::number(before) + QLatin1Char(')');
+        if (before > 0 && text.endsWith(shown))
+            text.chop(shown.size());
+        if (rec.Anzahl > 0)
+            text += QStringLiteral(" (") + QString::number(rec.Anzahl) + QLatin1Char(')');
+        if (m_model)
+            m_model->setText(up, text);
+        else
+            up->setText(text);
+        UpdateNode(up);
+    }
+}
+
 void TDCTree::CleanUp(TDCNode *node)
 {
     CleanUpChildren(node ? node : (m_model ? m_model->root() : nullptr), true);

@@ -53,6 +53,9 @@ public:
     // Blocks (true) or unblocks the letters or the customer of a branch; the deltas of printed,
     // blocked and sent letters come back. 1 or -1.
     int BlockUnBlock(TDCNode *node, bool block, int &printedDelta, int &blockedDelta, int &sentDelta);
+    // Adds (sign 1) or takes away (sign -1) the letters of a node to or from every ancestor: the
+    // count in the text, printed, sent and blocked, and the image. For a letter that moves.
+    void AddToParents(TDCNode *node, int sign);
     // Removes empty branches and appends counts to node texts below the node (null: all).
     void CleanUp(TDCNode *node);
 

@@ -1,8 +1,12 @@
 #include "uDCTreeModel.h"
 
+#include "uBusyState.h"
+
+#include <QDataStream>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMimeData>
 
 #include <algorithm>
 #include <map>
@@ -101,7 +105,73 @@ Qt::ItemFlags TDCTreeModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled;
+    if (m_dropHandler)
+        result |= Qt::ItemIsDropEnabled;
+    return result;
+}
+
+const QString TDCTreeModel::NodeMimeType = QStringLiteral("application/x-kelmirad-dcnode");
+
+QStringList TDCTreeModel::mimeTypes() const
+{
+    return {NodeMimeType};
+}
+
+QMimeData *TDCTreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    const TDCNode *node = indexes.isEmpty() ? nullptr : nodeOf(indexes.first());
+    if (!node)
+        return nullptr;
+    QList<int> path;
+    for (const TDCNode *up = node; up && up != m_root.get(); up = up->parent())
+        path.prepend(up->index());
+    QByteArray encoded;
+    QDataStream stream(&encoded, QIODevice::WriteOnly);
+    stream << path;
+    auto *data = new QMimeData;
+    data->setData(NodeMimeType, encoded);
+    return data;
+}
+
+TDCNode *TDCTreeModel::draggedNode(const QMimeData *data) const
+{
+    if (!data || !data->hasFormat(NodeMimeType))
+        return nullptr;
+    QList<int> path;
+    QDataStream stream(data->data(NodeMimeType));
+    stream >> path;
+    TDCNode *node = path.isEmpty() ? nullptr : m_root.get();
+    for (const int row : std::as_const(path)) {
+        node = node->child(row);
+        if (!node)
+            return nullptr;
+    }
+    return node;
+}
+
+Qt::DropActions TDCTreeModel::supportedDragActions() const
+{
+    return Qt::MoveAction;
+}
+
+Qt::DropActions TDCTreeModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+bool TDCTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) const
+{
+    Q_UNUSED(action);
+    Q_UNUSED(column);
+    return m_dropHandler && !BusyState().isBusy() && row < 0 && nodeOf(parent) && draggedNode(data);
+}
+
+bool TDCTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    return m_dropHandler(draggedNode(data), nodeOf(parent));
 }
 
 TDCNode *TDCTreeModel::nodeOf(const QModelIndex &index) const

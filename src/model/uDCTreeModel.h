@@ -3,6 +3,7 @@
 #include "uDCTypes.h"
 
 #include <QAbstractItemModel>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,8 @@ private:
 };
 
 // The tree of the data center as an item model: one column, the node text, its image as icon.
+// Nodes can be dragged inside the tree and dropped on a node; what a drop does is the drop
+// handler's decision.
 class TDCTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
@@ -62,6 +65,19 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Drag and drop inside the tree: a dragged node travels as its path of rows.
+    static const QString NodeMimeType;
+    QStringList mimeTypes() const override;
+    QMimeData *mimeData(const QModelIndexList &indexes) const override;
+    Qt::DropActions supportedDragActions() const override;
+    Qt::DropActions supportedDropActions() const override;
+    // A node of this tree onto a node (not between rows), with a handler, while no job runs.
+    bool canDropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) const override;
+    bool dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column, const QModelIndex &parent) override;
+    // Decides a drop of a node on a node: true when it was carried out. Without one nothing drops.
+    using DropHandler = std::function<bool(TDCNode *dragged, TDCNode *target)>;
+    void SetDropHandler(DropHandler handler) { m_dropHandler = std::move(handler); }
 
     // The invisible root; its children are the top-level nodes.
     TDCNode *root() const { return m_root.get(); }
@@ -89,7 +105,9 @@ public:
 
 private:
     TDCNode *parentOrRoot(TDCNode *parent) const { return parent ? parent : m_root.get(); }
+    TDCNode *draggedNode(const QMimeData *data) const;
     std::unique_ptr<TDCNode> m_root;
+    DropHandler m_dropHandler;
 };
 
 Q_DECLARE_METATYPE(TDCNode *)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "uBeraterAddNr.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -27,6 +29,10 @@ public:
     // "Druckerauswahl": the chosen printer, which also becomes myExecute.printer1; no value when
     // cancelled. Sets that do not show it count it as cancelled.
     virtual std::optional<QString> Druckerauswahl() { return std::nullopt; }
+    // The number dialog "Mitarbeiter" (title, GST mode, check, GST, SC, BP, which edits are open):
+    // true on OK with the three numbers written back, false with them unchanged. Sets that do not
+    // show it count it as cancelled.
+    virtual bool BeraterAddNr(const QString &, TGstOpen, TAddCheck, int &, int &, int &, bool, bool, bool) { return false; }
 };
 
 // The OK of "Druckerauswahl": a blank choice is refused with its message (the dialog stays

@@ -117,3 +117,31 @@ std::optional<QString> TScriptedRunDialogs::Druckerauswahl()
     }
     return std::nullopt;
 }
+
+void TScriptedRunDialogs::pushBeraterNr(const QString &gst, const QString &sc, const QString &bp)
+{
+    pushBeraterNr({[gst, sc, bp](TBeraterAddNr &dialog) {
+                       dialog.xGST = gst;
+                       dialog.xSC = sc;
+                       dialog.xBP = bp;
+                   },
+                   true});
+}
+
+bool TScriptedRunDialogs::BeraterAddNr(const QString &title, TGstOpen gstOpen, TAddCheck check, int &gst, int &sc, int &bp, bool gstOpenFlag,
+                                       bool scOpen, bool bpOpen)
+{
+    asked.append({QStringLiteral("BeraterAddNr"), title});
+    TBeraterAddNr dialog;
+    dialog.Init(title, gstOpen, check, gst, sc, bp, gstOpenFlag, scOpen, bpOpen);
+    TBeraterAddNr::TResult result = TBeraterAddNr::TResult::StayOpen;
+    while (result == TBeraterAddNr::TResult::StayOpen && nextStep(m_beraterNr, dialog))
+        result = dialog.OnOk();
+    lastBeraterNr = dialog;
+    if (result != TBeraterAddNr::TResult::Ok)
+        return false;
+    gst = dialog.xResultGST;
+    sc = dialog.xResultSC;
+    bp = dialog.xResultBP;
+    return true;
+}

@@ -23,6 +23,7 @@ public:
     using TransferStep = Step<TExecuteTransfer>;
     using SelectStep = Step<TSelectAktion>;
     using RegenerateStep = Step<TDatumValues>;
+    using BeraterNrStep = Step<TBeraterAddNr>;
 
     // What was asked: the dialog's name and its caption, description or headline.
     struct Asked {
@@ -40,6 +41,9 @@ public:
     void pushMemo(std::optional<QStringList> lines) { m_memo.push_back(std::move(lines)); }
     // "Druckerauswahl": picks the printer and presses OK; no value presses "Abbrechen".
     void pushPrinter(std::optional<QString> printer) { m_printer.push_back(std::move(printer)); }
+    void pushBeraterNr(BeraterNrStep step) { m_beraterNr.push_back(std::move(step)); }
+    // Types the three numbers as texts and presses OK.
+    void pushBeraterNr(const QString &gst, const QString &sc, const QString &bp);
 
     bool ExecuteTransfer(int mode, bool canPrintEinlieferschein) override;
     QList<int> SelectAktion(const QString &caption) override;
@@ -47,12 +51,15 @@ public:
     bool DatumRegenerate() override;
     int Memo(const QString &headline, QStringList &lines) override;
     std::optional<QString> Druckerauswahl() override;
+    bool BeraterAddNr(const QString &title, TGstOpen gstOpen, TAddCheck check, int &gst, int &sc, int &bp, bool gstOpenFlag, bool scOpen,
+                      bool bpOpen) override;
 
     QList<Asked> asked;
     // Each dialog as it was when last closed.
     TExecuteTransfer lastTransfer;
     TSelectAktion lastSelect;
     TDatumValues lastRegenerate;
+    TBeraterAddNr lastBeraterNr;
     // Selected entries of the run selection, set by its steps' edits.
     QList<int> selectedRows;
     // The day the dialogs take for today; the program clock's when not set.
@@ -67,4 +74,5 @@ private:
     std::deque<std::optional<QDate>> m_datum;
     std::deque<std::optional<QStringList>> m_memo;
     std::deque<std::optional<QString>> m_printer;
+    std::deque<BeraterNrStep> m_beraterNr;
 };

@@ -1,5 +1,6 @@
 #include "uWidgetRunDialogs.h"
 
+#include "frmBeraterAddNr.h"
 #include "frmDatum.h"
 #include "frmDatumRegenerate.h"
 #include "frmExeTransfer.h"
@@ -49,4 +50,11 @@ std::optional<QString> TWidgetRunDialogs::Druckerauswahl()
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.xPrinterName;
+}
+
+bool TWidgetRunDialogs::BeraterAddNr(const QString &title, TGstOpen gstOpen, TAddCheck check, int &gst, int &sc, int &bp, bool gstOpenFlag,
+                                     bool scOpen, bool bpOpen)
+{
+    TFormBeraterAddNr dialog(m_parent);
+    return dialog.MyShowModal(title, gstOpen, check, gst, sc, bp, gstOpenFlag, scOpen, bpOpen) == QDialog::Accepted;
 }

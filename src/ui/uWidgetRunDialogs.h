@@ -15,6 +15,8 @@ public:
     bool DatumRegenerate() override;
     int Memo(const QString &headline, QStringList &lines) override;
     std::optional<QString> Druckerauswahl() override;
+    bool BeraterAddNr(const QString &title, TGstOpen gstOpen, TAddCheck check, int &gst, int &sc, int &bp, bool gstOpenFlag, bool scOpen,
+                      bool bpOpen) override;
 
 private:
     QWidget *m_parent;

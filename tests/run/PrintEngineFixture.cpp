@@ -86,13 +86,7 @@ void PrintEngineTest::SetUp()
     if (IsSkipped() || HasFatalFailure())
         return;
     QDir().mkpath(templateFolder());
-    // The placeholder catalogue of the sample data: the inventory lists only names it knows.
-    for (const QString &line : SchemaSource::mainSample().split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("INSERT INTO Feld ")))
-            db().exec(line.trimmed().chopped(1));
-    }
-    ASSERT_GE(Feld->BuildSQL(), 0);
-    Feld->FeldCache->FillCache();
+    loadFieldCatalogue(db());
     TCentralVar &cv = CentralVar();
     cv.StopWord();
     cv.DocumentEngineFactory = [this] {
@@ -144,7 +138,18 @@ void PrintEngineTest::TearDown()
     LetterBuildingTest::TearDown();
 }
 
-void PrintEngineTest::writeTemplate(const QString &name, const QString &body, const QString &firstHeader, const QString &followingFooter)
+void loadFieldCatalogue(Database &db)
+{
+    for (const QString &line : SchemaSource::mainSample().split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("INSERT INTO Feld ")))
+            db.exec(line.trimmed().chopped(1));
+    }
+    ASSERT_GE(Feld->BuildSQL(), 0);
+    Feld->FeldCache->FillCache();
+}
+
+void writeLetterTemplate(TVorlage &vorlage, const QString &folder, const QString &name, const QString &body, const QString &firstHeader,
+                         const QString &followingFooter)
 {
     DocxFixture fixture;
     fixture.body(body);
@@ -152,14 +157,14 @@ void PrintEngineTest::writeTemplate(const QString &name, const QString &body, co
         fixture.sectionProperties(QStringLiteral("<w:titlePg/>")).header(QStringLiteral("first"), firstHeader);
     if (!followingFooter.isEmpty())
         fixture.footer(QStringLiteral("default"), followingFooter);
-    const QString path = QDir(templateFolder()).filePath(name + QStringLiteral(".docx"));
+    const QString path = QDir(folder).filePath(name + QStringLiteral(".docx"));
     fixture.save(path);
-    const int nr = vorlage->PutVorlage(name);
+    const int nr = vorlage.PutVorlage(name);
     ASSERT_GT(nr, 0);
-    ASSERT_EQ(vorlage->Inventar(nr, path), 1);
+    ASSERT_EQ(vorlage.Inventar(nr, path), 1);
 }
 
-void PrintEngineTest::writeBlockFiles(const QString &marker)
+void writeBlockFiles(const QString &folder, const QString &marker)
 {
     const QString cell = QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"2000\" w:type=\"dxa\"/></w:tcPr>%1</w:tc>");
     const QString table = QStringLiteral("<w:tbl><w:tblPr><w:tblW w:w=\"8000\" w:type=\"dxa\"/></w:tblPr><w:tblGrid><w:gridCol w:w=\"2000\"/>"
@@ -168,10 +173,20 @@ void PrintEngineTest::writeBlockFiles(const QString &marker)
                         + cell.arg(p(QString())) + QStringLiteral("</w:tr></w:tbl>");
     DocxFixture()
         .body(p(QStringLiteral("Kunde: {§18_KUNDE_VORNAME} {§18_KUNDE_NAME} ({§18_KUNDE_PERSONEN_NR})")) + table)
-        .save(QDir(templateFolder()).filePath(marker + QStringLiteral("Kunde.docx")));
+        .save(QDir(folder).filePath(marker + QStringLiteral("Kunde.docx")));
     DocxFixture()
         .body(p(QStringLiteral("Empfänger: {Empf_Vorname} {Name} {§18_KUNDE_NAME}")) + table)
-        .save(QDir(templateFolder()).filePath(marker + QStringLiteral("Empf.docx")));
+        .save(QDir(folder).filePath(marker + QStringLiteral("Empf.docx")));
+}
+
+void PrintEngineTest::writeTemplate(const QString &name, const QString &body, const QString &firstHeader, const QString &followingFooter)
+{
+    writeLetterTemplate(*vorlage, templateFolder(), name, body, firstHeader, followingFooter);
+}
+
+void PrintEngineTest::writeBlockFiles(const QString &marker)
+{
+    test::writeBlockFiles(templateFolder(), marker);
 }
 
 void PrintEngineTest::writeTextFile(const QString &path, const QString &text)

@@ -14,6 +14,16 @@ namespace kelmirad::test {
 // A paragraph of one run of text.
 QString p(const QString &text);
 
+// The placeholder catalogue of the sample data: the inventory lists only names it knows.
+void loadFieldCatalogue(Database &db);
+// Writes a template into the folder (body paragraphs, optional first-page header and
+// following-page footer), registers it and takes its inventory.
+void writeLetterTemplate(TVorlage &vorlage, const QString &folder, const QString &name, const QString &body,
+                         const QString &firstHeader = QString(), const QString &followingFooter = QString());
+// The four block files of a marker: a caption with the customer placeholders and a four-cell
+// paper table.
+void writeBlockFiles(const QString &folder, const QString &marker = QStringLiteral("@@@UnterlagenEinzel"));
+
 // The converter in LibreOffice's place: it writes a small file for every target and answers with
 // the page count the test gives per letter file (1 by default). Results come from the event loop,
 // held back until `holdBack` requests are waiting (or a moment has passed), then answered

@@ -1,4 +1,6 @@
 // The small dialogs and the run dialogs as windows on the offscreen platform.
+#include "clsBerater.h"
+#include "frmBeraterAddNr.h"
 #include "frmDatum.h"
 #include "frmDatum123.h"
 #include "frmDatumRegenerate.h"
@@ -310,6 +312,50 @@ TEST_P(RunDialogWindows, TheWindowsAnswerThroughTheRunDialogInterface)
         press(*dialog, QDialogButtonBox::Cancel);
     });
     EXPECT_EQ(windows.Datum(QStringLiteral("Briefdatum"), 1), std::nullopt);
+}
+
+TEST_P(RunDialogWindows, TheStaffNumberWindowStaysOpenWhileTheEmployeeIsMissing)
+{
+    db().exec(QStringLiteral("INSERT INTO Berater (EMPF_GST, EMPF_SC, EMPF_BP, Beraternr, Ber_Name) VALUES (101, 1, 1, 1010101, 'Krüger')"));
+    TBerater people(data->QueryBerater, data->QueryDCBerater, db().type());
+    cBerater = &people;
+    QWidget parent;
+    TWidgetRunDialogs windows(&parent);
+    int gst = 101;
+    int sc = -1;
+    int bp = 1;
+    QTimer::singleShot(0, &parent, [this] {
+        auto *dialog = qobject_cast<TFormBeraterAddNr *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Dokument verschieben"));
+        EXPECT_EQ(QStringList({dialog->EditGST->text(), dialog->EditSC->text(), dialog->EditBP->text()}),
+                  (QStringList{QStringLiteral("101"), QString(), QStringLiteral("01")}));
+        EXPECT_EQ(dialog->focusWidget(), dialog->EditSC) << "the first open edit that is empty";
+        EXPECT_FALSE(dialog->EditGST->isReadOnly());
+        dialog->EditSC->setText(QStringLiteral("2x"));
+        EXPECT_EQ(dialog->EditSC->text(), QStringLiteral("2")) << "digits only";
+        press(*dialog, QDialogButtonBox::Ok);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Mitarbeiter 101 02 01\nexistiert nicht.")});
+        dialog->EditSC->setText(QStringLiteral("01"));
+        press(*dialog, QDialogButtonBox::Ok);
+    });
+    EXPECT_TRUE(windows.BeraterAddNr(QStringLiteral("Dokument verschieben"), mGSTOpen, mErrOnMissing, gst, sc, bp, true, true, true));
+    EXPECT_EQ(QList<int>({gst, sc, bp}), (QList<int>{101, 1, 1}));
+
+    // Creating an employee: the branch is fixed and an existing number is refused.
+    TFormBeraterAddNr create;
+    create.Prepare(QStringLiteral("Mitarbeiter anlegen"), mGSTReadOnly, mErrOnExist, 101, 1, 1, true, true, true);
+    EXPECT_TRUE(create.EditGST->isReadOnly());
+    const int result = execWith(create, [&] {
+        press(create, QDialogButtonBox::Ok);
+        EXPECT_TRUE(create.isVisible());
+        create.EditBP->setText(QStringLiteral("02"));
+        press(create, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(result, QDialog::Accepted);
+    EXPECT_EQ(ui.texts(QStringLiteral("error")).value(1), QStringLiteral("Mitarbeiter 101 01 01\nbereits vorhanden."));
+    cBerater = nullptr;
 }
 
 KELMIRAD_BACKENDS(RunDialogWindows);
