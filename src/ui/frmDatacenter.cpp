@@ -11,6 +11,7 @@
 #include "uDCActionMenu.h"
 #include "uDCBlockActions.h"
 #include "uDCKundenMail.h"
+#include "uDCLetterActions.h"
 #include "uDCListActions.h"
 #include "uDCOpenAction.h"
 #include "uDCPaperActions.h"
@@ -118,7 +119,10 @@ TFrameDataCenter::TFrameDataCenter(QWidget *parent) : QWidget(parent)
     TreeView->setHeaderHidden(true);
     TreeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    TreeView->setDragEnabled(true);
+    // Letters are dragged onto advisers and clerks; a drop always lands on a node.
+    TreeView->setDragDropMode(QAbstractItemView::DragDrop);
+    TreeView->setDefaultDropAction(Qt::MoveAction);
+    TreeView->setDragDropOverwriteMode(true);
     TreeView->setUniformRowHeights(true);
     leftLayout->addWidget(TreeView, 1);
 
@@ -422,6 +426,7 @@ void TFrameDataCenter::MyInit(kelmirad::Progress *progress, IDataCenterDialogs *
     m_kundenMailWindows = std::make_unique<TKundenMailWindows>(this, memo);
     m_kundenMail = std::make_unique<TDCKundenMail>(*DCTree, *m_kundenMailWindows);
     m_kundenMail->Connect(*m_actions);
+    m_letterActions = std::make_unique<TDCLetterActions>(*m_actions, progress);
     TreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TreeView, &QWidget::customContextMenuRequested, this, &TFrameDataCenter::onTreeContextMenu);
     GridUnterlagen->setContextMenuPolicy(Qt::CustomContextMenu);

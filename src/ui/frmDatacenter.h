@@ -24,6 +24,7 @@ class TDCActionMenu;
 class TDCBeraterMail;
 class TDCBlockActions;
 class TDCKundenMail;
+class TDCLetterActions;
 class TDCListActions;
 class TDCPaperActions;
 class TDCOpenAction;
@@ -134,6 +135,7 @@ private:
     std::unique_ptr<TDCPaperActions> m_paperActions;
     std::unique_ptr<TKundenMailWindows> m_kundenMailWindows;
     std::unique_ptr<TDCKundenMail> m_kundenMail;
+    std::unique_ptr<TDCLetterActions> m_letterActions;
     QPointer<QMenu> m_contextMenu;
     QHash<QString, QWidget *> m_fields;
     bool xAllowChange = false;

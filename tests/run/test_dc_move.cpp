@@ -2,6 +2,8 @@
 
 #include "clsDCTree.h"
 #include "clsrbUnterlagen.h"
+#include "uDCLetterActions.h"
+#include "uDataCenterActions.h"
 
 #include <QDir>
 #include <QFile>
@@ -291,6 +293,44 @@ TEST_P(DataCenterMove, ChangingOneCustomersAdviser)
     EXPECT_EQ(customerAdvisers(QStringLiteral("Steuerbüro Ärmel")), (QStringList{QStringLiteral("1010101"), QStringLiteral("2050101")}));
     EXPECT_EQ(center->KundePage.Berater, QStringLiteral("205 01 01")) << "the page is shown again";
     EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+TEST_P(DataCenterMove, TheMenuEntriesAndTheDropGoToTheLetterClasses)
+{
+    load();
+    TDataCenterActions actions(*center);
+    {
+        TDCLetterActions letters(actions, nullptr);
+        TDCNode *letter = letterNode(QStringLiteral("Özkan"));
+        TDCSelection selection;
+        selection.current = letter;
+        selection.nodes = {letter};
+        dialogs.pushBeraterNr(QStringLiteral("101"), QStringLiteral("01"), QStringLiteral("01"));
+        ui.pushConfirm(false);
+        EXPECT_TRUE(actions.Execute(TDCAction::DokumentVerschieben, selection));
+        EXPECT_EQ(letterValue(QStringLiteral("Özkan"), QStringLiteral("Beraternr")), 1010101);
+
+        const QDateTime moment = nextMoment();
+        EXPECT_TRUE(actions.Execute(TDCAction::NeuErzeugen, selection));
+        EXPECT_EQ(madeSince(moment), QStringList{QStringLiteral("Özkan")});
+        const QDateTime none = nextMoment();
+        EXPECT_TRUE(actions.Execute(TDCAction::NeuErzeugenGeaendert, selection));
+        EXPECT_TRUE(madeSince(none).isEmpty());
+
+        center->ChangeTreeViewNode({letterNode(QStringLiteral("Steuerbüro Ärmel"))});
+        TDCNode *zimmermann = letterNode(QStringLiteral("Steuerbüro Ärmel"))->child(0);
+        dialogs.pushBeraterNr(QStringLiteral("205"), QStringLiteral("01"), QStringLiteral("01"));
+        TDCSelection customer;
+        customer.current = zimmermann;
+        customer.nodes = {zimmermann};
+        EXPECT_TRUE(actions.Execute(TDCAction::BeraterOEAendern, customer));
+        EXPECT_EQ(customerAdvisers(QStringLiteral("Steuerbüro Ärmel")), (QStringList{QStringLiteral("2050101"), QStringLiteral("1010101")}));
+
+        ui.clear();
+        EXPECT_TRUE(drop(letterNode(QStringLiteral("Krüger")), personNode(gBerater, 2050101)));
+        EXPECT_EQ(ui.texts(), QStringList{Moved});
+    }
+    EXPECT_FALSE(drop(letterNode(QStringLiteral("Krüger")), personNode(gBerater, 1010101))) << "no drops once the entries are gone";
 }
 
 } // namespace

@@ -277,8 +277,8 @@ TEST_P(DataCenterWidgets, ContextMenusByRightClick)
     menu = rightClickNode("Dokument: 5");
     ASSERT_TRUE(menu);
     EXPECT_EQ(frame->TreeView->selectionModel()->selectedRows().size(), 1) << "a node outside the selection becomes the selection";
-    EXPECT_EQ(entries(menu), (QStringList{"Öffnen", "Drucken", "Neu erzeugen (aus)", "Blockieren", "Blockierung aufheben",
-                                          "Dokument verschieben (aus)", "Liste Steuerberater (aus)", "  Öffnen (aus)", "  Neu erzeugen (aus)"}));
+    EXPECT_EQ(entries(menu), (QStringList{"Öffnen", "Drucken", "Neu erzeugen", "Blockieren", "Blockierung aufheben",
+                                          "Dokument verschieben", "Liste Steuerberater (aus)", "  Öffnen (aus)", "  Neu erzeugen (aus)"}));
     grab(*menu, "menu-dokument", false);
     QAction *block = find(menu, "Blockieren");
     ASSERT_TRUE(block);
@@ -295,8 +295,17 @@ TEST_P(DataCenterWidgets, ContextMenusByRightClick)
     menu->hide();
     menu = rightClickNode("Kunde: Karl Klein jun.");
     ASSERT_TRUE(menu);
-    EXPECT_EQ(entries(menu), (QStringList{"Kunde blockieren", "Kunde Blockierung aufheben", "Berater-OE ändern (aus)"}));
+    EXPECT_EQ(entries(menu), (QStringList{"Kunde blockieren", "Kunde Blockierung aufheben", "Berater-OE ändern"}));
     menu->hide();
+
+    // A letter dropped in the tree goes to the letter move, which refuses a template as target.
+    EXPECT_EQ(frame->TreeView->dragDropMode(), QAbstractItemView::DragDrop);
+    ui.clear();
+    TDCTreeModel *model = frame->Logic()->Model();
+    const QModelIndex letter = indexOf("Dokument: 5");
+    const std::unique_ptr<QMimeData> dragged(model->mimeData({letter}));
+    EXPECT_FALSE(model->dropMimeData(dragged.get(), Qt::MoveAction, -1, -1, letter.parent().parent()));
+    EXPECT_EQ(ui.texts(), QStringList{"Ziel kann nur ein Berater oder Sachbearbeiter sein."});
 
     // While a job runs: no menu, no dragging, no loading.
     {
