@@ -14,8 +14,17 @@ IWGListPtr<ScreenCursor> &cursorStack()
     return FCursorStack;
 }
 
+// A program without a screen (tests, tools) has no override cursor: Qt's cursor calls need a
+// QGuiApplication.
+bool hasScreen()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
+}
+
 ScreenCursor currentScreenCursor()
 {
+    if (!hasScreen())
+        return ScreenCursor();
     const QCursor *cursor = QGuiApplication::overrideCursor();
     return cursor ? ScreenCursor(*cursor) : ScreenCursor();
 }
@@ -24,6 +33,8 @@ ScreenCursor currentScreenCursor()
 // most one entry.
 void setScreenCursor(const ScreenCursor &cursor)
 {
+    if (!hasScreen())
+        return;
     if (!cursor) {
         while (QGuiApplication::overrideCursor())
             QGuiApplication::restoreOverrideCursor();
@@ -54,7 +65,7 @@ void TWGCursorStack::PopCursor()
     setScreenCursor(cursor);
 }
 
-TWGBusyCursor::TWGBusyCursor() : m_shown(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
+TWGBusyCursor::TWGBusyCursor() : m_shown(hasScreen())
 {
     if (m_shown)
         TWGCursorStack::PushCursor(QCursor(Qt::WaitCursor));
