@@ -59,6 +59,12 @@ int TAktionLog::AddLogLine(int severity, const QString &text)
     else
         ++xcnFatal;
 
+    if (xHold) {
+        xHeld.push_back({xAktionsnummer, kelmirad::programClock().now(), severity, line});
+        if (xMemoLog)
+            xMemoLog->appendLine(line);
+        return 1;
+    }
     try {
         // Opened without a report: a line that cannot be written must not become an error of its own.
         if (!xQuery->isOpen()) {
@@ -90,6 +96,62 @@ int TAktionLog::AddLogLine(int severity, const QString &text)
     if (xMemoLog)
         xMemoLog->appendLine(line);
     return 1;
+}
+
+void TAktionLog::SetHoldLines(bool hold)
+{
+    if (!hold)
+        WriteHeldLines();
+    xHold = hold;
+}
+
+int TAktionLog::WriteHeldLines()
+{
+    int result = 1;
+    while (!xHeld.isEmpty()) {
+        // The lines of one run in a row; a job that prints several runs writes each run's lines.
+        const int run = xHeld.first().run;
+        qsizetype count = 1;
+        while (count < xHeld.size() && xHeld.at(count).run == run)
+            ++count;
+        try {
+            storeLines(run, xHeld.mid(0, count));
+        } catch (const DatabaseError &) {
+            result = -1;
+        }
+        xHeld.remove(0, count);
+    }
+    return result;
+}
+
+// Numbered like single lines, from the run's last line on, all under one lock. Throws
+// DatabaseError.
+void TAktionLog::storeLines(int run, const QList<HeldLine> &lines)
+{
+    const TCentralVar &cv = CentralVar();
+    kelmirad::Database &db = xQuery->database();
+    const int first = xDatabaseHelper->InsertWithNextFreeID(TableName, QStringLiteral("Lnr"), QStringLiteral("Aktionsnummer"), run, [&](int lnr) {
+        constexpr int RowsPerStatement = 100;
+        for (qsizetype from = 0; from < lines.size(); from += RowsPerStatement) {
+            const QList<HeldLine> part = lines.mid(from, RowsPerStatement);
+            QStringList rows;
+            QVariantList values;
+            for (qsizetype i = 0; i < part.size(); ++i) {
+                const HeldLine &line = part.at(i);
+                rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?)");
+                values << run << lnr + int(from + i) << line.datum << line.severity << cv.ActualUser << cv.ActualComputer << line.text;
+            }
+            const QString sql = QStringLiteral("INSERT INTO AktionLog (Aktionsnummer, Lnr, Datum, Severity, Benutzer, Computer, Text) VALUES ")
+                                + rows.join(QStringLiteral(", "));
+            // The full statements come again and again; the last, shorter one once.
+            if (part.size() == RowsPerStatement)
+                db.execPrepared(sql, values).finish();
+            else
+                db.exec(sql, values);
+        }
+    });
+    if (run == xAktionsnummer)
+        xLnr = first + int(lines.size()) - 1;
 }
 
 int TAktionLog::DisplayLog(int run, QStringList &lines)

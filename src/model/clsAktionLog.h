@@ -3,6 +3,8 @@
 #include "clsEntity.h"
 #include "MessageSink.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QStringList>
 
 // The log of each letter run (table AktionLog): numbered lines of the current run, counted by
@@ -20,6 +22,13 @@ public:
     // the support text is added. A negative severity writes nothing. 1, or -1 when the line could
     // not be stored (it is counted all the same, and not echoed).
     int AddLogLine(int severity, const QString &text);
+    // While lines are held, AddLogLine counts and echoes a line at once but stores it only with
+    // the next WriteHeldLines(): a print job writes its lines in sets instead of one by one.
+    // Ending the hold writes what is held.
+    void SetHoldLines(bool hold);
+    // Stores the held lines, each run's lines in one unit of work numbered after the run's last
+    // line: 1, or -1 when lines could not be stored (they are dropped, as a single line would be).
+    int WriteHeldLines();
     // The lines of a run in order, for a memo to show: 1, or -1.
     int DisplayLog(int run, QStringList &lines);
     int DeleteAktion(int run);
@@ -35,6 +44,14 @@ public:
     int CnInfo() const { return xcnInfo; }
 
 private:
+    struct HeldLine {
+        int run;
+        QDateTime datum;
+        int severity;
+        QString text;
+    };
+    void storeLines(int run, const QList<HeldLine> &lines);
+
     int xAktionsnummer = 0;
     int xLnr = 0;
     kelmirad::MessageSink *xMemoLog = nullptr;
@@ -42,6 +59,8 @@ private:
     int xcnError = 0;
     int xcnWarning = 0;
     int xcnInfo = 0;
+    bool xHold = false;
+    QList<HeldLine> xHeld;
 };
 
 // Created at start-up; tests create their own.

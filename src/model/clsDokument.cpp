@@ -63,6 +63,18 @@ void correct(QString &text, bool trim)
         text = QStringLiteral(" ");
 }
 
+// Letters handled in sets go into statements of this many keys.
+constexpr qsizetype KeysPerStatement = 500;
+
+QString placeholders(qsizetype count)
+{
+    QStringList marks;
+    marks.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QLatin1Char(','));
+}
+
 } // namespace
 
 TclsDokument::TclsDokument(RecordSet &query, int dbtype)
@@ -259,6 +271,27 @@ int TclsDokument::GetDokument(int dokumentID, TDokumentrec &rec)
     return GetData(rec);
 }
 
+int TclsDokument::GetDokumente(const QList<int> &dokumentIDs, QHash<int, TDokumentrec> &rows)
+{
+    try {
+        for (qsizetype from = 0; from < dokumentIDs.size(); from += KeysPerStatement) {
+            const QList<int> part = dokumentIDs.mid(from, KeysPerStatement);
+            QVariantList keys;
+            for (int id : part)
+                keys << id;
+            xQuery->setCommandText(QStringLiteral("SELECT * FROM Dokument WHERE DokumentID IN (%1)").arg(placeholders(part.size())), keys);
+            xQuery->open();
+            TDokumentrec rec;
+            for (bool more = xQuery->first(); more; more = xQuery->next())
+                if (GetData(rec) == 1)
+                    rows.insert(rec.dokumentID, rec);
+        }
+    } catch (const DatabaseError &e) {
+        return ReportFatal(UnitDokument, 125, e.message());
+    }
+    return 1;
+}
+
 int TclsDokument::GetDokumentID(int aktionsnummer, const QString &empfPersnr, int vorlagenr, const QString &empfAdressID)
 {
     TDokumentrec rec;
@@ -394,6 +427,34 @@ int TclsDokument::UpdatePrint(int dokumentID)
         xQuery->cancel();
         return ReportFatal(UnitDokument, 110, QString::number(dokumentID) + QLatin1Char(' ') + e.message());
     }
+}
+
+int TclsDokument::UpdatePrint(const QList<int> &dokumentIDs)
+{
+    if (dokumentIDs.isEmpty())
+        return 0;
+    const TCentralVar &cv = CentralVar();
+    const QVariantList stampValues{true, stampNow(), cv.ActualUser, cv.ActualComputer};
+    int changed = 0;
+    try {
+        kelmirad::Database &db = xQuery->database();
+        kelmirad::Transaction unit(db);
+        for (qsizetype from = 0; from < dokumentIDs.size(); from += KeysPerStatement) {
+            const QList<int> part = dokumentIDs.mid(from, KeysPerStatement);
+            QVariantList values = stampValues;
+            for (int id : part)
+                values << id;
+            QSqlQuery update = db.exec(QStringLiteral("UPDATE Dokument SET Gedruckt = ?, GedrucktAm = ?, GedrucktDurch = ?, GedrucktComputer = ? "
+                                                      "WHERE DokumentID IN (%1)")
+                                           .arg(placeholders(part.size())),
+                                       values);
+            changed += update.numRowsAffected();
+        }
+        unit.commit();
+    } catch (const DatabaseError &e) {
+        return ReportFatal(UnitDokument, 126, QString::number(dokumentIDs.size()) + QLatin1Char(' ') + e.message());
+    }
+    return changed;
 }
 
 int TclsDokument::UpdateBlock(int dokumentID, bool block)

@@ -4,6 +4,8 @@
 #include "uWGList.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <array>
 
@@ -74,6 +76,10 @@ public:
     int GetData(TDokumentrec &rec);
     int GetNext(TDokumentrec &rec);
     int GetDokument(int dokumentID, TDokumentrec &rec);
+    // The rows of these letters, read in sets: a print job reads its letters ahead instead of one
+    // by one. Letters not found are left out. 1, or -1 on a read error (reported, code 125). The
+    // selection becomes the last set read.
+    int GetDokumente(const QList<int> &dokumentIDs, QHash<int, TDokumentrec> &rows);
     // The letter of a run for this recipient, template and address, or -1.
     int GetDokumentID(int aktionsnummer, const QString &empfPersnr, int vorlagenr, const QString &empfAdressID);
     // The same letter read from the table with the keys as stored, leaving the selection as it is:
@@ -92,6 +98,9 @@ public:
 
     int UpdateCreation(int dokumentID, int anzahlSeiten, int papierkategorie);
     int UpdatePrint(int dokumentID);
+    // UpdatePrint for many letters in one unit of work, all with the same stamp; the number of
+    // rows changed, or -1 (reported, code 126) when none was changed.
+    int UpdatePrint(const QList<int> &dokumentIDs);
     int UpdateBlock(int dokumentID, bool block);
     // Blocks or unblocks the letters of a run, narrowed by every other argument above 0 (or not
     // blank); the number of letters changed, or -1.

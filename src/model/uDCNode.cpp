@@ -25,25 +25,22 @@ void TDCMemoryNode::SumCounts()
     }
 }
 
-TDCMemoryNode *TDCMemoryNode::root()
+const TDCMemoryNode *TDCMemoryNode::root() const
 {
-    TDCMemoryNode *node = this;
+    const TDCMemoryNode *node = this;
     while (node->m_parent)
         node = node->m_parent;
     return node;
 }
 
-void TDCMemoryNode::clearSelection()
+bool TDCMemoryNode::IsSelected() const
 {
-    m_selected = false;
-    for (const auto &child : m_children)
-        child->clearSelection();
+    return root()->m_selectedNode == this;
 }
 
 void TDCMemoryNode::Select()
 {
-    root()->clearSelection();
-    m_selected = true;
+    root()->m_selectedNode = this;
 }
 
 int TDCMemoryNode::UpdateNode()

@@ -34,7 +34,7 @@ public:
     void SumCounts();
 
     TDCMemoryNode *Parent() const { return m_parent; }
-    bool IsSelected() const { return m_selected; }
+    bool IsSelected() const;
     // Times UpdateNode was called on this node.
     int Updates() const { return m_updates; }
 
@@ -47,13 +47,13 @@ public:
     int UpdateParents(int printedDelta, int blockedDelta) override;
 
 private:
-    TDCMemoryNode *root();
-    void clearSelection();
+    const TDCMemoryNode *root() const;
 
     QString m_text;
     TDCNoderec m_record;
     TDCMemoryNode *m_parent = nullptr;
     QList<std::shared_ptr<TDCMemoryNode>> m_children;
-    bool m_selected = false;
+    // Kept by the root: selecting a node costs nothing however large the tree.
+    mutable const TDCMemoryNode *m_selectedNode = nullptr;
     int m_updates = 0;
 };

@@ -25,16 +25,32 @@ public:
     virtual PrintJob printFile(const QString &printer, const QString &pdfFile, const QString &title) = 0;
 
 protected:
-    // The printer's name as the system spells it; empty with `error` set when there is none.
-    QString resolve(const QString &printer, QString &error);
+    // The printer's name as `names` spell it; empty with `error` set when there is none.
+    static QString match(const QStringList &names, const QString &printer, QString &error);
+    static QString unknownPrinter(const QString &printer);
 };
 
-// Through libcups: the destinations of the CUPS server (cupsGetDests2) and cupsPrintFile2.
+// Through libcups: the destinations of the CUPS server (cupsGetDests2); each file goes in one
+// IPP Print-Job request. The destinations are read once and again only for a printer that is
+// not among them or after a refused job, so that a print job does not ask the server for its
+// printer list before every file.
 class CupsPrinters : public Printers {
 public:
     QStringList printerNames() override;
     QString defaultPrinter() override;
     PrintJob printFile(const QString &printer, const QString &pdfFile, const QString &title) override;
+
+private:
+    struct Destination {
+        QString name;
+        QByteArray uri;        // printer-uri of the requests
+        QByteArray resource;   // the path the requests go to
+    };
+    // The destination of a printer named in any case; false with `error` set when there is none.
+    bool destination(const QString &printer, Destination &dest, QString &error);
+    void readDestinations();
+
+    QList<Destination> m_destinations;
 };
 
 // Writes the jobs down instead of printing; for tests.

@@ -34,6 +34,8 @@ void ScriptedPrintProgress::WaitForUserInput()
 {
     calls << QStringLiteral("WaitForUserInput");
     ++waits;
+    if (whileWaiting)
+        whileWaiting();
     const Button button = m_waitAnswers.empty() ? Button::Close : m_waitAnswers.front();
     if (!m_waitAnswers.empty())
         m_waitAnswers.pop_front();

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 namespace kelmirad {
 
@@ -25,6 +26,8 @@ public:
     // The texts added to the protocol, in order.
     QStringList protocol;
     int waits = 0;
+    // Called while the job waits, before the scripted answer: what a user could see meanwhile.
+    std::function<void()> whileWaiting;
 
     void Bootup() override {}
     void Shutdown() override {}

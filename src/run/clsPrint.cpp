@@ -3,11 +3,7 @@
 #include "CentralVar.h"
 #include "Clock.h"
 #include "DatabaseError.h"
-#include "DocxDocument.h"
-#include "DocxError.h"
-#include "DocxStory.h"
 #include "Interaction.h"
-#include "TemplateFile.h"
 #include "clsAktionLog.h"
 #include "clsAktionen.h"
 #include "clsBerater.h"
@@ -27,6 +23,7 @@
 #include "uDCNode.h"
 #include "uFilePrintHelper.h"
 #include "uPrintProgressService.h"
+#include "uSheetPrinter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,19 +49,11 @@ QString folderSetting(TSBSingleIni *setting)
     return setting ? setting->ReadAlpha().trimmed() : QString();
 }
 
-// Replaces the text in the body and in every header and footer of the sheet.
-void replaceEverywhere(kelmirad::DocxDocument &doc, const QString &text, const QString &value)
-{
-    doc.body().replaceAll(text, value);
-    for (int section = 1; section <= 4; ++section)
-        if (kelmirad::DocxStory *story = doc.story(kelmirad::DocxSection(section)))
-            story->replaceAll(text, value);
-}
-
 } // namespace
 
 TclsPrint::TclsPrint()
     : FPrintHelper(std::make_unique<kelmirad::TFilePrintHelper>()),
+      FSheets(std::make_unique<kelmirad::TSheetPrinter>(*FPrintHelper)),
       xUnterlagenCache(std::make_unique<TDBCache>(
           QStringList{QStringLiteral("Unterlagentext"), QStringLiteral("Dokument1"), QStringLiteral("Seiten1"), QStringLiteral("Dokument2"),
                       QStringLiteral("Seiten2")},
@@ -76,12 +65,73 @@ TclsPrint::~TclsPrint() = default;
 
 void TclsPrint::BeginPrint()
 {
+    if (!FPrintHelper->IsPrinting() && cAktionLog)
+        cAktionLog->SetHoldLines(true);
     FPrintHelper->BeginPrint();
 }
 
 void TclsPrint::EndPrint()
 {
     FPrintHelper->EndPrint();
+    if (!FPrintHelper->IsPrinting())
+        EndOfJob();
+}
+
+void TclsPrint::EndOfJob()
+{
+    WritePrinted();
+    if (cAktionLog)
+        cAktionLog->SetHoldLines(false);
+    xLetters.clear();
+    FSheets->EndOfJob();
+}
+
+void TclsPrint::WritePrinted()
+{
+    if (!xPrinted.isEmpty() && cDokument)
+        cDokument->UpdatePrint(xPrinted);
+    xPrinted.clear();
+    if (cAktionLog)
+        cAktionLog->WriteHeldLines();
+}
+
+void TclsPrint::RecordPrinted(int dokid)
+{
+    const auto known = xLetters.find(dokid);
+    if (known != xLetters.end())
+        known->printed = true;
+    if (!FPrintHelper->IsPrinting()) {
+        cDokument->UpdatePrint(dokid);
+        return;
+    }
+    xPrinted << dokid;
+    // A job that ends unexpectedly loses no more than this many letters' records.
+    constexpr qsizetype WriteEvery = 100;
+    if (xPrinted.size() >= WriteEvery)
+        WritePrinted();
+}
+
+bool TclsPrint::Letter(int dokid, TDokumentrec &letter)
+{
+    const auto known = xLetters.constFind(dokid);
+    if (known != xLetters.constEnd()) {
+        letter = known.value();
+        return true;
+    }
+    if (!cDokument || cDokument->GetDokument(dokid, letter) != 1)
+        return false;
+    if (FPrintHelper->IsPrinting())
+        xLetters.insert(dokid, letter);
+    return true;
+}
+
+// Making a run current reads its row and its log; the letters of a job mostly share one run.
+void TclsPrint::MakeRunCurrent(int run)
+{
+    if (cAktion && (cAktion->Aktionsnummer() != run || cAktion->GetFolder().isEmpty()))
+        cAktion->SetAktion(run);
+    if (cAktionLog && cAktionLog->Aktionsnummer() != run)
+        cAktionLog->SetAktionsnummer(run);
 }
 
 int TclsPrint::GetPrintCount() const
@@ -99,6 +149,8 @@ bool TclsPrint::PrintType3(IDCNode &node, bool printall, const QString &APrinter
     const auto progress = PrintProgress();
     QCoreApplication::processEvents();
     if (progress->GetStopPending()) {
+        // What was printed is on record while the job waits.
+        WritePrinted();
         progress->UpdateStatus(false, QStringLiteral("- - -"), APrinter1);
         progress->WaitForUserInput();
         if (!progress->GetStartPending())
@@ -108,33 +160,8 @@ bool TclsPrint::PrintType3(IDCNode &node, bool printall, const QString &APrinter
 
     const TCentralVar &cv = CentralVar();
     TDCNoderec &rec = node.Record();
-    const bool open = rec.Anzahl - rec.gedruckt - rec.geblockt > 0;
-    switch (rec.DCtyp) {
-    case gAktion:
-        PrintTrennblattAktion(node, APrinter1);
-        break;
-    case gBerater:
-    case gSachbearbeiter: {
-        const int number = rec.DCtyp == gBerater ? rec.Info.beraternr : rec.Info.sbnr;
-        QString name = cBerater ? cBerater->GetBeratername(number, false) : QString();
-        if (name == Fail)
-            name.clear();
-        if ((rec.DCtyp == gSachbearbeiter || node.ChildCount() > 0) && (open || printall))
-            PrintTrennblatt(number, name, QString(), cv.myExecute.printer1, rec.Anzahl);
-        break;
-    }
-    case gPapierkategorie: {
-        TrecPapierkategorie category;
-        if (cPapierKategorie)
-            cPapierKategorie->GetRecordID(rec.Info.papkat, category);
-        if (printall || open)
-            PrintTrennblatt(-1, QStringLiteral("Papierkategorie ") + category.name, category.beschreibung, cv.myExecute.printer1,
-                            rec.Anzahl);
-        break;
-    }
-    default:
-        break;
-    }
+    if (const std::optional<kelmirad::TSeparatorSheet> sheet = SheetOf(node, printall, APrinter1))
+        FSheets->Print(*sheet);
 
     if (cv.myExecute.doPrintBriefe && rec.DCtyp == gDokument) {
         node.Select();
@@ -166,8 +193,41 @@ bool TclsPrint::PrintType3(IDCNode &node, bool printall, const QString &APrinter
                 return false;
         if (rec.DCtyp == gAktion && QVModule && QVModule->HasSteuerberater())
             PrintEmptyAdviserLists(rec.Info.aktionsnr, APrinter1);
+        if (node.ChildCount() > 0 && FPrintHelper->IsPrinting())
+            WritePrinted();
     }
     return true;
+}
+
+std::optional<kelmirad::TSeparatorSheet> TclsPrint::SheetOf(IDCNode &node, bool printall, const QString &APrinter1) const
+{
+    const TCentralVar &cv = CentralVar();
+    const TDCNoderec &rec = node.Record();
+    const bool open = rec.Anzahl - rec.gedruckt - rec.geblockt > 0;
+    switch (rec.DCtyp) {
+    case gAktion:
+        return RunSheet(node, APrinter1);
+    case gBerater:
+    case gSachbearbeiter: {
+        if ((rec.DCtyp == gBerater && node.ChildCount() == 0) || !(open || printall))
+            return std::nullopt;
+        const int number = rec.DCtyp == gBerater ? rec.Info.beraternr : rec.Info.sbnr;
+        QString name = cBerater ? cBerater->GetBeratername(number, false) : QString();
+        if (name == Fail)
+            name.clear();
+        return AdviserSheet(number, name, QString(), cv.myExecute.printer1, rec.Anzahl);
+    }
+    case gPapierkategorie: {
+        if (!(printall || open))
+            return std::nullopt;
+        TrecPapierkategorie category;
+        if (cPapierKategorie)
+            cPapierKategorie->GetRecordID(rec.Info.papkat, category);
+        return AdviserSheet(-1, QStringLiteral("Papierkategorie ") + category.name, category.beschreibung, cv.myExecute.printer1, rec.Anzahl);
+    }
+    default:
+        return std::nullopt;
+    }
 }
 
 // The user sees the failure; the print pauses at the next node until he continues or closes.
@@ -226,17 +286,14 @@ int TclsPrint::PrintOneDoc(int dokid, const QString &APrinter1, const QString &A
 {
     xLastError.clear();
     TDokumentrec letter;
-    if (!cDokument || cDokument->GetDokument(dokid, letter) != 1) {
+    if (!Letter(dokid, letter)) {
         cError->AddLogLineStd(TSBError::sevWarning, Unit, 104, QStringLiteral("DokumentID: ") + QString::number(dokid) + QStringLiteral("nicht gefunden."),
                               true);
         return -1;
     }
     TCentralVar &cv = CentralVar();
     try {
-        if (cAktion)
-            cAktion->SetAktion(letter.aktionsnummer);
-        if (cAktionLog)
-            cAktionLog->SetAktionsnummer(letter.aktionsnummer);
+        MakeRunCurrent(letter.aktionsnummer);
         if (letter.printed && !printall)
             return 1;
         const QString file = folderSetting(SBIni->xBaseSettings.xFolderArchiv) + QLatin1Char('/') + letter.dokumentpfad
@@ -266,7 +323,7 @@ int TclsPrint::PrintOneDoc(int dokid, const QString &APrinter1, const QString &A
             if (withPapers && GetUnterlagen(dokid, pages) == 1)
                 PrintUnterlagen(APrinter2);
         }
-        cDokument->UpdatePrint(dokid);
+        RecordPrinted(dokid);
         cError->AddLogLineStd(TSBError::sevInfo, Unit, 105, letter.dokumentname + QStringLiteral("korrekt ausgedruckt."), true);
         return 1;
     } catch (const kelmirad::ProgramError &) {
@@ -285,23 +342,50 @@ int TclsPrint::PrintOneDoc(int dokid, const QString &APrinter1, const QString &A
 
 void TclsPrint::ConvertAhead(IDCNode &node, bool printall)
 {
-    if (!CentralVar().myExecute.doPrintBriefe || !cDokument)
-        return;
-    QStringList files;
-    const QString archive = folderSetting(SBIni->xBaseSettings.xFolderArchiv);
-    std::function<void(IDCNode &)> collect = [&](IDCNode &n) {
+    const TCentralVar &cv = CentralVar();
+    // In the order PrintType3 comes to them: a sheet or a letter.
+    struct Item {
+        std::optional<kelmirad::TSeparatorSheet> sheet;
+        int dokID = 0;
+    };
+    QList<Item> items;
+    QList<int> ids;
+    std::function<void(IDCNode &)> walk = [&](IDCNode &n) {
+        if (std::optional<kelmirad::TSeparatorSheet> sheet = SheetOf(n, printall, QString()))
+            items.push_back({std::move(sheet), 0});
         const TDCNoderec &rec = n.Record();
-        if (rec.DCtyp == gDokument) {
-            TDokumentrec letter;
-            if (rec.geblockt != 1 && (printall || rec.gedruckt == 0) && cDokument->GetDokument(rec.dokID, letter) == 1)
-                files << QDir::cleanPath(archive + QLatin1Char('/') + letter.dokumentpfad + QLatin1Char('/') + letter.dokumentname);
+        if (cv.myExecute.doPrintBriefe && rec.DCtyp == gDokument) {
+            if (rec.geblockt != 1 && (printall || rec.gedruckt == 0)) {
+                items.push_back({std::nullopt, rec.dokID});
+                if (!xLetters.contains(rec.dokID))
+                    ids << rec.dokID;
+            }
             return;
         }
         for (int i = 0; i < n.ChildCount(); ++i)
-            collect(*n.Child(i));
+            walk(*n.Child(i));
     };
-    collect(node);
-    FPrintHelper->ConvertAhead(files);
+    walk(node);
+    if (cDokument && !ids.isEmpty())
+        cDokument->GetDokumente(ids, xLetters);
+
+    // Handed over one by one, so that the layout begins with the first while the rest are filled;
+    // a session that cannot start ends it, the print then reports why.
+    const QString archive = folderSetting(SBIni->xBaseSettings.xFolderArchiv);
+    for (const Item &item : std::as_const(items)) {
+        bool started = true;
+        if (item.sheet) {
+            started = FSheets->LayOutAhead(*item.sheet);
+            QCoreApplication::processEvents();
+        } else {
+            const auto letter = xLetters.constFind(item.dokID);
+            if (letter != xLetters.constEnd() && (printall || !letter->printed))
+                started = FPrintHelper->ConvertAhead(
+                    {QDir::cleanPath(archive + QLatin1Char('/') + letter->dokumentpfad + QLatin1Char('/') + letter->dokumentname)});
+        }
+        if (!started)
+            return;
+    }
 }
 
 void TclsPrint::GetVorlage(int ADocID, int &AOutAnzSeiten, bool &AOutPrintUnterlagen)
@@ -401,85 +485,49 @@ void TclsPrint::PrintUnterlagen(const QString &printer)
         }
 }
 
-QString TclsPrint::SheetTemplate(const QString &baseName)
+std::optional<kelmirad::TSeparatorSheet> TclsPrint::AdviserSheet(int beraternr, const QString &beratername, const QString &gstname,
+                                                         const QString &printername, int AAnzahlBriefe) const
 {
-    const QDir folder(folderSetting(SBIni->xBaseSettings.xFolderVorlage));
-    QString found;
-    if (CentralVar().HasOffice2010Ability)
-        found = kelmirad::TemplateFile::locate(folder.filePath(baseName + QStringLiteral(".dotx")));
-    if (found.isEmpty())
-        found = kelmirad::TemplateFile::locate(folder.filePath(baseName + QStringLiteral(".dot")));
-    if (found.isEmpty())
-        PrintProgress()->AddToProtokoll(QStringLiteral("!!! Trennblatt Vorlage nicht gefunden: ") + folder.filePath(baseName + QStringLiteral(".dotx")));
-    return found;
+    if (!CentralVar().myExecute.doPrintTrenn)
+        return std::nullopt;
+    return kelmirad::TSeparatorSheet{QStringLiteral("Trennblatt Berater (") + beratername + QLatin1Char(')'),
+                  QStringLiteral("trennblatt"),
+                  {{QStringLiteral("{Beraternr}"), beraternr < 1 ? QString() : BuildBeraterKey2(beraternr)},
+                   {QStringLiteral("{Beratername}"), beratername},
+                   {QStringLiteral("{GSTName}"), gstname},
+                   {QStringLiteral("{AnzBriefe}"), QString::number(AAnzahlBriefe)}},
+                  printername};
 }
 
-int TclsPrint::PrintSheet(const QString &baseName, const std::function<void(kelmirad::DocxDocument &)> &fill, const QString &printer)
+std::optional<kelmirad::TSeparatorSheet> TclsPrint::RunSheet(IDCNode &node, const QString &printer) const
 {
-    const QString path = SheetTemplate(baseName);
-    if (path.isEmpty())
-        return -1;
-    FPrintHelper->BeginPrint();
-    QString failure;
-    try {
-        std::unique_ptr<kelmirad::DocxDocument> doc = kelmirad::TemplateFile::open(path);
-        fill(*doc);
-        const QString folder = FPrintHelper->WorkFolder();
-        if (folder.isEmpty())
-            throw std::runtime_error("Kein temporärer Ordner für den Druck.");
-        const QString filled = QDir(folder).filePath(QStringLiteral("trennblatt-%1.docx").arg(++xSheetNumber));
-        doc->saveAs(filled);
-        if (FPrintHelper->PrintOwnFile(filled, printer, QFileInfo(path).fileName()) != 1)
-            failure = FPrintHelper->LastError();
-    } catch (const kelmirad::DocxError &e) {
-        failure = e.message();
-    } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
-    }
-    FPrintHelper->EndPrint();
-    if (failure.isEmpty())
-        return 1;
-    PrintProgress()->AddToProtokoll(QStringLiteral("!!! Fehler beim Trennblatt drucken: ") + failure);
-    return -1;
+    if (!CentralVar().myExecute.doPrintEinlieferschein || node.Record().DCtyp != gAktion)
+        return std::nullopt;
+    TAktionRec run;
+    if (cAktion)
+        cAktion->GetAktion(node.Record().Info.aktionsnr, run);
+    kelmirad::TSeparatorSheet sheet{QStringLiteral("Trennblatt Aktion"),
+                 QStringLiteral("TrennblattAktion"),
+                 {{QStringLiteral("{AktionBez}"), QString::number(run.aktionsnummer) + QLatin1Char(' ')
+                                                       + run.datum.toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char(' ') + run.aktionname},
+                  {QStringLiteral("{AktionBriefe}"), QString::number(node.Record().Anzahl)}},
+                 printer};
+    // Each child adds a line and leaves the placeholder behind it for the next one.
+    for (int i = 0; i < node.ChildCount(); ++i)
+        sheet.values.push_back({QStringLiteral("{AktionDetailEbene1}"), node.Child(i)->Text().trimmed() + QStringLiteral("\r{AktionDetailEbene1}")});
+    sheet.values.push_back({QStringLiteral("{AktionDetailEbene1}"), QString()});
+    return sheet;
 }
 
 int TclsPrint::PrintTrennblatt(int beraternr, const QString &beratername, const QString &gstname, const QString &printername,
                                int AAnzahlBriefe)
 {
-    if (!CentralVar().myExecute.doPrintTrenn)
-        return 1;
-    PrintProgress()->AddToProtokoll(QStringLiteral("Trennblatt Berater (") + beratername + QLatin1Char(')'));
-    return PrintSheet(
-        QStringLiteral("trennblatt"),
-        [&](kelmirad::DocxDocument &doc) {
-            replaceEverywhere(doc, QStringLiteral("{Beraternr}"), beraternr < 1 ? QString() : BuildBeraterKey2(beraternr));
-            replaceEverywhere(doc, QStringLiteral("{Beratername}"), beratername);
-            replaceEverywhere(doc, QStringLiteral("{GSTName}"), gstname);
-            replaceEverywhere(doc, QStringLiteral("{AnzBriefe}"), QString::number(AAnzahlBriefe));
-        },
-        printername);
+    const std::optional<kelmirad::TSeparatorSheet> sheet = AdviserSheet(beraternr, beratername, gstname, printername, AAnzahlBriefe);
+    return sheet ? FSheets->Print(*sheet) : 1;
 }
 
 int TclsPrint::PrintTrennblattAktion(IDCNode &ATreeNode, const QString &APrinterName)
 {
-    if (!CentralVar().myExecute.doPrintEinlieferschein || ATreeNode.Record().DCtyp != gAktion)
-        return 1;
-    PrintProgress()->AddToProtokoll(QStringLiteral("Trennblatt Aktion"));
-    TAktionRec run;
-    if (cAktion)
-        cAktion->GetAktion(ATreeNode.Record().Info.aktionsnr, run);
-    return PrintSheet(
-        QStringLiteral("TrennblattAktion"),
-        [&](kelmirad::DocxDocument &doc) {
-            replaceEverywhere(doc, QStringLiteral("{AktionBez}"),
-                              QString::number(run.aktionsnummer) + QLatin1Char(' ') + run.datum.toString(QStringLiteral("dd.MM.yyyy"))
-                                  + QLatin1Char(' ') + run.aktionname);
-            replaceEverywhere(doc, QStringLiteral("{AktionBriefe}"), QString::number(ATreeNode.Record().Anzahl));
-            // Each child adds a line and leaves the placeholder behind it for the next one.
-            for (int i = 0; i < ATreeNode.ChildCount(); ++i)
-                replaceEverywhere(doc, QStringLiteral("{AktionDetailEbene1}"),
-                                  ATreeNode.Child(i)->Text().trimmed() + QStringLiteral("\r{AktionDetailEbene1}"));
-            replaceEverywhere(doc, QStringLiteral("{AktionDetailEbene1}"), QString());
-        },
-        APrinterName);
+    const std::optional<kelmirad::TSeparatorSheet> sheet = RunSheet(ATreeNode, APrinterName);
+    return sheet ? FSheets->Print(*sheet) : 1;
 }

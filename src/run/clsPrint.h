@@ -1,7 +1,11 @@
 #pragma once
 
 #include "clsCache.h"
+#include "clsDokument.h"
+#include "uSheetPrinter.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -9,10 +13,8 @@
 
 class IDCNode;
 struct TDokKundeUnterRec;
-struct TDokumentrec;
 
 namespace kelmirad {
-class DocxDocument;
 class TFilePrintHelper;
 }
 
@@ -21,12 +23,17 @@ class TFilePrintHelper;
 // with its attachments on printer 2, records the print in the letter and the run log and keeps
 // the tree's counts. Reports every step to the print progress and honours its stop and continue
 // between nodes. Reports go to the error collector as unit 36.
+//
+// Inside a BeginPrint/EndPrint bracket the job talks to the database in sets: the letters are
+// read ahead, and what was printed (the letters' flags, the run log) is written after each group
+// of the tree, every 100 letters, before the job waits for the user and at the outermost EndPrint.
 class TclsPrint {
 public:
     TclsPrint();
     ~TclsPrint();
 
     void BeginPrint();
+    // The outermost one writes what is still to be written and ends the job's session.
     void EndPrint();
     int GetPrintCount() const;
     void IncPrintCount();
@@ -41,8 +48,9 @@ public:
     int PrintOneDoc(int dokid, const QString &APrinter1, const QString &APrinter2, bool printall);
     QString LastError() const { return xLastError; }
 
-    // Lays the letters below the node out ahead, side by side, so that printing waits less; inside
-    // a BeginPrint bracket.
+    // Reads the letters below the node in sets and lays them and the separator sheets out ahead,
+    // side by side, in the order PrintType3 prints them, so that printing waits less; inside a
+    // BeginPrint bracket.
     void ConvertAhead(IDCNode &node, bool printall);
 
     // Pages of the template's attachment document (0 when none) and whether the paper attachments
@@ -74,16 +82,32 @@ public:
     kelmirad::TFilePrintHelper &PrintHelper() { return *FPrintHelper; }
 
 private:
-    // The sheet's template: ".dotx", else ".dot"; empty after the protocol line when neither exists.
-    QString SheetTemplate(const QString &baseName);
-    int PrintSheet(const QString &baseName, const std::function<void(kelmirad::DocxDocument &)> &fill, const QString &printer);
+    // The sheets with their switches; none when the switch is off.
+    std::optional<kelmirad::TSeparatorSheet> AdviserSheet(int beraternr, const QString &beratername, const QString &gstname,
+                                                          const QString &printername, int AAnzahlBriefe) const;
+    std::optional<kelmirad::TSeparatorSheet> RunSheet(IDCNode &node, const QString &printer) const;
+    // The sheet PrintType3 prints in front of the node, if any.
+    std::optional<kelmirad::TSeparatorSheet> SheetOf(IDCNode &node, bool printall, const QString &APrinter1) const;
+
+    // The letter as the job knows it: read ahead, or read now.
+    bool Letter(int dokid, TDokumentrec &letter);
+    void MakeRunCurrent(int run);
+    // The letter's print goes into the letter row now, or with the job's next write.
+    void RecordPrinted(int dokid);
+    // Writes the printed flags and the run log lines held by the job.
+    void WritePrinted();
+    void EndOfJob();
+
     void PrintEmptyAdviserLists(int run, const QString &printer);
     void PrintFailure(const QString &message);
 
     std::unique_ptr<kelmirad::TFilePrintHelper> FPrintHelper;
+    std::unique_ptr<kelmirad::TSheetPrinter> FSheets;
     std::unique_ptr<TDBCache> xUnterlagenCache;
     QString xLastError;
-    int xSheetNumber = 0;
+    // What one job keeps until its outermost EndPrint.
+    QHash<int, TDokumentrec> xLetters;
+    QList<int> xPrinted;
 };
 
 // Created at start-up.

@@ -12,6 +12,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
@@ -51,6 +52,9 @@ DocumentConverter *TFilePrintHelper::InitWordInstance()
 {
     if (FConverter && FConverter->isStarted())
         return FConverter.get();
+    // A session that went down takes the files laid out ahead along; they are laid out anew.
+    FBatch.reset();
+    FAhead.clear();
     const TCentralVar &cv = CentralVar();
     try {
         FConverter = cv.DocumentEngineFactory ? cv.DocumentEngineFactory() : std::make_unique<LibreOfficeConverter>(cv.OfficeOptions());
@@ -84,7 +88,7 @@ QString TFilePrintHelper::OwnPdf(const QString &wordFile)
     return QString();
 }
 
-void TFilePrintHelper::ConvertAhead(const QStringList &files)
+bool TFilePrintHelper::ConvertAhead(const QStringList &files)
 {
     QList<ConversionRequest> requests;
     for (const QString &file : files)
@@ -92,11 +96,11 @@ void TFilePrintHelper::ConvertAhead(const QStringList &files)
             && OwnPdf(file).isEmpty())
             requests.push_back({file, QString()});
     if (requests.isEmpty())
-        return;
+        return true;
     DocumentConverter *converter = InitWordInstance();
     const QString folder = WorkFolder();
     if (!converter || folder.isEmpty())
-        return;   // PrintFile reports the reason file by file
+        return false;
     if (!FBatch)
         FBatch = std::make_unique<ConversionBatch>(*converter);
     for (ConversionRequest &request : requests) {
@@ -104,6 +108,7 @@ void TFilePrintHelper::ConvertAhead(const QStringList &files)
         FAhead.insert(request.source, int(FBatch->results().size()));
         FBatch->add(request);
     }
+    return true;
 }
 
 // The PDF to send for a Word or Excel file; empty with FLastError set when it cannot be made.
@@ -174,12 +179,21 @@ void TFilePrintHelper::SlowDown()
     }
 }
 
+// A PDF the job laid out goes once it was sent, so that a long job does not fill the disk.
+void TFilePrintHelper::Discard(const QString &pdf)
+{
+    if (FFolder && FFolder->isValid() && QFileInfo(pdf).path() == FFolder->path())
+        QFile::remove(pdf);
+}
+
 int TFilePrintHelper::PrintOwnFile(const QString &file, const QString &printer, const QString &title)
 {
     FLastError.clear();
     BeginPrint();
     const QString pdf = TFileHelper::GetFileType(file) == TFileHelper::ftPdf ? file : LayOut(file);
     const bool sent = !pdf.isEmpty() && Send(pdf, printer, title);
+    if (pdf != file)
+        Discard(pdf);
     EndPrint();
     return sent ? 1 : -1;
 }
@@ -200,6 +214,8 @@ int TFilePrintHelper::PrintFile(const QString &AFileName, const QString &APrinte
     BeginPrint();
     const QString pdf = type == TFileHelper::ftPdf ? AFileName : LayOut(AFileName);
     const bool sent = !pdf.isEmpty() && Send(pdf, APrinter, QFileInfo(AFileName).fileName());
+    if (pdf != AFileName)
+        Discard(pdf);
     EndPrint();
     if (!sent)
         return -1;

@@ -40,8 +40,9 @@ public:
 
     // Lays the Word files out ahead, side by side, while the job goes on printing in its own
     // order; PrintFile then takes each one's PDF when it comes to it. Files with an up-to-date PDF
-    // of their own are left out. Needs an open BeginPrint bracket.
-    void ConvertAhead(const QStringList &files);
+    // of their own are left out. Needs an open BeginPrint bracket. False when the job's session
+    // cannot start (PrintFile then tells why, file by file).
+    bool ConvertAhead(const QStringList &files);
 
     // The print job's document session, started at first need; null with LastError() set when it
     // cannot start.
@@ -55,6 +56,7 @@ public:
 private:
     QString LayOut(const QString &file);
     bool Send(const QString &pdf, const QString &printer, const QString &title);
+    void Discard(const QString &pdf);
     void SlowDown();
 
     std::shared_ptr<IWGLock> FLock;

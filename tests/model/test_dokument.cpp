@@ -200,6 +200,43 @@ TEST_P(DokumentTest, PrintAndSentTellWhetherTheLetterWasAlreadyDoneAndRenewTheSt
     EXPECT_TRUE(memoHas("clsDokument: Fehlercode 109 - 55"));
 }
 
+TEST_P(DokumentTest, APrintJobReadsAndMarksItsLettersInSets)
+{
+    // More letters than one statement takes.
+    QList<int> ids;
+    {
+        Transaction unit(db());
+        for (int id = 1; id <= 501; ++id) {
+            insertLetterRow(id, id == 7 ? 2 : 1);
+            ids << id;
+        }
+        unit.commit();
+    }
+    db().exec(QStringLiteral("UPDATE Dokument SET Dokumentname = 'brief-' || DokumentID"));
+
+    QHash<int, TDokumentrec> rows;
+    EXPECT_EQ(dokument->GetDokumente(ids + QList<int>{9999}, rows), 1);
+    EXPECT_EQ(rows.size(), 501);
+    EXPECT_EQ(rows.value(501).dokumentname, "brief-501");
+    EXPECT_EQ(rows.value(7).aktionsnummer, 2);
+    EXPECT_FALSE(rows.contains(9999));
+
+    ids.removeOne(250);
+    clock.advance(5000);
+    EXPECT_EQ(dokument->UpdatePrint(ids), 500);
+    EXPECT_EQ(dokument->UpdatePrint(QList<int>{}), 0);
+    for (int id : {1, 500, 501}) {
+        EXPECT_TRUE(letterValue(id, "Gedruckt").toBool()) << id;
+        EXPECT_EQ(letterValue(id, "GedrucktAm").toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(9, 30, 20))) << id;
+        EXPECT_EQ(letterValue(id, "GedrucktDurch").toString(), "tester");
+        EXPECT_EQ(letterValue(id, "GedrucktComputer").toString(), "testrechner");
+    }
+    EXPECT_FALSE(letterValue(250, "Gedruckt").toBool());
+    TDokumentrec rec;
+    ASSERT_EQ(dokument->GetDokument(501, rec), 1);
+    EXPECT_TRUE(rec.printed) << "a row held before is read again";
+}
+
 TEST_P(DokumentTest, BlockingAndUnblockingOneLetter)
 {
     const int id = addLetter(1);

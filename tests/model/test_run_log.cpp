@@ -99,6 +99,43 @@ TEST_P(RunLogTest, EachRunCountsItsOwnLines)
     EXPECT_EQ(log->Lnr(), 4);
 }
 
+TEST_P(RunLogTest, HeldLinesAreEchoedAtOnceAndStoredTogetherAfterTheRunsLastLine)
+{
+    ASSERT_EQ(log->SetAktionsnummer(1), 1);
+    log->AddLogLine(0, "vorher");
+    log->SetMemoLog(&memo);
+    log->SetHoldLines(true);
+    QStringList expected{"1/0/vorher", "2/0/anderswo"};
+    // More lines than one statement takes.
+    for (int i = 1; i <= 150; ++i) {
+        EXPECT_EQ(log->AddLogLine(0, QString("Druck %1").arg(i)), 1);
+        expected << QString("%1/0/Druck %2").arg(i + 2).arg(i);
+    }
+    ASSERT_EQ(log->SetAktionsnummer(2), 1);
+    log->AddLogLine(20, "zwei");
+    EXPECT_EQ(memo.lines.size(), 151) << "echoed at once";
+    EXPECT_EQ(memo.lines.last(), "zwei");
+    EXPECT_EQ(stored(1), QStringList{"1/0/vorher"}) << "nothing stored while held";
+    EXPECT_TRUE(stored(2).isEmpty());
+    // Another workstation writes into the run meanwhile.
+    db().exec("INSERT INTO AktionLog (Aktionsnummer, Lnr, Datum, Severity, Benutzer, Computer, Text) "
+              "VALUES (1, 2, ?, 0, 'tester', 'testrechner', 'anderswo')",
+              {clock.now()});
+
+    EXPECT_EQ(log->WriteHeldLines(), 1);
+    EXPECT_EQ(stored(1), expected);
+    EXPECT_EQ(stored(2), QStringList{"1/20/zwei"});
+    EXPECT_EQ(log->Lnr(), 1);
+
+    // Still held; ending the hold writes what waits, and lines are stored at once again.
+    log->AddLogLine(0, "zwei b");
+    EXPECT_EQ(stored(2).size(), 1);
+    log->SetHoldLines(false);
+    EXPECT_EQ(stored(2), (QStringList{"1/20/zwei", "2/0/zwei b"}));
+    EXPECT_EQ(log->AddLogLine(0, "zwei c"), 1);
+    EXPECT_EQ(stored(2).size(), 3);
+}
+
 TEST_P(RunLogTest, AFailedWriteIsCountedButNeitherStoredNorEchoed)
 {
     ASSERT_EQ(log->SetAktionsnummer(3), 1);

@@ -1,6 +1,7 @@
 #include "Printers.h"
 #include "TestCups.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,16 @@ protected:
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         return path;
+    }
+
+    // Changes the private server's queues; the exit code.
+    static int lpadmin(const QStringList &arguments)
+    {
+        QProcess p;
+        p.start(QStringLiteral("lpadmin"), QStringList{QStringLiteral("-h"), qEnvironmentVariable("CUPS_SERVER")} + arguments);
+        if (!p.waitForFinished(30000))
+            return -1;
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
     QTemporaryDir folder;
@@ -81,6 +92,29 @@ TEST_F(CupsPrintersTest, RefusesAnUnknownPrinterAndAMissingFileWithAGermanReason
     EXPECT_TRUE(gone.error.startsWith(QStringLiteral("Der Drucker \"Kelmirad-Test-1\" hat die Datei"))) << gone.error.toStdString();
 
     EXPECT_TRUE(TestCups::jobsAfter(before).isEmpty());
+}
+
+TEST_F(CupsPrintersTest, APrinterAddedOrRemovedOnTheServerIsSeenByTheNextJob)
+{
+    const QString pdf = writeFile(QStringLiteral("b.pdf"), "%PDF-1.4\n");
+    ASSERT_TRUE(cups.printFile(TestCups::queue1(), pdf, QStringLiteral("b.pdf")).ok());
+    const QString added = QStringLiteral("Kelmirad-Test-Neu");
+    ASSERT_EQ(lpadmin({QStringLiteral("-p"), added, QStringLiteral("-v"), QStringLiteral("file:///dev/null"), QStringLiteral("-E")}), 0);
+    const int before = TestCups::lastJob();
+    const PrintJob onNew = cups.printFile(QStringLiteral("kelmirad-test-neu"), pdf, QStringLiteral("neu"));
+    EXPECT_TRUE(onNew.ok()) << onNew.error.toStdString();
+    const QList<test::CupsJob> jobs = TestCups::jobsAfter(before);
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs.first().printer, added);
+
+    ASSERT_EQ(lpadmin({QStringLiteral("-x"), added}), 0);
+    // The printer known from before: the server refuses the job and names why.
+    const PrintJob refused = cups.printFile(added, pdf, QStringLiteral("weg"));
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.error.startsWith(QStringLiteral("Der Drucker \"Kelmirad-Test-Neu\" hat die Datei %1 nicht angenommen: ").arg(pdf)))
+        << refused.error.toStdString();
+    EXPECT_EQ(cups.printFile(added, pdf, QStringLiteral("weg")).error, QStringLiteral("Der Drucker \"Kelmirad-Test-Neu\" ist nicht vorhanden."));
+    EXPECT_TRUE(TestCups::jobsAfter(jobs.first().id).isEmpty());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gmock/gmock.h>
 
 namespace kelmirad::test {
@@ -228,6 +229,100 @@ TEST_P(PrintRunTestP, StopContinueAndCloseActAtTheNextNode)
         }
         EXPECT_EQ(tokens().size(), c.goOn ? 6 : 2);
     }
+}
+
+TEST_P(PrintRunTestP, WhatWasPrintedIsOnRecordWhileTheJobWaits)
+{
+    const int krueger = letterOf(QStringLiteral("Krüger"));
+    progress->pressStopAt(QStringLiteral("Dokument: %1").arg(krueger));
+    progress->pushWaitAnswer(ScriptedPrintProgress::Button::Continue);
+    int printedAtWait = -1;
+    QStringList logAtWait;
+    progress->whileWaiting = [&] {
+        printedAtWait = count(QStringLiteral("Dokument"), QStringLiteral("Aktionsnummer = ? AND Gedruckt = TRUE"), {run});
+        logAtWait = runLog().filter(QStringLiteral(": Druck von: "));
+    };
+    const std::unique_ptr<TDCMemoryNode> root = tree();
+    EXPECT_EQ(printTree(*root, false), 3);
+    EXPECT_EQ(progress->waits, 1);
+    EXPECT_EQ(printedAtWait, 1);
+    ASSERT_EQ(logAtWait.size(), 1);
+    EXPECT_TRUE(logAtWait.first().endsWith(QStringLiteral(": Druck von: ") + TclsDokument::DokumentFileName(krueger)
+                                           + QStringLiteral(" durch ") + CentralVar().ActualUser + QStringLiteral(" am Computer ")
+                                           + CentralVar().ActualComputer));
+    EXPECT_EQ(count(QStringLiteral("Dokument"), QStringLiteral("Aktionsnummer = ? AND Gedruckt = TRUE"), {run}), 3);
+    EXPECT_EQ(runLog().filter(QStringLiteral(": Druck von: ")).size(), 3);
+}
+
+TEST_P(PrintRunTestP, LettersAndSheetsLaidOutAheadGoOutInTreeOrderWithTheEventLoopTurningBetweenJobs)
+{
+    // The letters have no PDF files of their own: everything is laid out ahead.
+    for (const QString &name : letterIds.keys())
+        ASSERT_TRUE(QFile::remove(QFileInfo(letterFile(name)).dir().filePath(TclsDokument::DokumentFileNamePDF(letterOf(name)))));
+    // Every turn of the event loop notes how many jobs were out by then.
+    QList<qsizetype> jobsAtTurn;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] { jobsAtTurn << printers.jobs.size(); });
+    turns.start();
+
+    const std::unique_ptr<TDCMemoryNode> root = tree();
+    int printed = 0;
+    cPrint->BeginPrint();
+    cPrint->ConvertAhead(*root, false);
+    ASSERT_NE(layout, nullptr);
+    const QStringList ahead = layout->sources;
+    EXPECT_TRUE(cPrint->PrintType3(*root, false, QStringLiteral("Drucker-1"), QStringLiteral("Drucker-2"), printed));
+    cPrint->EndPrint();
+    turns.stop();
+
+    EXPECT_EQ(printed, 3);
+    const QString K = QStringLiteral("Krüger"), S = QStringLiteral("Steuerbüro Ärmel"), O = QStringLiteral("Özkan");
+    EXPECT_THAT(tokens(), ElementsAreArray(QStringList{"1:Aktion", "1:T 101 01 01", "1:" + K, "1:" + S, "1:T 205 01 01", "1:" + O}));
+    auto file = [&](const QString &name) { return TclsDokument::DokumentFileName(letterOf(name)); };
+    EXPECT_THAT(ahead, ElementsAreArray(QStringList{"trennblatt-1.docx", "trennblatt-2.docx", file(K), file(S), "trennblatt-3.docx", file(O)}))
+        << "handed to the layout in the order they are printed";
+    EXPECT_EQ(layout->sources, ahead) << "nothing was laid out twice";
+    EXPECT_EQ(jobText(2), QString::fromUtf8(TextLayout::layOut(letterFile(K))));
+    EXPECT_EQ(layoutCounters.starts, 1);
+
+    // The longest stretch of jobs sent one after the other without the event loop turning.
+    int stretch = 1;
+    int longest = 1;
+    for (qsizetype sent = 1; sent < printers.jobs.size(); ++sent) {
+        stretch = jobsAtTurn.contains(sent) ? 1 : stretch + 1;
+        longest = qMax(longest, stretch);
+    }
+    EXPECT_EQ(longest, 1) << "the event loop turns between every two jobs";
+}
+
+TEST_P(PrintRunTestP, ASessionThatCannotStartIsTriedOnceAheadAndThePrintTellsWhy)
+{
+    for (const QString &name : letterIds.keys())
+        ASSERT_TRUE(QFile::remove(QFileInfo(letterFile(name)).dir().filePath(TclsDokument::DokumentFileNamePDF(letterOf(name)))));
+    int attempts = 0;
+    CentralVar().DocumentEngineFactory = [this, &attempts] {
+        ++attempts;
+        auto converter = std::make_unique<TextLayout>(layoutCounters);
+        converter->m_startable = false;
+        return converter;
+    };
+    const std::unique_ptr<TDCMemoryNode> root = tree();
+    bool goOn = true;
+    cPrint->BeginPrint();
+    cPrint->ConvertAhead(*root, false);
+    EXPECT_EQ(attempts, 1);
+    int printed = 0;
+    goOn = cPrint->PrintType3(*root, false, QStringLiteral("Drucker-1"), QStringLiteral("Drucker-2"), printed);
+    cPrint->EndPrint();
+    EXPECT_FALSE(goOn) << "the first letter fails and the print waits; unanswered, the wait closes";
+    EXPECT_EQ(printed, 0);
+    EXPECT_TRUE(printers.jobs.isEmpty());
+    const QString reason = QStringLiteral("Die Dokumentensitzung (LibreOffice) kann nicht gestartet werden. soffice nicht gefunden");
+    EXPECT_TRUE(progress->protocol.contains(QStringLiteral("!!! Fehler beim Trennblatt drucken: ") + reason))
+        << progress->protocol.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(memoText().contains(TclsDokument::DokumentFileName(letterOf(QStringLiteral("Krüger"))) + QStringLiteral("nicht ausgedruckt. Fehler: ") + reason))
+        << memoText().toStdString();
 }
 
 TEST_P(PrintRunTestP, APrintFailureLeavesTheLetterUnprintedAndPausesAtTheNextNode)

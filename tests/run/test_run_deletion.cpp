@@ -11,6 +11,7 @@
 #include "uRunDialogs.h"
 
 #include <QDir>
+#include <QHash>
 #include <QFile>
 #include <gmock/gmock.h>
 
@@ -223,6 +224,10 @@ TEST_P(RunDeletionTest, DeleteDateTakesRunsUpToTheDayNewestFirstEachWithItsOwnDa
     const int r1 = addRun(QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
     const int r2 = addRun(QDateTime(QDate(2024, 2, 3), QTime(0, 0)));
     const int r3 = addRun(QDateTime(QDate(2024, 2, 3), QTime(0, 0, 1)));
+    // Numbered after the others: the walk from the last row meets it first.
+    const int r4 = addRun(QDateTime(QDate(2024, 1, 20), QTime(12, 0)));
+    const QHash<int, QString> dates{{r1, QStringLiteral("2024-01-02")}, {r2, QStringLiteral("2024-02-03")}, {r3, QStringLiteral("2024-02-03")},
+                                    {r4, QStringLiteral("2024-01-20")}};
     struct Case {
         const char *name;
         QDateTime upTo;
@@ -230,7 +235,7 @@ TEST_P(RunDeletionTest, DeleteDateTakesRunsUpToTheDayNewestFirstEachWithItsOwnDa
     };
     const QList<Case> cases = {
         {"before the oldest", QDateTime(QDate(2024, 1, 2), QTime(0, 0)), {}},
-        {"a run of the chosen day stays", QDateTime(QDate(2024, 2, 3), QTime(0, 0)), {r2, r1}},
+        {"three runs; one of the chosen day stays", QDateTime(QDate(2024, 2, 3), QTime(0, 0)), {r4, r2, r1}},
         {"the rest but the current run", QDateTime(QDate(2024, 6, 1), QTime(0, 0)), {r3}},
     };
     for (const Case &c : cases) {
@@ -245,9 +250,7 @@ TEST_P(RunDeletionTest, DeleteDateTakesRunsUpToTheDayNewestFirstEachWithItsOwnDa
                 starts << line.mid(line.indexOf(QStringLiteral("Löschen der Aktion: ")));
         QStringList expected;
         for (int number : c.deleted) {
-            expected << QStringLiteral("Löschen der Aktion: %1(%2) startet")
-                            .arg(number)
-                            .arg(number == r1 ? QStringLiteral("2024-01-02") : QStringLiteral("2024-02-03"));
+            expected << QStringLiteral("Löschen der Aktion: %1(%2) startet").arg(number).arg(dates.value(number));
             EXPECT_EQ(count(QStringLiteral("Aktion"), QStringLiteral("Aktionsnummer = ?"), {number}), 0);
         }
         EXPECT_EQ(starts, expected);
