@@ -197,6 +197,32 @@ TEST_P(PrintRunTestP, SeparatorSheetTemplateIsFoundWithoutCaseFallsBackToDotAndI
     }
 }
 
+TEST_P(PrintRunTestP, ABrokenSeparatorSheetIsReportedAndThePrintGoesOn)
+{
+    QFile broken(folders.filePath(QStringLiteral("Vorlagen/trennblatt.dotx")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("kein Dokument");
+    broken.close();
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "laid out ahead" : "printed at once");
+        db().exec(QStringLiteral("UPDATE Dokument SET Gedruckt = FALSE"));
+        printers.jobs.clear();
+        freshProgress();
+        const std::unique_ptr<TDCMemoryNode> root = tree();
+        int printed = 0;
+        cPrint->BeginPrint();
+        if (ahead)
+            cPrint->ConvertAhead(*root, false);
+        EXPECT_TRUE(cPrint->PrintType3(*root, false, QStringLiteral("Drucker-1"), QStringLiteral("Drucker-2"), printed));
+        cPrint->EndPrint();
+        EXPECT_EQ(printed, 3);
+        const QString K = QStringLiteral("Krüger"), S = QStringLiteral("Steuerbüro Ärmel"), O = QStringLiteral("Özkan");
+        EXPECT_THAT(tokens(), ElementsAreArray(QStringList{"1:Aktion", "1:" + K, "1:" + S, "1:" + O}));
+        EXPECT_EQ(progress->protocol.filter(QStringLiteral("!!! Fehler beim Trennblatt drucken: ")).size(), 2)
+            << progress->protocol.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 TEST_P(PrintRunTestP, StopContinueAndCloseActAtTheNextNode)
 {
     const QString adviser1 = QStringLiteral("Berater: 101 01 01 Krüger, Jürgen");
