@@ -111,6 +111,11 @@ int TDCPrintAction::PrintNodes(const QList<TDCNode *> &nodes, bool &stopped)
 {
     const kelmirad::TWGBusyCursor hourglass;
     const TExecute &options = CentralVar().myExecute;
+    // The letters and separator sheets are laid out side by side ahead; the jobs go out in order.
+    for (TDCNode *node : nodes) {
+        TDCTreeNode wrapped = m_actions.TreeNode(*node);
+        cPrint->ConvertAhead(wrapped, true);
+    }
     int count = 0;
     for (TDCNode *node : nodes) {
         TDCTreeNode wrapped = m_actions.TreeNode(*node);
