@@ -299,6 +299,8 @@ TEST_P(PrintRunTestP, LettersAndSheetsLaidOutAheadGoOutInTreeOrderWithTheEventLo
     ASSERT_NE(layout, nullptr);
     const QStringList ahead = layout->sources;
     EXPECT_TRUE(cPrint->PrintType3(*root, false, QStringLiteral("Drucker-1"), QStringLiteral("Drucker-2"), printed));
+    // The session ends with the job.
+    const QStringList laidOut = layout->sources;
     cPrint->EndPrint();
     turns.stop();
 
@@ -308,7 +310,7 @@ TEST_P(PrintRunTestP, LettersAndSheetsLaidOutAheadGoOutInTreeOrderWithTheEventLo
     auto file = [&](const QString &name) { return TclsDokument::DokumentFileName(letterOf(name)); };
     EXPECT_THAT(ahead, ElementsAreArray(QStringList{"trennblatt-1.docx", "trennblatt-2.docx", file(K), file(S), "trennblatt-3.docx", file(O)}))
         << "handed to the layout in the order they are printed";
-    EXPECT_EQ(layout->sources, ahead) << "nothing was laid out twice";
+    EXPECT_EQ(laidOut, ahead) << "nothing was laid out twice";
     EXPECT_EQ(jobText(2), QString::fromUtf8(TextLayout::layOut(letterFile(K))));
     EXPECT_EQ(layoutCounters.starts, 1);
 
