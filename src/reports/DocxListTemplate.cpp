@@ -417,6 +417,12 @@ void keepWithNext(pugi::xml_node row)
     });
 }
 
+// A long table takes LibreOffice time that grows much faster than its rows; a list goes on in a
+// copy of the table (its heading rows only) once a table holds this many rows, at the next
+// start of an outermost group (or of any group after twice as many rows, outside a group kept
+// together).
+constexpr int kRowsPerTable = 300;
+
 // Writes the bands of one table for the rows.
 class BandWriter {
 public:
@@ -450,6 +456,11 @@ public:
             m_table.remove_child(rows[i]);
         }
         m_skeleton = m_templates.append_copy(m_table);
+        // Heading rows repeat on every page, whether marked or set to repeat in the template.
+        m_continuation = m_templates.append_copy(m_table);
+        for (pugi::xml_node row : rowsOf(m_continuation))
+            if (!row.child("w:trPr").child("w:tblHeader"))
+                m_continuation.remove_child(row);
         for (int i = 0; i < bandRows.size(); ++i)
             m_bandRoles.push_back(m_banded.rows[bandRows[i]]);
 
@@ -465,6 +476,7 @@ private:
             if (m_bandRoles[i].role != role || m_bandRoles[i].level != level)
                 continue;
             pugi::xml_node copy = m_table.append_copy(m_bandNodes[i]);
+            ++m_rowsInTable;
             m_filler.fill(copy, row, first, end);
             // A group header never stands alone at the foot of a page.
             if (role == DocxListTemplate::Role::GroupHeader)
@@ -497,18 +509,35 @@ private:
         return false;
     }
 
-    void newPage()
+    // Ends the table and goes on in a copy of it after a paragraph one point high: on a new page
+    // with the rows that stand before the bands, or straight on with the heading rows alone.
+    void startTableCopy(bool pageBreak)
     {
         pugi::xml_node body = m_table.parent();
         pugi::xml_node p = body.insert_child_after("w:p", m_table);
         pugi::xml_node pPr = p.append_child("w:pPr");
-        pPr.append_child("w:pageBreakBefore");
+        if (pageBreak)
+            pPr.append_child("w:pageBreakBefore");
         pugi::xml_node spacing = pPr.append_child("w:spacing");
         spacing.append_attribute("w:before") = "0";
         spacing.append_attribute("w:after") = "0";
         spacing.append_attribute("w:line") = "20";
         spacing.append_attribute("w:lineRule") = "exact";
-        m_table = body.insert_copy_after(m_skeleton, p);
+        m_table = body.insert_copy_after(pageBreak ? m_skeleton : m_continuation, p);
+        m_rowsInTable = 0;
+    }
+
+    // True when the list may go on in a new table before the groups from `changed` inward start.
+    bool continuesHere(int changed, int levels) const
+    {
+        if (changed == 0)
+            return m_rowsInTable >= kRowsPerTable;
+        if (changed == levels || m_rowsInTable < 2 * kRowsPerTable)
+            return false;
+        for (int l = 0; l < changed; ++l)
+            if (m_keepOpen[l])
+                return false;
+        return true;
     }
 
     void closeKeep(int level)
@@ -546,10 +575,15 @@ private:
                     put(Role::GroupFooter, l, starts[l], starts[l], r);
                     closeKeep(l);
                 }
+            bool pageBreak = false;
+            for (int l = changed; l < levels; ++l)
+                pageBreak |= m_banded.groups[l].newPage && !first;
+            if (r > 0 && !pageBreak && continuesHere(changed, levels))
+                startTableCopy(false);
             for (int l = changed; l < levels; ++l) {
                 starts[l] = r;
                 if (m_banded.groups[l].newPage && !first)
-                    newPage();
+                    startTableCopy(true);
                 first = false;
                 if (m_banded.groups[l].keepTogether)
                     m_keepOpen[l] = true;
@@ -571,6 +605,8 @@ private:
     const Filler &m_filler;
     pugi::xml_document m_templates;
     pugi::xml_node m_skeleton;
+    pugi::xml_node m_continuation;
+    int m_rowsInTable = 0;
     QVector<pugi::xml_node> m_bandNodes;
     QVector<DocxListTemplate::Band> m_bandRoles;
     QVector<QVector<int>> m_keyColumns;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 using namespace kelmirad;
 using kelmirad::test::DocxFixture;
@@ -118,6 +119,82 @@ TEST_F(ListTemplates, NestedGroupsCloseInnerFirstAndAnEmptyListKeepsHeadingAndTo
     none.rows.clear();
     report->fill(none, ListParams(), out);
     EXPECT_EQ(body(out), QStringLiteral("Kopf||0|"));
+}
+
+// The first cell's text of every row, table by table, of the filled body.
+QList<QStringList> firstCellsByTable(const QByteArray &documentXml)
+{
+    pugi::xml_document doc;
+    doc.load_buffer(documentXml.constData(), size_t(documentXml.size()));
+    QList<QStringList> tables;
+    for (pugi::xml_node t = doc.document_element().child("w:body").child("w:tbl"); t; t = t.next_sibling("w:tbl")) {
+        QStringList cells;
+        for (pugi::xml_node row = t.child("w:tr"); row; row = row.next_sibling("w:tr"))
+            cells << test::storyText(row.child("w:tc"));
+        tables << cells;
+    }
+    return tables;
+}
+
+TEST_F(ListTemplates, LongListsGoOnInTablesOfAFewHundredRowsBetweenGroups)
+{
+    // Outer groups of the given sizes, each split into inner groups of `inner` rows.
+    const struct {
+        const char *what;
+        const char *outerMarker;
+        QVector<int> outerSizes;
+        int inner;
+        QVector<int> tableStarts;   // the first list row of every table
+        bool markedHeading;          // {#Kopf}, or a row the template itself repeats on every page
+    } cases[] = {
+        {"without groups a table ends after 300 rows", nullptr, {650}, 0, {0, 300, 600}, true},
+        {"a long outer group runs on to its end", "{#Gruppe Aussen}", {400, 5, 300, 5}, 1000, {0, 400, 705}, false},
+        {"after 600 rows an inner group may begin a table", "{#Gruppe Aussen}", {800}, 100, {0, 600}, true},
+        {"but not inside a group kept together", "{#Gruppe Aussen zusammen}", {800}, 100, {0}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QStringList> bands = {{QStringLiteral("%1Kopf").arg(c.markedHeading ? QStringLiteral("{#Kopf}") : QString()), QString()},
+                                    {QStringLiteral("Vorspann"), QString()}};
+        if (c.outerMarker) {
+            bands << QStringList{QString::fromUtf8(c.outerMarker) + QStringLiteral("G {Aussen}"), QString()};
+            bands << QStringList{QStringLiteral("{#Gruppe Aussen Innen}I {Innen}"), QString()};
+        }
+        bands << QStringList{QStringLiteral("{#Detail}{Zeile}"), QString()};
+        QString table = tbl(bands);
+        if (!c.markedHeading)
+            table.replace(table.indexOf(QLatin1String("<w:tr>")), 6, QStringLiteral("<w:tr><w:trPr><w:tblHeader/></w:trPr>"));
+        DocxFixture docx;
+        docx.body(table);
+        ListRows rows;
+        rows.columns = {QStringLiteral("Aussen"), QStringLiteral("Innen"), QStringLiteral("Zeile")};
+        rows.rebuildIndex();
+        for (int g = 0; g < c.outerSizes.size(); ++g)
+            for (int i = 0; i < c.outerSizes[g]; ++i)
+                rows.rows.push_back({QStringLiteral("A%1").arg(g), c.inner > 0 ? i / c.inner : 0,
+                                     QStringLiteral("Z%1").arg(rows.rows.size(), 4, 10, QLatin1Char('0'))});
+        const QString out = dir.filePath(QStringLiteral("long.docx"));
+        DocxListTemplate::load(write(QStringLiteral("long-t.docx"), docx.bytes()))->fill(rows, ListParams(), out);
+
+        const QList<QStringList> tables = firstCellsByTable(DocxFixture::readPart(out, QStringLiteral("word/document.xml")));
+        QVector<int> starts;
+        QStringList details;
+        for (int t = 0; t < tables.size(); ++t) {
+            // Only the first table holds the rows before the bands; every table begins with the heading.
+            EXPECT_EQ(tables[t].value(0), QStringLiteral("Kopf"));
+            EXPECT_EQ(tables[t].value(1) == QStringLiteral("Vorspann"), t == 0);
+            for (const QString &cell : tables[t])
+                if (cell.startsWith(QLatin1Char('Z'))) {
+                    if (starts.size() <= t)
+                        starts << int(details.size());
+                    details << cell;
+                }
+        }
+        EXPECT_EQ(starts, c.tableStarts);
+        ASSERT_EQ(details.size(), rows.count());
+        for (int r = 0; r < rows.count(); ++r)
+            ASSERT_EQ(details[r], rows.rows[r].at(2).toString());
+    }
 }
 
 TEST_F(ListTemplates, BandsThatDoNotFitTogetherAreRefusedNamingTheFile)
