@@ -5,9 +5,19 @@
 namespace kelmirad {
 
 ConversionBatch::ConversionBatch(DocumentConverter &converter, QObject *parent)
-    : QObject(parent), m_converter(converter)
+    : QObject(parent), m_converter(&converter)
 {
-    connect(&m_converter, &DocumentConverter::converted, this, &ConversionBatch::take);
+    connect(&converter, &DocumentConverter::converted, this, &ConversionBatch::take);
+}
+
+ConversionBatch::~ConversionBatch()
+{
+    if (!m_converter)
+        return;
+    const QList<DocumentConverter::JobId> pending = m_pending.keys();
+    m_pending.clear();
+    for (DocumentConverter::JobId id : pending)
+        m_converter->withdraw(id);
 }
 
 void ConversionBatch::add(const ConversionRequest &request)
@@ -16,7 +26,11 @@ void ConversionBatch::add(const ConversionRequest &request)
     placeholder.source = request.source;
     placeholder.target = request.target;
     m_results.append(placeholder);
-    m_pending.insert(m_converter.submit(request), int(m_results.size()) - 1);
+    if (!m_converter) {
+        m_results.last().error = QStringLiteral("Die Dokumentensitzung wurde beendet.");
+        return;
+    }
+    m_pending.insert(m_converter->submit(request), int(m_results.size()) - 1);
 }
 
 void ConversionBatch::waitForFinished()

@@ -3,15 +3,18 @@
 #include "DocumentConverter.h"
 
 #include <QHash>
+#include <QPointer>
 
 namespace kelmirad {
 
 // The files of one caller, e.g. the letters of a run: added one by one while the caller goes on
-// writing further files, their results reported as each finishes.
+// writing further files, their results reported as each finishes. A batch dropped before its
+// files are done withdraws those that still wait.
 class ConversionBatch : public QObject {
     Q_OBJECT
 public:
     explicit ConversionBatch(DocumentConverter &converter, QObject *parent = nullptr);
+    ~ConversionBatch() override;
 
     void add(const ConversionRequest &request);
     int pendingCount() const { return int(m_pending.size()); }
@@ -28,7 +31,7 @@ signals:
 private:
     void take(DocumentConverter::JobId id, const ConversionResult &result);
 
-    DocumentConverter &m_converter;
+    QPointer<DocumentConverter> m_converter;
     QHash<DocumentConverter::JobId, int> m_pending;
     QList<ConversionResult> m_results;
 };

@@ -12,6 +12,8 @@ namespace kelmirad {
 struct ConversionRequest {
     QString source;
     QString target;
+    // Waiting files of a higher rank go first; of one rank, in the order they came.
+    int rank = 0;
 };
 
 struct ConversionResult {
@@ -46,6 +48,9 @@ public:
     virtual QString errorString() const = 0;
 
     JobId submit(const ConversionRequest &request);
+    // The caller no longer wants the file: when it still waits, it is taken out of the queue and
+    // its result reports that; a file under way finishes as usual.
+    virtual void withdraw(JobId id) { Q_UNUSED(id); }
 
     // Waits for the file, keeping the event loop running.
     ConversionResult convert(const QString &source, const QString &target);

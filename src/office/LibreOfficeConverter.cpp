@@ -251,8 +251,19 @@ void LibreOfficeConverter::enqueue(JobId id, const ConversionRequest &request)
         return;
     }
     job.inputFilter = LibreOfficeFilters::inputFilter(source);
-    m_queue.push_back(std::move(job));
+    const auto later = std::find_if(m_queue.begin(), m_queue.end(), [&](const Job &waiting) { return waiting.request.rank < request.rank; });
+    m_queue.insert(later, std::move(job));
     scheduleDispatch();
+}
+
+void LibreOfficeConverter::withdraw(JobId id)
+{
+    const auto waiting = std::find_if(m_queue.begin(), m_queue.end(), [&](const Job &job) { return job.id == id; });
+    if (waiting == m_queue.end())
+        return;
+    const Job job = std::move(*waiting);
+    m_queue.erase(waiting);
+    fail(job, QStringLiteral("Die Datei wurde zurückgezogen."));
 }
 
 void LibreOfficeConverter::scheduleDispatch()

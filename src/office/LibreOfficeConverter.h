@@ -68,6 +68,7 @@ public:
     // Waits until every worker is ready; fails when LibreOffice is missing or does not start.
     bool start() override;
     void stop() override;
+    void withdraw(JobId id) override;
     bool isStarted() const override { return m_workFolder != nullptr; }
     QString version() const override { return m_version; }
     QString errorString() const override { return m_error; }

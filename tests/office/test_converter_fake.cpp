@@ -301,6 +301,60 @@ TEST_F(FakeOfficeConverterTest, DeliversResultsWhileLaterFilesAreStillOpen)
     EXPECT_FALSE(batch.results().at(2).ok);
 }
 
+TEST_F(FakeOfficeConverterTest, WaitingFilesOfAHigherRankGoFirst)
+{
+    LibreOfficeConverter converter(options(1));
+    ASSERT_TRUE(converter.start());
+    ConversionBatch batch(converter);
+    QStringList order;
+    QObject::connect(&batch, &ConversionBatch::converted,
+                     [&](const ConversionResult &result) { order << QFileInfo(result.source).completeBaseName(); });
+    const struct {
+        const char *name;
+        int rank;
+    } files[] = {{"a0", 0}, {"b5", 5}, {"c0", 0}, {"d9", 9}, {"e5", 5}};
+    for (const auto &file : files) {
+        ConversionRequest r = request(QString::fromLatin1(file.name) + QStringLiteral(".docx"), "PAGES=1");
+        r.rank = file.rank;
+        batch.add(r);
+    }
+
+    batch.waitForFinished();
+
+    EXPECT_EQ(order, QStringList({QStringLiteral("d9"), QStringLiteral("b5"), QStringLiteral("e5"), QStringLiteral("a0"), QStringLiteral("c0")}));
+}
+
+TEST_F(FakeOfficeConverterTest, ADroppedBatchWithdrawsItsWaitingFilesAndFinishesTheOneUnderWay)
+{
+    LibreOfficeConverter converter(options(1));
+    ASSERT_TRUE(converter.start());
+    QHash<QString, ConversionResult> results;
+    QObject::connect(&converter, &DocumentConverter::converted,
+                     [&](DocumentConverter::JobId, const ConversionResult &result) { results.insert(QFileInfo(result.source).completeBaseName(), result); });
+    {
+        ConversionBatch batch(converter);
+        batch.add(request(QStringLiteral("unterwegs.docx"), "BUSY=1"));
+        batch.add(request(QStringLiteral("wartet1.docx"), "PAGES=1"));
+        batch.add(request(QStringLiteral("wartet2.docx"), "PAGES=1"));
+        QDeadlineTimer deadline(10'000);
+        while (m_office->busyPids().isEmpty() && !deadline.hasExpired())
+            QTest::qWait(20);
+        ASSERT_FALSE(m_office->busyPids().isEmpty());
+    }
+
+    converter.waitForOutstanding();
+
+    ASSERT_EQ(results.size(), 3);
+    EXPECT_TRUE(results.value(QStringLiteral("unterwegs")).ok) << results.value(QStringLiteral("unterwegs")).error.toStdString();
+    for (const char *name : {"wartet1", "wartet2"}) {
+        const ConversionResult result = results.value(QString::fromLatin1(name));
+        EXPECT_FALSE(result.ok) << name;
+        EXPECT_TRUE(result.error.contains(QStringLiteral("wurde zurückgezogen"))) << result.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(result.target)) << name;
+    }
+    EXPECT_EQ(m_office->logLines(QStringLiteral("file")).size(), 1);
+}
+
 TEST_F(FakeOfficeConverterTest, StopAbandonsOpenFilesAndKillsTheOffice)
 {
     LibreOfficeOptions settings = options(1);
