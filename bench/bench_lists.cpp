@@ -111,7 +111,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
         std::printf("  %s: result %d, %d lists in %.2f s, %.1f lists per second\n", target == 0 ? "PDF " : "XLSX", result, lists,
                     double(ns) / 1e9, double(lists) / (double(ns) / 1e9));
         const ListStages &stages = listStages();
-        std::printf("    reading the rows %.2f s, filling %.2f s, laying out %.2f s\n", double(stages.readNs) / 1e9,
+        std::printf("    reading the rows %.2f s, filling %.2f s (threads summed), waiting for the layout %.2f s\n", double(stages.readNs) / 1e9,
                     double(stages.fillNs) / 1e9, double(stages.layoutNs) / 1e9);
         failed |= result != 1;
     }

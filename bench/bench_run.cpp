@@ -77,10 +77,14 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     // The event loop's turns: a timer that should fire every 10 ms.
     QElapsedTimer sinceTurn;
     qint64 longestGap = 0;
-    QString gapPhase;
+    QString gapFrom;
+    QString gapTo;
     QList<std::pair<QString, qint64>> phases;
-    // The last point the run passed, also inside a phase, to tell where a gap was.
+    // The last point the run passed, also inside a phase, and the point and phase where the
+    // current gap began, to tell where a gap was.
     QString lastPoint;
+    QString pointAtTurn;
+    QString phaseAtTurn;
     QHash<QString, qint64> gapByPhase;
     QTimer turns;
     turns.setInterval(10);
@@ -88,10 +92,13 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
         const qint64 gap = sinceTurn.restart();
         if (gap > longestGap) {
             longestGap = gap;
-            gapPhase = lastPoint;
+            gapFrom = pointAtTurn;
+            gapTo = lastPoint;
         }
-        if (!phases.isEmpty())
-            gapByPhase[phases.last().first] = qMax(gapByPhase.value(phases.last().first), gap);
+        if (!phaseAtTurn.isEmpty())
+            gapByPhase[phaseAtTurn] = qMax(gapByPhase.value(phaseAtTurn), gap);
+        pointAtTurn = lastPoint;
+        phaseAtTurn = phases.isEmpty() ? QString() : phases.last().first;
     });
     // The time at which each phase began.
     QElapsedTimer clock;
@@ -114,15 +121,15 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
         const qint64 end = i + 1 < phases.size() ? phases.at(i + 1).second : totalNs;
         report(qPrintable(phases.at(i).first), end - phases.at(i).second, totalNs);
     }
-    std::printf("  longest gap between event-loop turns per phase:");
+    std::printf("  longest gap between event-loop turns per phase it began in:");
     for (const auto &[phase, start] : std::as_const(phases))
         std::printf(" %s %lld ms", qPrintable(phase), gapByPhase.value(phase));
     std::printf("\n");
     report("whole run", totalNs);
     const ListStages &stages = listStages();
     report("  lists: reading the rows", stages.readNs, totalNs);
-    report("  lists: filling the templates", stages.fillNs, totalNs);
-    report("  lists: laying them out", stages.layoutNs, totalNs);
+    report("  lists: filling the templates (threads summed)", stages.fillNs, totalNs);
+    report("  lists: waiting for the layout", stages.layoutNs, totalNs);
     const int run = harness.driver().Aktionsnummer();
     Database &db = program.data->DatabaseDaten;
     QSqlQuery counts = db.exec(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN AnzahlSeiten >= 1 THEN 1 ELSE 0 END) FROM Dokument WHERE Aktionsnummer = ?"),
@@ -138,7 +145,8 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     const int listPdf = int(files.filter(QRegularExpression(QStringLiteral("\\.pdf$"))).size()) - pdf;
     std::printf("  %d letters, %d with page counts, %d DOCX, %d PDF, %d list files (%d PDF)\n", letters, counted, docx, pdf, lists, listPdf);
     std::printf("  %.1f letters per second\n", double(letters) / (double(totalNs) / 1e9));
-    std::printf("  longest gap between event-loop turns: %lld ms (after %s)\n", longestGap, qPrintable(gapPhase));
+    std::printf("  longest gap between event-loop turns: %lld ms (began after %s, ended after %s)\n", longestGap,
+                qPrintable(gapFrom.isEmpty() ? QStringLiteral("the start") : gapFrom), qPrintable(gapTo));
     const bool ok = harness.driver().Finished() && letters == delivery.letters && counted == letters && docx == letters && pdf == letters
                     && listPdf >= 4 && listPdf == lists;
     if (!ok) {

@@ -5,12 +5,15 @@
 #include "DocumentConverter.h"
 #include "DocxError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <stdexcept>
 
 namespace kelmirad {
@@ -23,32 +26,21 @@ ListStages &listStages()
 
 namespace {
 
-// The document session for a list batch; stopped again only when it was started here, so a
-// letter run's session keeps its files.
-class Session {
-public:
-    Session() : m_startedHere(!CentralVar().WordIsRunning) {}
-    ~Session()
-    {
-        if (m_startedHere)
-            CentralVar().StopWord();
-    }
-    Session(const Session &) = delete;
-    Session &operator=(const Session &) = delete;
-
-    DocumentConverter *start()
-    {
-        TCentralVar &cv = CentralVar();
-        return cv.StartWord() == 1 ? cv.wdApp.get() : nullptr;
-    }
-
-private:
-    bool m_startedHere;
-};
-
 const QString kNoSession = QStringLiteral("Die Dokumentensitzung (LibreOffice) kann nicht gestartet werden.");
 
-// Copies the laid-out file over the target in one step.
+// The running document session, or null when it could not be started.
+DocumentConverter *runningConverter()
+{
+    TCentralVar &cv = CentralVar();
+    return cv.WordIsRunning ? cv.wdApp.get() : nullptr;
+}
+
+bool isPdf(const ListJob &job)
+{
+    return job.target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+}
+
+// Copies the finished file over the target in one step.
 QString place(const QString &source, const QString &target)
 {
     QFile in(source);
@@ -74,65 +66,135 @@ ListSession::~ListSession()
         CentralVar().StopWord();
 }
 
-void ListOutput::write(QList<ListJob> &jobs, const std::function<void(int)> &done)
+PendingLists::PendingLists(QList<ListJob> jobs) : m_jobs(std::move(jobs))
 {
-    int finished = 0;
-    auto tell = [&] {
-        if (done)
-            done(++finished);
-    };
+    m_fillers.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4));
+    const bool anyPdf = std::any_of(m_jobs.cbegin(), m_jobs.cend(), isPdf);
+    DocumentConverter *converter = nullptr;
+    if (anyPdf) {
+        m_session = std::make_unique<ListSession>(true);
+        converter = runningConverter();
+        if (converter) {
+            m_batch = std::make_unique<ConversionBatch>(*converter);
+            connect(m_batch.get(), &ConversionBatch::converted, this, &PendingLists::converted);
+        }
+    }
+    // The largest lists take longest to lay out: they are filled and handed over first.
+    QList<int> order;
+    for (int i = 0; i < m_jobs.size(); ++i)
+        order << i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return m_jobs[a].rows.count() > m_jobs[b].rows.count(); });
+    for (int i : order) {
+        ListJob &job = m_jobs[i];
+        job.error.clear();
+        if (!m_work.isValid() || (isPdf(job) && !converter)) {
+            job.error = m_work.isValid() ? kNoSession : QStringLiteral("Kein temporärer Ordner: %1").arg(m_work.errorString());
+            ++m_finished;
+            continue;
+        }
+        ++m_filling;
+        m_fillers.start([this, i, report = job.report, rows = job.rows, params = job.params, source = sourceOf(i)] {
+            QElapsedTimer timer;
+            timer.start();
+            QString error;
+            try {
+                report->fill(rows, params, source);
+            } catch (const DocxError &e) {
+                error = e.message();
+            } catch (const std::exception &e) {
+                error = QString::fromUtf8(e.what());
+            }
+            const qint64 ns = timer.nsecsElapsed();
+            QMetaObject::invokeMethod(this, [this, i, error, ns] { filled(i, error, ns); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+PendingLists::~PendingLists()
+{
+    m_fillers.clear();
+    m_fillers.waitForDone();
+    QCoreApplication::removePostedEvents(this);
+    m_batch.reset();
+    m_session.reset();
+}
+
+QString PendingLists::sourceOf(int index) const
+{
+    return m_work.filePath(QString::number(index) + m_jobs[index].report->suffix());
+}
+
+QString PendingLists::layoutOf(int index) const
+{
+    return m_work.filePath(QString::number(index) + QStringLiteral(".pdf"));
+}
+
+void PendingLists::filled(int index, const QString &error, qint64 fillNs)
+{
+    --m_filling;
+    listStages().fillNs += fillNs;
+    ListJob &job = m_jobs[index];
+    if (error.isEmpty() && isPdf(job)) {
+        m_jobOfSource.insert(sourceOf(index), index);
+        m_batch->add({sourceOf(index), layoutOf(index), job.rows.count()});
+    } else {
+        job.error = error;
+        ++m_finished;
+    }
+    if (m_wake)
+        m_wake();
+}
+
+void PendingLists::converted(const ConversionResult &result)
+{
+    m_layouts.insert(m_jobOfSource.value(result.source), result);
+    ++m_finished;
+    if (m_wake)
+        m_wake();
+}
+
+void PendingLists::finish(const std::function<void(int)> &done)
+{
     QElapsedTimer timer;
     timer.start();
-    QTemporaryDir work;
-    QList<ConversionRequest> requests;
-    QList<int> requestJobs;
-    for (int i = 0; i < jobs.size(); ++i) {
-        ListJob &job = jobs[i];
-        job.error.clear();
-        try {
-            if (job.target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-                if (!work.isValid())
-                    throw std::runtime_error(QStringLiteral("Kein temporärer Ordner: %1").arg(work.errorString()).toStdString());
-                const QString source = work.filePath(QString::number(i) + job.report->suffix());
-                job.report->fill(job.rows, job.params, source);
-                requests.push_back({source, work.filePath(QString::number(i) + QStringLiteral(".pdf"))});
-                requestJobs.push_back(i);
-                continue;
-            }
-            job.report->fill(job.rows, job.params, job.target);
-        } catch (const DocxError &e) {
-            job.error = e.message();
-        } catch (const std::exception &e) {
-            job.error = QString::fromUtf8(e.what());
-        }
+    int told = 0;
+    auto tell = [&] {
+        while (done && told < m_finished)
+            done(++told);
+    };
+    tell();
+    while (m_filling > 0 || (m_batch && m_batch->pendingCount() > 0)) {
+        QEventLoop loop;
+        m_wake = [&loop] { loop.quit(); };
+        loop.exec();
+        m_wake = nullptr;
         tell();
     }
-    listStages().fillNs += timer.nsecsElapsed();
-    if (requests.isEmpty())
-        return;
-    timer.restart();
-    Session session;
-    DocumentConverter *converter = session.start();
-    if (!converter) {
-        for (int i : requestJobs) {
-            jobs[i].error = kNoSession;
-            tell();
-        }
-        return;
-    }
-    ConversionBatch batch(*converter);
-    QObject::connect(&batch, &ConversionBatch::converted, [&](const ConversionResult &) { tell(); });
-    for (const ConversionRequest &request : requests)
-        batch.add(request);
-    batch.waitForFinished();
     listStages().layoutNs += timer.nsecsElapsed();
-    const QList<ConversionResult> &results = batch.results();
-    for (int k = 0; k < requestJobs.size(); ++k) {
-        ListJob &job = jobs[requestJobs[k]];
-        const ConversionResult &result = results.value(k);
+    for (int i = 0; i < m_jobs.size(); ++i) {
+        ListJob &job = m_jobs[i];
+        if (!job.error.isEmpty())
+            continue;
+        if (!isPdf(job)) {
+            job.error = place(sourceOf(i), job.target);
+            continue;
+        }
+        const ConversionResult result = m_layouts.value(i);
         job.error = result.ok ? place(result.target, job.target)
                               : (result.error.isEmpty() ? QStringLiteral("Die Liste %1 wurde nicht erzeugt.").arg(job.target) : result.error);
     }
+}
+
+std::unique_ptr<PendingLists> ListOutput::fill(QList<ListJob> jobs)
+{
+    return std::unique_ptr<PendingLists>(new PendingLists(std::move(jobs)));
+}
+
+void ListOutput::write(QList<ListJob> &jobs, const std::function<void(int)> &done)
+{
+    const std::unique_ptr<PendingLists> pending = fill(std::move(jobs));
+    pending->finish(done);
+    jobs = pending->jobs();
 }
 
 QString ListOutput::layOut(const ListJob &job, const QString &folder)
@@ -144,8 +206,8 @@ QString ListOutput::layOut(const ListJob &job, const QString &folder)
     } catch (const DocxError &e) {
         throw std::runtime_error(e.message().toStdString());
     }
-    Session session;
-    DocumentConverter *converter = session.start();
+    const ListSession session(true);
+    DocumentConverter *converter = runningConverter();
     if (!converter)
         throw std::runtime_error(kNoSession.toStdString());
     const ConversionResult result = converter->convert(source, target);

@@ -2,14 +2,22 @@
 
 #include "ListTemplate.h"
 
+#include <QHash>
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QTemporaryDir>
+#include <QThreadPool>
 #include <functional>
+#include <memory>
 
 namespace kelmirad {
 
+struct ConversionResult;
+
 // Where the time of the lists goes, summed since the last reset: reading the rows, filling the
-// templates, laying the PDF lists out (for the benchmark).
+// templates (on their threads, summed over them), waiting for the lists to be finished (for the
+// benchmark).
 struct ListStages {
     qint64 readNs = 0;
     qint64 fillNs = 0;
@@ -40,14 +48,51 @@ private:
     bool m_startedHere = false;
 };
 
-// Writes lists. XLSX lists go straight to their files; DOCX lists are filled into a private
-// temporary folder first and then handed to the document session as one batch, so that its
-// processes lay them out side by side. Every file replaces its old one in one step: a list that
-// fails leaves the old file as it was.
+class ConversionBatch;
+
+// Lists on their way: each is filled on a thread of its own into a private temporary folder and
+// a DOCX list handed to the document session as soon as it is filled, larger lists before smaller
+// ones, while the caller goes on. No list reaches its file before finish(); lists dropped unfinished
+// withdraw their layouts.
+class PendingLists : public QObject {
+public:
+    ~PendingLists() override;
+    PendingLists(const PendingLists &) = delete;
+    PendingLists &operator=(const PendingLists &) = delete;
+
+    // Waits for the lists, keeping the event loop running, then replaces every list's file in one
+    // step; each job's error tells how it went (a list that fails leaves its old file as it was).
+    // `done`, when given, is told the number of lists finished so far.
+    void finish(const std::function<void(int)> &done = {});
+    QList<ListJob> &jobs() { return m_jobs; }
+
+private:
+    friend class ListOutput;
+    explicit PendingLists(QList<ListJob> jobs);
+    void filled(int index, const QString &error, qint64 fillNs);
+    void converted(const ConversionResult &result);
+    QString sourceOf(int index) const;
+    QString layoutOf(int index) const;
+
+    QList<ListJob> m_jobs;
+    QTemporaryDir m_work;
+    std::unique_ptr<ListSession> m_session;
+    std::unique_ptr<ConversionBatch> m_batch;
+    QHash<QString, int> m_jobOfSource;
+    QHash<int, ConversionResult> m_layouts;
+    QThreadPool m_fillers;
+    int m_filling = 0;
+    int m_finished = 0;
+    std::function<void()> m_wake;
+};
+
+// Writes lists: XLSX lists as filled, DOCX lists laid out to PDF by the document session's
+// processes side by side.
 class ListOutput {
 public:
-    // Each job's error tells how it went; `done`, when given, is told the number of lists
-    // finished so far, as each one finishes.
+    // Starts the lists and returns them on their way (see PendingLists).
+    static std::unique_ptr<PendingLists> fill(QList<ListJob> jobs);
+    // fill() and finish() in one.
     static void write(QList<ListJob> &jobs, const std::function<void(int)> &done = {});
     // Lays the list out to a PDF file in `folder` (for printing) and returns its path, or throws
     // std::runtime_error with a German reason.

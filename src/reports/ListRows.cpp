@@ -41,7 +41,7 @@ bool isComputedNumber(const QString &column)
 
 } // namespace
 
-ListRows ListRows::fromRecordSet(RecordSet &query)
+ListRows ListRows::fromRecordSet(RecordSet &query, const std::function<void()> &afterRow)
 {
     ListRows result;
     result.columns = query.fieldNames();
@@ -63,6 +63,8 @@ ListRows ListRows::fromRecordSet(RecordSet &query)
             }
         }
         result.rows.push_back(std::move(row));
+        if (afterRow)
+            afterRow();
     }
     return result;
 }

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 namespace kelmirad {
 
@@ -20,8 +21,9 @@ struct ListRows {
     // The column's position without regard to case, -1 when the view has no such column.
     int column(const QString &name) const;
     int count() const { return int(rows.size()); }
-    // Every row of the record set, read from its first row on.
-    static ListRows fromRecordSet(RecordSet &query);
+    // Every row of the record set, read from its first row on; `afterRow`, when given, is called
+    // after each row.
+    static ListRows fromRecordSet(RecordSet &query, const std::function<void()> &afterRow = {});
     // The rows by the text of their value in the column, each group in the rows' order: one pass
     // over the rows for every person's or letter's list of a run.
     QHash<QString, ListRows> groupBy(int column) const;

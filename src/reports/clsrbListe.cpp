@@ -93,19 +93,26 @@ int TrbListe::Fail(int number, const QString &text)
     return ReportFatal(xUnit, number, text);
 }
 
+void TrbListe::LoadTemplate()
+{
+    if (xLoaded && xReport)
+        return;
+    std::unique_ptr<ListTemplate> report = ListTemplate::load(GetTemplateNameIntern());
+    QStringList columns;
+    for (const ColumnInfo &column : xQuery->database().tableInfo(xView).columns)
+        columns << column.name;
+    report->checkFields(columns);
+    xReport = std::move(report);
+    xLoaded = true;
+}
+
 int TrbListe::PreListe()
 {
     if (xLoaded && xReport)
         return 1;
     const QString path = GetTemplateNameIntern();
     try {
-        std::unique_ptr<ListTemplate> report = ListTemplate::load(path);
-        QStringList columns;
-        for (const ColumnInfo &column : xQuery->database().tableInfo(xView).columns)
-            columns << column.name;
-        report->checkFields(columns);
-        xReport = std::move(report);
-        xLoaded = true;
+        LoadTemplate();
         return 1;
     } catch (const ListTemplateError &e) {
         if (e.kind() == ListTemplateError::Kind::InvalidField) {
@@ -131,7 +138,7 @@ ListRows TrbListe::ReadRows(int run, const QString &column, int value)
     RemoveFilterAll();
     if (built < 0)
         throw DatabaseError(QStringLiteral("Die Zeilen der Liste %1 können nicht gelesen werden.").arg(xView));
-    ListRows rows = ListRows::fromRecordSet(*xQuery);
+    ListRows rows = ListRows::fromRecordSet(*xQuery, xWhileReading);
     sortListRows(rows, xSort);
     listStages().readNs += timer.nsecsElapsed();
     return rows;

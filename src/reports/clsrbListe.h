@@ -5,6 +5,7 @@
 #include "clsEntity.h"
 
 #include <QList>
+#include <functional>
 #include <memory>
 
 class TSBSingleIni;
@@ -17,6 +18,8 @@ public:
     // Loads the template once: 1, or -1 after the message (not loadable: error 105; a placeholder
     // that names no column of the view: the dialog "Im Report ... sind ungültige Felder hinterlegt.").
     int PreListe();
+    // PreListe() without messages: throws ListTemplateError or DatabaseError.
+    void LoadTemplate();
     // The active template file exists.
     bool TemplateExists() const;
     // Copies the reserve template from "Reports/Save/" over the active one: 1, or -1.
@@ -31,6 +34,8 @@ public:
     // The template's file name without the target's prefix, as the messages name it.
     QString ReportFileName() const;
 
+    // Called after every row read, when set: a long job keeps its window alive with it.
+    std::function<void()> xWhileReading;
     bool xLoaded = false;
     bool xListeErzeugt = false;
     std::unique_ptr<kelmirad::ListTemplate> xReport;

@@ -2,6 +2,7 @@
 
 #include "DatabaseError.h"
 #include "Interaction.h"
+#include "ListTemplateError.h"
 #include "clsError.h"
 #include "tools.h"
 
@@ -75,43 +76,80 @@ int TrbPersonListe::AnyData(int run, int beraternr)
     }
 }
 
+TrbPersonListe::~TrbPersonListe() = default;
+
+QList<ListJob> TrbPersonListe::AllJobs(int run, QList<int> &numbers)
+{
+    const ListRows all = ReadRows(run);
+    const int column = all.column(QStringLiteral("Beraternr"));
+    numbers.clear();
+    QSet<int> seen;
+    // Letters without an adviser or clerk (no number) belong to nobody's list.
+    for (const QVector<QVariant> &row : all.rows)
+        if (const int nr = row.at(column).toInt(); nr >= 0 && !seen.contains(nr)) {
+            seen.insert(nr);
+            numbers << nr;
+        }
+    std::sort(numbers.begin(), numbers.end());
+    const QHash<QString, ListRows> byPerson = all.groupBy(column);
+    QList<ListJob> jobs;
+    for (int nr : numbers) {
+        ListJob job = Job(run, nr, byPerson.value(QString::number(nr)));
+        if (job.target.isEmpty())
+            throw DatabaseError(QString::number(run) + QLatin1Char('/') + QString::number(nr) + QStringLiteral(": Der Ordner des Laufs fehlt."));
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
+void TrbPersonListe::FillAhead(int run)
+{
+    DropAhead();
+    try {
+        LoadTemplate();
+        auto ahead = std::make_unique<Ahead>();
+        ahead->run = run;
+        ahead->lists = ListOutput::fill(AllJobs(run, ahead->numbers));
+        m_ahead = std::move(ahead);
+    } catch (const ListTemplateError &) {
+    } catch (const DatabaseError &) {
+    }
+}
+
+void TrbPersonListe::DropAhead()
+{
+    m_ahead.reset();
+}
+
 int TrbPersonListe::CreateListeBeraterAll(int run, Progress *progress)
 {
     xListeErzeugt = false;
-    if (PreListe() != 1)
+    std::unique_ptr<Ahead> ahead = std::move(m_ahead);
+    if (ahead && ahead->run != run)
+        ahead.reset();
+    if (!ahead && PreListe() != 1)
         return -1;
     try {
-        const ListRows all = ReadRows(run);
-        const int column = all.column(QStringLiteral("Beraternr"));
         QList<int> numbers;
-        {
-            QSet<int> seen;
-            // Letters without an adviser or clerk (no number) belong to nobody's list.
-            for (const QVector<QVariant> &row : all.rows)
-                if (const int nr = row.at(column).toInt(); nr >= 0 && !seen.contains(nr)) {
-                    seen.insert(nr);
-                    numbers << nr;
-                }
-            std::sort(numbers.begin(), numbers.end());
+        std::unique_ptr<PendingLists> lists;
+        if (ahead) {
+            numbers = ahead->numbers;
+            lists = std::move(ahead->lists);
+        } else {
+            lists = ListOutput::fill(AllJobs(run, numbers));
         }
         if (progress) {
             progress->setMaximum(int(numbers.size()));
             progress->setValue(0);
         }
-        const QHash<QString, ListRows> byPerson = all.groupBy(column);
-        QList<ListJob> jobs;
-        for (int nr : numbers) {
-            ListJob job = Job(run, nr, byPerson.value(QString::number(nr)));
-            if (job.target.isEmpty())
-                throw DatabaseError(QString::number(run) + QLatin1Char('/') + QString::number(nr) + QStringLiteral(": Der Ordner des Laufs fehlt."));
+        for (const ListJob &job : lists->jobs())
             if (!Replaceable(job.target))
                 throw DatabaseError(QStringLiteral("Dokument kann nicht neu erstellt werden, da es noch geöffnet. ist"));
-            jobs.push_back(std::move(job));
-        }
-        ListOutput::write(jobs, [progress](int done) {
+        lists->finish([progress](int done) {
             if (progress)
                 progress->setValue(done);
         });
+        const QList<ListJob> &jobs = lists->jobs();
         for (int i = 0; i < jobs.size(); ++i) {
             if (!jobs[i].error.isEmpty()) {
                 const QString where = QString::number(run) + QLatin1Char('/') + QString::number(numbers[i]);

@@ -16,9 +16,15 @@ public:
     int CreateListeSingle(int run, int beraternr) { return CreateListeIntern(run, beraternr, QString()); }
     int CreateListe(int run, int beraternr) { return CreateListeIntern(run, beraternr, QString()); }
     int PrintListe(int run, int beraternr, const QString &printer) { return CreateListeIntern(run, beraternr, printer); }
+    ~TrbPersonListe() override;
     // One file for every adviser (or clerk) of the run, all laid out in one batch; 1, or -1 after
-    // error 102.
+    // error 102. Takes up the lists started by FillAhead() for the run.
     int CreateListeBeraterAll(int run, kelmirad::Progress *progress);
+    // Reads the run's rows and starts every person's list (see PendingLists) while the caller goes
+    // on; silent: what fails here is left to CreateListeBeraterAll, which tells it.
+    void FillAhead(int run);
+    // Drops lists started ahead and not taken up; their layouts are withdrawn.
+    void DropAhead();
     // 1 when the person's list of the run would have rows, 0 when not, -1 on failure.
     int AnyData(int run, int beraternr);
     QString GetFilename(int run, int beraternr);
@@ -35,6 +41,18 @@ protected:
 
     QString xFilePrefix;
     bool xByCustomer;
+
+private:
+    struct Ahead {
+        int run = 0;
+        QList<int> numbers;
+        std::unique_ptr<kelmirad::PendingLists> lists;
+    };
+    // Every person's list of the run, in the order of the persons' numbers, which go to `numbers`;
+    // throws DatabaseError.
+    QList<kelmirad::ListJob> AllJobs(int run, QList<int> &numbers);
+
+    std::unique_ptr<Ahead> m_ahead;
 };
 
 // Sort of every adviser and clerk list.

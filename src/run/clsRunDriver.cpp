@@ -69,6 +69,34 @@ QString timeText(qint64 ms)
     return QTime(0, 0).addMSecs(int(qMin<qint64>(ms, 86399999))).toString(QStringLiteral("hh:mm:ss"));
 }
 
+// The lists of a run while they are written: every list keeps the window alive while it reads its
+// rows, and the adviser and clerk lists the run writes are started ahead, so that LibreOffice lays
+// them out side by side with the lists before them; lists not taken up are dropped at the end.
+class RunLists {
+public:
+    RunLists(const QList<TrbListe *> &all, const QList<TrbPersonListe *> &ahead, int run, const std::function<void()> &whileReading)
+        : m_all(all), m_ahead(ahead)
+    {
+        for (TrbListe *list : m_all)
+            list->xWhileReading = whileReading;
+        for (TrbPersonListe *list : m_ahead)
+            list->FillAhead(run);
+    }
+    ~RunLists()
+    {
+        for (TrbPersonListe *list : m_ahead)
+            list->DropAhead();
+        for (TrbListe *list : m_all)
+            list->xWhileReading = nullptr;
+    }
+    RunLists(const RunLists &) = delete;
+    RunLists &operator=(const RunLists &) = delete;
+
+private:
+    QList<TrbListe *> m_all;
+    QList<TrbPersonListe *> m_ahead;
+};
+
 } // namespace
 
 const QString TclsRunDriver::AbortText = QStringLiteral("Aktion durch Anwender abgebrochen.");
@@ -598,12 +626,30 @@ int TclsRunDriver::DoTheWorkPhase4()
 int TclsRunDriver::GenerateListen(int run)
 {
     // One document session for every PDF list of the run.
+    QList<TrbListe *> all;
     bool anyPdf = false;
-    for (const TrbListe *list : {static_cast<TrbListe *>(crbUnterlagen), static_cast<TrbListe *>(crbBeraterliste),
-                                 static_cast<TrbListe *>(crbSBliste), static_cast<TrbListe *>(crbBeraterChange),
-                                 static_cast<TrbListe *>(crbBeraterlisteKD), static_cast<TrbListe *>(crbSBListeKD)})
-        anyPdf |= list && list->Target() == 0;
+    for (TrbListe *list : {static_cast<TrbListe *>(crbUnterlagen), static_cast<TrbListe *>(crbBeraterliste),
+                           static_cast<TrbListe *>(crbSBliste), static_cast<TrbListe *>(crbBeraterChange),
+                           static_cast<TrbListe *>(crbBeraterlisteKD), static_cast<TrbListe *>(crbSBListeKD)})
+        if (list) {
+            all << list;
+            anyPdf |= list->Target() == 0;
+        }
     const kelmirad::ListSession session(anyPdf);
+    const TBaseSettings &base = SBIni->xBaseSettings;
+    const bool clerks = QVModule && QVModule->HasSachbearbeiter();
+    const bool advisersByRecipient = base.xPrintBeraterlisteEmpf->ReadBoole();
+    const bool advisersByCustomer = base.xPrintBeraterlisteKD->ReadBoole();
+    const bool clerksByRecipient = clerks && SBIni->xSBModulSettings.xSBListenEmpf->ReadBoole();
+    const bool clerksByCustomer = clerks && SBIni->xSBModulSettings.xSBListenKD->ReadBoole();
+    QList<TrbPersonListe *> ahead;
+    for (const auto &[on, list] : {std::pair<bool, TrbPersonListe *>{advisersByRecipient, crbBeraterliste},
+                                   {advisersByCustomer, crbBeraterlisteKD},
+                                   {clerksByRecipient, crbSBliste},
+                                   {clerksByCustomer, crbSBListeKD}})
+        if (on && list)
+            ahead << list;
+    const RunLists lists(all, ahead, run, [this] { xProgress->pump(); });
 
     LogLine(0, QStringLiteral("Erstellen der Liste Beraterrouting"));
     switch (crbBeraterChange->CreateListe(run)) {
@@ -638,22 +684,20 @@ int TclsRunDriver::GenerateListen(int run)
         RunCheckpoint::Reach(RunCheckpoint::PersonList);
         return !BusyState().abortRequested();
     };
-    const TBaseSettings &base = SBIni->xBaseSettings;
-    if (!personLists(base.xPrintBeraterlisteEmpf->ReadBoole(), crbBeraterliste, QStringLiteral("Erzeugen der Beraterlisten (Empf)"),
+    if (!personLists(advisersByRecipient, crbBeraterliste, QStringLiteral("Erzeugen der Beraterlisten (Empf)"),
                      QStringLiteral("Beraterlisten (Empf)"),
                      QStringLiteral("Das Erstellen der Beraterlisten für Empfänger wurde in den Einstellungen des Programms deaktiviert.")))
         return -1;
-    if (!personLists(base.xPrintBeraterlisteKD->ReadBoole(), crbBeraterlisteKD, QStringLiteral("Erzeugen der Beraterlisten (Kunden)"),
+    if (!personLists(advisersByCustomer, crbBeraterlisteKD, QStringLiteral("Erzeugen der Beraterlisten (Kunden)"),
                      QStringLiteral("Beraterlisten (KD)"),
                      QStringLiteral("Das Erstellen der Beraterlisten für Kunden wurde in den Einstellungen des Programms deaktiviert.")))
         return -1;
-    if (QVModule && QVModule->HasSachbearbeiter()) {
-        const TSBModulSettings &sb = SBIni->xSBModulSettings;
-        if (!personLists(sb.xSBListenEmpf->ReadBoole(), crbSBliste, QStringLiteral("Erzeugen der Sachbearbeiterlisten (Empf)"),
+    if (clerks) {
+        if (!personLists(clerksByRecipient, crbSBliste, QStringLiteral("Erzeugen der Sachbearbeiterlisten (Empf)"),
                          QStringLiteral("Sachbearbeiterlisten (Empf)"),
                          QStringLiteral("Das Erstellen der Sachbearbeiterlisten für Empfänger wurde in den Einstellungen des Moduls deaktiviert.")))
             return -1;
-        if (!personLists(sb.xSBListenKD->ReadBoole(), crbSBListeKD, QStringLiteral("Erzeugen der Sachbearbeiterlisten (KD)"),
+        if (!personLists(clerksByCustomer, crbSBListeKD, QStringLiteral("Erzeugen der Sachbearbeiterlisten (KD)"),
                          QStringLiteral("Sachbearbeiterlisten (KD)"),
                          QStringLiteral("Das Erstellen der Sachbearbeiterlisten für Kunden wurde in den Einstellungen des Moduls deaktiviert.")))
             return -1;

@@ -16,6 +16,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 
 namespace kelmirad::test {
@@ -300,6 +302,86 @@ TEST_P(Lists, AFailedListKeepsTheOldFile)
     EXPECT_TRUE(ui.hasShown(QStringLiteral("Dokument kann nicht neu erstellt werden, da es noch geöffnet. ist")));
     EXPECT_EQ(crbBeraterliste->CreateListeBeraterAll(run, nullptr), -1);
     EXPECT_TRUE(memoText().contains(QStringLiteral("Fehlercode 102"))) << memoText().toStdString();
+}
+
+// A document session that "lays out" a file by copying it to its target, and notes the files
+// and their ranks in the order they were handed over.
+class CopyingOffice : public DocumentConverter {
+public:
+    bool start() override { return m_started = true; }
+    void stop() override { m_started = false; }
+    bool isStarted() const override { return m_started; }
+    QString version() const override { return QStringLiteral("Kopierer"); }
+    QString errorString() const override { return {}; }
+
+    QStringList sources;
+    QList<int> ranks;
+
+protected:
+    void enqueue(JobId id, const ConversionRequest &request) override
+    {
+        sources << request.source;
+        ranks << request.rank;
+        ConversionResult result;
+        result.source = request.source;
+        result.target = request.target;
+        result.ok = QFile::copy(request.source, request.target);
+        result.pageCount = 1;
+        deliver(id, result);
+    }
+
+private:
+    bool m_started = false;
+};
+
+TEST_P(Lists, ListsFilledAheadAreLaidOutTogetherAndEachKindTakesUpItsOwn)
+{
+    setTargets(0);
+    TCentralVar &cv = CentralVar();
+    CopyingOffice *office = nullptr;
+    cv.DocumentEngineFactory = [&office] {
+        auto made = std::make_unique<CopyingOffice>();
+        office = made.get();
+        return made;
+    };
+    {
+        const ListSession session(true);
+        ASSERT_NE(office, nullptr);
+        crbBeraterliste->FillAhead(run);
+        crbBeraterlisteKD->FillAhead(run);
+        crbSBliste->FillAhead(run);
+        crbSBliste->DropAhead();
+
+        // Both kinds' lists of both advisers are handed over before either kind is taken up,
+        // and nothing stands in the run folder yet.
+        QDeadlineTimer deadline(10'000);
+        while (office->sources.size() < 4 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(office->sources.size(), 4);
+        EXPECT_EQ(filesInRunFolder(), QStringList());
+        for (int rank : office->ranks)
+            EXPECT_GT(rank, 0);
+
+        RecordingProgress progress;
+        ASSERT_EQ(crbBeraterlisteKD->CreateListeBeraterAll(run, &progress), 1) << memoText().toStdString();
+        EXPECT_EQ(progress.values, (QList<int>{0, 1, 2}));
+        EXPECT_EQ(filesInRunFolder(), (QStringList{"Beraterliste-KD 0001 101 01 01.pdf", "Beraterliste-KD 0001 205 01 01.pdf"}));
+        ASSERT_EQ(crbBeraterliste->CreateListeBeraterAll(run, nullptr), 1) << memoText().toStdString();
+        EXPECT_EQ(office->sources.size(), 4);
+        // The dropped kind starts afresh when it is asked for.
+        ASSERT_EQ(crbSBliste->CreateListeBeraterAll(run, nullptr), 1) << memoText().toStdString();
+        EXPECT_EQ(office->sources.size(), 5);
+    }
+    cv.DocumentEngineFactory = nullptr;
+
+    // Every file holds its own person's list of its kind.
+    const QString dir = runFolder();
+    const QString ozkan = storyText(DocxFixture::readPart(QDir(dir).filePath("Beraterliste 0001 205 01 01.pdf"), QStringLiteral("word/document.xml")));
+    EXPECT_TRUE(ozkan.contains(QStringLiteral("Özkan"))) << ozkan.toStdString();
+    EXPECT_FALSE(ozkan.contains(QStringLiteral("Krüger"))) << ozkan.toStdString();
+    const QString kruger = storyText(DocxFixture::readPart(QDir(dir).filePath("Beraterliste 0001 101 01 01.pdf"), QStringLiteral("word/document.xml")));
+    EXPECT_TRUE(kruger.contains(QStringLiteral("Krüger"))) << kruger.toStdString();
+    EXPECT_TRUE(filesInRunFolder().contains(QStringLiteral("Sachbearbeiterliste 0001 101 00 01.pdf"))) << filesInRunFolder().join(u' ').toStdString();
 }
 
 TEST_P(Lists, PrintListeHandsOneJobToThePrinterAndLeavesNoFile)
