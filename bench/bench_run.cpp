@@ -85,7 +85,13 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     QString lastPoint;
     QString pointAtTurn;
     QString phaseAtTurn;
-    QHash<QString, qint64> gapByPhase;
+    // Per phase the gap began in: its length and the points it began and ended after.
+    struct Gap {
+        qint64 ms = 0;
+        QString from;
+        QString to;
+    };
+    QHash<QString, Gap> gapByPhase;
     QTimer turns;
     turns.setInterval(10);
     QObject::connect(&turns, &QTimer::timeout, [&] {
@@ -95,8 +101,8 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
             gapFrom = pointAtTurn;
             gapTo = lastPoint;
         }
-        if (!phaseAtTurn.isEmpty())
-            gapByPhase[phaseAtTurn] = qMax(gapByPhase.value(phaseAtTurn), gap);
+        if (!phaseAtTurn.isEmpty() && gap > gapByPhase.value(phaseAtTurn).ms)
+            gapByPhase[phaseAtTurn] = {gap, pointAtTurn, lastPoint};
         pointAtTurn = lastPoint;
         phaseAtTurn = phases.isEmpty() ? QString() : phases.last().first;
     });
@@ -121,10 +127,14 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
         const qint64 end = i + 1 < phases.size() ? phases.at(i + 1).second : totalNs;
         report(qPrintable(phases.at(i).first), end - phases.at(i).second, totalNs);
     }
-    std::printf("  longest gap between event-loop turns per phase it began in:");
-    for (const auto &[phase, start] : std::as_const(phases))
-        std::printf(" %s %lld ms", qPrintable(phase), gapByPhase.value(phase));
-    std::printf("\n");
+    std::printf("  longest gap between event-loop turns per phase it began in:\n");
+    for (const auto &[phase, start] : std::as_const(phases)) {
+        const Gap gap = gapByPhase.value(phase);
+        std::printf("    %-10s %6lld ms", qPrintable(phase), gap.ms);
+        if (gap.ms > 0 && (gap.from != phase || gap.to != phase))
+            std::printf(" (began after %s, ended after %s)", qPrintable(gap.from), qPrintable(gap.to));
+        std::printf("\n");
+    }
     report("whole run", totalNs);
     const ListStages &stages = listStages();
     report("  lists: reading the rows", stages.readNs, totalNs);

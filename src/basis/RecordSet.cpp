@@ -117,6 +117,8 @@ void RecordSet::open()
         for (int i = 0; i < n; ++i)
             row[i] = Database::normalise(query.value(i), m_fields[i].type);
         m_rows.append(std::move(row));
+        if (whileReading)
+            whileReading();
     }
     m_state = State::Browse;
     rebuildView();

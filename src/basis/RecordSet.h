@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPair>
 #include <QVector>
+#include <functional>
 
 namespace kelmirad {
 
@@ -25,6 +26,23 @@ public:
     QString commandText() const { return m_commandText; }
     void setCommandText(const QString &sql, const QVariantList &parameters = {});
     QVariantList parameters() const { return m_parameters; }
+
+    // Called after every row open() reads, when set: a long job keeps its window alive with it.
+    std::function<void()> whileReading;
+    // Sets whileReading for its lifetime.
+    class ReadingScope {
+    public:
+        ReadingScope(RecordSet &records, std::function<void()> whileReading) : m_records(records)
+        {
+            m_records.whileReading = std::move(whileReading);
+        }
+        ~ReadingScope() { m_records.whileReading = nullptr; }
+        ReadingScope(const ReadingScope &) = delete;
+        ReadingScope &operator=(const ReadingScope &) = delete;
+
+    private:
+        RecordSet &m_records;
+    };
 
     // All of these throw DatabaseError when the database refuses.
     void open();

@@ -15,6 +15,9 @@ public:
     virtual void setValue(int value) = 0;
     virtual void setText(const QString &text) = 0;
     virtual bool wasCancelled() const = 0;
+    // Within a long step that has no new value: lets the window redraw and hear the user, where
+    // the job's window allows that.
+    virtual void keepAlive() {}
 };
 
 // Every message box, question, file choice, password prompt and progress window that the

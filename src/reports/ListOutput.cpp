@@ -11,9 +11,14 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QRunnable>
 #include <QSaveFile>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <future>
 #include <stdexcept>
 
 namespace kelmirad {
@@ -35,6 +40,18 @@ DocumentConverter *runningConverter()
     return cv.WordIsRunning ? cv.wdApp.get() : nullptr;
 }
 
+// The threads that fill lists: half the cores, at most four, so that LibreOffice keeps the rest.
+QThreadPool &listFillers()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4));
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
 bool isPdf(const ListJob &job)
 {
     return job.target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
@@ -54,6 +71,27 @@ QString place(const QString &source, const QString &target)
 
 } // namespace
 
+// One list's filling on the list fillers.
+class ListFill : public QRunnable {
+public:
+    explicit ListFill(std::function<void()> work) : m_work(std::move(work)) { setAutoDelete(false); }
+    void run() override
+    {
+        m_work();
+        m_done.release();
+    }
+    // Takes the fill back when it has not begun, else waits until it is done.
+    void cancel()
+    {
+        if (!listFillers().tryTake(this))
+            m_done.acquire();
+    }
+
+private:
+    std::function<void()> m_work;
+    QSemaphore m_done;
+};
+
 ListSession::ListSession(bool needed)
 {
     TCentralVar &cv = CentralVar();
@@ -68,7 +106,6 @@ ListSession::~ListSession()
 
 PendingLists::PendingLists(QList<ListJob> jobs) : m_jobs(std::move(jobs))
 {
-    m_fillers.setMaxThreadCount(qBound(1, QThread::idealThreadCount() / 2, 4));
     const bool anyPdf = std::any_of(m_jobs.cbegin(), m_jobs.cend(), isPdf);
     DocumentConverter *converter = nullptr;
     if (anyPdf) {
@@ -79,12 +116,7 @@ PendingLists::PendingLists(QList<ListJob> jobs) : m_jobs(std::move(jobs))
             connect(m_batch.get(), &ConversionBatch::converted, this, &PendingLists::converted);
         }
     }
-    // The largest lists take longest to lay out: they are filled and handed over first.
-    QList<int> order;
-    for (int i = 0; i < m_jobs.size(); ++i)
-        order << i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return m_jobs[a].rows.count() > m_jobs[b].rows.count(); });
-    for (int i : order) {
+    for (int i = 0; i < m_jobs.size(); ++i) {
         ListJob &job = m_jobs[i];
         job.error.clear();
         if (!m_work.isValid() || (isPdf(job) && !converter)) {
@@ -93,7 +125,7 @@ PendingLists::PendingLists(QList<ListJob> jobs) : m_jobs(std::move(jobs))
             continue;
         }
         ++m_filling;
-        m_fillers.start([this, i, report = job.report, rows = job.rows, params = job.params, source = sourceOf(i)] {
+        m_fills.push_back(std::make_unique<ListFill>([this, i, report = job.report, rows = job.rows, params = job.params, source = sourceOf(i)] {
             QElapsedTimer timer;
             timer.start();
             QString error;
@@ -106,14 +138,16 @@ PendingLists::PendingLists(QList<ListJob> jobs) : m_jobs(std::move(jobs))
             }
             const qint64 ns = timer.nsecsElapsed();
             QMetaObject::invokeMethod(this, [this, i, error, ns] { filled(i, error, ns); }, Qt::QueuedConnection);
-        });
+        }));
+        // The largest lists take longest to lay out: they are filled and handed over first.
+        listFillers().start(m_fills.back().get(), job.rows.count());
     }
 }
 
 PendingLists::~PendingLists()
 {
-    m_fillers.clear();
-    m_fillers.waitForDone();
+    for (const std::unique_ptr<ListFill> &fill : m_fills)
+        fill->cancel();
     QCoreApplication::removePostedEvents(this);
     m_batch.reset();
     m_session.reset();
@@ -162,27 +196,47 @@ void PendingLists::finish(const std::function<void(int)> &done)
         while (done && told < m_finished)
             done(++told);
     };
+    const auto waitFor = [this](const std::function<bool()> &ready) {
+        while (!ready()) {
+            QEventLoop loop;
+            m_wake = [&loop] { loop.quit(); };
+            loop.exec();
+            m_wake = nullptr;
+        }
+    };
     tell();
-    while (m_filling > 0 || (m_batch && m_batch->pendingCount() > 0)) {
-        QEventLoop loop;
-        m_wake = [&loop] { loop.quit(); };
-        loop.exec();
-        m_wake = nullptr;
+    waitFor([&] {
         tell();
-    }
+        return m_filling == 0 && (!m_batch || m_batch->pendingCount() == 0);
+    });
     listStages().layoutNs += timer.nsecsElapsed();
+
+    // Copying the files in place (several MB each, written through to the disk) runs aside.
+    QList<std::pair<int, QString>> moves;
     for (int i = 0; i < m_jobs.size(); ++i) {
         ListJob &job = m_jobs[i];
         if (!job.error.isEmpty())
             continue;
-        if (!isPdf(job)) {
-            job.error = place(sourceOf(i), job.target);
-            continue;
-        }
         const ConversionResult result = m_layouts.value(i);
-        job.error = result.ok ? place(result.target, job.target)
-                              : (result.error.isEmpty() ? QStringLiteral("Die Liste %1 wurde nicht erzeugt.").arg(job.target) : result.error);
+        if (!isPdf(job))
+            moves.push_back({i, sourceOf(i)});
+        else if (result.ok)
+            moves.push_back({i, result.target});
+        else
+            job.error = result.error.isEmpty() ? QStringLiteral("Die Liste %1 wurde nicht erzeugt.").arg(job.target) : result.error;
     }
+    std::atomic<bool> placed = false;
+    std::future<void> placing = std::async(std::launch::async, [&] {
+        for (const auto &[index, file] : moves)
+            m_jobs[index].error = place(file, m_jobs[index].target);
+        placed = true;
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_wake)
+                m_wake();
+        }, Qt::QueuedConnection);
+    });
+    waitFor([&] { return placed.load(); });
+    placing.get();
 }
 
 std::unique_ptr<PendingLists> ListOutput::fill(QList<ListJob> jobs)

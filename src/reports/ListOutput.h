@@ -7,9 +7,9 @@
 #include <QObject>
 #include <QString>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace kelmirad {
 
@@ -49,10 +49,11 @@ private:
 };
 
 class ConversionBatch;
+class ListFill;
 
-// Lists on their way: each is filled on a thread of its own into a private temporary folder and
-// a DOCX list handed to the document session as soon as it is filled, larger lists before smaller
-// ones, while the caller goes on. No list reaches its file before finish(); lists dropped unfinished
+// Lists on their way: each is filled on a thread of the list fillers (shared by all lists on their
+// way) into a private temporary folder and a DOCX list handed to the document session as soon as
+// it is filled, larger lists before smaller ones, while the caller goes on. No list reaches its file before finish(); lists dropped unfinished
 // withdraw their layouts.
 class PendingLists : public QObject {
 public:
@@ -80,7 +81,7 @@ private:
     std::unique_ptr<ConversionBatch> m_batch;
     QHash<QString, int> m_jobOfSource;
     QHash<int, ConversionResult> m_layouts;
-    QThreadPool m_fillers;
+    std::vector<std::unique_ptr<ListFill>> m_fills;
     int m_filling = 0;
     int m_finished = 0;
     std::function<void()> m_wake;

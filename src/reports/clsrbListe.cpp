@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <chrono>
+#include <future>
 
 using namespace kelmirad;
 
@@ -39,6 +41,20 @@ QString TrbListe::ReportFileName() const
 }
 
 namespace {
+
+// Runs `work` on a thread of its own while this thread calls `keepAlive` until it is done; without
+// `keepAlive`, right here.
+void runAside(const std::function<void()> &work, const std::function<void()> &keepAlive)
+{
+    if (!keepAlive) {
+        work();
+        return;
+    }
+    std::future<void> done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        keepAlive();
+    done.get();
+}
 
 QString templateFolder()
 {
@@ -134,12 +150,16 @@ ListRows TrbListe::ReadRows(int run, const QString &column, int value)
     AddFilterInt(QStringLiteral("Aktionsnummer"), run);
     if (!column.isEmpty() && value >= 0)
         AddFilterInt(column, value);
-    const int built = BuildSQL();
+    int built = -1;
+    {
+        const RecordSet::ReadingScope reading(*xQuery, xWhileReading);
+        built = BuildSQL();
+    }
     RemoveFilterAll();
     if (built < 0)
         throw DatabaseError(QStringLiteral("Die Zeilen der Liste %1 können nicht gelesen werden.").arg(xView));
     ListRows rows = ListRows::fromRecordSet(*xQuery, xWhileReading);
-    sortListRows(rows, xSort);
+    runAside([&] { sortListRows(rows, xSort); }, xWhileReading);
     listStages().readNs += timer.nsecsElapsed();
     return rows;
 }

@@ -34,7 +34,8 @@ public:
     // The template's file name without the target's prefix, as the messages name it.
     QString ReportFileName() const;
 
-    // Called after every row read, when set: a long job keeps its window alive with it.
+    // Called after every row read and while the rows are sorted, when set: a long job keeps its
+    // window alive with it.
     std::function<void()> xWhileReading;
     bool xLoaded = false;
     bool xListeErzeugt = false;

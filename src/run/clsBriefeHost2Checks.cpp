@@ -109,6 +109,12 @@ int TclsBriefeHost2::Plausi(int &missing)
     const TExecute &run = CentralVar().myExecute;
     xCnError = 0;
     missing = 0;
+    // Each check is a statement over all host rows; the window turns between them.
+    const auto done = [this](int result) {
+        if (xProgressBar)
+            xProgressBar->keepAlive();
+        return result;
+    };
     QList<TModeDruck> kinds;
     if (run.doEinzel)
         kinds << mEinzeldruck;
@@ -116,22 +122,22 @@ int TclsBriefeHost2::Plausi(int &missing)
         kinds << mSammeldruck;
 
     for (const TModeDruck kind : kinds)
-        if (PlausiFelder(kind) != 1)
+        if (done(PlausiFelder(kind)) != 1)
             return -1;
     if (xCnError != 0)
         return -1;
     for (const TModeDruck kind : kinds)
-        if (PlausiAnschrift(kind) != 1)
+        if (done(PlausiAnschrift(kind)) != 1)
             return -1;
     for (const TModeDruck kind : kinds)
-        if (PlausiVorlagen(kind) != 1)
+        if (done(PlausiVorlagen(kind)) != 1)
             return -1;
-    if (CorrectKD() != 1)
+    if (done(CorrectKD()) != 1)
         return -1;
 
     if (setting(&TBaseSettings::xBeraterVomHost)) {
         for (const TModeDruck kind : kinds)
-            if (GetBerater(kind) != 1)
+            if (done(GetBerater(kind)) != 1)
                 return -1;
         cGST->Requery();
         cGST->GetGSTCache().FillCache();
@@ -142,15 +148,15 @@ int TclsBriefeHost2::Plausi(int &missing)
     const int setting70 = SBIni ? SBIni->xBaseSettings.xMissingAdv->ReadNum() : 0;
     const TOEMissing mode = setting70 == 0 || setting70 == 1 ? mOEReport : mOERedirect;
     for (const TModeDruck kind : kinds) {
-        if (PlausiBerater(kind, mOEEmpf, mode, mOEFieldsMandatory, missing) != 1)
+        if (done(PlausiBerater(kind, mOEEmpf, mode, mOEFieldsMandatory, missing)) != 1)
             return -1;
-        if (hasModule(&TQVModule::HasSachbearbeiter) && PlausiBerater(kind, mOESB, mode, mOEFieldsMandatory, missing) != 1)
+        if (hasModule(&TQVModule::HasSachbearbeiter) && done(PlausiBerater(kind, mOESB, mode, mOEFieldsMandatory, missing)) != 1)
             return -1;
-        if (PlausiBerater(kind, mOEKD, mode, mOEFieldsOptional, missing) != 1)
+        if (done(PlausiBerater(kind, mOEKD, mode, mOEFieldsOptional, missing)) != 1)
             return -1;
-        if (PlausiBerater(kind, mOEKDSB, mode, mOEFieldsOptional, missing) != 1)
+        if (done(PlausiBerater(kind, mOEKDSB, mode, mOEFieldsOptional, missing)) != 1)
             return -1;
-        if (kind == mSammeldruck && hasModule(&TQVModule::HasSteuerberater) && PlausiBeraterExistKD() != 1)
+        if (kind == mSammeldruck && hasModule(&TQVModule::HasSteuerberater) && done(PlausiBeraterExistKD()) != 1)
             return -1;
     }
     return xCnError == 0 ? 1 : -1;

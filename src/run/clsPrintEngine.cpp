@@ -250,7 +250,14 @@ int TclsPrintEngine::RunJob(int aktionsnummer, int dokID, kelmirad::Progress *pr
         if (StoreRows() != 1)
             result = -1;
         cDokument->RemoveFilterAll();
-        if (cDokument->BuildSQL() < 0 && result == 1)
+        int built = -1;
+        {
+            // Every letter has its result: the window may turn while all letters are read again.
+            const kelmirad::RecordSet::ReadingScope reading(
+                cDokument->Query(), progress ? std::function<void()>([progress] { progress->keepAlive(); }) : nullptr);
+            built = cDokument->BuildSQL();
+        }
+        if (built < 0 && result == 1)
             result = Report(102, QString());
         cDokumentKunde->ClearFilter();
         cDokumentKundeUnterlage->ClearFilter();

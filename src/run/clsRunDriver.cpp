@@ -113,11 +113,11 @@ public:
     void setValue(int value) override
     {
         m_window.SetProgressPos(value);
-        pump();
+        keepAlive();
     }
     void setText(const QString &text) override { m_window.SetPhase(text); }
     bool wasCancelled() const override { return BusyState().abortRequested(); }
-    void pump()
+    void keepAlive() override
     {
         if (m_sincePump.elapsed() < 50)
             return;
@@ -322,6 +322,7 @@ int TclsRunDriver::DoTheWork(bool testAktion)
         cError->ResetLevel();
 
     try {
+        const kelmirad::RecordSet::ReadingScope reading(DataModuleHost->QueryBriefUnterlagen, [this] { xProgress->keepAlive(); });
         DataModuleHost->LoadBriefeUnterlagen();
     } catch (const kelmirad::DatabaseError &e) {
         const NonInteractiveScope quiet;
@@ -649,7 +650,7 @@ int TclsRunDriver::GenerateListen(int run)
                                    {clerksByCustomer, crbSBListeKD}})
         if (on && list)
             ahead << list;
-    const RunLists lists(all, ahead, run, [this] { xProgress->pump(); });
+    const RunLists lists(all, ahead, run, [this] { xProgress->keepAlive(); });
 
     LogLine(0, QStringLiteral("Erstellen der Liste Beraterrouting"));
     switch (crbBeraterChange->CreateListe(run)) {
