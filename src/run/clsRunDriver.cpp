@@ -643,11 +643,12 @@ int TclsRunDriver::GenerateListen(int run)
     const bool advisersByCustomer = base.xPrintBeraterlisteKD->ReadBoole();
     const bool clerksByRecipient = clerks && SBIni->xSBModulSettings.xSBListenEmpf->ReadBoole();
     const bool clerksByCustomer = clerks && SBIni->xSBModulSettings.xSBListenKD->ReadBoole();
+    // Clerks are fewer than advisers, so their lists are the longest: they start first.
     QList<TrbPersonListe *> ahead;
-    for (const auto &[on, list] : {std::pair<bool, TrbPersonListe *>{advisersByRecipient, crbBeraterliste},
-                                   {advisersByCustomer, crbBeraterlisteKD},
+    for (const auto &[on, list] : {std::pair<bool, TrbPersonListe *>{clerksByCustomer, crbSBListeKD},
                                    {clerksByRecipient, crbSBliste},
-                                   {clerksByCustomer, crbSBListeKD}})
+                                   {advisersByCustomer, crbBeraterlisteKD},
+                                   {advisersByRecipient, crbBeraterliste}})
         if (on && list)
             ahead << list;
     const RunLists lists(all, ahead, run, [this] { xProgress->keepAlive(); });

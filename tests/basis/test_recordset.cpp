@@ -53,6 +53,22 @@ TEST_P(RecordSetTest, ReadsRowsWithTypesAndSchemaSpellingOnBothBackends)
     EXPECT_THROW(rs.value("Unbekannt"), DatabaseError);
 }
 
+TEST_P(RecordSetTest, AReadingScopeIsToldOfEveryRowReadWhileItLasts)
+{
+    RecordSet rs(m_db.db(), QStringLiteral("QueryPerson"), QStringLiteral("SELECT * FROM Person ORDER BY PersonID"));
+    int calls = 0;
+    {
+        const RecordSet::ReadingScope reading(rs, [&] { ++calls; });
+        rs.open();
+        EXPECT_EQ(calls, 3);
+    }
+    // The scope ends with the reading: a later read calls nothing that may be gone by then.
+    EXPECT_FALSE(rs.whileReading);
+    rs.open();
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(rs.recordCount(), 3);
+}
+
 TEST_P(RecordSetTest, NavigatesLikeADataset)
 {
     RecordSet rs(m_db.db(), QStringLiteral("QueryPerson"), QStringLiteral("SELECT * FROM Person ORDER BY PersonID"));
