@@ -169,7 +169,7 @@ void PendingLists::filled(int index, const QString &error, qint64 fillNs)
     listStages().fillNs += fillNs;
     ListJob &job = m_jobs[index];
     if (error.isEmpty() && isPdf(job)) {
-        m_jobOfSource.insert(sourceOf(index), index);
+        m_batchJobs << index;
         m_batch->add({sourceOf(index), layoutOf(index), job.rows.count()});
     } else {
         job.error = error;
@@ -179,9 +179,8 @@ void PendingLists::filled(int index, const QString &error, qint64 fillNs)
         m_wake();
 }
 
-void PendingLists::converted(const ConversionResult &result)
+void PendingLists::converted()
 {
-    m_layouts.insert(m_jobOfSource.value(result.source), result);
     ++m_finished;
     if (m_wake)
         m_wake();
@@ -213,15 +212,14 @@ void PendingLists::finish(const std::function<void(int)> &done)
 
     // Copying the files in place (several MB each, written through to the disk) runs aside.
     QList<std::pair<int, QString>> moves;
-    for (int i = 0; i < m_jobs.size(); ++i) {
-        ListJob &job = m_jobs[i];
-        if (!job.error.isEmpty())
-            continue;
-        const ConversionResult result = m_layouts.value(i);
-        if (!isPdf(job))
+    for (int i = 0; i < m_jobs.size(); ++i)
+        if (m_jobs[i].error.isEmpty() && !isPdf(m_jobs[i]))
             moves.push_back({i, sourceOf(i)});
-        else if (result.ok)
-            moves.push_back({i, result.target});
+    for (int k = 0; k < m_batchJobs.size(); ++k) {
+        ListJob &job = m_jobs[m_batchJobs[k]];
+        const ConversionResult &result = m_batch->results().at(k);
+        if (result.ok)
+            moves.push_back({m_batchJobs[k], result.target});
         else
             job.error = result.error.isEmpty() ? QStringLiteral("Die Liste %1 wurde nicht erzeugt.").arg(job.target) : result.error;
     }

@@ -2,7 +2,6 @@
 
 #include "ListTemplate.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -12,8 +11,6 @@
 #include <vector>
 
 namespace kelmirad {
-
-struct ConversionResult;
 
 // Where the time of the lists goes, summed since the last reset: reading the rows, filling the
 // templates (on their threads, summed over them), waiting for the lists to be finished (for the
@@ -53,8 +50,8 @@ class ListFill;
 
 // Lists on their way: each is filled on a thread of the list fillers (shared by all lists on their
 // way) into a private temporary folder and a DOCX list handed to the document session as soon as
-// it is filled, larger lists before smaller ones, while the caller goes on. No list reaches its file before finish(); lists dropped unfinished
-// withdraw their layouts.
+// it is filled, larger lists before smaller ones, while the caller goes on. No list reaches its
+// file before finish(); lists dropped unfinished withdraw their layouts.
 class PendingLists : public QObject {
 public:
     ~PendingLists() override;
@@ -71,7 +68,7 @@ private:
     friend class ListOutput;
     explicit PendingLists(QList<ListJob> jobs);
     void filled(int index, const QString &error, qint64 fillNs);
-    void converted(const ConversionResult &result);
+    void converted();
     QString sourceOf(int index) const;
     QString layoutOf(int index) const;
 
@@ -79,8 +76,8 @@ private:
     QTemporaryDir m_work;
     std::unique_ptr<ListSession> m_session;
     std::unique_ptr<ConversionBatch> m_batch;
-    QHash<QString, int> m_jobOfSource;
-    QHash<int, ConversionResult> m_layouts;
+    // The job of each file handed to the batch, in the batch's order.
+    QList<int> m_batchJobs;
     std::vector<std::unique_ptr<ListFill>> m_fills;
     int m_filling = 0;
     int m_finished = 0;
