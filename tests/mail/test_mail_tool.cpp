@@ -145,11 +145,12 @@ TEST_P(MailTool, TheToolsAnswerDecides)
         {"TRUE", "sed -i 's#</SendMail>#<Result>TRUE</Result><Log>alles gut</Log></SendMail>#' \"$1\"", 1, ""},
         {"1", "sed -i 's#</SendMail>#<Result>1</Result><Log>eins</Log></SendMail>#' \"$1\"", -1, "eins"},
         {"nothing", "true", -1, "Fehler beim Senden der Mail"},
-        {"hanging", "sleep 30", -1, "[FEHLER] Das Mailprogramm hat nach 1 Sekunden nicht geantwortet"},
+        {"hanging", "sleep 30", -1, "[FEHLER] Das Mailprogramm hat nach 3 Sekunden nicht geantwortet"},
         {"crashing", "kill -SEGV $$", -1, "[FEHLER] Das Mailprogramm ist abgestürzt."},
         {"unreadable answer", "echo kaputt > \"$1\"", -1, "[FEHLER] Die Antwort des Mailprogramms kann nicht gelesen werden."},
     };
-    modul->SetToolTimeoutMs(1000);
+    // Long enough for a loaded machine to start the stand-in tool, which answers at once.
+    modul->SetToolTimeoutMs(3000);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         fakeTool(c.script);
