@@ -903,13 +903,14 @@ int TclsBriefeHost2::GetOEs(TOEPlausiMode kind, TOEMissing mode, int &missing)
     }
 
     const TOERec unit = xOE[kind];
-    // A row without the unit (a column empty or no number) names no adviser at all: that is
-    // missing where the unit is needed, and no unit where it is not.
+    // A row without the unit (a column empty or no number) names no adviser at all: the letter's
+    // adviser is then missing. A letter without clerk is refused where the clerk is read. A
+    // customer without units of its own (the host checks clear them where the customer is the
+    // recipient) is looked after by the letter's adviser and clerk.
     const bool given = unit.gst != -1;
     if (given && cBerater->Existberater(unit.gst, unit.sc, unit.bp))
         return 1;
-    // A letter without clerk is refused where the clerk is read.
-    if (!given && (kind == mOESB || !missingUnitMatters(kind)))
+    if (!given && kind != mOEEmpf)
         return 1;
     if (mode == mOEReport) {
         if (!given) {

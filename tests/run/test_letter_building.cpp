@@ -630,6 +630,61 @@ TEST_P(LetterBuilding, AUnitWithoutAdviserIsReportedOrRedirectedToTheDefault)
     EXPECT_EQ(letter.value(1).toInt(), 3010101);
 }
 
+TEST_P(LetterBuilding, ACustomerWithoutUnitsOfItsOwnIsLookedAfterByTheLettersAdviserAndClerk)
+{
+    // With the customer lists on, the customer's units matter; the clerk module reads clerks.
+    setSetting(ini->xBaseSettings.xPrintBeraterlisteKD, true);
+    setSetting(ini->xSBModulSettings.xModulActive, true);
+    setSetting(ini->xSBModulSettings.xSBListenKD, true);
+    const QVariant none = QVariant(QMetaType::fromType<int>());
+    // The recipient is the customer: the host checks have cleared the customer's units.
+    HostRow recipient = LetterRow().toRow();
+    for (const char *column : {"KD_GST", "KD_SC", "KD_BP", "KD_SB_GST", "KD_SB_SC", "KD_SB_BP"})
+        recipient.set(QLatin1String(column), none);
+    // A customer of its own whose adviser the bank does not know.
+    LetterRow unknown = customerRow(QStringLiteral("1980-01-01-00.00.00.000011"));
+    unknown.empfPersNr = QStringLiteral("1962-03-03-00.00.00.000004");
+    unknown.kdGst = 301;
+    HostRow unknownRow = unknown.toRow();
+    for (const auto &[column, value] : {std::pair{"KD_SB_GST", 101}, {"KD_SB_SC", 0}, {"KD_SB_BP", 1}})
+        unknownRow.set(QLatin1String(column), value);
+
+    const struct {
+        int missingAdvisers;
+        QList<HostRow> rows;
+        // GetData's count of letters.
+        int built;
+        // KDBeraternr of the customers in letter order.
+        QList<int> customerAdvisers;
+        QStringList missing;
+    } cases[] = {
+        {0, {recipient}, 1, {-1}, {}},
+        {0, {recipient, unknownRow}, 2, {-1, 3010101}, {QStringLiteral("FEHLER: Fehlende OE (KD) 301 01 01")}},
+        {2, {recipient, unknownRow}, 2, {-1, 9999999}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.missingAdvisers << " " << c.rows.size());
+        for (const char *table : {"Dokument", "DokumentKunde", "DokumentKundeUnterlagen", "Empfaenger", "Kunde"})
+            db().exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        hostDb().exec(QStringLiteral("DELETE FROM ZOZ18Einzelbrief_T"));
+        memo.lines.clear();
+        setSetting(ini->xBaseSettings.xMissingAdv, c.missingAdvisers);
+        writeHost(c.rows, {}, {});
+
+        EXPECT_EQ(build(mEinzeldruck), c.built) << memoText().toStdString();
+        EXPECT_EQ(memo.lines.filter(QStringLiteral("Fehlende OE")), c.missing) << memoText().toStdString();
+        QList<int> advisers;
+        QSqlQuery customers = db().exec(QStringLiteral("SELECT KDBeraternr, KDSBNr FROM DokumentKunde ORDER BY DokumentID"));
+        while (customers.next()) {
+            advisers << customers.value(0).toInt();
+            if (advisers.size() == 1) {
+                EXPECT_EQ(customers.value(1).toInt(), -1) << "the letter's clerk";
+            }
+        }
+        EXPECT_EQ(advisers, c.customerAdvisers);
+    }
+}
+
 TEST_P(LetterBuilding, BlockedPersonsAreAnonymisedAndTheRunLogSaysSo)
 {
     const QString k1 = QStringLiteral("1980-01-01-00.00.00.000011");
