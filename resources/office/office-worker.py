@@ -4,7 +4,9 @@
 #   office-worker.py OFFICE PROFILE [prepare]
 #
 # It starts OFFICE headless with the profile folder PROFILE, then reads one request per line on
-# standard input and answers each with one line on standard output, both JSON objects:
+# standard input and answers each with one line on standard output, both JSON objects. Each file is
+# loaded, laid out and stored by a Basic function that the worker puts into LibreOffice's own
+# Standard library: one call per file instead of a round trip per call into the document.
 #   ready:    {"ready": true, "version": "..."}            once LibreOffice takes requests
 #   request:  {"id": n, "source": path, "filter": import filter ("name" or "name:options") or "",
 #              "format": "pdf" | "docx" | "", "output": path or ""}
@@ -98,18 +100,65 @@ def property_values(**values):
     return tuple(result)
 
 
-def laid_out_pages(document):
-    if not document.supportsService("com.sun.star.text.TextDocument"):
-        return -1
-    return document.getCurrentController().getPropertyValue("PageCount")
+# The Basic function that lays one file out inside LibreOffice. It answers in one line: "pages <n>"
+# (the page count from the layout), "stored", "notloaded <reason>" or "notstored <reason>".
+LAYOUT_MODULE = "KelmiradLayout"
+LAYOUT_BASIC = """
+Function LayOut(sSource As String, aLoad As Variant, sFormat As String, sOutput As String) As String
+    Dim oDoc As Object
+    On Error GoTo NotLoaded
+    oDoc = StarDesktop.loadComponentFromURL(sSource, "_blank", 0, aLoad)
+    If IsNull(oDoc) Then
+        LayOut = "notloaded "
+        Exit Function
+    End If
+    On Error GoTo NotStored
+    If sFormat = "" And oDoc.supportsService("com.sun.star.text.TextDocument") Then
+        Dim nPages As Long
+        nPages = oDoc.getCurrentController().getPropertyValue("PageCount")
+        If nPages > 0 Then
+            oDoc.close(True)
+            LayOut = "pages " & nPages
+            Exit Function
+        End If
+    End If
+    Dim aStore(0) As New com.sun.star.beans.PropertyValue
+    aStore(0).Name = "FilterName"
+    If sFormat = "docx" Then
+        aStore(0).Value = "MS Word 2007 XML"
+    ElseIf oDoc.supportsService("com.sun.star.sheet.SpreadsheetDocument") Then
+        aStore(0).Value = "calc_pdf_Export"
+    Else
+        aStore(0).Value = "writer_pdf_Export"
+    End If
+    oDoc.storeToURL(sOutput, aStore())
+    oDoc.close(True)
+    LayOut = "stored"
+    Exit Function
+NotLoaded:
+    LayOut = "notloaded " & Error$
+    Exit Function
+NotStored:
+    LayOut = "notstored " & Error$
+    On Error Resume Next
+    oDoc.close(True)
+End Function
+"""
 
 
-def export_filter(document, format):
-    if format == "docx":
-        return "MS Word 2007 XML"
-    if document.supportsService("com.sun.star.sheet.SpreadsheetDocument"):
-        return "calc_pdf_Export"
-    return "writer_pdf_Export"
+def layout_script(context):
+    manager = context.ServiceManager
+    libraries = manager.createInstanceWithContext("com.sun.star.script.ApplicationScriptLibraryContainer", context)
+    libraries.loadLibrary("Standard")
+    standard = libraries.getByName("Standard")
+    if standard.hasByName(LAYOUT_MODULE):
+        standard.replaceByName(LAYOUT_MODULE, LAYOUT_BASIC)
+    else:
+        standard.insertByName(LAYOUT_MODULE, LAYOUT_BASIC)
+    provider = manager.createInstanceWithContext("com.sun.star.script.provider.MasterScriptProviderFactory",
+                                                 context).createScriptProvider("")
+    return provider.getScript("vnd.sun.star.script:Standard.%s.LayOut?language=Basic&location=application"
+                              % LAYOUT_MODULE)
 
 
 def mark_version_seen(context):
@@ -121,7 +170,7 @@ def mark_version_seen(context):
     product.commitChanges()
 
 
-def lay_out(desktop, request):
+def lay_out(script, request):
     arguments = {"Hidden": True, "ReadOnly": True, "MacroExecutionMode": 0, "UpdateDocMode": 0}
     if request.get("filter"):
         # "name:options", as on LibreOffice's command line.
@@ -129,24 +178,20 @@ def lay_out(desktop, request):
         arguments["FilterName"] = name
         if options:
             arguments["FilterOptions"] = options
-    try:
-        document = desktop.loadComponentFromURL(uno.systemPathToFileUrl(request["source"]), "_blank", 0,
-                                                property_values(**arguments))
-    except (IllegalArgumentException, IOException) as error:
-        return {"loaded": False, "error": error.Message}
-    if document is None:
-        return {"loaded": False, "error": ""}
-    try:
-        pages = -1 if request.get("format") else laid_out_pages(document)
-        if pages > 0:
-            return {"loaded": True, "stored": False, "pages": pages}
-        document.storeToURL(uno.systemPathToFileUrl(request["output"]),
-                            property_values(FilterName=export_filter(document, request.get("format") or "pdf")))
+    load = uno.Any("[]com.sun.star.beans.PropertyValue", property_values(**arguments))
+    output = uno.systemPathToFileUrl(request["output"]) if request.get("output") else ""
+    parameters = (uno.systemPathToFileUrl(request["source"]), load, request.get("format") or "", output)
+    reply = uno.invoke(script, "invoke", (parameters, (), ()))[0]
+    outcome, _, reason = reply.partition(" ")
+    # Basic tells an exception as "An exception occurred Type: ... Message: ..."; the message is the reason.
+    reason = " ".join(reason.split()).partition("Message: ")[2] or " ".join(reason.split())
+    if outcome == "pages":
+        return {"loaded": True, "stored": False, "pages": int(reason)}
+    if outcome == "stored":
         return {"loaded": True, "stored": True, "pages": -1}
-    except IOException as error:
-        return {"loaded": True, "stored": False, "error": error.Message}
-    finally:
-        document.close(True)
+    if outcome == "notloaded":
+        return {"loaded": False, "error": reason}
+    return {"loaded": True, "stored": False, "error": reason}
 
 
 def answer(message):
@@ -160,16 +205,23 @@ def main():
     if sys.argv[3:] == ["prepare"]:
         mark_version_seen(context)
     desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+    try:
+        script = layout_script(context)
+    except UnoException as error:
+        office.kill()
+        fail(CANNOT_START, "Die Basic-Funktion des Arbeitsprozesses ließ sich nicht anlegen: %s" % error.Message)
     answer({"ready": True})
     for line in sys.stdin:
         if not line.strip():
             continue
         request = json.loads(line)
         try:
-            result = lay_out(desktop, request)
+            result = lay_out(script, request)
         except (DisposedException, RuntimeException) as error:
             office.kill()
             fail(OFFICE_DIED, "LibreOffice ist abgestürzt: %s" % error.Message)
+        except UnoException as error:
+            result = {"loaded": False, "error": error.Message}
         result["id"] = request["id"]
         answer(result)
     try:
@@ -186,7 +238,7 @@ if __name__ == "__main__":
     import uno
     from com.sun.star.beans import PropertyValue
     from com.sun.star.connection import NoConnectException
-    from com.sun.star.io import IOException
-    from com.sun.star.lang import DisposedException, IllegalArgumentException
+    from com.sun.star.lang import DisposedException
+    from com.sun.star.uno import Exception as UnoException
     from com.sun.star.uno import RuntimeException
     main()
