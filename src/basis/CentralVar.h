@@ -189,7 +189,7 @@ struct TCentralVar {
     // LibreOffice processes laying letters out side by side (0: the number of cores, at most 8),
     // and the files each lays out before it is restarted to bound its memory.
     int OfficeProcesses = 0;
-    int OfficeFilesPerProcess = 500;
+    int OfficeFilesPerProcess = 2000;
     bool ReformatUnterlage = false;
     QString ReformatTemplate;
 

@@ -31,7 +31,7 @@ struct LibreOfficeOptions {
     // sharing a profile silently lose files.
     int processCount = defaultProcessCount();
     // A worker is restarted after this many files to bound LibreOffice's memory.
-    int filesPerProcess = 500;
+    int filesPerProcess = 2000;
     // A worker is killed when LibreOffice is not ready within the start time-out; while it works
     // on a file, when it used less than a fiftieth of a processor within the hang window (it
     // hangs), or when the file took longer than the file time-out plus the time per MB of the

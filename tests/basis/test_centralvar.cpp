@@ -177,10 +177,10 @@ TEST(CentralVarSession, TheConverterTakesItsWorkersFromTheTuningValues)
     };
     const int cores = LibreOfficeOptions::defaultProcessCount();
     const Case cases[] = {
-        {0, 0, cores, 500},
+        {0, 0, cores, 2000},
         {3, 200, 3, 200},
         {20, 500, LibreOfficeOptions::maxProcessCount, 500},
-        {-1, -5, cores, 500},
+        {-1, -5, cores, 2000},
     };
     for (const Case &c : cases) {
         TCentralVar cv;
