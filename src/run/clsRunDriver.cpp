@@ -27,7 +27,6 @@
 #include "dtaHost.h"
 #include "tools.h"
 #include "uBusyState.h"
-#include "uMainTools.h"
 #include "uRunCheckpoint.h"
 #include "uRunDialogs.h"
 
@@ -1059,7 +1058,7 @@ int TclsRunDriver::CreateTestdaten(bool onlyHostRows)
         interaction().error(e.message());
         return -1;
     }
-    if (TMainTools::HostRecordCount(mEinzeldruck) != 0 || TMainTools::HostRecordCount(mSammeldruck) != 0) {
+    if (TDataModuleHost::HostRecordCount(mEinzeldruck) != 0 || TDataModuleHost::HostRecordCount(mSammeldruck) != 0) {
         interaction().error(QStringLiteral("Testdaten können nicht bereitgestellt werden,\nda noch Originaldaten in der Host-Tabelle\n"
                                            "Einzel/Sammelbrief vorhanden sind."));
         return -1;

@@ -2,6 +2,7 @@
 
 #include "BaseFolder.h"
 #include "DatabaseBackup.h"
+#include "HostMarker.h"
 #include "Interaction.h"
 #include "SchemaSource.h"
 #include "tools.h"
@@ -18,7 +19,7 @@ using kelmirad::RecordSet;
 TDataModuleHost *DataModuleHost = nullptr;
 
 const QString TDataModuleHost::DatabaseName = QStringLiteral("ZOZ18Host");
-const QString TDataModuleHost::MarkerValue = QStringLiteral("0001-01-01-00.00.00.020000");
+const QString TDataModuleHost::MarkerValue = hostMarkerValue();
 
 namespace {
 
@@ -147,6 +148,17 @@ int TDataModuleHost::RecordCount(TModeDruck kind)
     const QString table = CheckedTable(kind == mEinzeldruck ? cv.TableNameEinzel : cv.TableNameSammel);
     QSqlQuery count = DataBaseHost.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table);
     return count.next() ? count.value(0).toInt() : 0;
+}
+
+int TDataModuleHost::HostRecordCount(int kind)
+{
+    if (!DataModuleHost || !DataModuleHost->dbIsRunning)
+        return -1;
+    try {
+        return DataModuleHost->RecordCount(static_cast<TModeDruck>(kind));
+    } catch (const DatabaseError &) {
+        return -1;
+    }
 }
 
 QString TDataModuleHost::MissingColumn(const QString &table, const QString &column)

@@ -54,6 +54,9 @@ public:
 
     // Rows of a host letter table; throws DatabaseError.
     int RecordCount(TModeDruck kind);
+    // The rows of a host letter table of the program's host module, -1 where the table cannot be
+    // read or no host database is open.
+    static int HostRecordCount(int kind);
     // A table name from the settings, once it is known to be a table of the host database: the
     // only way such a name goes into a statement. Throws DatabaseError naming it otherwise.
     QString CheckedTable(const QString &configured);

@@ -344,8 +344,8 @@ void TFormMain::RefreshHostGrids()
 
 void TFormMain::RecalcRecCount()
 {
-    const int einzel = TMainTools::HostRecordCount(mEinzeldruck);
-    const int sammel = TMainTools::HostRecordCount(mSammeldruck);
+    const int einzel = TDataModuleHost::HostRecordCount(mEinzeldruck);
+    const int sammel = TDataModuleHost::HostRecordCount(mSammeldruck);
     LabelCnEinzel->setText(QString::number(qMax(0, einzel)));
     LabelCnSammel->setText(QString::number(qMax(0, sammel)));
 }

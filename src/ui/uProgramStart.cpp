@@ -25,7 +25,6 @@
 #include "tools.h"
 #include "uApplicationManager.h"
 #include "uCommandTargets.h"
-#include "uMainTools.h"
 #include "uProgramClasses.h"
 
 #include <QDir>
@@ -109,7 +108,7 @@ bool TProgramStart::run()
     }
     m_form.RefreshHostGrids();
     m_form.InitDataCenter();
-    if (TMainTools::HostRecordCount(mEinzeldruck) == 0 && TMainTools::HostRecordCount(mSammeldruck) > 0)
+    if (TDataModuleHost::HostRecordCount(mEinzeldruck) == 0 && TDataModuleHost::HostRecordCount(mSammeldruck) > 0)
         m_form.PageControlMain->setCurrentIndex(TFormMain::PageSammelbrief);
     cRegistry->ExecuteRead();
     if (SBIni->xBaseSettings.xCheckOld->ReadBoole() && !cv.OnlyPrintMode)

@@ -3,7 +3,7 @@
 #include "ShippedListTemplates.h"
 #include "clsError.h"
 #include "uBusyState.h"
-#include "uMainTools.h"
+#include "dtaHost.h"
 #include "uRunCheckpoint.h"
 
 #include <QRegularExpression>
@@ -12,8 +12,8 @@ namespace kelmirad::test {
 
 int FakeRunChecks::GetRecCount(int &einzel, int &sammel)
 {
-    einzel = TMainTools::HostRecordCount(mEinzeldruck);
-    sammel = TMainTools::HostRecordCount(mSammeldruck);
+    einzel = TDataModuleHost::HostRecordCount(mEinzeldruck);
+    sammel = TDataModuleHost::HostRecordCount(mSammeldruck);
     return einzel < 0 || sammel < 0 ? -1 : 1;
 }
 

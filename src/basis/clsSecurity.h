@@ -1,10 +1,12 @@
 #pragma once
 
-#include "uMainCommands.h"
-
 #include <QString>
 
 #include <functional>
+
+// Who may carry out a command: everybody, whoever knows the administrator or the system
+// password, or everybody until the import functions are blocked, then the administrator.
+enum class TCommandRights { None, Admin, System, AdminWhenBlocked };
 
 // The two passwords that guard the configuration: the administrator password (setting
 // "AdminPassword", shared by the tenant's users) and the system password of the tenant. Both

@@ -79,15 +79,4 @@ bool SaveTextLines(const QStringList &lines, const QString &file)
     return true;
 }
 
-int HostRecordCount(int kind)
-{
-    if (!DataModuleHost || !DataModuleHost->dbIsRunning)
-        return -1;
-    try {
-        return DataModuleHost->RecordCount(static_cast<TModeDruck>(kind));
-    } catch (const kelmirad::DatabaseError &) {
-        return -1;
-    }
-}
-
 } // namespace TMainTools

@@ -18,7 +18,5 @@ QString RemoteSupportCommand();
 bool StartRemoteSupport();
 // Writes the lines into a text file, one line each, whole or not at all; false with a message.
 bool SaveTextLines(const QStringList &lines, const QString &file);
-// The record counts of the two host tables, -1 where the table cannot be read.
-int HostRecordCount(int kind);
 
 } // namespace TMainTools

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "clsSecurity.h"
 #include "uCommandTargets.h"
 
 #include <QList>
 #include <QString>
-
-// Who may carry out a command: everybody, whoever knows the administrator or the system
-// password, or everybody until the import functions are blocked, then the administrator.
-enum class TCommandRights { None, Admin, System, AdminWhenBlocked };
 
 struct TRibbonPage {
     QString caption;

@@ -12,7 +12,7 @@
 #include "clsKundeUnterlagen.h"
 #include "clsUnterlage.h"
 #include "RecordSet.h"
-#include "dtaHost.h"
+#include "HostMarker.h"
 #include "tools.h"
 
 #include <QDir>
@@ -145,7 +145,7 @@ int TclsPrintEngine::wdFillUnterlagenKunde(const QString &marker, const QString 
         return Report(116, marker);
     if (found == 0 || marker.isEmpty())
         return Report(115, QStringLiteral("Variable @@@ im Briefvorlage nicht vorhanden."));
-    const bool ownCustomer = kundePersnr.trimmed() != TDataModuleHost::MarkerValue;
+    const bool ownCustomer = kundePersnr.trimmed() != hostMarkerValue();
     const QString name = marker + (ownCustomer ? QStringLiteral("kunde") : QStringLiteral("empf")) + xJob->wordExtension;
     const QString blockFile = TemplateFile(xJob->templateFolder, name);
     try {
