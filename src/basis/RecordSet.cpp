@@ -545,6 +545,22 @@ void RecordSet::post()
     m_modified.clear();
 }
 
+std::optional<DatabaseError> RecordSet::write(Write mode, const std::function<void()> &setValues)
+{
+    try {
+        if (mode == Write::Append)
+            append();
+        else
+            edit();
+        setValues();
+        post();
+    } catch (const DatabaseError &e) {
+        cancel();
+        return e;
+    }
+    return std::nullopt;
+}
+
 void RecordSet::remove()
 {
     if (m_state != State::Browse)
