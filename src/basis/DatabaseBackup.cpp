@@ -1,8 +1,9 @@
 #include "DatabaseBackup.h"
 
+#include "ProcessRunner.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSqlDriver>
 #include <sqlite3.h>
 
@@ -53,15 +54,20 @@ bool copySqliteDatabase(const Database &db, const QString &file, const QString &
 
 bool dumpPostgresDatabase(const ConnectionSettings &settings, const QString &target, QString *error)
 {
-    QProcess dump;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PGPASSWORD"), settings.password);
-    dump.setProcessEnvironment(env);
-    dump.start(QStringLiteral("pg_dump"), {"-Fc", "-h", settings.host, "-p", QString::number(settings.port), "-U", settings.user,
-                                           "-f", target, settings.databaseName});
-    if (!dump.waitForFinished(30 * 60 * 1000) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
+    ProcessRunner dump(QStringLiteral("pg_dump"), {"-Fc", "-h", settings.host, "-p", QString::number(settings.port), "-U", settings.user,
+                                                   "-f", target, settings.databaseName});
+    dump.setEnvironmentValue(QStringLiteral("PGPASSWORD"), settings.password);
+    bool done = false;
+    QString failure;
+    try {
+        done = dump.run(30 * 60 * 1000) == 0;
+        failure = QString::fromLocal8Bit(dump.errorOutput());
+    } catch (const ProcessFailure &e) {
+        failure = e.kind() == ProcessFailure::Kind::NotStarted ? e.message() : QString::fromLocal8Bit(dump.errorOutput());
+    }
+    if (!done) {
         if (error)
-            *error = dump.error() == QProcess::FailedToStart ? dump.errorString() : QString::fromLocal8Bit(dump.readAllStandardError());
+            *error = failure;
         QFile::remove(target);
         return false;
     }

@@ -22,23 +22,6 @@ QString firstTableOf(const QString &sql)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 RecordSet::RecordSet(Database &db, const QString &name, const QString &commandText)
@@ -365,7 +348,7 @@ bool RecordSet::sameValue(const QVariant &a, const QVariant &b, Qt::CaseSensitiv
 {
     if (a.isNull() || b.isNull())
         return a.isNull() && b.isNull();
-    if (isNumber(a) && isNumber(b))
+    if (IsNumberValue(a) && IsNumberValue(b))
         return a.toDouble() == b.toDouble();
     if (a.typeId() == QMetaType::QDateTime || b.typeId() == QMetaType::QDateTime)
         return a.toDateTime() == b.toDateTime();
@@ -560,6 +543,22 @@ void RecordSet::post()
     m_state = State::Browse;
     m_buffer.clear();
     m_modified.clear();
+}
+
+std::optional<DatabaseError> RecordSet::write(Write mode, const std::function<void()> &setValues)
+{
+    try {
+        if (mode == Write::Append)
+            append();
+        else
+            edit();
+        setValues();
+        post();
+    } catch (const DatabaseError &e) {
+        cancel();
+        return e;
+    }
+    return std::nullopt;
 }
 
 void RecordSet::remove()

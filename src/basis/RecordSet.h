@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace kelmirad {
 
@@ -102,6 +103,11 @@ public:
     void post();
     void cancel();
     void remove();
+
+    enum class Write { Append, Edit };
+    // Appends a row or edits the current one, lets setValues fill it and posts it. When the
+    // database refuses, the row is cancelled and the refusal handed back; nothing when written.
+    std::optional<DatabaseError> write(Write mode, const std::function<void()> &setValues);
 
 private:
     struct Field {

@@ -25,6 +25,9 @@ QString UpperKeepLetters(const QString &text);
 // Equal without regard to case, letter by letter, the way the program compares names everywhere
 // (in the rows it has read and on disk): "ß" equals "ẞ" but never "ss".
 bool SameTextIgnoringCase(const QString &a, const QString &b);
+// True for values held as a number (booleans too), never for texts that read as one: compared and
+// sorted by their numeric value.
+bool IsNumberValue(const QVariant &value);
 // Carriage returns become the line break inside a paragraph (vertical tab); line feeds go.
 void ReplaceCR(QString &text);
 // The field with the 0-based index among the fields that a ";" ends.

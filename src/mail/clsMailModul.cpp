@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "MailJobFile.h"
 #include "MimeWriter.h"
+#include "ProcessRunner.h"
 #include "SmtpTransport.h"
 #include "clsEMailLog.h"
 #include "clsEMailUser.h"
@@ -16,11 +17,9 @@
 #include "uSystemSettingsService.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
@@ -350,26 +349,22 @@ bool TclsMailModul::SendMailViaExternalTool(const QString &ASubject, const QStri
 
 bool TclsMailModul::RunAndWaitShell(const QString &AExe, const QStringList &AParameter, QString &log)
 {
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(AExe, AParameter);
-    if (!process.waitForStarted()) {
-        log = QStringLiteral("[FEHLER] Das Mailprogramm \"%1\" kann nicht gestartet werden: %2").arg(AExe, process.errorString());
-        return false;
-    }
-    const QDeadlineTimer deadline(xToolTimeoutMs);
-    while (!process.waitForFinished(50)) {
-        QCoreApplication::processEvents();
-        if (deadline.hasExpired()) {
-            process.kill();
-            process.waitForFinished();
+    kelmirad::ProcessRunner tool(AExe, AParameter);
+    tool.setWhileWaiting([] { QCoreApplication::processEvents(); });
+    try {
+        tool.run(xToolTimeoutMs);
+    } catch (const kelmirad::ProcessFailure &e) {
+        switch (e.kind()) {
+        case kelmirad::ProcessFailure::Kind::NotStarted:
+            log = QStringLiteral("[FEHLER] Das Mailprogramm \"%1\" kann nicht gestartet werden: %2").arg(AExe, e.message());
+            break;
+        case kelmirad::ProcessFailure::Kind::TimedOut:
             log = QStringLiteral("[FEHLER] Das Mailprogramm hat nach %1 Sekunden nicht geantwortet und wurde beendet.").arg(xToolTimeoutMs / 1000);
-            return false;
+            break;
+        case kelmirad::ProcessFailure::Kind::Crashed:
+            log = QStringLiteral("[FEHLER] Das Mailprogramm ist abgestürzt.");
+            break;
         }
-    }
-    if (process.exitStatus() != QProcess::NormalExit) {
-        log = QStringLiteral("[FEHLER] Das Mailprogramm ist abgestürzt.");
         return false;
     }
     return true;

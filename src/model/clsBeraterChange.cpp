@@ -92,17 +92,14 @@ bool TclsBeraterChange::LocateRule(const TBeraterChangeRec &rec)
 
 int TclsBeraterChange::Append(const TBeraterChangeRec &rec)
 {
-    try {
-        xQuery->append();
+    const auto failed = xQuery->write(RecordSet::Write::Append, [&] {
         xQuery->setValue(ColumnGST, rec.gst);
         xQuery->setValue(ColumnSC, rec.sc);
         xQuery->setValue(ColumnBP, rec.bp);
         xQuery->setValue(ColumnBeraterNr, rec.beraternr);
-        xQuery->post();
-    } catch (const DatabaseError &) {
-        xQuery->cancel();
+    });
+    if (failed)
         return -1;
-    }
     ReadRules();
     return 1;
 }

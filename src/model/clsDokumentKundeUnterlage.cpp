@@ -63,9 +63,8 @@ void TclsDokumentKundeUnterlage::NewKunde(int dokumentID, int dokumentKundeLnr)
 int TclsDokumentKundeUnterlage::AddDokumentUnterlage(const QString &unterlagentext, const QString &stichtag, const QString &mahnstufe)
 {
     const int lnr = xLnr + 1;
-    try {
-        RecordSet &q = *xQuery;
-        q.append();
+    RecordSet &q = *xQuery;
+    const auto failed = q.write(RecordSet::Write::Append, [&] {
         q.setValue(QStringLiteral("DokumentID"), xDokID);
         q.setValue(QStringLiteral("DokumentKundeLnr"), xDokKundeLnr);
         q.setValue(QStringLiteral("Lnr"), lnr);
@@ -75,11 +74,9 @@ int TclsDokumentKundeUnterlage::AddDokumentUnterlage(const QString &unterlagente
         q.setValue(QStringLiteral("Ersetzt"), false);
         q.setValue(QStringLiteral("ErsetztManuell"), false);
         q.setValue(QStringLiteral("Mahnstufe"), mahnstufe);
-        q.post();
-    } catch (const DatabaseError &e) {
-        xQuery->cancel();
-        return ReportFatal(UnitDokumentKundeUnterlage, 101, e.message());
-    }
+    });
+    if (failed)
+        return ReportFatal(UnitDokumentKundeUnterlage, 101, failed->message());
     xLnr = lnr;
     return 1;
 }

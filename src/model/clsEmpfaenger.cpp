@@ -262,16 +262,13 @@ int TclsEmpfaenger::AddEmpfaenger(const TEmpfaengerFullRec &rec)
     TEmpfaengerFullRec corrected = rec;
     CorrectEmpfaenger(corrected, false);
     RecordSet &query = Query();
-    try {
-        query.append();
+    const auto failed = query.write(RecordSet::Write::Append, [&] {
         query.setValue(QStringLiteral("EmpfPersnr"), KeyText(corrected.Persnr));
         query.setValue(QStringLiteral("EmpfAdressID"), KeyText(corrected.AdressID));
         WriteColumns(corrected);
-        query.post();
-    } catch (const DatabaseError &e) {
-        query.cancel();
-        return ReportFatal(UnitEmpfaenger, 102, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": ") + e.message());
-    }
+    });
+    if (failed)
+        return ReportFatal(UnitEmpfaenger, 102, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": ") + failed->message());
     return 1;
 }
 
@@ -285,15 +282,8 @@ int TclsEmpfaenger::UpdateEmpfaenger(const TEmpfaengerFullRec &rec)
         return ReportFatal(UnitEmpfaenger, 104, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": Lesefehler"));
     if (found == 0)
         return AddEmpfaenger(rec);
-    RecordSet &query = Query();
-    try {
-        query.edit();
-        WriteColumns(corrected);
-        query.post();
-    } catch (const DatabaseError &e) {
-        query.cancel();
-        return ReportFatal(UnitEmpfaenger, 104, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": ") + e.message());
-    }
+    if (const auto failed = Query().write(RecordSet::Write::Edit, [&] { WriteColumns(corrected); }))
+        return ReportFatal(UnitEmpfaenger, 104, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": ") + failed->message());
     return 1;
 }
 

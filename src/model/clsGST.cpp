@@ -61,15 +61,12 @@ void TclsGST::writeTexts(const TGSTFullRec &rec)
 
 int TclsGST::AddGST(const TGSTFullRec &rec)
 {
-    try {
-        xQuery->append();
+    const auto failed = xQuery->write(RecordSet::Write::Append, [&] {
         xQuery->setValue(QStringLiteral("EMPF_GST"), rec.gst);
         writeTexts(rec);
-        xQuery->post();
-    } catch (const DatabaseError &e) {
-        xQuery->cancel();
-        return ReportFatal(UnitGST, 102, rec.BezeichnungLang + QStringLiteral(" - ") + e.message());
-    }
+    });
+    if (failed)
+        return ReportFatal(UnitGST, 102, rec.BezeichnungLang + QStringLiteral(" - ") + failed->message());
     // A branch met again in the same run is not written again.
     GSTCache->Update();
     return 1;

@@ -96,15 +96,12 @@ void TKunde::WriteColumns(const TKundeFullRec &rec)
 int TKunde::AddKunde(const TKundeFullRec &rec)
 {
     RecordSet &query = Query();
-    try {
-        query.append();
+    const auto failed = query.write(RecordSet::Write::Append, [&] {
         query.setValue(QStringLiteral("KundePersnr"), KeyText(rec.Persnr));
         WriteColumns(rec);
-        query.post();
-    } catch (const DatabaseError &e) {
-        query.cancel();
-        return ReportFatal(UnitKunde, 102, keyText(rec.Persnr) + QStringLiteral(": ") + e.message());
-    }
+    });
+    if (failed)
+        return ReportFatal(UnitKunde, 102, keyText(rec.Persnr) + QStringLiteral(": ") + failed->message());
     return 1;
 }
 
@@ -115,15 +112,8 @@ int TKunde::UpdateKunde(const TKundeFullRec &rec)
         return ReportFatal(UnitKunde, 104, keyText(rec.Persnr) + QStringLiteral(": Lesefehler"));
     if (found == 0)
         return AddKunde(rec);
-    RecordSet &query = Query();
-    try {
-        query.edit();
-        WriteColumns(rec);
-        query.post();
-    } catch (const DatabaseError &e) {
-        query.cancel();
-        return ReportFatal(UnitKunde, 104, keyText(rec.Persnr) + QStringLiteral(": ") + e.message());
-    }
+    if (const auto failed = Query().write(RecordSet::Write::Edit, [&] { WriteColumns(rec); }))
+        return ReportFatal(UnitKunde, 104, keyText(rec.Persnr) + QStringLiteral(": ") + failed->message());
     return 1;
 }
 

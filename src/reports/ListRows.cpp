@@ -1,6 +1,7 @@
 #include "ListRows.h"
 
 #include "RecordSet.h"
+#include "tools.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -83,22 +84,6 @@ QHash<QString, ListRows> ListRows::groupBy(int column) const
 
 namespace {
 
-bool isNumber(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Bool:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isEmptyValue(const QVariant &v)
 {
     return v.isNull() || !v.isValid() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
@@ -140,7 +125,7 @@ void sortListRows(ListRows &rows, const QList<ListSortKey> &keys)
             Value value;
             if (isEmptyValue(v)) {
                 value.kind = Kind::Empty;
-            } else if (isNumber(v)) {
+            } else if (IsNumberValue(v)) {
                 value = {Kind::Number, v.toDouble()};
             } else if (v.typeId() == QMetaType::QDate) {
                 value = {Kind::Date, double(v.toDate().toJulianDay()) * 86400000.0};

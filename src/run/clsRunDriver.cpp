@@ -1,5 +1,6 @@
 #include "clsRunDriver.h"
 
+#include "Clock.h"
 #include "DatabaseError.h"
 #include "LibreOfficeConverter.h"
 #include "clsAktionLog.h"
@@ -422,7 +423,7 @@ int TclsRunDriver::DoTheWorkPhase0b(bool testAktion)
                                            "Vor einer Datenübernahme muss dies in den Administrativen Aufgaben erledigt werden."));
         return -1;
     }
-    xStart = QDateTime::currentDateTime();
+    xStart = kelmirad::programClock().now();
     xWindow.SetHourglass(true);
     xWindow.ShowMeldungen();
     xWindow.ClearMemo();
@@ -783,7 +784,7 @@ int TclsRunDriver::DoTheWorkPhase6()
         for (const auto &d : dates)
             if (VorlageFeld && VorlageFeld->IsUsedAnywhere(QString::fromLatin1(d.placeholder)))
                 LogLine(0, d.name->ReadAlpha() + QStringLiteral(": ") + d.date.date().toString(QStringLiteral("dd.MM.yyyy")));
-        xEnd = QDateTime::currentDateTime();
+        xEnd = kelmirad::programClock().now();
         const qint64 duration = xStart.isValid() ? xStart.msecsTo(xEnd) : 0;
         cDokument->RemoveFilterAll();
         QSqlQuery count = db.exec(QStringLiteral("SELECT COUNT(*) FROM Dokument"));
@@ -952,7 +953,7 @@ void TclsRunDriver::PerfSummary()
 {
     const TCentralVar &cv = CentralVar();
     QStringList lines;
-    lines << QStringLiteral("Dauer;") + timeText(xStart.isValid() ? xStart.msecsTo(QDateTime::currentDateTime()) : 0);
+    lines << QStringLiteral("Dauer;") + timeText(xStart.isValid() ? xStart.msecsTo(kelmirad::programClock().now()) : 0);
     lines << QStringLiteral("Anzahl Briefe in Aktion;") + QString::number(xCnEinzel + xCnSammel);
     lines << QStringLiteral("Anzahl Dokumente in Datenbank;") + QString::number(xCnDokument);
     lines << QStringLiteral("TurboMode;") + QString::number(cv.TurboMode ? 1 : 0);
@@ -1002,7 +1003,7 @@ void TclsRunDriver::PerfSummary()
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = kelmirad::programClock().now();
     const QString file = QDir(folder).filePath(QStringLiteral("PerfMon %1 %2 %3.csv").arg(xAktionsnummer).arg(MyDateToStr(now), MyTimeToStr(now)));
     QByteArray text;
     for (const QString &line : lines)

@@ -1,6 +1,7 @@
 #include "dtaHost.h"
 
 #include "BaseFolder.h"
+#include "Clock.h"
 #include "DatabaseBackup.h"
 #include "HostMarker.h"
 #include "Interaction.h"
@@ -235,7 +236,7 @@ bool TDataModuleHost::MyBackupDB()
 {
     const TCentralVar &cv = CentralVar();
     try {
-        const QString stamp = kelmirad::backupStamp(QDateTime::currentDateTime());
+        const QString stamp = kelmirad::backupStamp(kelmirad::programClock().now());
         if (cv.dbtype == kelmirad::dbtPostgres) {
             const QString folder = kelmirad::baseFolder() + QStringLiteral("backup/");
             if (!QDir().mkpath(folder))

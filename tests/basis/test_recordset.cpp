@@ -4,6 +4,10 @@
 #include <QDateTime>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
 using namespace kelmirad;
 using kelmirad::test::TestDatabase;
 
@@ -172,6 +176,46 @@ TEST_P(RecordSetTest, EditOfARowDeletedMeanwhileIsReported)
     rs.edit();
     rs.setValue("Name", QStringLiteral("Neu"));
     EXPECT_THROW(rs.post(), DatabaseError);
+}
+
+TEST_P(RecordSetTest, WriteAppendsOrEditsAndCancelsWhatTheDatabaseRefuses)
+{
+    RecordSet rs(m_db.db(), QStringLiteral("QueryPerson"), QStringLiteral("SELECT * FROM Person ORDER BY PersonID"));
+    rs.open();
+    EXPECT_FALSE(rs.write(RecordSet::Write::Append, [&] {
+        rs.setValue("PersonID", 4);
+        rs.setValue("Name", QStringLiteral("Neu"));
+    }));
+    EXPECT_EQ(rs.value("PersonID").toInt(), 4);
+    EXPECT_EQ(scalar("SELECT Name FROM Person WHERE PersonID = 4").toString(), QStringLiteral("Neu"));
+    ASSERT_TRUE(rs.locate({"PersonID"}, {2}));
+    EXPECT_FALSE(rs.write(RecordSet::Write::Edit, [&] { rs.setValue("Name", QStringLiteral("O'Neill")); }));
+    EXPECT_EQ(scalar("SELECT Name FROM Person WHERE PersonID = 2").toString(), QStringLiteral("O'Neill"));
+
+    const struct {
+        const char *name;
+        RecordSet::Write mode;
+        std::function<void()> setValues;
+    } refused[] = {
+        {"key taken", RecordSet::Write::Append, [&] { rs.setValue("PersonID", 1); }},
+        {"no number", RecordSet::Write::Append, [&] { rs.setValue("PersonID", QStringLiteral("zwölf")); }},
+        {"no date", RecordSet::Write::Edit, [&] { rs.setValue("Geburt", QStringLiteral("gestern")); }},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(rs.locate({"PersonID"}, {3}));
+        const std::optional<DatabaseError> failed = rs.write(c.mode, c.setValues);
+        ASSERT_TRUE(failed);
+        EXPECT_FALSE(failed->message().isEmpty());
+        EXPECT_EQ(rs.state(), RecordSet::State::Browse);
+        EXPECT_EQ(rs.value("PersonID").toInt(), 3);
+        EXPECT_EQ(rs.recordCount(), 4);
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Person").toInt(), 4);
+    EXPECT_TRUE(scalar("SELECT Geburt FROM Person WHERE PersonID = 3").isNull());
+
+    // Only the database's refusals are answered; any other failure goes on to the caller.
+    EXPECT_THROW(rs.write(RecordSet::Write::Edit, [] { throw std::logic_error("kein Datenbankfehler"); }), std::logic_error);
 }
 
 TEST_P(RecordSetTest, InMemoryFilterAndStructureOnlyOpen)

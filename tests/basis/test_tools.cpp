@@ -254,6 +254,31 @@ TEST(TextHelpers, Booleans)
     EXPECT_EQ(BooleToStr(false), "0");
 }
 
+TEST(TextHelpers, OnlyValuesHeldAsNumbersAreNumbers)
+{
+    const struct {
+        const char *label;
+        QVariant value;
+        bool number;
+    } cases[] = {
+        {"int", QVariant(-3), true},
+        {"unsigned", QVariant(3u), true},
+        {"long long", QVariant(qlonglong(1) << 40), true},
+        {"unsigned long long", QVariant(qulonglong(7)), true},
+        {"double", QVariant(2.5), true},
+        {"float", QVariant(2.5f), true},
+        {"short", QVariant::fromValue(short(12)), true},
+        {"bool", QVariant(true), true},
+        {"text of digits", QVariant(QStringLiteral("12")), false},
+        {"date", QVariant(QDate(2024, 6, 5)), false},
+        {"date and time", QVariant(June5), false},
+        {"null text", QVariant(QMetaType(QMetaType::QString)), false},
+        {"invalid", QVariant(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsNumberValue(c.value), c.number) << c.label;
+}
+
 // ---- files and mail addresses -------------------------------------------------------------
 
 struct FileNameCase {

@@ -68,8 +68,13 @@ void TestDatabase::makeMainDatabase() const
 {
     TCentralVar &cv = CentralVar();
     cv = TCentralVar();
-    cv.dbtype = m_settings.type;
     cv.MDBFile = m_settings.file;
+    setConnection(cv);
+}
+
+void TestDatabase::setConnection(TCentralVar &cv) const
+{
+    cv.dbtype = m_settings.type;
     cv.SQLServer = m_settings.host;
     cv.SQLPort = m_settings.port;
     cv.SQLName = m_settings.databaseName;

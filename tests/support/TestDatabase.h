@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+struct TCentralVar;
+
 namespace kelmirad::test {
 
 // A fresh, empty database of one type for one test: a SQLite file in a temporary folder, or a
@@ -24,6 +26,8 @@ public:
     static bool postgresConfigured();
     // Makes this database the program's main database in the central variables (which are reset).
     void makeMainDatabase() const;
+    // Points the settings at this database on its server: type, server, port, name, user, password.
+    void setConnection(TCentralVar &cv) const;
 
 private:
     QTemporaryDir m_dir;

@@ -2,7 +2,6 @@
 
 #include "BaseFolder.h"
 #include "clsRegistry.h"
-#include "SchemaSource.h"
 #include "SettingsStore.h"
 #include "Shell.h"
 
@@ -32,8 +31,7 @@ void ProgramRunTest::TearDown()
     setBaseFolder(QString());
     SettingsStore::setFile(QString());
     CentralVar() = TCentralVar();
-    m_serverHost.reset();
-    m_serverMain.reset();
+    m_server.reset();
 }
 
 bool ProgramRunTest::start(const TStartSwitches &switches, const std::function<void(TFormMain &)> &prepare)
@@ -78,30 +76,26 @@ bool ProgramRunTest::startOnBackend(int type)
         m_ui.pushAnswer(true);
         return start();
     }
-    m_serverMain = std::make_unique<TestDatabase>(dbtPostgres, QStringLiteral("main"));
-    m_serverHost = std::make_unique<TestDatabase>(dbtPostgres, QStringLiteral("host"));
-    if (!m_serverMain->available() || !m_serverHost->available())
+    if (!createServerDatabases())
         return false;
-    SchemaSource::createMainDatabase(m_serverMain->db());
-    SchemaSource::createHostDatabase(m_serverHost->db());
     const QString archive = m_dir.filePath(QStringLiteral("Archiv"));
     const QString templates = m_dir.filePath(QStringLiteral("Vorlagen"));
     QDir().mkpath(archive);
     QDir().mkpath(templates);
-    for (const auto &[key, value] : {std::pair{6, templates}, std::pair{7, archive}})
-        m_serverMain->db().exec(QStringLiteral("INSERT INTO Ini (IniKey, WertAlpha, WertBoole) VALUES (?, ?, false)"), {key, value});
-    const ConnectionSettings main = m_serverMain->settings();
-    const ConnectionSettings host = m_serverHost->settings();
-    configure([&](TCentralVar &cv) {
-        cv.dbtype = dbtPostgres;
-        cv.SQLServer = main.host;
-        cv.SQLPort = main.port;
-        cv.SQLName = main.databaseName;
-        cv.SQLUser = main.user;
-        cv.SQLPassword = main.password;
-        cv.MDBHostFile = host.databaseName;
-    });
+    m_server->setIni({{6, templates}, {7, archive}});
+    configureServerDatabases();
     return start();
+}
+
+bool ProgramRunTest::createServerDatabases()
+{
+    m_server = std::make_unique<ServerDatabases>();
+    return m_server->available();
+}
+
+void ProgramRunTest::configureServerDatabases()
+{
+    configure([this](TCentralVar &cv) { m_server->setConnection(cv); });
 }
 
 void ProgramRunTest::configure(const std::function<void(TCentralVar &)> &change, const QString &tenantKey)

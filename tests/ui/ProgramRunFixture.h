@@ -6,7 +6,7 @@
 #include "frmMain.h"
 #include "RecordingShell.h"
 #include "ScriptedInteraction.h"
-#include "TestDatabase.h"
+#include "ServerDatabases.h"
 #include "uApplicationManager.h"
 #include "uProgramStart.h"
 
@@ -37,6 +37,11 @@ protected:
     // A start on databases of the backend: the sample databases for SQLite, new main and host
     // databases on the test server for PostgreSQL. False when the backend is not there.
     bool startOnBackend(int type);
+    // New main and host databases on the test server for a start on PostgreSQL; false when the
+    // server is not there.
+    bool createServerDatabases();
+    // The tenant settings that start the program on the server databases.
+    void configureServerDatabases();
 
     // The tenant settings another workstation would have written.
     void configure(const std::function<void(TCentralVar &)> &change, const QString &tenantKey = QString());
@@ -50,8 +55,7 @@ protected:
     std::unique_ptr<TFormMain> m_form;
     std::unique_ptr<TDataModuleDaten> m_data;
     std::unique_ptr<TDataModuleHost> m_host;
-    std::unique_ptr<TestDatabase> m_serverMain;
-    std::unique_ptr<TestDatabase> m_serverHost;
+    std::unique_ptr<ServerDatabases> m_server;
 };
 
 } // namespace kelmirad::test

@@ -618,7 +618,7 @@ class MainWindowBackendTest : public test::ProgramRunTest, public ::testing::Wit
 TEST_P(MainWindowBackendTest, PlausiAndThePreSQLRulesRunFromTheToolsPage)
 {
     const bool started = startOnBackend(GetParam());
-    if (GetParam() == dbtPostgres && !m_serverMain->available())
+    if (GetParam() == dbtPostgres && !m_server->available())
         FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
     ASSERT_TRUE(started) << m_ui.texts().join(" | ").toStdString();
     m_ui.clear();
@@ -661,7 +661,7 @@ TEST_P(MainWindowBackendTest, PlausiAndThePreSQLRulesRunFromTheToolsPage)
 TEST_P(MainWindowBackendTest, CompactionWorksOnTheFileAndOnlyInformsOnTheServer)
 {
     const bool started = startOnBackend(GetParam());
-    if (GetParam() == dbtPostgres && !m_serverMain->available())
+    if (GetParam() == dbtPostgres && !m_server->available())
         FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
     ASSERT_TRUE(started) << m_ui.texts().join(" | ").toStdString();
     m_ui.clear();
@@ -708,7 +708,7 @@ SmallRun addSmallRun(Database &db)
 TEST_P(MainWindowBackendTest, TheDataCenterCommandsWorkFromTheWholeWindow)
 {
     const bool started = startOnBackend(GetParam());
-    if (GetParam() == dbtPostgres && !m_serverMain->available())
+    if (GetParam() == dbtPostgres && !m_server->available())
         FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
     ASSERT_TRUE(started) << m_ui.texts().join(" | ").toStdString();
     m_ui.clear();

@@ -4,7 +4,6 @@
 
 #include "SampleDatabases.h"
 #include "SampleTemplates.h"
-#include "SchemaSource.h"
 #include "ShippedListTemplates.h"
 #include "clsAktionen.h"
 #include "clsIni.h"
@@ -75,33 +74,16 @@ protected:
             startWithSampleDatabases();
             return;
         }
-        m_serverMain = std::make_unique<TestDatabase>(dbtPostgres, QStringLiteral("main"));
-        m_serverHost = std::make_unique<TestDatabase>(dbtPostgres, QStringLiteral("host"));
-        ASSERT_TRUE(m_serverMain->available() && m_serverHost->available()) << "the PostgreSQL test server is missing";
-        SchemaSource::createMainDatabase(m_serverMain->db());
-        SchemaSource::createHostDatabase(m_serverHost->db());
-        SampleDatabases::fill(m_serverMain->db(), m_serverHost->db());
+        ASSERT_TRUE(createServerDatabases()) << "the PostgreSQL test server is missing";
+        SampleDatabases::fill(m_server->main(), m_server->host());
         const QString archive = m_dir.filePath(QStringLiteral("Archiv"));
         const QString templates = m_dir.filePath(QStringLiteral("Vorlagen"));
         QDir().mkpath(archive);
         SampleTemplates::write(templates);
         ASSERT_TRUE(ShippedListTemplates::install(templates));
         // As a first start with the sample data sets them: the folders and the Word extension.
-        for (const auto &[key, value] : {std::pair{6, templates}, std::pair{7, archive}, std::pair{38, QStringLiteral(".docx")}}) {
-            m_serverMain->db().exec(QStringLiteral("DELETE FROM Ini WHERE IniKey = ?"), {key});
-            m_serverMain->db().exec(QStringLiteral("INSERT INTO Ini (IniKey, WertAlpha, WertBoole) VALUES (?, ?, false)"), {key, value});
-        }
-        const ConnectionSettings main = m_serverMain->settings();
-        const ConnectionSettings host = m_serverHost->settings();
-        configure([&](TCentralVar &cv) {
-            cv.dbtype = dbtPostgres;
-            cv.SQLServer = main.host;
-            cv.SQLPort = main.port;
-            cv.SQLName = main.databaseName;
-            cv.SQLUser = main.user;
-            cv.SQLPassword = main.password;
-            cv.MDBHostFile = host.databaseName;
-        });
+        m_server->setIni({{6, templates}, {7, archive}, {38, QStringLiteral(".docx")}});
+        configureServerDatabases();
         ASSERT_TRUE(start()) << m_ui.texts().join(" | ").toStdString();
     }
     int hostRows(const QString &table)
