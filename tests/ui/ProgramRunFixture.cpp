@@ -5,6 +5,7 @@
 #include "SchemaSource.h"
 #include "SettingsStore.h"
 #include "Shell.h"
+#include "SessionReset.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -19,6 +20,7 @@ void ProgramRunTest::SetUp()
     SettingsStore::setFile(m_dir.filePath(QStringLiteral("config/DBKelmirad2.ini")));
     setBaseFolder(m_dir.path());
     CentralVar() = TCentralVar();
+    resetDocumentSession();
     setInteraction(&m_ui);
     setShell(&m_shell);
 }
@@ -32,6 +34,7 @@ void ProgramRunTest::TearDown()
     setBaseFolder(QString());
     SettingsStore::setFile(QString());
     CentralVar() = TCentralVar();
+    resetDocumentSession();
     m_serverHost.reset();
     m_serverMain.reset();
 }
@@ -64,6 +67,7 @@ void ProgramRunTest::finish()
     m_form.reset();
     m_manager.reset();
     CentralVar() = TCentralVar();
+    resetDocumentSession();
 }
 
 void ProgramRunTest::startWithSampleDatabases()
@@ -107,6 +111,7 @@ bool ProgramRunTest::startOnBackend(int type)
 void ProgramRunTest::configure(const std::function<void(TCentralVar &)> &change, const QString &tenantKey)
 {
     CentralVar() = TCentralVar();
+    resetDocumentSession();
     std::optional<SettingsStore> base = SettingsStore::openBase();
     ASSERT_TRUE(base);
     TSBRegistry tenant(tenantKey.isEmpty() ? *base : base->key(tenantKey));
@@ -114,6 +119,7 @@ void ProgramRunTest::configure(const std::function<void(TCentralVar &)> &change,
     change(CentralVar());
     tenant.SettingsWrite();
     CentralVar() = TCentralVar();
+    resetDocumentSession();
 }
 
 QStringList ProgramRunTest::errorMemory() const
