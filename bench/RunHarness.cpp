@@ -5,6 +5,7 @@
 #include "ShippedListTemplates.h"
 #include "clsIni.h"
 #include "clsVorlage.h"
+#include "DocumentSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,7 +46,7 @@ void RunHarness::prepareTemplates(const QString &templateFolder)
     SBIni->xSBModulSettings.xSBListenEmpf->Write(true);
     SBIni->xSBModulSettings.xSBListenKD->Write(true);
     SBIni->xBaseSettings.xSpkName->Write(QStringLiteral("Sparkasse Nordhafen"));
-    CentralVar().HasOffice2010Ability = true;
+    kelmirad::documentSession().setHasOffice(true);
 }
 
 bool RunHarness::ExecuteTransfer(int, bool)

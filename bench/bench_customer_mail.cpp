@@ -34,6 +34,7 @@
 #include "dtaDaten.h"
 #include "uDCKundenMail.h"
 #include "uKundenMailPdfs.h"
+#include "DocumentSession.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -96,7 +97,7 @@ void runBackend(int type, int recipients, int processes, const QString &letter)
     cv.ActualUser = QStringLiteral("bench");
     LibreOfficeOptions office;
     office.processCount = processes;
-    cv.DocumentEngineFactory = [office] { return std::make_unique<LibreOfficeConverter>(office); };
+    documentSession().factory().setStandIn([office] { return std::make_unique<LibreOfficeConverter>(office); });
     NoMemo memo;
     TSBError error(1, &memo);
     error.SetInteractive(false);
@@ -194,7 +195,7 @@ void runBackend(int type, int recipients, int processes, const QString &letter)
 
         QElapsedTimer timer;
         timer.start();
-        if (cv.StartWord() != 1) {
+        if (documentSession().start() != 1) {
             std::printf("  LibreOffice cannot be started\n");
             return;
         }
@@ -222,7 +223,7 @@ void runBackend(int type, int recipients, int processes, const QString &letter)
         QSqlQuery sent = db.exec(QStringLiteral("SELECT COUNT(*) FROM Dokument WHERE EMailGesendet = ?"), {true});
         std::printf("  result %d, %d letters marked sent, %d messages stored (closing mail included)\n", result, sent.next() ? sent.value(0).toInt() : -1,
                     storedMails() - before);
-        cv.StopWord();
+        documentSession().stop();
         cKundenMail = nullptr;
         cSMTPLog = nullptr;
         cEMailLog = nullptr;

@@ -26,6 +26,7 @@
 #include "clsPrintEngine.h"
 #include "clsUnterlage.h"
 #include "clsVorlage.h"
+#include "DocumentSession.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -105,19 +106,19 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     SBIni->xSBModulSettings.xModulActive->Write(true);
     SBIni->xBaseSettings.xSpkName->Write(QStringLiteral("Sparkasse Nordhafen"));
     SBIni->xBaseSettings.xBriefeAlsPDF->Write(libreOffice);
-    cv.HasOffice2010Ability = libreOffice;
+    documentSession().setHasOffice(libreOffice);
     cv.PerfMode = true;
     PerfMon->SetEnabled(true);
     if (libreOffice) {
-        cv.DocumentEngineFactory = [processes] {
+        documentSession().factory().setStandIn([processes] {
             LibreOfficeOptions options;
             options.processCount = processes;
             return std::make_unique<LibreOfficeConverter>(options);
-        };
+        });
     } else {
-        cv.DocumentEngineFactory = [] { return std::make_unique<ImmediateLayout>(); };
+        documentSession().factory().setStandIn([] { return std::make_unique<ImmediateLayout>(); });
     }
-    if (cv.StartWord() != 1) {
+    if (documentSession().start() != 1) {
         std::fprintf(stderr, "Der Konverter startet nicht.\n");
         return 1;
     }
@@ -128,7 +129,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     const int result = cPrintEngine->StartPrintJob(run, nullptr);
     const qint64 jobNs = timer.nsecsElapsed();
     const qint64 jobCpuNs = cpuNs() - cpuBefore;
-    cv.StopWord();
+    documentSession().stop();
 
     QSqlQuery counts = db.exec(QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN Erzeugt THEN 1 ELSE 0 END), SUM(AnzahlSeiten) FROM Dokument"));
     counts.next();

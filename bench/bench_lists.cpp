@@ -24,6 +24,7 @@
 #include "clsVorlage.h"
 #include "ListOutput.h"
 #include "clsrbSuper.h"
+#include "DocumentSession.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -54,7 +55,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     TCentralVar &cv = CentralVar();
     LibreOfficeOptions office;
     office.processCount = opt.processes;
-    cv.DocumentEngineFactory = [office] { return std::make_unique<LibreOfficeConverter>(office); };
+    documentSession().factory().setStandIn([office] { return std::make_unique<LibreOfficeConverter>(office); });
 
     const QString archive = folder.filePath(QStringLiteral("Archiv"));
     const QString templates = folder.filePath(QStringLiteral("Vorlagen"));
@@ -115,8 +116,8 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
                     double(stages.fillNs) / 1e9, double(stages.layoutNs) / 1e9);
         failed |= result != 1;
     }
-    if (cv.WordIsRunning)
-        cv.StopWord();
+    if (documentSession().isRunning())
+        documentSession().stop();
     return failed;
 }
 

@@ -30,6 +30,7 @@
 #include "clsUnterlage.h"
 #include "uDCNode.h"
 #include "uSeparatorSheets.h"
+#include "DocumentSession.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -185,8 +186,8 @@ int runBackend(int type, const Setup &setup, double batch)
     TCentralVar &cv = CentralVar();
     LibreOfficeOptions office;
     office.processCount = setup.processes;
-    cv.DocumentEngineFactory = [office] { return std::make_unique<LibreOfficeConverter>(office); };
-    cv.HasOffice2010Ability = true;
+    documentSession().factory().setStandIn([office] { return std::make_unique<LibreOfficeConverter>(office); });
+    documentSession().setHasOffice(true);
     cv.myExecute.doPrintBriefe = true;
     cv.myExecute.doPrintTrenn = true;
     cv.myExecute.doPrintEinlieferschein = true;
@@ -240,7 +241,7 @@ int runBackend(int type, const Setup &setup, double batch)
     }
     std::printf("  print with the letters' PDF files:\n");
     const double with = printRun(run, letters, setup.printer, true);
-    cv.DocumentEngineFactory = nullptr;
+    documentSession().factory().setStandIn(nullptr);
     return without > 0 && with > 0 ? 0 : 1;
 }
 

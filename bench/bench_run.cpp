@@ -20,6 +20,7 @@
 #include "clsIni.h"
 #include "clsPerfMon.h"
 #include "uRunCheckpoint.h"
+#include "DocumentSession.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -68,11 +69,11 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     // Letters to units the bank does not know go to the default adviser or clerk without a question.
     SBIni->xBaseSettings.xMissingAdv->Write(2);
     cv.PerfMode = true;
-    cv.DocumentEngineFactory = [processes] {
+    documentSession().factory().setStandIn([processes] {
         LibreOfficeOptions options;
         options.processCount = processes;
         return std::make_unique<LibreOfficeConverter>(options);
-    };
+    });
     RunHarness harness(QDir(archive).filePath(QStringLiteral("Export")));
     // The event loop's turns: a timer that should fire every 10 ms.
     QElapsedTimer sinceTurn;

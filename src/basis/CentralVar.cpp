@@ -2,7 +2,6 @@
 
 #include "clsIni.h"
 #include "Identity.h"
-#include "LibreOfficeConverter.h"
 
 #include <QDate>
 
@@ -22,11 +21,6 @@ QString templateFolder()
 
 } // namespace
 
-TCentralVar::TCentralVar() = default;
-TCentralVar::~TCentralVar() = default;
-TCentralVar::TCentralVar(TCentralVar &&) noexcept = default;
-TCentralVar &TCentralVar::operator=(TCentralVar &&) noexcept = default;
-
 TCentralVar &CentralVar()
 {
     static TCentralVar variables;
@@ -39,9 +33,6 @@ bool TCentralVar::Init()
         FilterRec.Berater.clear();
         FilterRec.SB.clear();
         FilterRec.Vorlage.clear();
-        // A session left from before must not keep running unseen.
-        StopWord();
-        WordIsRunning = false;
         PerfMode = true;
         NoRecentDocs = 0;
         TurboMode = false;
@@ -66,54 +57,6 @@ void TCentralVar::FillSupportAdress(const QString &userName)
     } else {
         SupportMail = QStringLiteral("support@kelmirad.example");
         SupportDomain = QStringLiteral("kelmirad.example");
-    }
-}
-
-kelmirad::LibreOfficeOptions TCentralVar::OfficeOptions() const
-{
-    kelmirad::LibreOfficeOptions options;
-    if (OfficeProcesses > 0)
-        options.processCount = std::min(OfficeProcesses, kelmirad::LibreOfficeOptions::maxProcessCount);
-    if (OfficeFilesPerProcess > 0)
-        options.filesPerProcess = OfficeFilesPerProcess;
-    return options;
-}
-
-int TCentralVar::StartWord()
-{
-    if (WordIsRunning)
-        return 1;
-    try {
-        std::unique_ptr<kelmirad::DocumentConverter> session =
-            DocumentEngineFactory ? DocumentEngineFactory() : std::make_unique<kelmirad::LibreOfficeConverter>(OfficeOptions());
-        if (!session || !session->start())
-            return -1;
-        OfficeVersion = session->version();
-        wdApp = std::move(session);
-        WordIsRunning = true;
-        return 1;
-    } catch (const std::exception &) {
-        return -1;
-    }
-}
-
-int TCentralVar::StopWord()
-{
-    if (!WordIsRunning)
-        return 1;
-    try {
-        // The letters already handed over get their results first, so that their callers finish
-        // them; a session ends without losing a letter.
-        if (wdApp) {
-            wdApp->waitForOutstanding();
-            wdApp->stop();
-        }
-        wdApp.reset();
-        WordIsRunning = false;
-        CnOpenDoc = 0;
-        return 1;
-    } catch (const std::exception &) {
-        return -1;
     }
 }
 

@@ -5,13 +5,6 @@
 #include <QStringList>
 
 #include <array>
-#include <functional>
-#include <memory>
-
-namespace kelmirad {
-class DocumentConverter;
-struct LibreOfficeOptions;
-}
 
 // The schema version and patch level read from table Ini.
 struct TIniRecord {
@@ -114,31 +107,18 @@ enum TModeDruck { mEinzeldruck, mSammeldruck };
 // The sub-folders of the template folder.
 enum TModeFolder { mfInfotext = 0, mfDokumentanhang = 1, mfUnterschrift = 2 };
 
-// The program-wide variables that the settings and the start-up fill and every part reads, with
-// the document session that the letter run and printing use.
+// The program-wide variables that the settings and the start-up fill and every part reads.
 struct TCentralVar {
-    using ConverterFactory = std::function<std::unique_ptr<kelmirad::DocumentConverter>()>;
-
-    TCentralVar();
-    ~TCentralVar();
-    TCentralVar(TCentralVar &&) noexcept;
-    TCentralVar &operator=(TCentralVar &&) noexcept;
-
     // Start-up defaults and the identity; false when something failed.
     bool Init();
-    // The document session (LibreOffice in place of Word): 1, or -1 when it cannot start.
-    int StartWord();
-    // The converter's settings from the tuning values.
-    kelmirad::LibreOfficeOptions OfficeOptions() const;
-    int StopWord();
     // Path of a template sub-folder, with an optional file name in it.
     QString MyAddPath(TModeFolder kind, const QString &fileName) const;
     // Makes a path inside the sub-folder relative to it: 1, or -1 with the path unchanged.
     int MyRemovePath(TModeFolder kind, QString &path) const;
     // The sub-folder with a trailing "/".
     QString GetDataPath(TModeFolder kind) const;
-    // The system report of the information window.
-    void GetSystem(QStringList &lines) const;
+    // The system report of the information window, with the version of the document session.
+    void GetSystem(QStringList &lines, const QString &officeVersion) const;
     void FillSupportAdress(const QString &userName);
 
     // Identity
@@ -173,23 +153,15 @@ struct TCentralVar {
     bool SuppressPrtMessage = false;
     int SlowDownPrinting = 0;
 
-    // The document session
-    std::unique_ptr<kelmirad::DocumentConverter> wdApp;
-    // Makes the session; tests put a fake converter in place of LibreOffice.
-    ConverterFactory DocumentEngineFactory;
-    bool WordIsRunning = false;
+    // Letters
     int CnOpenDoc = 0;
     int CnDocToCreate = 0;
-    // The LibreOffice version, read when the session starts ("LibreOffice 7.4.7.2 ...").
-    QString OfficeVersion;
-    // LibreOffice is installed: letters also get PDF files.
-    bool HasOffice2010Ability = false;
     bool WordVisible = false;
     int WordReboot = 0;
-    // LibreOffice processes laying letters out side by side (0: the number of cores, at most 8),
-    // and the files each lays out before it is restarted to bound its memory.
+    // LibreOffice processes laying letters out side by side, and the files each lays out before
+    // it is restarted to bound its memory; 0 keeps the converter's own default.
     int OfficeProcesses = 0;
-    int OfficeFilesPerProcess = 2000;
+    int OfficeFilesPerProcess = 0;
     bool ReformatUnterlage = false;
     QString ReformatTemplate;
 

@@ -28,7 +28,7 @@ void addFiles(QStringList &lines, const QString &heading, const QString &folder)
 
 } // namespace
 
-void TCentralVar::GetSystem(QStringList &lines) const
+void TCentralVar::GetSystem(QStringList &lines, const QString &officeVersion) const
 {
     lines.clear();
     TDataModuleDaten *data = DataModuleDaten;
@@ -74,8 +74,8 @@ void TCentralVar::GetSystem(QStringList &lines) const
           << QStringLiteral("BuildDatum=") + QLocale::system().toString(built, QLocale::ShortFormat) << QString();
 
     lines << QStringLiteral("[Umgebung]") << QStringLiteral("Betriebssystem=") + QSysInfo::prettyProductName();
-    if (!OfficeVersion.isEmpty())
-        lines << QStringLiteral("Office=") + OfficeVersion;
+    if (!officeVersion.isEmpty())
+        lines << QStringLiteral("Office=") + officeVersion;
     lines << QString();
 
     lines << QStringLiteral("[Benutzervariablen]") << QStringLiteral("Benutzer=") + ActualUser

@@ -212,7 +212,7 @@ void TSBRegistry::ReadTuning()
     cv.TurboMode = valueOr(reg.readBoolean(QStringLiteral("TurboMode")), true);
     cv.WordReboot = valueOr(reg.readInteger(QStringLiteral("WordReboot")), 0);
     cv.OfficeProcesses = valueOr(reg.readInteger(QStringLiteral("OfficeProcesses")), 0);
-    cv.OfficeFilesPerProcess = valueOr(reg.readInteger(QStringLiteral("OfficeFilesPerProcess")), 2000);
+    cv.OfficeFilesPerProcess = valueOr(reg.readInteger(QStringLiteral("OfficeFilesPerProcess")), 0);
     cv.PerfMode = valueOr(reg.readBoolean(QStringLiteral("PerformanceMonitoring")), true);
     cv.DoTimeLog = valueOr(reg.readBoolean(QStringLiteral("TimeLog")), false);
     cv.DebugDialog = valueOr(reg.readBoolean(QStringLiteral("DebugDialog")), false);

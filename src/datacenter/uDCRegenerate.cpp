@@ -1,6 +1,6 @@
 #include "uDCRegenerate.h"
 
-#include "CentralVar.h"
+#include "DocumentSession.h"
 #include "Interaction.h"
 #include "clsAktionen.h"
 #include "clsBerater.h"
@@ -22,16 +22,16 @@ using kelmirad::interaction;
 
 TLetterSession::TLetterSession()
 {
-    TCentralVar &cv = CentralVar();
-    m_startedHere = !cv.WordIsRunning;
-    m_running = cv.StartWord() == 1;
+    kelmirad::DocumentSession &session = kelmirad::documentSession();
+    m_startedHere = !session.isRunning();
+    m_running = session.start() == 1;
     m_startedHere = m_startedHere && m_running;
 }
 
 TLetterSession::~TLetterSession()
 {
     if (m_startedHere)
-        CentralVar().StopWord();
+        kelmirad::documentSession().stop();
 }
 
 QString TLetterSession::NotStartedText()

@@ -6,6 +6,7 @@
 #include "uBusyState.h"
 #include "Database.h"
 #include "DatabaseError.h"
+#include "DocumentSession.h"
 #include "DocxCursor.h"
 #include "DocxDocument.h"
 #include "DocxError.h"
@@ -161,15 +162,16 @@ int TclsPrintEngine::PrepareJob(Job &job)
                                .arg(job.wordExtension),
                       50);
     job.protect = !SBIni->xBaseSettings.xBriefChangeErlaubt->ReadBoole();
-    job.pdfWanted = cv.HasOffice2010Ability && SBIni->xBaseSettings.xBriefeAlsPDF->ReadBoole();
+    job.pdfWanted = kelmirad::documentSession().hasOffice() && SBIni->xBaseSettings.xBriefeAlsPDF->ReadBoole();
     job.duplex = SBIni->xPapKatSettings.xIsDuplex->ReadBoole();
     job.steuerberater = QVModule && QVModule->HasSteuerberater();
     job.clerkModule = QVModule && QVModule->HasSachbearbeiter();
     job.dateFormat = SBIni->xBaseSettings.xDateFmt->ReadAlpha();
     if (cv.DebugMode)
         return 1;
-    if (!cv.WordIsRunning || !cv.wdApp || !cv.wdApp->isStarted()) {
-        const QString reason = cv.wdApp ? cv.wdApp->errorString() : QString();
+    const kelmirad::DocumentConverter *converter = kelmirad::documentSession().converter();
+    if (!converter || !converter->isStarted()) {
+        const QString reason = converter ? converter->errorString() : QString();
         return Report(134, QStringLiteral("LibreOffice läuft nicht; es werden keine Briefe erzeugt.")
                                + (reason.isEmpty() ? QString() : QLatin1Char(' ') + reason),
                       50);
@@ -180,7 +182,7 @@ int TclsPrintEngine::PrepareJob(Job &job)
 
 void TclsPrintEngine::SetBatch()
 {
-    xJob->batch = std::make_unique<kelmirad::ConversionBatch>(*CentralVar().wdApp);
+    xJob->batch = std::make_unique<kelmirad::ConversionBatch>(*kelmirad::documentSession().converter());
     QObject::connect(xJob->batch.get(), &kelmirad::ConversionBatch::converted, xJob->batch.get(),
                      [this](const ConversionResult &result) { TakeResult(result); });
 }
@@ -279,7 +281,7 @@ int TclsPrintEngine::CreateOneDoc(int dokID)
     job.missingTemplate.clear();
     if (dokID != 0 && cDokument->GetDokument(dokID, xDocRec) != 1)
         return -1;
-    if (cv.HasOffice2010Ability && xDocRec.DokumentNamePDF.trimmed().isEmpty()) {
+    if (kelmirad::documentSession().hasOffice() && xDocRec.DokumentNamePDF.trimmed().isEmpty()) {
         const QString name = cDokument->UpdateDokumentNamePdf(xDocRec.dokumentID);
         if (!name.isEmpty())
             xDocRec.DokumentNamePDF = name;
@@ -587,7 +589,6 @@ void TclsPrintEngine::AbandonPending()
 
 int TclsPrintEngine::RebootWord()
 {
-    TCentralVar &cv = CentralVar();
     if (cAktionLog)
         cAktionLog->AddLogLine(0, QStringLiteral("Word startet neu."));
     // Every letter handed over gets its result first, so the restart loses none.
@@ -595,10 +596,11 @@ int TclsPrintEngine::RebootWord()
     if (xJob->ended)
         return -1;
     xJob->batch.reset();
-    cv.StopWord();
-    if (cv.StartWord() != 1) {
+    kelmirad::DocumentSession &session = kelmirad::documentSession();
+    session.stop();
+    if (session.start() != 1) {
         return Report(134, QStringLiteral("LibreOffice läuft nicht; es werden keine Briefe erzeugt.")
-                               + (cv.wdApp ? QLatin1Char(' ') + cv.wdApp->errorString() : QString()),
+                               + (session.converter() ? QLatin1Char(' ') + session.converter()->errorString() : QString()),
                       50);
     }
     SetBatch();
@@ -634,11 +636,11 @@ QString TclsPrintEngine::DocumentToInsert(const QString &path)
         return path;
     auto converted = job.converted.constFind(path);
     if (converted == job.converted.cend()) {
-        TCentralVar &cv = CentralVar();
-        if (!cv.wdApp)
+        kelmirad::DocumentConverter *converter = kelmirad::documentSession().converter();
+        if (!converter)
             throw DocxError(QStringLiteral("Die Datei \"%1\" kann ohne LibreOffice nicht eingefügt werden.").arg(path));
         const QString target = job.scratch.filePath(QStringLiteral("eingefuegt%1.docx").arg(job.converted.size() + 1));
-        const ConversionResult result = cv.wdApp->convert(path, target);
+        const ConversionResult result = converter->convert(path, target);
         if (!result.ok)
             throw DocxError(result.error);
         converted = job.converted.insert(path, target);

@@ -48,8 +48,8 @@ public:
     TclsPrintEngine &operator=(const TclsPrintEngine &) = delete;
 
     // All letters of the run: 1 when all were created, -1 when the job ended early. Returns after
-    // the last letter has its layout, so that a StopWord afterwards loses nothing. A second job
-    // while one runs is refused with -1.
+    // the last letter has its layout, so that stopping the session afterwards loses nothing. A
+    // second job while one runs is refused with -1.
     int StartPrintJob(int aktionsnummer, kelmirad::Progress *myprogressbar);
     // One letter, also when it lies outside the letter selection: 1 created, -1 failed.
     int StartPrintJobSingle(int aktionsnummer, int dokID);

@@ -1,8 +1,8 @@
 #include "uKundenMailPdfs.h"
 
-#include "CentralVar.h"
 #include "ConversionBatch.h"
 #include "DocumentConverter.h"
+#include "DocumentSession.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -75,14 +75,14 @@ void TKundenMailPdfs::Convert(const QStringList &files)
     if (requests.isEmpty())
         return;
 
-    TCentralVar &cv = CentralVar();
-    const bool startedHere = !cv.WordIsRunning;
+    kelmirad::DocumentSession &session = kelmirad::documentSession();
+    const bool startedHere = !session.isRunning();
     QString failure;
     try {
-        if (cv.StartWord() != 1 || !cv.wdApp) {
+        if (session.start() != 1 || !session.converter()) {
             failure = QStringLiteral("Die Dokumentensitzung (LibreOffice) kann nicht gestartet werden.");
         } else {
-            kelmirad::ConversionBatch batch(*cv.wdApp);
+            kelmirad::ConversionBatch batch(*session.converter());
             for (const kelmirad::ConversionRequest &request : requests)
                 batch.add(request);
             batch.waitForFinished();
@@ -104,5 +104,5 @@ void TKundenMailPdfs::Convert(const QStringList &files)
             if (!FPdf.contains(request.source))
                 FError.insert(request.source, failure);
     if (startedHere)
-        cv.StopWord();
+        session.stop();
 }

@@ -1,6 +1,7 @@
 #include "uSupportMail.h"
 
 #include "CentralVar.h"
+#include "DocumentSession.h"
 #include "Interaction.h"
 #include "clsEMailUser.h"
 #include "clsEMemory.h"
@@ -20,7 +21,7 @@ QStringList TSupportMail::FehlerText()
         cEMemory->LastErrors(10, lines);
     lines << QString() << QString();
     QStringList system;
-    CentralVar().GetSystem(system);
+    CentralVar().GetSystem(system, kelmirad::documentSession().version());
     return lines + system;
 }
 

@@ -1,7 +1,7 @@
 #include "TemplateFile.h"
 
-#include "CentralVar.h"
 #include "DocumentConverter.h"
+#include "DocumentSession.h"
 #include "DocxDocument.h"
 #include "DocxError.h"
 #include "FileLookup.h"
@@ -24,19 +24,19 @@ bool needsConversion(const QString &path)
 // was already running (a letter run's) keeps running with its own files.
 class SessionForConversion {
 public:
-    SessionForConversion() : m_startedHere(!CentralVar().WordIsRunning) {}
+    SessionForConversion() : m_startedHere(!documentSession().isRunning()) {}
     ~SessionForConversion()
     {
         if (m_startedHere)
-            CentralVar().StopWord();
+            documentSession().stop();
     }
     SessionForConversion(const SessionForConversion &) = delete;
     SessionForConversion &operator=(const SessionForConversion &) = delete;
 
     DocumentConverter *start()
     {
-        TCentralVar &cv = CentralVar();
-        return cv.StartWord() == 1 ? cv.wdApp.get() : nullptr;
+        DocumentSession &session = documentSession();
+        return session.start() == 1 ? session.converter() : nullptr;
     }
 
 private:

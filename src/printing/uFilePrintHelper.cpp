@@ -2,7 +2,8 @@
 
 #include "CentralVar.h"
 #include "ConversionBatch.h"
-#include "LibreOfficeConverter.h"
+#include "DocumentConverter.h"
+#include "DocumentSession.h"
 #include "Printers.h"
 #include "uFileHelper.h"
 #include "uPrintProgressService.h"
@@ -55,9 +56,8 @@ DocumentConverter *TFilePrintHelper::InitWordInstance()
     // A session that went down takes the files laid out ahead along; they are laid out anew.
     FBatch.reset();
     FAhead.clear();
-    const TCentralVar &cv = CentralVar();
     try {
-        FConverter = cv.DocumentEngineFactory ? cv.DocumentEngineFactory() : std::make_unique<LibreOfficeConverter>(cv.OfficeOptions());
+        FConverter = documentSession().factory().make();
     } catch (const std::exception &e) {
         FConverter.reset();
         FLastError = QString::fromUtf8(e.what());

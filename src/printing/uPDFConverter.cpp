@@ -1,7 +1,7 @@
 #include "uPDFConverter.h"
 
-#include "CentralVar.h"
 #include "DocumentConverter.h"
+#include "DocumentSession.h"
 
 #include <QFileInfo>
 
@@ -19,21 +19,21 @@ bool TPDFConverter::ConvertFileToPdfWithWord(const QString &AFile, const QString
         AErrorMsg = QStringLiteral("Die zu konvertierende Datei existiert nicht! Datei: ") + AFile;
         return false;
     }
-    TCentralVar &cv = CentralVar();
-    const bool startedHere = !cv.WordIsRunning;
+    DocumentSession &session = documentSession();
+    const bool startedHere = !session.isRunning();
     try {
-        if (cv.StartWord() != 1 || !cv.wdApp) {
+        if (session.start() != 1 || !session.converter()) {
             AErrorMsg = QStringLiteral("Die Dokumentensitzung (LibreOffice) kann nicht gestartet werden.");
             return false;
         }
-        const ConversionResult result = cv.wdApp->convert(AFile, APdfFile);
+        const ConversionResult result = session.converter()->convert(AFile, APdfFile);
         if (!result.ok)
             AErrorMsg = result.error;
     } catch (const std::exception &e) {
         AErrorMsg = QString::fromUtf8(e.what());
     }
     if (startedHere)
-        cv.StopWord();
+        session.stop();
     const bool exists = QFileInfo(APdfFile).isFile();
     if (!exists && AErrorMsg.isEmpty())
         AErrorMsg = QStringLiteral("Die PDF-Datei wurde nicht erzeugt! Datei: ") + APdfFile;

@@ -1,7 +1,7 @@
 #include "uSheetPrinter.h"
 
-#include "CentralVar.h"
 #include "DocumentConverter.h"
+#include "DocumentSession.h"
 #include "DocxDocument.h"
 #include "DocxError.h"
 #include "DocxStory.h"
@@ -39,7 +39,7 @@ QString TSheetPrinter::Locate(const QString &baseName)
 {
     const QDir folder = templateFolder();
     QString found;
-    if (CentralVar().HasOffice2010Ability)
+    if (documentSession().hasOffice())
         found = TemplateFile::locate(folder.filePath(baseName + QStringLiteral(".dotx")));
     if (found.isEmpty())
         found = TemplateFile::locate(folder.filePath(baseName + QStringLiteral(".dot")));

@@ -1,8 +1,8 @@
 #include "ListOutput.h"
 
-#include "CentralVar.h"
 #include "ConversionBatch.h"
 #include "DocumentConverter.h"
+#include "DocumentSession.h"
 #include "DocxError.h"
 
 #include <QCoreApplication>
@@ -36,8 +36,7 @@ const QString kNoSession = QStringLiteral("Die Dokumentensitzung (LibreOffice) k
 // The running document session, or null when it could not be started.
 DocumentConverter *runningConverter()
 {
-    TCentralVar &cv = CentralVar();
-    return cv.WordIsRunning ? cv.wdApp.get() : nullptr;
+    return documentSession().converter();
 }
 
 // The threads that fill lists: half the cores, at most four, so that LibreOffice keeps the rest.
@@ -94,14 +93,14 @@ private:
 
 ListSession::ListSession(bool needed)
 {
-    TCentralVar &cv = CentralVar();
-    m_startedHere = needed && !cv.WordIsRunning && cv.StartWord() == 1;
+    DocumentSession &session = documentSession();
+    m_startedHere = needed && !session.isRunning() && session.start() == 1;
 }
 
 ListSession::~ListSession()
 {
     if (m_startedHere)
-        CentralVar().StopWord();
+        documentSession().stop();
 }
 
 PendingLists::PendingLists(QList<ListJob> jobs) : m_jobs(std::move(jobs))

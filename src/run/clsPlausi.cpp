@@ -1,5 +1,6 @@
 #include "clsPlausi.h"
 
+#include "DocumentSession.h"
 #include "FileLookup.h"
 #include "Interaction.h"
 #include "clsBerater.h"
@@ -88,7 +89,7 @@ int TPlausi::DateiPlausi()
     const QString folder = SBIni ? SBIni->xBaseSettings.xFolderVorlage->ReadAlpha() : QString();
     const QString wordExtension = SBIni ? SBIni->xSystemSettings.xWordExt->ReadAlpha().trimmed() : QString();
     // The separator sheets are printed as the newer format where LibreOffice is there.
-    const QString sheetExtension = CentralVar().HasOffice2010Ability ? QStringLiteral(".dotx") : QStringLiteral(".dot");
+    const QString sheetExtension = kelmirad::documentSession().hasOffice() ? QStringLiteral(".dotx") : QStringLiteral(".dot");
     int result = 1;
     const auto need = [&](int number, const QString &file) {
         if (!kelmirad::FileLookup::find(folder, file).isEmpty())

@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "DatabaseError.h"
+#include "DocumentSession.h"
 #include "LibreOfficeConverter.h"
 #include "clsAktionLog.h"
 #include "clsAktionen.h"
@@ -370,8 +371,9 @@ int TclsRunDriver::DoTheWork(bool testAktion)
 void TclsRunDriver::ResetAfterRun()
 {
     TCentralVar &cv = CentralVar();
-    if (cv.WordIsRunning)
-        cv.StopWord();
+    kelmirad::DocumentSession &session = kelmirad::documentSession();
+    if (session.isRunning())
+        session.stop();
     if (cPrintEngine)
         cPrintEngine->SetDisplay(nullptr);
     if (cBriefeHost2)
@@ -586,10 +588,11 @@ int TclsRunDriver::DoTheWorkPhase3()
     xProgress->setMaximum(cv.CnDocToCreate);
     xProgress->setValue(0);
     LogLine(0, QStringLiteral("Office Applikation wird gestartet."));
-    if (cv.StartWord() == -1)
+    kelmirad::DocumentSession &session = kelmirad::documentSession();
+    if (session.start() == -1)
         LogLine(50, QStringLiteral("Word kann nicht gestartet werden"));
     // The session must answer before letters are handed to it.
-    else if (!cv.wdApp || cv.wdApp->version().isEmpty())
+    else if (!session.converter() || session.converter()->version().isEmpty())
         LogLine(50, QStringLiteral("Word kann nicht gestartet werden (Variablenzugriff)"));
     Report(0, 121, QStringLiteral("Erzeugung der Daten läuft."));
     if (HasErrors()) {
@@ -750,7 +753,7 @@ int TclsRunDriver::DoTheWorkPhase6()
 {
     TCentralVar &cv = CentralVar();
     xWindow.SetPhase(QStringLiteral("Abschluss"));
-    cv.StopWord();
+    kelmirad::documentSession().stop();
     const int warnings = (cError ? cError->CnWarning() : 0) + cAktionLog->CnWarning();
     // The run log's own errors count as well: a phase that stopped is an error of the run.
     const int errors = (cError ? cError->CnError() : 0) + cAktionLog->CnError();
@@ -960,7 +963,7 @@ void TclsRunDriver::PerfSummary()
     lines << QStringLiteral("SmartCache;") + QString::number(cv.SmartCache ? 1 : 0);
     lines << QStringLiteral("WordVisible;") + QString::number(cv.WordVisible ? 1 : 0);
     lines << QStringLiteral("WordReboot;") + QString::number(cv.WordReboot);
-    lines << QStringLiteral("LibreOffice-Prozesse;") + QString::number(cv.OfficeOptions().processCount);
+    lines << QStringLiteral("LibreOffice-Prozesse;") + QString::number(kelmirad::officeOptions(cv).processCount);
     if (PerfMon) {
         for (const auto &[timer, label] : {std::pair{"DatentransferEinzel", "Einzelbriefe"}, std::pair{"DatentransferSammel", "Sammelbriefe"}}) {
             const QString name = QString::fromLatin1(timer);

@@ -8,6 +8,7 @@
 #include "clsRegistry.h"
 #include "clsSecurity.h"
 #include "DatabaseError.h"
+#include "DocumentSession.h"
 #include "dtaHost.h"
 #include "frmDatacenter.h"
 #include "Interaction.h"
@@ -469,9 +470,9 @@ void TFormMain::Programmende()
     if (cEMemory)
         cEMemory->AddLine(TSBError::sevInfo, QStringLiteral("frmMain"), QStringLiteral("000"), QStringLiteral("000"), QStringLiteral("Programmende"));
     saveRibbonState();
-    TCentralVar &cv = CentralVar();
-    if (cv.WordIsRunning)
-        cv.StopWord();
+    kelmirad::DocumentSession &session = kelmirad::documentSession();
+    if (session.isRunning())
+        session.stop();
     const QString atEnd = SBIni ? SBIni->xPgmSettings.xPgmEnde->ReadAlpha().trimmed() : QString();
     if (!atEnd.isEmpty())
         ExecuteFile(0, atEnd, QString(), QFileInfo(atEnd).absolutePath());

@@ -1,6 +1,7 @@
 #include "frmSysInfo.h"
 
 #include "CentralVar.h"
+#include "DocumentSession.h"
 #include "Interaction.h"
 #include "uMainTools.h"
 #include "uVersion.h"
@@ -22,7 +23,7 @@ TFormSysInfo::TFormSysInfo(QWidget *parent) : QDialog(parent)
     setObjectName(QStringLiteral("FormSysInfo"));
     setWindowTitle(QStringLiteral("Programminformation"));
     xBuildDate = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
-    CentralVar().GetSystem(xLines);
+    CentralVar().GetSystem(xLines, kelmirad::documentSession().version());
 
     Pages = new QTabWidget(this);
     auto *page = new QWidget(Pages);

@@ -3,6 +3,7 @@
 #include "BaseFolder.h"
 #include "CentralVar.h"
 #include "clsIni.h"
+#include "DocumentSession.h"
 #include "Interaction.h"
 #include "LibreOfficeConverter.h"
 #include "Shell.h"
@@ -58,9 +59,9 @@ void TApplicationManager::Shutdown()
 
 void TApplicationManager::DoOffice2010BootupCheck()
 {
-    TCentralVar &cv = CentralVar();
-    cv.HasOffice2010Ability = !QStandardPaths::findExecutable(kelmirad::LibreOfficeOptions().executable).isEmpty();
-    if (!cv.HasOffice2010Ability)
+    kelmirad::DocumentSession &session = kelmirad::documentSession();
+    session.setHasOffice(!QStandardPaths::findExecutable(kelmirad::LibreOfficeOptions().executable).isEmpty());
+    if (!session.hasOffice())
         kelmirad::interaction().warning(QStringLiteral("Es konnte keine Installation von LibreOffice gefunden werden.\r\n"
                                                        "Ohne LibreOffice können keine PDF-Dateien erzeugt und keine Seiten gezählt werden."));
 }

@@ -14,6 +14,7 @@
 #include "clsRegistryBasis.h"
 #include "dtaDaten.h"
 #include "dtaHost.h"
+#include "DocumentSession.h"
 #include "frmFirst.h"
 #include "frmMandantSelect.h"
 #include "frmMain.h"
@@ -133,6 +134,8 @@ bool TProgramStart::chooseSettings()
     TCentralVar &cv = CentralVar();
     if (!m_classes.CreateRegistry(&TFormMandantSelect::MyShowModal))
         return false;
+    // A session left from before must not keep running unseen.
+    kelmirad::documentSession().stop();
     cv.Init();
     cRegistry->SettingsRead();
     importDefaultIni();
@@ -149,6 +152,7 @@ bool TProgramStart::chooseSettings()
     if (!first.MyShowModal())
         return false;
     cv.FirstRunDemoSelected = first.xUseDemo;
+    kelmirad::documentSession().stop();
     cv.Init();
     cRegistry->SettingsRead();
     if (!cv.FirstRunDemoSelected)

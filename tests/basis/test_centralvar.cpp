@@ -1,14 +1,9 @@
 #include "CentralVar.h"
 #include "clsIni.h"
-#include "ConversionBatch.h"
-#include "DocumentConverter.h"
-#include "LibreOfficeConverter.h"
 #include "Identity.h"
 #include "MainDatabaseFixture.h"
 
 #include <QDir>
-#include <QMap>
-#include <QTimer>
 #include <QRegularExpression>
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,151 +52,6 @@ TEST(CentralVarInit, FillsIdentityDateAndStartDefaults)
     EXPECT_NE(cv.SupportMail, officeMail) << "the office account has its own support address";
     EXPECT_TRUE(cv.SupportMail.contains(QLatin1Char('@')));
     EXPECT_FALSE(cv.SupportDomain.isEmpty());
-}
-
-// A document session that starts or refuses as told.
-class FakeSession : public DocumentConverter {
-public:
-    FakeSession(bool startable, int *stops) : m_startable(startable), m_stops(stops) {}
-    bool start() override { return m_started = m_startable; }
-    void stop() override
-    {
-        ++*m_stops;
-        m_started = false;
-    }
-    bool isStarted() const override { return m_started; }
-    QString version() const override { return QStringLiteral("LibreOffice 7.4.7.2 Test"); }
-    QString errorString() const override { return m_startable ? QString() : QStringLiteral("kaputt"); }
-
-protected:
-    void enqueue(JobId, const ConversionRequest &) override {}
-
-private:
-    bool m_startable;
-    bool m_started = false;
-    int *m_stops;
-};
-
-TEST(CentralVarSession, StartsOnceAndStopsWhatItStarted)
-{
-    TCentralVar cv;
-    int made = 0;
-    int stops = 0;
-    cv.DocumentEngineFactory = [&] {
-        ++made;
-        return std::make_unique<FakeSession>(true, &stops);
-    };
-    EXPECT_EQ(cv.StopWord(), 1) << "stopping without a session does nothing";
-    EXPECT_EQ(stops, 0);
-    ASSERT_EQ(cv.StartWord(), 1);
-    EXPECT_TRUE(cv.WordIsRunning);
-    ASSERT_TRUE(cv.wdApp);
-    EXPECT_TRUE(cv.wdApp->isStarted());
-    EXPECT_EQ(cv.OfficeVersion, QStringLiteral("LibreOffice 7.4.7.2 Test"));
-    EXPECT_EQ(cv.StartWord(), 1);
-    EXPECT_EQ(made, 1) << "a running session is kept";
-    EXPECT_EQ(cv.StopWord(), 1);
-    EXPECT_EQ(stops, 1);
-    EXPECT_FALSE(cv.WordIsRunning);
-    EXPECT_FALSE(cv.wdApp);
-}
-
-TEST(CentralVarSession, ASessionThatCannotStartIsNotRunning)
-{
-    TCentralVar cv;
-    int stops = 0;
-    cv.DocumentEngineFactory = [&] { return std::make_unique<FakeSession>(false, &stops); };
-    EXPECT_EQ(cv.StartWord(), -1);
-    EXPECT_FALSE(cv.WordIsRunning);
-    EXPECT_FALSE(cv.wdApp);
-}
-
-// A document session that answers each file a moment after it was handed over and abandons
-// what it still holds when stopped.
-class SlowSession : public DocumentConverter {
-public:
-    bool start() override { return m_started = true; }
-    void stop() override
-    {
-        m_started = false;
-        const QMap<JobId, ConversionRequest> abandoned = std::exchange(m_waiting, {});
-        for (auto it = abandoned.cbegin(); it != abandoned.cend(); ++it)
-            deliver(it.key(), failure(it.value(), QStringLiteral("abgebrochen")));
-    }
-    bool isStarted() const override { return m_started; }
-    QString version() const override { return QStringLiteral("LibreOffice 7.4.7.2 Test"); }
-    QString errorString() const override { return QString(); }
-
-protected:
-    void enqueue(JobId id, const ConversionRequest &request) override
-    {
-        m_waiting.insert(id, request);
-        QTimer::singleShot(20 * int(m_waiting.size()), this, [this, id] {
-            if (const auto found = m_waiting.find(id); found != m_waiting.end()) {
-                deliver(id, ConversionResult{found->source, found->target, true, 2, QString()});
-                m_waiting.erase(found);
-            }
-        });
-    }
-
-private:
-    bool m_started = false;
-    QMap<JobId, ConversionRequest> m_waiting;
-};
-
-TEST(CentralVarSession, StoppingWaitsForTheFilesHandedOver)
-{
-    TCentralVar cv;
-    cv.DocumentEngineFactory = [] { return std::make_unique<SlowSession>(); };
-    ASSERT_EQ(cv.StartWord(), 1);
-    ConversionBatch batch(*cv.wdApp);
-    for (int i = 1; i <= 3; ++i)
-        batch.add({QStringLiteral("brief-%1.docx").arg(i), QStringLiteral("brief-%1.pdf").arg(i)});
-    ASSERT_EQ(cv.wdApp->outstanding(), 3);
-
-    EXPECT_EQ(cv.StopWord(), 1);
-
-    EXPECT_FALSE(cv.WordIsRunning);
-    EXPECT_EQ(batch.pendingCount(), 0);
-    for (const ConversionResult &result : batch.results()) {
-        EXPECT_TRUE(result.ok) << result.source.toStdString() << ": " << result.error.toStdString();
-        EXPECT_EQ(result.pageCount, 2);
-    }
-}
-
-TEST(CentralVarSession, TheConverterTakesItsWorkersFromTheTuningValues)
-{
-    struct Case {
-        int processes, filesPerProcess;
-        int expectedProcesses, expectedFiles;
-    };
-    const int cores = LibreOfficeOptions::defaultProcessCount();
-    const Case cases[] = {
-        {0, 0, cores, 2000},
-        {3, 200, 3, 200},
-        {20, 500, LibreOfficeOptions::maxProcessCount, 500},
-        {-1, -5, cores, 2000},
-    };
-    for (const Case &c : cases) {
-        TCentralVar cv;
-        cv.OfficeProcesses = c.processes;
-        cv.OfficeFilesPerProcess = c.filesPerProcess;
-        const LibreOfficeOptions options = cv.OfficeOptions();
-        EXPECT_EQ(options.processCount, c.expectedProcesses) << c.processes;
-        EXPECT_EQ(options.filesPerProcess, c.expectedFiles) << c.filesPerProcess;
-    }
-}
-
-TEST(CentralVarSession, TheDefaultSessionIsLibreOfficeWithTheSetWorkers)
-{
-    TCentralVar cv;
-    cv.OfficeProcesses = 2;
-    ASSERT_EQ(cv.StartWord(), 1) << "LibreOffice must be installed (scripts/install-deps.sh)";
-    EXPECT_TRUE(cv.OfficeVersion.startsWith(QStringLiteral("LibreOffice"))) << cv.OfficeVersion.toStdString();
-    const auto *office = dynamic_cast<LibreOfficeConverter *>(cv.wdApp.get());
-    ASSERT_TRUE(office);
-    EXPECT_EQ(office->processCount(), 2);
-    EXPECT_EQ(cv.StopWord(), 1);
 }
 
 class CentralVarDatabaseTest : public MainDatabaseTest {
@@ -278,7 +128,7 @@ TEST_P(CentralVarDatabaseTest, TheSystemReportHasItsSectionsAndNoPartOfThePasswo
     cv.ActualUser = QStringLiteral("mueller");
 
     QStringList lines;
-    cv.GetSystem(lines);
+    cv.GetSystem(lines, QString());
     const QString report = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("SQLPassword=*****")));
     EXPECT_FALSE(report.contains(QStringLiteral("Zq"))) << "not even the first character of the password";
@@ -306,7 +156,7 @@ TEST_P(CentralVarDatabaseTest, AnUnreadableErrorHistoryIsNamedAsSuch)
 {
     db().exec(QStringLiteral("ALTER TABLE AktionLog RENAME TO AktionLogAlt"));
     QStringList lines;
-    CentralVar().GetSystem(lines);
+    CentralVar().GetSystem(lines, QString());
     const int errors = int(lines.indexOf(QStringLiteral("[Bisherige Fehler]")));
     ASSERT_GE(errors, 0);
     EXPECT_EQ(lines.value(errors + 1), QStringLiteral("weitere Fehler nicht lesbar."));

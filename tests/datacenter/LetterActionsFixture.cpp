@@ -6,6 +6,7 @@
 #include "clsDCProfil.h"
 #include "clsDCTree.h"
 #include "clsDokSearch.h"
+#include "DocumentSession.h"
 
 #include <QMimeData>
 
@@ -43,12 +44,12 @@ void LetterActionsTest::SetUp()
         if (HasFatalFailure())
             return;
     }
-    CentralVar().DocumentEngineFactory = [this] {
+    documentSession().factory().setStandIn([this] {
         auto converter = std::make_unique<TextLayout>(layoutCounters);
         converter->m_startable = startable;
         layout = converter.get();
         return converter;
-    };
+    });
     SetRunDialogs(&dialogs);
     center = std::make_unique<TDataCenter>(db(), *DCTree, *cDCProfil, *cDokSearch, centerDialogs);
     center->MyInit();

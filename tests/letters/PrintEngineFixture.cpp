@@ -6,6 +6,7 @@
 #include "clsPanicDetect.h"
 #include "clsFeld.h"
 #include "clsVorlageFeld.h"
+#include "DocumentSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,8 +89,8 @@ void PrintEngineTest::SetUp()
     QDir().mkpath(templateFolder());
     loadFieldCatalogue(db());
     TCentralVar &cv = CentralVar();
-    cv.StopWord();
-    cv.DocumentEngineFactory = [this] {
+    documentSession().stop();
+    documentSession().factory().setStandIn([this] {
         auto standIn = std::make_unique<LayoutStandIn>(counters);
         standIn->answer = [this](const ConversionRequest &request) {
             return answer ? answer(request) : ConversionResult{request.source, request.target, true, 1, QString()};
@@ -101,8 +102,8 @@ void PrintEngineTest::SetUp()
         standIn->holdBack = holdBack;
         converter = standIn.get();
         return standIn;
-    };
-    cv.HasOffice2010Ability = true;
+    });
+    documentSession().setHasOffice(true);
     cv.WordReboot = 0;
     cv.DebugMode = false;
     cv.DebugDoNotSave = false;
@@ -111,7 +112,7 @@ void PrintEngineTest::SetUp()
     cv.SlowMotion = 0;
     cv.ReformatUnterlage = false;
     cv.isAppClosing = false;
-    ASSERT_EQ(cv.StartWord(), 1);
+    ASSERT_EQ(documentSession().start(), 1);
     // Every letter a few seconds apart: the pace stays good unless a test says otherwise.
     cPanicdetect->Clear();
     cPanicdetect->SetEnabled(true);
@@ -127,9 +128,9 @@ void PrintEngineTest::SetUp()
 void PrintEngineTest::TearDown()
 {
     TCentralVar &cv = CentralVar();
-    cv.StopWord();
-    cv.DocumentEngineFactory = nullptr;
-    cv.HasOffice2010Ability = false;
+    documentSession().stop();
+    documentSession().factory().setStandIn(nullptr);
+    documentSession().setHasOffice(false);
     cv.WordReboot = 0;
     cv.DebugMode = false;
     cv.DebugDoNotSave = false;

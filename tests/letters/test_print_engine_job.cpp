@@ -3,6 +3,7 @@
 #include "CentralVar.h"
 #include "clsPanicDetect.h"
 #include "clsPapierkategorie.h"
+#include "DocumentSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,8 +120,8 @@ TEST_P(PrintEngineJob, LettersFinishingOutOfOrderAreEachStoredOnceWithTheirPdf)
 {
     prepare(6);
     holdBack = 6;
-    CentralVar().StopWord();
-    ASSERT_EQ(CentralVar().StartWord(), 1);
+    documentSession().stop();
+    ASSERT_EQ(documentSession().start(), 1);
     ASSERT_EQ(ini->xBaseSettings.xBriefeAlsPDF->Write(true), 1);
     answer = [](const ConversionRequest &request) {
         const int id = QFileInfo(request.source).fileName().mid(1, 8).toInt();
@@ -316,7 +317,7 @@ TEST_P(PrintEngineJob, AJobIsRefusedWithoutConverterWithAForeignExtensionOrWhile
         std::function<void()> setUp;
         QString report;
     } cases[] = {
-        {"no converter", [] { CentralVar().StopWord(); }, QStringLiteral("FEHLER: LibreOffice läuft nicht; es werden keine Briefe erzeugt.")},
+        {"no converter", [] { documentSession().stop(); }, QStringLiteral("FEHLER: LibreOffice läuft nicht; es werden keine Briefe erzeugt.")},
         {"old Word files", [this] { ASSERT_EQ(ini->xSystemSettings.xWordExt->Write(QStringLiteral(".doc")), 1); },
          QStringLiteral("FEHLER: Die Word-Dateierweiterung \".doc\" wird nicht unterstützt; Briefe werden als .docx, .dotx, .docm oder .dotm "
                         "geschrieben.")},
@@ -332,7 +333,7 @@ TEST_P(PrintEngineJob, AJobIsRefusedWithoutConverterWithAForeignExtensionOrWhile
     }
 
     ASSERT_EQ(ini->xSystemSettings.xWordExt->Write(QStringLiteral(".docx")), 1);
-    ASSERT_EQ(CentralVar().StartWord(), 1);
+    ASSERT_EQ(documentSession().start(), 1);
     int second = 0;
     answer = [this, &second](const ConversionRequest &request) {
         second = engine->StartPrintJob(run, nullptr);

@@ -1,9 +1,9 @@
 #include "PrintEngineFixture.h"
 
-#include "CentralVar.h"
 #include "PdfTools.h"
 #include "SampleTemplates.h"
 #include "clsPapierkategorie.h"
+#include "DocumentSession.h"
 
 #include <QDir>
 
@@ -18,10 +18,10 @@ protected:
         PrintEngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        TCentralVar &cv = CentralVar();
-        cv.StopWord();
-        cv.DocumentEngineFactory = nullptr;
-        ASSERT_EQ(cv.StartWord(), 1) << "LibreOffice must be installed for this test";
+        DocumentSession &session = documentSession();
+        session.stop();
+        session.factory().setStandIn(nullptr);
+        ASSERT_EQ(session.start(), 1) << "LibreOffice must be installed for this test";
     }
 };
 

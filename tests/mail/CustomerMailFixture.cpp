@@ -1,6 +1,7 @@
 #include "CustomerMailFixture.h"
 
 #include "CentralVar.h"
+#include "DocumentSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,11 +18,11 @@ void CustomerMailTest::SetUp()
     // Temporary folders of the code under test go where the test can see them.
     savedTmpdir = qgetenv("TMPDIR");
     qputenv("TMPDIR", temp.path().toUtf8());
-    CentralVar().DocumentEngineFactory = [this] {
+    documentSession().factory().setStandIn([this] {
         auto converter = std::make_unique<TextLayout>(counters);
         converter->failFor = failFor;
         return converter;
-    };
+    });
     ASSERT_EQ(ini->xBaseSettings.xFolderArchiv->Write(archive.path()), 1);
     ASSERT_EQ(ini->xBaseSettings.xFolderVorlage->Write(templates.path()), 1);
     ASSERT_EQ(ini->xSystemSettings.xWordExt->Write(QStringLiteral(".docx")), 1);

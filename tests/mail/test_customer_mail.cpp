@@ -5,6 +5,8 @@
 #include "uDCKundenMail.h"
 #include "uKundenMailPdfs.h"
 #include "uSendKundenMail.h"
+#include "DocumentSession.h"
+#include "SessionReset.h"
 
 #include <QDir>
 #include <QFile>
@@ -85,11 +87,12 @@ TEST(KundenMailPdfs, EachFileOnceIntoAPrivateFolderWithThePdfNamesOfItsFolder)
 
     TextLayout::Counters counters;
     CentralVar() = TCentralVar();
-    CentralVar().DocumentEngineFactory = [&] {
+    resetDocumentSession();
+    documentSession().factory().setStandIn([&] {
         auto converter = std::make_unique<TextLayout>(counters);
         converter->failFor = {QStringLiteral("Kaputt")};
         return converter;
-    };
+    });
     QString folder;
     {
         TKundenMailPdfs pdfs;
@@ -112,6 +115,7 @@ TEST(KundenMailPdfs, EachFileOnceIntoAPrivateFolderWithThePdfNamesOfItsFolder)
     }
     EXPECT_FALSE(QFileInfo::exists(folder));
     CentralVar() = TCentralVar();
+    resetDocumentSession();
 }
 
 class CustomerMail : public CustomerMailTest {};

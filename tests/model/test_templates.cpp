@@ -9,6 +9,7 @@
 #include "MainDatabaseFixture.h"
 #include "TestFiles.h"
 #include "tools.h"
+#include "DocumentSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -435,10 +436,10 @@ TEST_P(TemplateTest, ADocTemplateIsReadThroughTheDocumentSession)
     ASSERT_EQ(ini->xSystemSettings.xWordExt->Write(QStringLiteral(".doc")), 1);
     int stops = 0;
     int made = 0;
-    CentralVar().DocumentEngineFactory = [&] {
+    documentSession().factory().setStandIn([&] {
         ++made;
         return std::make_unique<CopyingSession>(&stops);
-    };
+    });
     insertTemplate(1, QStringLiteral("ALTBRIEF"));
     insertTemplate(2, QStringLiteral("KAPUTT"));
     ASSERT_TRUE(writeFile(file(QStringLiteral("AltBrief.doc")), letterWithPage2().bytes()));
@@ -450,7 +451,7 @@ TEST_P(TemplateTest, ADocTemplateIsReadThroughTheDocumentSession)
     EXPECT_TRUE(vorlage->HasPage2(1));
     EXPECT_EQ(made, 1);
     EXPECT_EQ(stops, 1) << "the session started for the conversion is stopped again";
-    EXPECT_FALSE(CentralVar().WordIsRunning);
+    EXPECT_FALSE(documentSession().isRunning());
 
     EXPECT_EQ(vorlage->Inventar(2, file(QStringLiteral("kaputt.doc"))), -1);
     EXPECT_TRUE(memoHas(QStringLiteral("Die Datei \"%1\" kann nicht umgewandelt werden.").arg(file(QStringLiteral("kaputt.doc")))))
@@ -458,11 +459,13 @@ TEST_P(TemplateTest, ADocTemplateIsReadThroughTheDocumentSession)
     EXPECT_TRUE(rowsOf(2).isEmpty());
 
     // A session that was running already, as in a letter run, keeps running.
-    ASSERT_EQ(CentralVar().StartWord(), 1);
+    ASSERT_EQ(documentSession().start(), 1);
     const int stopsBefore = stops;
     ASSERT_EQ(vorlage->Inventar(1, file(QStringLiteral("AltBrief.doc"))), 1);
-    EXPECT_TRUE(CentralVar().WordIsRunning);
+    EXPECT_TRUE(documentSession().isRunning());
     EXPECT_EQ(stops, stopsBefore);
+    // Ended here, while the count its stand-in reports to still exists.
+    documentSession().stop();
 }
 
 TEST_P(TemplateTest, TemplateColumnsAndAttachmentDocuments)

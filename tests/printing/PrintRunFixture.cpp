@@ -7,6 +7,7 @@
 #include "uFilePrintHelper.h"
 #include "uInterfaceAdmin.h"
 #include "uSeparatorSheets.h"
+#include "DocumentSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +22,12 @@ void PrintRunTest::SetUp()
         return;
     printers.names = {QStringLiteral("Drucker-1"), QStringLiteral("Drucker-2")};
     TCentralVar &cv = CentralVar();
-    cv.DocumentEngineFactory = [this] {
+    documentSession().factory().setStandIn([this] {
         auto converter = std::make_unique<TextLayout>(layoutCounters);
         layout = converter.get();
         return converter;
-    };
-    cv.HasOffice2010Ability = true;
+    });
+    documentSession().setHasOffice(true);
     cv.myExecute.printer1 = QStringLiteral("Drucker-1");
     cv.myExecute.printer2 = QStringLiteral("Drucker-2");
     cv.myExecute.doPrintBriefe = true;
@@ -65,8 +66,8 @@ void PrintRunTest::TearDown()
     if (cPrint)
         while (cPrint->PrintHelper().IsPrinting())
             cPrint->EndPrint();
-    CentralVar().StopWord();
-    CentralVar().DocumentEngineFactory = nullptr;
+    documentSession().stop();
+    documentSession().factory().setStandIn(nullptr);
     ListRunTest::TearDown();
 }
 

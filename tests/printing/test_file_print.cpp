@@ -6,6 +6,8 @@
 #include "TextLayout.h"
 #include "uFilePrintHelper.h"
 #include "uInterfaceAdmin.h"
+#include "DocumentSession.h"
+#include "SessionReset.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,12 +27,13 @@ protected:
         ASSERT_TRUE(missing.isEmpty()) << missing.toStdString();
         ASSERT_TRUE(folder.isValid());
         CentralVar() = TCentralVar();
-        CentralVar().DocumentEngineFactory = [this] {
+        resetDocumentSession();
+        documentSession().factory().setStandIn([this] {
             auto converter = std::make_unique<TextLayout>(counters);
             converter->failFor = failFor;
             layout = converter.get();
             return converter;
-        };
+        });
         ReleaseInterfaceAdmin();
         progress = std::make_shared<ScriptedPrintProgress>();
         InterfaceAdmin()->Add(IPrintProgressService::IID, progress);
@@ -39,6 +42,7 @@ protected:
     {
         ReleaseInterfaceAdmin();
         CentralVar() = TCentralVar();
+        resetDocumentSession();
     }
 
     QString write(const QString &name, const QByteArray &bytes)

@@ -1,6 +1,8 @@
 #include "CentralVar.h"
 #include "DocxFixture.h"
 #include "uPDFConverter.h"
+#include "DocumentSession.h"
+#include "SessionReset.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,9 +28,14 @@ protected:
     {
         ASSERT_TRUE(folder.isValid());
         CentralVar() = TCentralVar();
+        resetDocumentSession();
         CentralVar().OfficeProcesses = 1;
     }
-    void TearDown() override { CentralVar() = TCentralVar(); }
+    void TearDown() override
+    {
+        CentralVar() = TCentralVar();
+        resetDocumentSession();
+    }
 
     QString write(const QString &name, const QByteArray &bytes)
     {
@@ -60,7 +67,7 @@ TEST_F(PdfConverterTest, TurnsAWordAndATextFileIntoPdfFiles)
         EXPECT_TRUE(message.isEmpty());
         EXPECT_TRUE(pdfText(pdf).contains(c.text)) << pdfText(pdf).toStdString();
     }
-    EXPECT_FALSE(CentralVar().WordIsRunning) << "the session started for the conversion is stopped again";
+    EXPECT_FALSE(documentSession().isRunning()) << "the session started for the conversion is stopped again";
 }
 
 TEST_F(PdfConverterTest, RefusesAMissingSourceAndNeverOverwritesATarget)

@@ -10,6 +10,7 @@
 #include "clsrbUnterlagen.h"
 #include "uFilePrintHelper.h"
 #include "uSeparatorSheets.h"
+#include "DocumentSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,7 +181,7 @@ TEST_P(PrintRunTestP, SeparatorSheetTemplateIsFoundWithoutCaseFallsBackToDotAndI
         if (c.dot) {
             writeDot(QStringLiteral("Trennblatt.DOT"));
         }
-        CentralVar().HasOffice2010Ability = c.office2010;
+        documentSession().setHasOffice(c.office2010);
         printers.jobs.clear();
         progress->protocol.clear();
         const std::unique_ptr<TDCMemoryNode> root = tree();
@@ -329,12 +330,12 @@ TEST_P(PrintRunTestP, ASessionThatCannotStartIsTriedOnceAheadAndThePrintTellsWhy
     for (const QString &name : letterIds.keys())
         ASSERT_TRUE(QFile::remove(QFileInfo(letterFile(name)).dir().filePath(TclsDokument::DokumentFileNamePDF(letterOf(name)))));
     int attempts = 0;
-    CentralVar().DocumentEngineFactory = [this, &attempts] {
+    documentSession().factory().setStandIn([this, &attempts] {
         ++attempts;
         auto converter = std::make_unique<TextLayout>(layoutCounters);
         converter->m_startable = false;
         return converter;
-    };
+    });
     const std::unique_ptr<TDCMemoryNode> root = tree();
     bool goOn = true;
     cPrint->BeginPrint();
@@ -365,20 +366,20 @@ TEST_P(PrintRunTestP, APrintFailureLeavesTheLetterUnprintedAndPausesAtTheNextNod
         {"unknown printer", [] { CentralVar().myExecute.printer1 = QStringLiteral("Nirgendwo"); }, QStringLiteral("Der Drucker \"Nirgendwo\" ist nicht vorhanden.")},
         {"layout fails", [&] {
              QFile::remove(QFileInfo(word).dir().filePath(TclsDokument::DokumentFileNamePDF(letterOf(QStringLiteral("Krüger")))));
-             CentralVar().DocumentEngineFactory = [this, word] {
+             documentSession().factory().setStandIn([this, word] {
                  auto converter = std::make_unique<TextLayout>(layoutCounters);
                  converter->failFor << QFileInfo(word).fileName();
                  return converter;
-             };
+             });
          },
          QStringLiteral("Layout kaputt: ") + QFileInfo(word).fileName()},
         {"layout cannot start", [&] {
              QFile::remove(QFileInfo(word).dir().filePath(TclsDokument::DokumentFileNamePDF(letterOf(QStringLiteral("Krüger")))));
-             CentralVar().DocumentEngineFactory = [this] {
+             documentSession().factory().setStandIn([this] {
                  auto converter = std::make_unique<TextLayout>(layoutCounters);
                  converter->m_startable = false;
                  return converter;
-             };
+             });
          },
          QStringLiteral("Die Dokumentensitzung (LibreOffice) kann nicht gestartet werden. soffice nicht gefunden")},
     };
@@ -403,7 +404,7 @@ TEST_P(PrintRunTestP, APrintFailureLeavesTheLetterUnprintedAndPausesAtTheNextNod
         EXPECT_TRUE(ui.hasShown(QStringLiteral("Fehler beim Druckvorgang:\r\n\r\n") + c.reason));
         EXPECT_EQ(progress->waits, 1);
         CentralVar().myExecute.printer1 = QStringLiteral("Drucker-1");
-        CentralVar().DocumentEngineFactory = [this] { return std::make_unique<TextLayout>(layoutCounters); };
+        documentSession().factory().setStandIn([this] { return std::make_unique<TextLayout>(layoutCounters); });
     }
 }
 
@@ -495,7 +496,7 @@ TEST_P(PrintRunTestP, TheRunGoesToThePrintServerWithSheetsLaidOutByLibreOffice)
     ASSERT_TRUE(missing.isEmpty()) << missing.toStdString();
     setPrinters(nullptr);
     TCentralVar &cv = CentralVar();
-    cv.DocumentEngineFactory = nullptr;
+    documentSession().factory().setStandIn(nullptr);
     cv.OfficeProcesses = 1;
     cv.myExecute.printer1 = TestCups::queue1();
     const int before = TestCups::lastJob();

@@ -2,7 +2,6 @@
 
 #include "QtPrinters.h"
 
-#include "CentralVar.h"
 #include "DocumentConverter.h"
 #include "Interaction.h"
 #include "DocxFixture.h"
@@ -13,6 +12,7 @@
 #include "clsrbStB.h"
 #include "clsrbSuper.h"
 #include "clsrbUnterlagen.h"
+#include "DocumentSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -287,10 +287,10 @@ TEST_P(Lists, AFailedListKeepsTheOldFile)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("alte Liste");
     }
-    TCentralVar &cv = CentralVar();
-    cv.DocumentEngineFactory = [] { return std::make_unique<NoOffice>(); };
+    ConverterFactory &factory = documentSession().factory();
+    factory.setStandIn([] { return std::make_unique<NoOffice>(); });
     EXPECT_EQ(crbBeraterliste->CreateListe(run, 1010101), -1);
-    cv.DocumentEngineFactory = nullptr;
+    factory.setStandIn(nullptr);
     EXPECT_EQ(fileBytes(file), QByteArray("alte Liste"));
     EXPECT_TRUE(memoText().contains(QStringLiteral("Fehlercode 103"))) << memoText().toStdString();
     EXPECT_TRUE(memoText().contains(QStringLiteral("LibreOffice"))) << memoText().toStdString();
@@ -337,13 +337,13 @@ private:
 TEST_P(Lists, ListsFilledAheadAreLaidOutTogetherAndEachKindTakesUpItsOwn)
 {
     setTargets(0);
-    TCentralVar &cv = CentralVar();
+    ConverterFactory &factory = documentSession().factory();
     CopyingOffice *office = nullptr;
-    cv.DocumentEngineFactory = [&office] {
+    factory.setStandIn([&office] {
         auto made = std::make_unique<CopyingOffice>();
         office = made.get();
         return made;
-    };
+    });
     {
         const ListSession session(true);
         ASSERT_NE(office, nullptr);
@@ -372,7 +372,7 @@ TEST_P(Lists, ListsFilledAheadAreLaidOutTogetherAndEachKindTakesUpItsOwn)
         ASSERT_EQ(crbSBliste->CreateListeBeraterAll(run, nullptr), 1) << memoText().toStdString();
         EXPECT_EQ(office->sources.size(), 5);
     }
-    cv.DocumentEngineFactory = nullptr;
+    factory.setStandIn(nullptr);
 
     // Every file holds its own person's list of its kind.
     const QString dir = runFolder();

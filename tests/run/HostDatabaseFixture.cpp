@@ -3,6 +3,7 @@
 #include "BaseFolder.h"
 #include "CentralVar.h"
 #include "SchemaSource.h"
+#include "SessionReset.h"
 
 namespace kelmirad::test {
 
@@ -13,6 +14,7 @@ void HostDatabaseTest::SetUp()
 
     TCentralVar &cv = CentralVar();
     cv = TCentralVar();
+    resetDocumentSession();
     const ConnectionSettings settings = testDatabase.settings();
     cv.dbtype = settings.type;
     cv.SQLServer = settings.host;
@@ -36,6 +38,7 @@ void HostDatabaseTest::TearDown()
     setInteraction(nullptr);
     setBaseFolder(QString());
     CentralVar() = TCentralVar();
+    resetDocumentSession();
 }
 
 int HostDatabaseTest::rowCount(const QString &table)

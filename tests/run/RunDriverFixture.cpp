@@ -5,6 +5,7 @@
 #include "uBusyState.h"
 #include "dtaHost.h"
 #include "uRunCheckpoint.h"
+#include "DocumentSession.h"
 
 #include <QRegularExpression>
 
@@ -54,12 +55,12 @@ void RunDriverTest::SetUp()
     CentralVar().ActualUser = QStringLiteral("anna");
     CentralVar().PerfMode = true;
     // Each run starts its own session: the stand-in, or one that cannot start.
-    auto standIn = CentralVar().DocumentEngineFactory;
-    CentralVar().DocumentEngineFactory = [this, standIn]() -> std::unique_ptr<DocumentConverter> {
+    auto standIn = documentSession().factory().standIn();
+    documentSession().factory().setStandIn([this, standIn]() -> std::unique_ptr<DocumentConverter> {
         auto converter = standIn();
         static_cast<LayoutStandIn *>(converter.get())->m_startable = officeStartable;
         return converter;
-    };
+    });
     driver = std::make_unique<TclsRunDriver>(window, checks, mail);
 }
 

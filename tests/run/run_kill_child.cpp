@@ -12,6 +12,7 @@
 #include "ScriptedInteraction.h"
 #include "TestServer.h"
 #include "uRunCheckpoint.h"
+#include "DocumentSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,7 +54,7 @@ int main(int argc, char **argv)
     const QString folder = args.at(4);
     bench::Program program(QDir(folder).filePath(QStringLiteral("Archiv")));
     bench::RunHarness::prepareTemplates(QDir(folder).filePath(QStringLiteral("Vorlagen")));
-    cv.DocumentEngineFactory = [] { return std::make_unique<test::InstantLayout>(); };
+    documentSession().factory().setStandIn([] { return std::make_unique<test::InstantLayout>(); });
     // Yes to the checks' questions: the missing units are redirected, the warnings accepted.
     ScriptedInteraction ui;
     for (int i = 0; i < 3; ++i)

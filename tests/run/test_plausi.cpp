@@ -5,6 +5,7 @@
 #include "DocxFixture.h"
 #include "ShippedListTemplates.h"
 #include "clsPlausi.h"
+#include "DocumentSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +24,7 @@ protected:
             return;
         CentralVar().myExecute.doEinzel = true;
         CentralVar().myExecute.doSammel = true;
-        CentralVar().HasOffice2010Ability = false;
+        documentSession().setHasOffice(false);
         templates = QDir(folders.filePath(QStringLiteral("Vorlagen")));
         ASSERT_TRUE(templates.mkpath(QStringLiteral(".")));
         // Names in other cases than the program asks for: they are found all the same.
@@ -73,7 +74,7 @@ TEST_P(Plausibility, MissingFilesAreErrorsEachNamedAndTheChecksGoOn)
     ASSERT_TRUE(QFile::remove(templates.filePath(QStringLiteral("@@@UnterlagenSammelKunde.docx"))));
     ASSERT_TRUE(QFile::remove(templates.filePath(QStringLiteral("Reports/PDF SachbearbeiterListeKD.docx"))));
     // The newer separator sheet is asked for where LibreOffice lays the sheets out.
-    CentralVar().HasOffice2010Ability = true;
+    documentSession().setHasOffice(true);
     ASSERT_NO_THROW(DocxFixture().save(templates.filePath(QStringLiteral("TrennblattAktion.dotx"))));
 
     EXPECT_EQ(plausi->StartPlausi(mDirect), 1) << "missing files leave the decision to the run";

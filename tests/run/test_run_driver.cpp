@@ -6,6 +6,7 @@
 #include "clsrbBeraterliste.h"
 #include "uBusyState.h"
 #include "uRunCheckpoint.h"
+#include "DocumentSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,7 +84,7 @@ TEST_P(RunDriver, ACleanRunWritesItsLogFinishesAndEmptiesTheHostTable)
     EXPECT_EQ(files.filter(".pdf").size(), 3) << files.join(' ').toStdString();
     // The run's state is undone; the performance figures went into the export folder.
     EXPECT_FALSE(CentralVar().isCreatingDocs);
-    EXPECT_FALSE(CentralVar().WordIsRunning);
+    EXPECT_FALSE(documentSession().isRunning());
     EXPECT_FALSE(window.hourglass);
     EXPECT_EQ(window.counter, 2);
     EXPECT_FALSE(BusyState().isBusy());
@@ -93,7 +94,7 @@ TEST_P(RunDriver, ACleanRunWritesItsLogFinishesAndEmptiesTheHostTable)
     const QByteArray csv = perf.readAll();
     EXPECT_TRUE(csv.startsWith("Dauer;")) << csv.left(60).toStdString();
     EXPECT_TRUE(csv.contains("Anzahl Briefe in Aktion;2\r\n"));
-    EXPECT_TRUE(csv.contains("LibreOffice-Prozesse;" + QByteArray::number(CentralVar().OfficeOptions().processCount) + "\r\n"));
+    EXPECT_TRUE(csv.contains("LibreOffice-Prozesse;" + QByteArray::number(officeOptions(CentralVar()).processCount) + "\r\n"));
     // Windows-1252: "Empfänger anlegen" with a single byte for the umlaut.
     EXPECT_TRUE(csv.contains("Empf\xe4nger anlegen;"));
     EXPECT_TRUE(QFileInfo(driver->PerfFile()).fileName().startsWith(QStringLiteral("PerfMon %1 ").arg(run)));
@@ -235,7 +236,7 @@ TEST_P(RunDriver, EachWayARunEndsLeavesItsLogRunRowHostRowsAndVerdict)
         EXPECT_EQ(window.memo.contains(Verdict), c.verdict) << joined(window.memo).toStdString() << "\nshown: " << joined(ui.texts()).toStdString();
         EXPECT_EQ(mail.mails, c.mails);
         EXPECT_FALSE(CentralVar().isCreatingDocs);
-        EXPECT_FALSE(CentralVar().WordIsRunning);
+        EXPECT_FALSE(documentSession().isRunning());
         EXPECT_FALSE(window.hourglass);
         EXPECT_EQ(window.phase, run > 0 ? QStringLiteral("Aktion %1 %2 beendet.").arg(run).arg(c.finished ? "erfolgreich" : "fehlerhaft") : QString());
     }
@@ -292,7 +293,7 @@ TEST_P(RunDriver, AnAbortStopsThePhaseAtItsNextLetterAndKeepsTheHostRows)
         EXPECT_FALSE(finished(run));
         EXPECT_EQ(hostRows(), 4);
         EXPECT_TRUE(window.memo.contains(Verdict));
-        EXPECT_FALSE(CentralVar().WordIsRunning);
+        EXPECT_FALSE(documentSession().isRunning());
         EXPECT_FALSE(CentralVar().isCreatingDocs);
         // Every letter the run kept is whole: it has its customer.
         EXPECT_EQ(count("Dokument d", "d.Aktionsnummer = ? AND NOT EXISTS (SELECT 1 FROM DokumentKunde k WHERE k.DokumentID = d.DokumentID)", {run}), 0);
@@ -452,7 +453,7 @@ TEST_P(RunDriver, BadInputEndsTheRunWithAGermanMessageAndKeepsTheHostRows)
             << c.message.toStdString() << "\nshown: " << joined(ui.texts()).toStdString() << "\nmemo: " << joined(window.memo).toStdString();
         EXPECT_EQ(window.memo.contains(Verdict), c.runCreated) << joined(window.memo).toStdString();
         EXPECT_FALSE(CentralVar().isCreatingDocs);
-        EXPECT_FALSE(CentralVar().WordIsRunning);
+        EXPECT_FALSE(documentSession().isRunning());
         fullDisk.reset();
         setSetting(SBIni->xBaseSettings.xFolderArchiv, archive);
     }

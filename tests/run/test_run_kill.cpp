@@ -11,6 +11,7 @@
 #include "TestServer.h"
 #include "clsAktionen.h"
 #include "uRunCheckpoint.h"
+#include "DocumentSession.h"
 
 #include <QDir>
 #include <QProcess>
@@ -155,7 +156,7 @@ TEST_P(RunKill, AKilledRunLeavesWholeLettersAndTheHostRowsUntilItIsFinished)
         for (int i = 0; i < 4; ++i)
             ui.pushConfirm(true);
         bench::RunHarness::prepareTemplates(QDir(folder.path()).filePath(QStringLiteral("Vorlagen")));
-        CentralVar().DocumentEngineFactory = [] { return std::make_unique<test::InstantLayout>(); };
+        documentSession().factory().setStandIn([] { return std::make_unique<test::InstantLayout>(); });
         bench::RunHarness harness(QDir(folder.path()).filePath(QStringLiteral("Export")));
         harness.driver().CallBackStartTransfer();
         const QString question =
@@ -170,7 +171,7 @@ TEST_P(RunKill, AKilledRunLeavesWholeLettersAndTheHostRowsUntilItIsFinished)
             EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM Aktion"), run);
         }
         setInteraction(nullptr);
-        CentralVar().DocumentEngineFactory = nullptr;
+        documentSession().factory().setStandIn(nullptr);
     }
 }
 

@@ -14,6 +14,8 @@
 #include "clsVorlage.h"
 #include "dtaHost.h"
 #include "uProgramClasses.h"
+#include "DocumentSession.h"
+#include "SessionReset.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -80,6 +82,7 @@ TEST(SampleLetters, TheDemoLettersGoToTheDemoAdvisersAndClerks)
     ASSERT_TRUE(SampleDatabases::create(mainFile, hostFile, &why)) << why.toStdString();
     TCentralVar &cv = CentralVar();
     cv = TCentralVar();
+    kelmirad::test::resetDocumentSession();
     cv.dbtype = dbtSqlite;
     cv.MDBFile = mainFile;
     cv.MDBHostFile = hostFile;
@@ -141,10 +144,10 @@ TEST(SampleLetters, TheDemoLettersGoToTheDemoAdvisersAndClerks)
             ASSERT_EQ(cVorlage->Plausi(false, true), 1) << memo.lines.join(QLatin1Char('\n')).toStdString();
             ASSERT_EQ(SBIni->xBaseSettings.xBriefeAlsPDF->Write(true), 1);
             // As the start-up finds LibreOffice installed.
-            cv.HasOffice2010Ability = true;
-            ASSERT_EQ(cv.StartWord(), 1) << "LibreOffice must be installed (scripts/install-deps.sh)";
+            documentSession().setHasOffice(true);
+            ASSERT_EQ(documentSession().start(), 1) << "LibreOffice must be installed (scripts/install-deps.sh)";
             EXPECT_EQ(cPrintEngine->StartPrintJob(run, nullptr), 1) << memo.lines.join(QLatin1Char('\n')).toStdString();
-            cv.StopWord();
+            documentSession().stop();
             QSqlQuery letters = db.exec(
                 QStringLiteral("SELECT DokumentID, Dokumentpfad, Dokumentname, DokumentnamePDF, AnzahlSeiten, IDPapierkategorie "
                                "FROM Dokument WHERE Aktionsnummer = ?"),
@@ -202,6 +205,7 @@ TEST(SampleLetters, TheDemoLettersGoToTheDemoAdvisersAndClerks)
     cError = nullptr;
     setInteraction(nullptr);
     cv = TCentralVar();
+    kelmirad::test::resetDocumentSession();
 }
 
 } // namespace

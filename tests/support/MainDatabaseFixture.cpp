@@ -2,6 +2,7 @@
 
 #include "CentralVar.h"
 #include "SchemaSource.h"
+#include "SessionReset.h"
 
 namespace kelmirad::test {
 
@@ -37,6 +38,7 @@ void MainDatabaseTest::TearDown()
     error.reset();
     setInteraction(nullptr);
     CentralVar() = TCentralVar();
+    resetDocumentSession();
     testDatabase.reset();
 }
 

@@ -2,6 +2,7 @@
 
 #include "CentralVar.h"
 #include "TestServer.h"
+#include "SessionReset.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -68,6 +69,7 @@ void TestDatabase::makeMainDatabase() const
 {
     TCentralVar &cv = CentralVar();
     cv = TCentralVar();
+    resetDocumentSession();
     cv.MDBFile = m_settings.file;
     setConnection(cv);
 }

@@ -4,6 +4,7 @@
 #include "clsRegistry.h"
 #include "SettingsStore.h"
 #include "Shell.h"
+#include "SessionReset.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,6 +19,7 @@ void ProgramRunTest::SetUp()
     SettingsStore::setFile(m_dir.filePath(QStringLiteral("config/DBKelmirad2.ini")));
     setBaseFolder(m_dir.path());
     CentralVar() = TCentralVar();
+    resetDocumentSession();
     setInteraction(&m_ui);
     setShell(&m_shell);
 }
@@ -31,6 +33,7 @@ void ProgramRunTest::TearDown()
     setBaseFolder(QString());
     SettingsStore::setFile(QString());
     CentralVar() = TCentralVar();
+    resetDocumentSession();
     m_server.reset();
 }
 
@@ -62,6 +65,7 @@ void ProgramRunTest::finish()
     m_form.reset();
     m_manager.reset();
     CentralVar() = TCentralVar();
+    resetDocumentSession();
 }
 
 void ProgramRunTest::startWithSampleDatabases()
@@ -101,6 +105,7 @@ void ProgramRunTest::configureServerDatabases()
 void ProgramRunTest::configure(const std::function<void(TCentralVar &)> &change, const QString &tenantKey)
 {
     CentralVar() = TCentralVar();
+    resetDocumentSession();
     std::optional<SettingsStore> base = SettingsStore::openBase();
     ASSERT_TRUE(base);
     TSBRegistry tenant(tenantKey.isEmpty() ? *base : base->key(tenantKey));
@@ -108,6 +113,7 @@ void ProgramRunTest::configure(const std::function<void(TCentralVar &)> &change,
     change(CentralVar());
     tenant.SettingsWrite();
     CentralVar() = TCentralVar();
+    resetDocumentSession();
 }
 
 QStringList ProgramRunTest::errorMemory() const

@@ -13,6 +13,7 @@
 #include "uRunCheckpoint.h"
 #include "uRunDialogs.h"
 #include "uRunPanel.h"
+#include "DocumentSession.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -101,7 +102,7 @@ TEST_P(RunWindow, TransferOnTheSampleDataEndsWithLettersPdfFilesAndLists)
     startOnSampleData();
     ASSERT_FALSE(HasFatalFailure());
     TCentralVar &cv = CentralVar();
-    ASSERT_TRUE(cv.HasOffice2010Ability) << "LibreOffice must be installed (scripts/install-deps.sh)";
+    ASSERT_TRUE(documentSession().hasOffice()) << "LibreOffice must be installed (scripts/install-deps.sh)";
     SetRunDialogs(&dialog);
     ASSERT_EQ(SBIni->xBaseSettings.xBriefeAlsPDF->Write(true), 1);
     ASSERT_EQ(SBIni->xBaseSettings.xPrintBeraterlisteEmpf->Write(true), 1);
@@ -209,7 +210,7 @@ TEST_P(RunWindow, ClosingDuringARunAsksNoGoesOnYesStopsAndEndsOnceTheRunHasRetur
     EXPECT_FALSE(lines.contains("Phase 3 - Erstellen der Dokumente"));
     EXPECT_EQ(hostRows(CentralVar().TableNameEinzel), einzel);
     EXPECT_EQ(hostRows(CentralVar().TableNameSammel), sammel);
-    EXPECT_FALSE(CentralVar().WordIsRunning);
+    EXPECT_FALSE(documentSession().isRunning());
     // The window closes once the run has returned, and the end runs once.
     QTRY_VERIFY_WITH_TIMEOUT(!m_form->isVisible(), 5000);
     QSqlQuery ends = m_data->DatabaseDaten.exec(QStringLiteral("SELECT COUNT(*) FROM EMemory WHERE Zusatztext = 'Programmende'"));

@@ -27,6 +27,7 @@
 #include "clsrbStB.h"
 #include "clsrbSuper.h"
 #include "clsrbUnterlagen.h"
+#include "SessionReset.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -183,6 +184,7 @@ TEST_F(StartupTest, AnEndWithoutTheRegularShutDownIsReportedOnceAtTheNextStart)
     m_form.reset();
     m_manager.reset();
     CentralVar() = TCentralVar();
+    kelmirad::test::resetDocumentSession();
 
     const QString message = QStringLiteral("Programm wurde beim letzten Mal nicht korrekt beendet.");
     ASSERT_TRUE(start());

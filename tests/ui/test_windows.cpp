@@ -2,6 +2,7 @@
 
 #include "clsError.h"
 #include "clsSecurity.h"
+#include "DocumentSession.h"
 #include "frm_PasswordQuery.h"
 #include "frmAdminPassChange.h"
 #include "frmDebug.h"
@@ -100,7 +101,7 @@ TEST_F(WindowsTest, TheWindowsShowWhatTheyAreFor)
     EXPECT_EQ(sysInfo.EditDBVersion->text(), CentralVar().IniRec.DBVersion);
     EXPECT_FALSE(sysInfo.EditDBVersion->text().isEmpty());
     QStringList report;
-    CentralVar().GetSystem(report);
+    CentralVar().GetSystem(report, documentSession().version());
     EXPECT_EQ(sysInfo.xLines, report);
     EXPECT_EQ(sysInfo.MemoSetup->toPlainText(), report.join(QLatin1Char('\n')));
     EXPECT_TRUE(report.contains(QStringLiteral("[Datenbank]")));
