@@ -1,5 +1,8 @@
-#include "DatabaseBackup.h"
+#include "BaseFolder.h"
+#include "Database.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -36,13 +39,13 @@ bool sqliteBackup(sqlite3 *source, const QString &target)
     return ok;
 }
 
-} // namespace
-
+// The beginning of a backup copy's name: "2024-06-05-142501 ".
 QString backupStamp(const QDateTime &when)
 {
     return when.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('-') + when.toString(QStringLiteral("hhmmss")) + QLatin1Char(' ');
 }
 
+// Through the backup API while db is connected to the file, else a copy of the file.
 bool copySqliteDatabase(const Database &db, const QString &file, const QString &target)
 {
     QFile::remove(target);
@@ -51,7 +54,8 @@ bool copySqliteDatabase(const Database &db, const QString &file, const QString &
     return handle ? sqliteBackup(handle, target) : QFile::copy(file, target);
 }
 
-bool dumpPostgresDatabase(const ConnectionSettings &settings, const QString &target, QString *error)
+// Saves a server database in pg_dump's own format; throws with the tool's text.
+void dumpPostgresDatabase(const ConnectionSettings &settings, const QString &target)
 {
     QProcess dump;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -60,12 +64,32 @@ bool dumpPostgresDatabase(const ConnectionSettings &settings, const QString &tar
     dump.start(QStringLiteral("pg_dump"), {"-Fc", "-h", settings.host, "-p", QString::number(settings.port), "-U", settings.user,
                                            "-f", target, settings.databaseName});
     if (!dump.waitForFinished(30 * 60 * 1000) || dump.exitStatus() != QProcess::NormalExit || dump.exitCode() != 0) {
-        if (error)
-            *error = dump.error() == QProcess::FailedToStart ? dump.errorString() : QString::fromLocal8Bit(dump.readAllStandardError());
+        const QString error = dump.error() == QProcess::FailedToStart ? dump.errorString() : QString::fromLocal8Bit(dump.readAllStandardError());
         QFile::remove(target);
-        return false;
+        throw DatabaseError(error);
     }
-    return true;
+}
+
+} // namespace
+
+QString Database::backup(const ConnectionSettings &source) const
+{
+    if (source.type == dbtSqlite) {
+        const QFileInfo file(source.file);
+        const QString folder = file.absolutePath() + QStringLiteral("/backup/");
+        if (!file.isFile() || !QDir().mkpath(folder))
+            throw DatabaseError(folder);
+        const QString target = folder + backupStamp(QDateTime::currentDateTime()) + file.fileName();
+        if (!copySqliteDatabase(*this, source.file, target))
+            throw DatabaseError(target);
+        return target;
+    }
+    const QString folder = baseFolder() + QStringLiteral("backup/");
+    if (!QDir().mkpath(folder))
+        throw DatabaseError(folder);
+    const QString target = folder + backupStamp(QDateTime::currentDateTime()) + source.databaseName + QStringLiteral(".dump");
+    dumpPostgresDatabase(source, target);
+    return target;
 }
 
 } // namespace kelmirad
