@@ -127,17 +127,17 @@ void runBackend(int type, int recipients, int processes, const QString &letter)
         m.xMailServerUsesAuth->Write(false);
         ini.xMailModulSettings.xKundenMailAbsender->Write(QStringLiteral("kundenpost@beispiel.de"));
 
-        TFeld feld(data.QueryFeld, type);
-        TVorlageFeld vorlageFeld(data.QueryVorlagefeld, feld, type);
-        TVorlage vorlage(data.QueryVorlage, data.QueryDCVorlage, vorlageFeld, type);
-        TAktion aktion(data.QueryAktion, data.QueryDCAktion, type);
-        TclsDokument dokument(data.QueryDokument, type);
-        TclsEmpfaenger empfaenger(data, type);
-        TclsUnterlage unterlage(data.QueryUnterlagenTexte, type);
-        TclsEMemory memory(data.QueryEMemory, type);
-        TclsEMailUser users(data.QueryMailAdresse, type);
-        TclsEMailLog mailLog(data.QueryEMailLog, type, QStringLiteral("bench"), QStringLiteral("bench"));
-        TclsSMTPLog smtpLog(data.QuerySMTPLog, type);
+        TFeld feld(data.QueryFeld);
+        TVorlageFeld vorlageFeld(data.QueryVorlagefeld, feld);
+        TVorlage vorlage(data.QueryVorlage, data.QueryDCVorlage, vorlageFeld);
+        TAktion aktion(data.QueryAktion, data.QueryDCAktion);
+        TclsDokument dokument(data.QueryDokument);
+        TclsEmpfaenger empfaenger(data);
+        TclsUnterlage unterlage(data.QueryUnterlagenTexte);
+        TclsEMemory memory(data.QueryEMemory);
+        TclsEMailUser users(data.QueryMailAdresse);
+        TclsEMailLog mailLog(data.QueryEMailLog, QStringLiteral("bench"), QStringLiteral("bench"));
+        TclsSMTPLog smtpLog(data.QuerySMTPLog);
         TclsKundenMail kundenMail;
         kundenMail.SetToolFolder(folder.path());
         cVorlage = &vorlage;

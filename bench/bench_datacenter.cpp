@@ -163,12 +163,12 @@ void runBackend(int type, int letters)
         timer.print("generating the run");
 
         Database &db = data.DatabaseDaten;
-        TFeld feld(data.QueryFeld, type);
-        TVorlageFeld vorlageFeld(data.QueryVorlagefeld, feld, type);
-        TVorlage vorlage(data.QueryVorlage, data.QueryDCVorlage, vorlageFeld, type);
-        TAktion aktion(data.QueryAktion, data.QueryDCAktion, type);
-        TclsDokument dokument(data.QueryDokument, type);
-        TclsEmpfaenger empfaenger(data, type);
+        TFeld feld(data.QueryFeld);
+        TVorlageFeld vorlageFeld(data.QueryVorlagefeld, feld);
+        TVorlage vorlage(data.QueryVorlage, data.QueryDCVorlage, vorlageFeld);
+        TAktion aktion(data.QueryAktion, data.QueryDCAktion);
+        TclsDokument dokument(data.QueryDokument);
+        TclsEmpfaenger empfaenger(data);
         cVorlage = &vorlage;
         cAktion = &aktion;
         cDokument = &dokument;

@@ -330,6 +330,52 @@ void Database::runAfterTransaction()
     }
 }
 
+void Database::lockForNumbering(const QString &table)
+{
+    if (type() == dbtPostgres)
+        exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
+}
+
+void Database::limitLockWait(int milliseconds)
+{
+    if (type() == dbtPostgres)
+        exec(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
+}
+
+void Database::resetLockWait()
+{
+    if (type() == dbtPostgres)
+        exec(QStringLiteral("RESET lock_timeout"));
+}
+
+void Database::limitLockWaitInUnit(int milliseconds)
+{
+    if (type() == dbtPostgres)
+        exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(milliseconds));
+}
+
+bool Database::readWithoutNestedLoops(const std::function<bool()> &reads)
+{
+    if (type() != dbtPostgres)
+        return reads();
+    Transaction unit(*this);
+    exec(QStringLiteral("SET LOCAL enable_nestloop = off"));
+    const bool read = reads();
+    if (read)
+        unit.commit();
+    return read;
+}
+
+void Database::compact()
+{
+    exec(QStringLiteral("VACUUM"));
+}
+
+QString Database::counterColumn() const
+{
+    return type() == dbtPostgres ? QStringLiteral("SERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+}
+
 bool Database::hasTable(const QString &name) const
 {
     const QSqlDatabase db = handle();

@@ -86,6 +86,33 @@ public:
     // the report of the failure that ended it. The work must not throw.
     void afterTransaction(std::function<void()> work);
 
+    // What the two backends do differently, each written once per backend; a no-op where a
+    // backend needs nothing.
+    // Takes the table's write lock inside the open unit of work, so that a second workstation
+    // drawing the next number waits until this unit has stored its row. A SQLite unit holds the
+    // file's write lock from its start anyway.
+    void lockForNumbering(const QString &table);
+    // How long a statement waits for another user's lock before it fails: for the session until
+    // resetLockWait(), or for the open unit of work only. SQLite waits its busy timeout.
+    void limitLockWait(int milliseconds);
+    void resetLockWait();
+    void limitLockWaitInUnit(int milliseconds);
+    // Runs reads that take whole sets with the server's planner told to join them by hash rather
+    // than row by row (right after a run it has no statistics of the new rows), within a unit of
+    // work of their own that is committed when reads returns true. SQLite needs no hint.
+    // Returns what reads returned.
+    bool readWithoutNestedLoops(const std::function<bool()> &reads);
+    // Gives the room of deleted rows back; commits on its own.
+    void compact();
+    // The column type of a counter that numbers new rows by itself.
+    QString counterColumn() const;
+    // Saves a consistent copy of the database that source names (not necessarily this connection's),
+    // named "<stamp> <name>": a SQLite file into the folder "backup" beside it, through this
+    // connection's backup API while it holds that file; a server database with pg_dump in its own
+    // format as "<name>.dump" into the folder "backup" beside the program's files. Returns the
+    // copy's path; throws DatabaseError when no copy was made.
+    QString backup(const ConnectionSettings &source) const;
+
     bool hasTable(const QString &name) const;
     bool hasView(const QString &name) const;
     // Columns of a table or view with their types, cached until invalidate().

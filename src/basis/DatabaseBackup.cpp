@@ -1,7 +1,10 @@
-#include "DatabaseBackup.h"
+#include "BaseFolder.h"
+#include "Database.h"
 
+#include "Clock.h"
 #include "ProcessRunner.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -37,13 +40,13 @@ bool sqliteBackup(sqlite3 *source, const QString &target)
     return ok;
 }
 
-} // namespace
-
+// The beginning of a backup copy's name: "2024-06-05-142501 ".
 QString backupStamp(const QDateTime &when)
 {
     return when.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('-') + when.toString(QStringLiteral("hhmmss")) + QLatin1Char(' ');
 }
 
+// Through the backup API while db is connected to the file, else a copy of the file.
 bool copySqliteDatabase(const Database &db, const QString &file, const QString &target)
 {
     QFile::remove(target);
@@ -52,26 +55,46 @@ bool copySqliteDatabase(const Database &db, const QString &file, const QString &
     return handle ? sqliteBackup(handle, target) : QFile::copy(file, target);
 }
 
-bool dumpPostgresDatabase(const ConnectionSettings &settings, const QString &target, QString *error)
+// Saves a server database in pg_dump's own format; throws with the tool's text.
+void dumpPostgresDatabase(const ConnectionSettings &settings, const QString &target)
 {
     ProcessRunner dump(QStringLiteral("pg_dump"), {"-Fc", "-h", settings.host, "-p", QString::number(settings.port), "-U", settings.user,
                                                    "-f", target, settings.databaseName});
     dump.setEnvironmentValue(QStringLiteral("PGPASSWORD"), settings.password);
     bool done = false;
-    QString failure;
+    QString error;
     try {
         done = dump.run(30 * 60 * 1000) == 0;
-        failure = QString::fromLocal8Bit(dump.errorOutput());
+        error = QString::fromLocal8Bit(dump.errorOutput());
     } catch (const ProcessFailure &e) {
-        failure = e.kind() == ProcessFailure::Kind::NotStarted ? e.message() : QString::fromLocal8Bit(dump.errorOutput());
+        error = e.kind() == ProcessFailure::Kind::NotStarted ? e.message() : QString::fromLocal8Bit(dump.errorOutput());
     }
     if (!done) {
-        if (error)
-            *error = failure;
         QFile::remove(target);
-        return false;
+        throw DatabaseError(error);
     }
-    return true;
+}
+
+} // namespace
+
+QString Database::backup(const ConnectionSettings &source) const
+{
+    if (source.type == dbtSqlite) {
+        const QFileInfo file(source.file);
+        const QString folder = file.absolutePath() + QStringLiteral("/backup/");
+        if (!file.isFile() || !QDir().mkpath(folder))
+            throw DatabaseError(folder);
+        const QString target = folder + backupStamp(programClock().now()) + file.fileName();
+        if (!copySqliteDatabase(*this, source.file, target))
+            throw DatabaseError(target);
+        return target;
+    }
+    const QString folder = baseFolder() + QStringLiteral("backup/");
+    if (!QDir().mkpath(folder))
+        throw DatabaseError(folder);
+    const QString target = folder + backupStamp(programClock().now()) + source.databaseName + QStringLiteral(".dump");
+    dumpPostgresDatabase(source, target);
+    return target;
 }
 
 } // namespace kelmirad

@@ -34,18 +34,17 @@ QString SchemaSource::mainSample()
     return readResource(QStringLiteral(":/sample/main-sample.sql"));
 }
 
-QString SchemaSource::forDialect(const QString &source, int databaseType)
+QString SchemaSource::forDialect(const QString &source, const Database &db)
 {
     QString sql = source;
-    sql.replace(QStringLiteral("{COUNTER}"), databaseType == dbtPostgres ? QStringLiteral("SERIAL PRIMARY KEY")
-                                                                         : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT"));
+    sql.replace(QStringLiteral("{COUNTER}"), db.counterColumn());
     return sql;
 }
 
 void SchemaSource::load(Database &db, const QString &script)
 {
     Transaction transaction(db);
-    db.execScript(forDialect(script, db.type()));
+    db.execScript(forDialect(script, db));
     transaction.commit();
 }
 
@@ -53,7 +52,7 @@ void SchemaSource::createMainDatabase(Database &db)
 {
     const QString schema = mainSchema();
     Transaction transaction(db);
-    db.execScript(forDialect(schema, db.type()));
+    db.execScript(forDialect(schema, db));
     const QString insert = QStringLiteral("INSERT INTO Ini (IniKey, Beschreibung, WertAlpha, WertNum, WertBoole) VALUES (?, ?, ?, ?, ?)");
     db.exec(insert, {9, QStringLiteral("Version der Datenbank"), TDataModuleDaten::SchemaVersion, 0, false});
     db.exec(insert, {9999, QStringLiteral("Patchstand der Datenbank"), QString(), TDataModuleDaten::MinPatchLevel, false});

@@ -15,7 +15,7 @@ public:
     static QString mainSample();
 
     // Turns the source into statements of the database's dialect.
-    static QString forDialect(const QString &source, int databaseType);
+    static QString forDialect(const QString &source, const Database &db);
     // Creates every table, index and view of the main database in one transaction and writes
     // the version and patch level rows; throws DatabaseError.
     static void createMainDatabase(Database &db);

@@ -24,8 +24,8 @@ QString fitted(const kelmirad::TableInfo &table, const QString &column, const QS
 
 } // namespace
 
-TclsEMemory::TclsEMemory(RecordSet &query, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM EMemory order by Lnr"), QStringLiteral("Lnr"), TableName, dbtype)
+TclsEMemory::TclsEMemory(RecordSet &query)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM EMemory order by Lnr"), QStringLiteral("Lnr"), TableName)
 {
 }
 

@@ -8,7 +8,7 @@
 // and end, kept across runs.
 class TclsEMemory : public TclsEntity {
 public:
-    TclsEMemory(kelmirad::RecordSet &query, int dbtype);
+    TclsEMemory(kelmirad::RecordSet &query);
 
     // Appends one row stamped with time, program version, computer and user. A text longer
     // than its column is cut to the column. Made inside a unit of work, the row is stored when

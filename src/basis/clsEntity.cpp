@@ -39,18 +39,13 @@ int removeTupel(TBlock &block, const QString &fieldName)
 
 } // namespace
 
-TclsEntity::TclsEntity(RecordSet &query, const QString &baseSQL, const QString &keyField, const QString &name, int dbtype)
+TclsEntity::TclsEntity(RecordSet &query, const QString &baseSQL, const QString &keyField, const QString &name)
     : xDatabaseHelper(std::make_unique<TDatabaseHelper>(query.database())),
       xName(name),
       xQuery(&query),
       xBaseSQL(baseSQL),
       xKeyField(keyField)
 {
-    // Both databases here understand the boolean literals; PostgreSQL refuses 1 and 0 for them.
-    if (dbtype == kelmirad::dbtSqlite || dbtype == kelmirad::dbtPostgres) {
-        xValTrue = QStringLiteral("true");
-        xValFalse = QStringLiteral("false");
-    }
     xBuffer.reserve(DumpBufferSize);
 }
 
@@ -161,7 +156,9 @@ int TclsEntity::BuildStatement(bool idle)
             filterConditions << qMakePair(field, QVariant(t.Value.trimmed()));
             break;
         case mTupBoolean:
-            condition = QStringLiteral(" (") + field + QLatin1Char('=') + (t.ValueBoole ? xValTrue : xValFalse) + QLatin1Char(')');
+            // Both databases understand the boolean literals; PostgreSQL refuses 1 and 0 for them.
+            condition = QStringLiteral(" (") + field + QLatin1Char('=') + (t.ValueBoole ? QStringLiteral("true") : QStringLiteral("false"))
+                        + QLatin1Char(')');
             filterConditions << qMakePair(field, QVariant(t.ValueBoole));
             break;
         case mTupInteger:

@@ -36,7 +36,7 @@ public:
     static constexpr int MaxEntries = 7;
     static constexpr int DumpBufferSize = 4096;
 
-    TclsEntity(kelmirad::RecordSet &query, const QString &baseSQL, const QString &keyField, const QString &name, int dbtype);
+    TclsEntity(kelmirad::RecordSet &query, const QString &baseSQL, const QString &keyField, const QString &name);
     virtual ~TclsEntity();
     TclsEntity(const TclsEntity &) = delete;
     TclsEntity &operator=(const TclsEntity &) = delete;
@@ -111,8 +111,6 @@ public:
     // The statement of the last build and the values bound to its placeholders.
     QString SQLStr() const { return xSQLStr; }
     QVariantList SQLParameters() const { return xParameters; }
-    QString ValTrue() const { return xValTrue; }
-    QString ValFalse() const { return xValFalse; }
     QString DumpFileName() const { return xDumpFileName; }
 
 protected:
@@ -122,8 +120,6 @@ protected:
     std::unique_ptr<TDatabaseHelper> xDatabaseHelper;
     QString xName;
     kelmirad::RecordSet *xQuery;
-    QString xValTrue;
-    QString xValFalse;
     QString xBaseSQL;
     QString xKeyField;
     QVariant xKeyValue;

@@ -1,16 +1,12 @@
 #include "dtaDaten.h"
 
 #include "CentralVar.h"
-#include "BaseFolder.h"
 #include "clsError.h"
-#include "DatabaseBackup.h"
 #include "Interaction.h"
 #include "SplashScreen.h"
 #include "uDBVersion.h"
 #include "uVersion.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -130,24 +126,30 @@ TDataModuleDaten::~TDataModuleDaten()
         DataModuleDaten = nullptr;
 }
 
-bool TDataModuleDaten::MyOpenDB(kelmirad::SplashScreen *splash)
+kelmirad::ConnectionSettings TDataModuleDaten::Connection()
 {
-    xSplash = splash;
-    MyCloseDB();
     const TCentralVar &cv = CentralVar();
     kelmirad::ConnectionSettings settings;
     settings.type = cv.dbtype;
     if (cv.dbtype == kelmirad::dbtSqlite) {
-        CentralVar().SQLFuncDate = QStringLiteral("CURRENT_DATE");
         settings.file = cv.MDBFile;
     } else if (cv.dbtype == kelmirad::dbtPostgres) {
-        CentralVar().SQLFuncDate = QStringLiteral("CURRENT_DATE");
         settings.host = cv.SQLServer;
         settings.port = cv.SQLPort;
         settings.databaseName = cv.SQLName;
         settings.user = cv.SQLUser;
         settings.password = cv.SQLPassword;
     }
+    return settings;
+}
+
+bool TDataModuleDaten::MyOpenDB(kelmirad::SplashScreen *splash)
+{
+    xSplash = splash;
+    MyCloseDB();
+    const kelmirad::ConnectionSettings settings = Connection();
+    if (settings.type == kelmirad::dbtSqlite || settings.type == kelmirad::dbtPostgres)
+        CentralVar().SQLFuncDate = QStringLiteral("CURRENT_DATE");
     // An unknown database type is a failure, not a connection to nothing.
     if (!DatabaseDaten.open(settings)) {
         ErrorDatabase = DatabaseName;
@@ -392,38 +394,8 @@ bool TDataModuleDaten::MyOpenAll()
 
 bool TDataModuleDaten::MyBackupDB(QString &fileName)
 {
-    fileName.clear();
-    const TCentralVar &cv = CentralVar();
     try {
-        const QString stamp = kelmirad::backupStamp(QDateTime::currentDateTime());
-        if (cv.dbtype == kelmirad::dbtSqlite) {
-            const QFileInfo source(cv.MDBFile);
-            const QString folder = source.absolutePath() + QStringLiteral("/backup/");
-            if (!QDir().mkpath(folder))
-                throw DatabaseError(folder);
-            const QString target = folder + stamp + source.fileName();
-            // A consistent copy of the open database; without a connection the file itself.
-            if (!kelmirad::copySqliteDatabase(DatabaseDaten, cv.MDBFile, target))
-                throw DatabaseError(target);
-            fileName = target;
-            return true;
-        }
-        // The server database is saved with pg_dump into the folder beside the program's files.
-        const QString folder = kelmirad::baseFolder() + QStringLiteral("backup/");
-        if (!QDir().mkpath(folder))
-            throw DatabaseError(folder);
-        const QString target = folder + stamp + cv.SQLName + QStringLiteral(".dump");
-        kelmirad::ConnectionSettings server;
-        server.type = kelmirad::dbtPostgres;
-        server.host = cv.SQLServer;
-        server.port = cv.SQLPort;
-        server.databaseName = cv.SQLName;
-        server.user = cv.SQLUser;
-        server.password = cv.SQLPassword;
-        QString error;
-        if (!kelmirad::dumpPostgresDatabase(server, target, &error))
-            throw DatabaseError(error);
-        fileName = target;
+        fileName = DatabaseDaten.backup(Connection());
         return true;
     } catch (const DatabaseError &) {
         interaction().warning(QStringLiteral("Von Benutzerdatenbank konnte kein Backup angelegt werden."));
@@ -471,7 +443,7 @@ int TDataModuleDaten::CompactDatabase()
     try {
         if (!DatabaseDaten.isOpen() && !MyOpenDB(nullptr))
             throw DatabaseError(DatabaseDaten.lastError());
-        DatabaseDaten.exec(QStringLiteral("VACUUM"));
+        DatabaseDaten.compact();
         return MyOpenAll() ? 1 : 0;
     } catch (const DatabaseError &) {
         MyOpenAll();

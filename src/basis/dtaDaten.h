@@ -27,6 +27,8 @@ public:
     TDataModuleDaten(const TDataModuleDaten &) = delete;
     TDataModuleDaten &operator=(const TDataModuleDaten &) = delete;
 
+    // The main database as the settings name it.
+    static kelmirad::ConnectionSettings Connection();
     bool MyOpenDB(kelmirad::SplashScreen *splash);
     bool MyCloseDB();
     bool MyOpenIniTable(bool &ANeedApplicationTerminate);

@@ -55,11 +55,9 @@ int TDatabaseHelper::InsertWithNextFreeID(const QString &ATablename, const QStri
 int TDatabaseHelper::drawAndInsert(const QString &table, const std::function<int()> &draw, const std::function<void(int)> &insert)
 {
     kelmirad::Transaction unit(m_db);
-    // On the server, take the table's write lock before reading the maximum: a second drawer
-    // waits here until this unit has stored its row, and then reads the new maximum. A SQLite
-    // file has one writer at a time anyway.
-    if (m_db.type() == kelmirad::dbtPostgres)
-        m_db.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
+    // The table's write lock comes before the maximum is read: a second drawer waits until this
+    // unit has stored its row, and then reads the new maximum.
+    m_db.lockForNumbering(table);
     const int id = draw();
     insert(id);
     unit.commit();

@@ -112,44 +112,44 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     TDataModuleDaten &data = *DataModuleDaten;
     own(cLog, std::make_unique<TsbLog>(programFolder));
     // The template class works on the field inventory, so the inventory comes first.
-    TFeld &feld = *own(Feld, std::make_unique<TFeld>(data.QueryFeld, cv.dbtype));
-    TVorlageFeld &vorlageFeld = *own(VorlageFeld, std::make_unique<TVorlageFeld>(data.QueryVorlagefeld, feld, cv.dbtype));
-    own(cVorlage, std::make_unique<TVorlage>(data.QueryVorlage, data.QueryDCVorlage, vorlageFeld, cv.dbtype));
-    own(cGST, std::make_unique<TclsGST>(data.QueryGST, cv.dbtype));
-    own(cKunde, std::make_unique<TKunde>(data, cv.dbtype));
-    own(cAktion, std::make_unique<TAktion>(data.QueryAktion, data.QueryDCAktion, cv.dbtype));
-    own(cAktionLog, std::make_unique<TAktionLog>(data.QueryAktionLog, cv.dbtype));
-    own(cDokument, std::make_unique<TclsDokument>(data.QueryDokument, cv.dbtype));
-    own(cDokumentKunde, std::make_unique<TclsDokumentKunde>(data.QueryDokumentKunde, cv.dbtype));
-    own(cDokumentKundeUnterlage, std::make_unique<TclsDokumentKundeUnterlage>(data.QueryDokumentKundeUnterlage, cv.dbtype));
+    TFeld &feld = *own(Feld, std::make_unique<TFeld>(data.QueryFeld));
+    TVorlageFeld &vorlageFeld = *own(VorlageFeld, std::make_unique<TVorlageFeld>(data.QueryVorlagefeld, feld));
+    own(cVorlage, std::make_unique<TVorlage>(data.QueryVorlage, data.QueryDCVorlage, vorlageFeld));
+    own(cGST, std::make_unique<TclsGST>(data.QueryGST));
+    own(cKunde, std::make_unique<TKunde>(data));
+    own(cAktion, std::make_unique<TAktion>(data.QueryAktion, data.QueryDCAktion));
+    own(cAktionLog, std::make_unique<TAktionLog>(data.QueryAktionLog));
+    own(cDokument, std::make_unique<TclsDokument>(data.QueryDokument));
+    own(cDokumentKunde, std::make_unique<TclsDokumentKunde>(data.QueryDokumentKunde));
+    own(cDokumentKundeUnterlage, std::make_unique<TclsDokumentKundeUnterlage>(data.QueryDokumentKundeUnterlage));
     own(DokumentEmpfaenger, std::make_unique<TDokumentEmpfaenger>(data.QueryDokEmpf));
-    own(cUnterlage, std::make_unique<TclsUnterlage>(data.QueryUnterlagenTexte, cv.dbtype));
+    own(cUnterlage, std::make_unique<TclsUnterlage>(data.QueryUnterlagenTexte));
     own(PerfMon, std::make_unique<TPerfMon>())->SetEnabled(cv.PerfMode);
     // Advisers and clerks are rows of one table, each kind with an instance of its own.
-    own(cBerater, std::make_unique<TBerater>(data.QueryBerater, data.QueryDCBerater, cv.dbtype));
-    own(Sachbearbeiter, std::make_unique<TBerater>(data.QueryBerater, data.QueryDCBerater, cv.dbtype));
-    own(cEmpfaenger, std::make_unique<TclsEmpfaenger>(data, cv.dbtype));
+    own(cBerater, std::make_unique<TBerater>(data.QueryBerater, data.QueryDCBerater));
+    own(Sachbearbeiter, std::make_unique<TBerater>(data.QueryBerater, data.QueryDCBerater));
+    own(cEmpfaenger, std::make_unique<TclsEmpfaenger>(data));
     own(cBriefeHost2, std::make_unique<TclsBriefeHost2>(*DataModuleHost));
     own(cPlausi, std::make_unique<TPlausi>());
     if (CheckDBMinVersion(QStringLiteral("2.5.2"))) {
-        own(cAktionCn, std::make_unique<TclsAktionCn>(data.QueryAktionCn, cv.dbtype));
-        own(cAktionBerater, std::make_unique<TAktionBerater>(data.QueryAktionBerater, cv.dbtype));
-        own(AktionVorlage, std::make_unique<TAktionVorlage>(data.QueryAktionVorlage, cv.dbtype));
-        own(AktionVorlageBerater, std::make_unique<TAktionVorlageBerater>(data.QueryAktionVorlageBerater, cv.dbtype));
+        own(cAktionCn, std::make_unique<TclsAktionCn>(data.QueryAktionCn));
+        own(cAktionBerater, std::make_unique<TAktionBerater>(data.QueryAktionBerater));
+        own(AktionVorlage, std::make_unique<TAktionVorlage>(data.QueryAktionVorlage));
+        own(AktionVorlageBerater, std::make_unique<TAktionVorlageBerater>(data.QueryAktionVorlageBerater));
     }
     if (CheckDBMinVersion(QStringLiteral("2.5.6"))) {
-        own(cBeraterliste, std::make_unique<TclsBeraterliste>(data, mBeraterlisteBerater, cv.dbtype));
-        own(cEMemory, std::make_unique<TclsEMemory>(data.QueryEMemory, cv.dbtype));
-        own(cDokumentKundeJoin, std::make_unique<TclsDokumentKundeJoin>(data.QueryDokumentKundeJoin, cv.dbtype));
-        own(cEMailUser, std::make_unique<TclsEMailUser>(data.QueryMailAdresse, cv.dbtype));
+        own(cBeraterliste, std::make_unique<TclsBeraterliste>(data, mBeraterlisteBerater));
+        own(cEMemory, std::make_unique<TclsEMemory>(data.QueryEMemory));
+        own(cDokumentKundeJoin, std::make_unique<TclsDokumentKundeJoin>(data.QueryDokumentKundeJoin));
+        own(cEMailUser, std::make_unique<TclsEMailUser>(data.QueryMailAdresse));
         own(cMailModul, std::make_unique<TclsMailModul>());
         own(cBeraterMail, std::make_unique<TclsBeraterMail>());
-        own(cEMailLog, std::make_unique<TclsEMailLog>(data.QueryEMailLog, cv.dbtype, cv.ActualComputer, cv.ActualUser));
-        own(cSMTPLog, std::make_unique<TclsSMTPLog>(data.QuerySMTPLog, cv.dbtype));
+        own(cEMailLog, std::make_unique<TclsEMailLog>(data.QueryEMailLog, cv.ActualComputer, cv.ActualUser));
+        own(cSMTPLog, std::make_unique<TclsSMTPLog>(data.QuerySMTPLog));
     }
     if (CheckDBMinVersion(QStringLiteral("2.6.1"))) {
-        own(cBeraterChange, std::make_unique<TclsBeraterChange>(data.QueryBeraterChange, cv.dbtype));
-        own(cPreSQL, std::make_unique<TclsPreSQL>(data.QueryPreSQL, *DataModuleHost, cv.dbtype));
+        own(cBeraterChange, std::make_unique<TclsBeraterChange>(data.QueryBeraterChange));
+        own(cPreSQL, std::make_unique<TclsPreSQL>(data.QueryPreSQL, *DataModuleHost));
         TclsPanicDetect *panic = own(cPanicdetect, std::make_unique<TclsPanicDetect>());
         panic->SetEnabled(cv.PanicDetectRec.Enabled);
         panic->SetMax(cv.PanicDetectRec.History);
@@ -157,19 +157,19 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
         panic->SetWarning(cv.PanicDetectRec.Warn);
     }
     if (CheckDBMinVersion(QStringLiteral("2.6.2"))) {
-        own(cPapierKategorie, std::make_unique<TclsPapierkategorie>(data.QueryPapierKategorie, data.QueryDCPapkat, cv.dbtype));
-        own(cSBListe, std::make_unique<TclsBeraterliste>(data, mberaterlisteSB, cv.dbtype));
+        own(cPapierKategorie, std::make_unique<TclsPapierkategorie>(data.QueryPapierKategorie, data.QueryDCPapkat));
+        own(cSBListe, std::make_unique<TclsBeraterliste>(data, mberaterlisteSB));
         // The report lists, in the order the administration and the run know them.
-        own(crbUnterlagen, std::make_unique<TrbUnterlagen>(data, cv.dbtype));
-        own(crbBeraterliste, std::make_unique<TrbBeraterliste>(data, mrbBeraterListeBerater, cv.dbtype));
-        own(crbSBliste, std::make_unique<TrbBeraterliste>(data, mrbBeraterlisteSB, cv.dbtype));
-        own(crbBeraterChange, std::make_unique<TrbBeraterChange>(data, cv.dbtype));
-        own(crbStB, std::make_unique<TrbStB>(data, cv.dbtype));
-        own(crbBeraterlisteKD, std::make_unique<TrbBeraterListeKD>(data, mrbBeraterListeKDBerater, cv.dbtype));
-        own(crbSBListeKD, std::make_unique<TrbBeraterListeKD>(data, mrbBeraterlisteKDSB, cv.dbtype));
+        own(crbUnterlagen, std::make_unique<TrbUnterlagen>(data));
+        own(crbBeraterliste, std::make_unique<TrbBeraterliste>(data, mrbBeraterListeBerater));
+        own(crbSBliste, std::make_unique<TrbBeraterliste>(data, mrbBeraterlisteSB));
+        own(crbBeraterChange, std::make_unique<TrbBeraterChange>(data));
+        own(crbStB, std::make_unique<TrbStB>(data));
+        own(crbBeraterlisteKD, std::make_unique<TrbBeraterListeKD>(data, mrbBeraterListeKDBerater));
+        own(crbSBListeKD, std::make_unique<TrbBeraterListeKD>(data, mrbBeraterlisteKDSB));
         own(crbSuper, std::make_unique<TrbSuper>(nullptr));
     }
-    own(cAktionBeraterLink, std::make_unique<TAktionBeraterLink>(data.QueryAktionBeraterLink, cv.dbtype));
+    own(cAktionBeraterLink, std::make_unique<TAktionBeraterLink>(data.QueryAktionBeraterLink));
     own(cKundenMail, std::make_unique<TclsKundenMail>());
     own(cPrint, std::make_unique<TclsPrint>());
     if (crbStB)

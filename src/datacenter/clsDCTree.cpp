@@ -505,28 +505,25 @@ int TDCTree::FillTree()
     QList<Letter> letters;
     std::vector<LevelRows> levels;
     try {
-        // Right after a run the server has no statistics of the new rows yet and may join the
-        // letters with the recipients row by row; these reads take whole sets, so hash joins.
-        std::optional<kelmirad::Transaction> unit;
-        if (m_db.type() == kelmirad::dbtPostgres) {
-            unit.emplace(m_db);
-            m_db.exec(QStringLiteral("SET LOCAL enable_nestloop = off"));
-        }
-        letters = ReadLetters(runs);
-        for (int level = 0; level < m_cnOrder; ++level) {
-            try {
-                levels.push_back(ReadLevel(m_order[size_t(level)], runs));
-            } catch (const DatabaseError &e) {
-                if (m_order[size_t(level)] == gAktion) {
-                    ReportFatal(UnitDCTree, 102, e.message());
-                    ReportFatal(UnitDCTree, 101, QString());
-                    return -1;
+        // These reads take whole sets: the letters are joined with the recipients by hash, not row by row.
+        const bool read = m_db.readWithoutNestedLoops([&] {
+            letters = ReadLetters(runs);
+            for (int level = 0; level < m_cnOrder; ++level) {
+                try {
+                    levels.push_back(ReadLevel(m_order[size_t(level)], runs));
+                } catch (const DatabaseError &e) {
+                    if (m_order[size_t(level)] == gAktion) {
+                        ReportFatal(UnitDCTree, 102, e.message());
+                        ReportFatal(UnitDCTree, 101, QString());
+                        return false;
+                    }
+                    throw;
                 }
-                throw;
             }
-        }
-        if (unit)
-            unit->commit();
+            return true;
+        });
+        if (!read)
+            return -1;
     } catch (const DatabaseError &e) {
         ReportFatal(UnitDCTree, 101, e.message());
         return -1;

@@ -8,8 +8,8 @@ using kelmirad::RecordSet;
 
 TclsEMailLog *cEMailLog = nullptr;
 
-TclsEMailLog::TclsEMailLog(RecordSet &query, int dbtype, const QString &computer, const QString &user)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM EMailLog"), QStringLiteral("Lnr"), QStringLiteral("EMailLog"), dbtype)
+TclsEMailLog::TclsEMailLog(RecordSet &query, const QString &computer, const QString &user)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM EMailLog"), QStringLiteral("Lnr"), QStringLiteral("EMailLog"))
     , xComputer(computer)
     , xUser(user)
 {

@@ -38,7 +38,7 @@ struct TFullMailrec {
 // The mail log (table EMailLog): one row per sending attempt.
 class TclsEMailLog : public TclsEntity {
 public:
-    TclsEMailLog(kelmirad::RecordSet &query, int dbtype, const QString &computer, const QString &user);
+    TclsEMailLog(kelmirad::RecordSet &query, const QString &computer, const QString &user);
 
     // Appends one row under the next free number (kept in xLnr); every text is cut to its column.
     // A failure is shown to the user; -1.

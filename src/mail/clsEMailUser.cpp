@@ -7,8 +7,8 @@ using kelmirad::RecordSet;
 
 TclsEMailUser *cEMailUser = nullptr;
 
-TclsEMailUser::TclsEMailUser(RecordSet &query, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM MailAdresse"), QStringLiteral("Username"), QStringLiteral("Mailadresse"), dbtype)
+TclsEMailUser::TclsEMailUser(RecordSet &query)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM MailAdresse"), QStringLiteral("Username"), QStringLiteral("Mailadresse"))
 {
     AddOrder(QStringLiteral("Username"), false);
 }

@@ -13,7 +13,7 @@ struct TrecMailUser {
 // Every operation turns a database failure into its failure result.
 class TclsEMailUser : public TclsEntity {
 public:
-    TclsEMailUser(kelmirad::RecordSet &query, int dbtype);
+    TclsEMailUser(kelmirad::RecordSet &query);
 
     // The current user's address; empty when none is stored or the table cannot be read.
     QString getMailAdress();

@@ -4,8 +4,8 @@ using kelmirad::RecordSet;
 
 TclsSMTPLog *cSMTPLog = nullptr;
 
-TclsSMTPLog::TclsSMTPLog(RecordSet &query, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM SMTPLog"), QStringLiteral("Lnr"), QStringLiteral("SMTPLog"), dbtype)
+TclsSMTPLog::TclsSMTPLog(RecordSet &query)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM SMTPLog"), QStringLiteral("Lnr"), QStringLiteral("SMTPLog"))
 {
     AddOrder(QStringLiteral("Lnr"), false);
 }

@@ -7,7 +7,7 @@
 // The send protocol of a failed mail (table SMTPLog), under the mail log row's number.
 class TclsSMTPLog : public TclsEntity {
 public:
-    TclsSMTPLog(kelmirad::RecordSet &query, int dbtype);
+    TclsSMTPLog(kelmirad::RecordSet &query);
 
     // Stores xMemo under the number, changing an existing row; -1 on failure.
     int Write(int lnr);

@@ -13,9 +13,9 @@ constexpr int UnitAktionBerater = 9;
 
 } // namespace
 
-TAktionBerater::TAktionBerater(RecordSet &query, int dbtype)
+TAktionBerater::TAktionBerater(RecordSet &query)
     : TclsEntity(query, QStringLiteral("SELECT * FROM VAktionBeraterCn"), QStringLiteral("Aktionsnummer;Beraternr"),
-                 QStringLiteral("AktionBerater"), dbtype)
+                 QStringLiteral("AktionBerater"))
 {
     reread();
 }

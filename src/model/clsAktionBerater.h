@@ -16,7 +16,7 @@ struct TAktionBeraterRec {
 class TAktionBerater : public TclsEntity {
 public:
     // Reads the whole view once.
-    TAktionBerater(kelmirad::RecordSet &query, int dbtype);
+    TAktionBerater(kelmirad::RecordSet &query);
 
     // Adds the run to the filter (earlier entries stay until RemoveFilterAll), reads the rows and
     // the first of them: 1, 0 without rows, -1 on failure.

@@ -5,8 +5,8 @@ using kelmirad::RecordSet;
 
 TAktionBeraterLink *cAktionBeraterLink = nullptr;
 
-TAktionBeraterLink::TAktionBeraterLink(RecordSet &query, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM AktionBerater"), QStringLiteral("ID"), QStringLiteral("AktionBerater"), dbtype)
+TAktionBeraterLink::TAktionBeraterLink(RecordSet &query)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM AktionBerater"), QStringLiteral("ID"), QStringLiteral("AktionBerater"))
 {
     BuildSQL();
 }

@@ -17,7 +17,7 @@ struct TAktionBeraterMailVersandData {
 // failures reach the caller as kelmirad::DatabaseError.
 class TAktionBeraterLink : public TclsEntity {
 public:
-    TAktionBeraterLink(kelmirad::RecordSet &query, int dbtype);
+    TAktionBeraterLink(kelmirad::RecordSet &query);
 
     // The three "not set" dates when the pair has no row.
     TAktionBeraterMailVersandData GetVersandParameter(int run, int berater);

@@ -5,8 +5,8 @@ using kelmirad::RecordSet;
 
 TclsAktionCn *cAktionCn = nullptr;
 
-TclsAktionCn::TclsAktionCn(RecordSet &queryAktionCn, int dbtype)
-    : TclsEntity(queryAktionCn, queryAktionCn.commandText(), QStringLiteral("Aktionsnummer"), QStringLiteral("AktionCn"), dbtype)
+TclsAktionCn::TclsAktionCn(RecordSet &queryAktionCn)
+    : TclsEntity(queryAktionCn, queryAktionCn.commandText(), QStringLiteral("Aktionsnummer"), QStringLiteral("AktionCn"))
 {
     BuildSQL();
 }

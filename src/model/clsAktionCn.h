@@ -16,7 +16,7 @@ struct TCnDruckRec {
 class TclsAktionCn : public TclsEntity {
 public:
     // Reads the counts once.
-    TclsAktionCn(kelmirad::RecordSet &queryAktionCn, int dbtype);
+    TclsAktionCn(kelmirad::RecordSet &queryAktionCn);
 
     // 1 with the run's counts; -1 with five zeros for a run without letters, or on failure.
     int GetCn(int run, TCnDruckRec &rec);

@@ -17,8 +17,8 @@ const QString SupportText = QStringLiteral(" (Interner Fehler. Bitte kontaktiere
 
 } // namespace
 
-TAktionLog::TAktionLog(RecordSet &query, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM AktionLog"), QStringLiteral("Lnr"), TableName, dbtype)
+TAktionLog::TAktionLog(RecordSet &query)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM AktionLog"), QStringLiteral("Lnr"), TableName)
 {
     AddOrder(QStringLiteral("Aktionsnummer"), false);
     AddOrder(QStringLiteral("Lnr"), false);

@@ -11,7 +11,7 @@
 // severity and echoed into the message memo. Reports use unit 13 and severity 90.
 class TAktionLog : public TclsEntity {
 public:
-    TAktionLog(kelmirad::RecordSet &query, int dbtype);
+    TAktionLog(kelmirad::RecordSet &query);
 
     // Every new line is also added to this memo (none: no echo).
     void SetMemoLog(kelmirad::MessageSink *memo) { xMemoLog = memo; }

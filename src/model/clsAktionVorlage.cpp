@@ -19,8 +19,8 @@ const QStringList &key()
 
 } // namespace
 
-TAktionVorlage::TAktionVorlage(RecordSet &query, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM vAktionVorlageCn"), QString(), QStringLiteral("AktionVorlage"), dbtype)
+TAktionVorlage::TAktionVorlage(RecordSet &query)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM vAktionVorlageCn"), QString(), QStringLiteral("AktionVorlage"))
 {
     BuildSQL();
 }

@@ -14,7 +14,7 @@ struct TAktionVorlageRec {
 class TAktionVorlage : public TclsEntity {
 public:
     // Reads the whole view once.
-    TAktionVorlage(kelmirad::RecordSet &query, int dbtype);
+    TAktionVorlage(kelmirad::RecordSet &query);
 
     // The current row: 1, 0 past the end, -1 on failure.
     int GetData(TAktionVorlageRec &rec);

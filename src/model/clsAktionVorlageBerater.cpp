@@ -13,9 +13,9 @@ constexpr int UnitAktionVorlageBerater = 11;
 
 } // namespace
 
-TAktionVorlageBerater::TAktionVorlageBerater(RecordSet &query, int dbtype)
+TAktionVorlageBerater::TAktionVorlageBerater(RecordSet &query)
     : TclsEntity(query, QStringLiteral("SELECT * FROM VAktionVorlageBeraterCn"), QStringLiteral("Aktionsnummer"),
-                 QStringLiteral("AktionVorlageBerater"), dbtype)
+                 QStringLiteral("AktionVorlageBerater"))
 {
     reread();
 }

@@ -18,7 +18,7 @@ struct TAktionVorlageBeraterRec {
 class TAktionVorlageBerater : public TclsEntity {
 public:
     // Reads the whole view once.
-    TAktionVorlageBerater(kelmirad::RecordSet &query, int dbtype);
+    TAktionVorlageBerater(kelmirad::RecordSet &query);
 
     // Adds the run and, for an adviser number below 1, the template, else the adviser (the
     // template is then not looked at) to the filter; reads the rows and the first of them.

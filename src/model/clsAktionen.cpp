@@ -35,8 +35,8 @@ void cancelQuietly(RecordSet &query)
 
 } // namespace
 
-TAktion::TAktion(RecordSet &query, RecordSet &dcQuery, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM Aktion"), QStringLiteral("Aktionsnummer"), QStringLiteral("Aktion"), dbtype)
+TAktion::TAktion(RecordSet &query, RecordSet &dcQuery)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM Aktion"), QStringLiteral("Aktionsnummer"), QStringLiteral("Aktion"))
 {
     AddOrder(QStringLiteral("Aktionsnummer"), false);
     BuildSQL();

@@ -26,7 +26,7 @@ struct TAktionRec {
 class TAktion : public TclsEntity {
 public:
     // `dcQuery` is the data center's copy of the table, which the tree fills its run cache from.
-    TAktion(kelmirad::RecordSet &query, kelmirad::RecordSet &dcQuery, int dbtype);
+    TAktion(kelmirad::RecordSet &query, kelmirad::RecordSet &dcQuery);
 
     using TclsEntity::GetData;
     using TclsEntity::GetLast;

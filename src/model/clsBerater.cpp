@@ -34,8 +34,8 @@ QString fileNameOnly(const QString &path)
 
 } // namespace
 
-TBerater::TBerater(RecordSet &query, RecordSet &dcQuery, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM Berater"), QStringLiteral("EMPF_GST;EMPF_SC;EMPF_BP"), QStringLiteral("Berater"), dbtype)
+TBerater::TBerater(RecordSet &query, RecordSet &dcQuery)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM Berater"), QStringLiteral("EMPF_GST;EMPF_SC;EMPF_BP"), QStringLiteral("Berater"))
 {
     AddOrder(QStringLiteral("EMPF_GST"), false);
     AddOrder(QStringLiteral("EMPF_SC"), false);

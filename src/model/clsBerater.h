@@ -42,7 +42,7 @@ public:
     static constexpr int DefaultSachbearbeiterNr = 9999998;
 
     // `dcQuery` is the data center's copy of the table.
-    TBerater(kelmirad::RecordSet &query, kelmirad::RecordSet &dcQuery, int dbtype);
+    TBerater(kelmirad::RecordSet &query, kelmirad::RecordSet &dcQuery);
 
     // GST * 10000 + SC * 100 + BP; -1 when a part is negative.
     static int CalcBeraterNr(int gst, int sc, int bp);

@@ -34,8 +34,8 @@ bool partMatches(const QString &rulePart, const QString &part)
 
 } // namespace
 
-TclsBeraterChange::TclsBeraterChange(RecordSet &query, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM BeraterChange"), QString(), QStringLiteral("BeraterChange"), dbtype)
+TclsBeraterChange::TclsBeraterChange(RecordSet &query)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM BeraterChange"), QString(), QStringLiteral("BeraterChange"))
 {
     AddOrder(ColumnGST, true);
     AddOrder(ColumnSC, true);

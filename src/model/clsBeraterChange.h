@@ -20,7 +20,7 @@ struct TBeraterChangeRec {
 // order is decided here rather than by the database's collation. Reports use unit 43.
 class TclsBeraterChange : public TclsEntity {
 public:
-    TclsBeraterChange(kelmirad::RecordSet &query, int dbtype);
+    TclsBeraterChange(kelmirad::RecordSet &query);
 
     // 1 with a rule, 0 when there is none (more).
     int GetFirst(TBeraterChangeRec &rec);

@@ -22,11 +22,11 @@ bool clerks(TBeraterListeMode mode)
 
 } // namespace
 
-TclsBeraterliste::TclsBeraterliste(TDataModuleDaten &data, TBeraterListeMode mode, int dbtype)
+TclsBeraterliste::TclsBeraterliste(TDataModuleDaten &data, TBeraterListeMode mode)
     : TclsEntity(clerks(mode) ? data.QueryAktionSachbearbeiterliste : data.QueryAktionBeraterliste,
                  clerks(mode) ? QStringLiteral("SELECT * FROM VAktionSachbearbeiterCn") : QStringLiteral("SELECT * FROM VAktionBeraterCn"),
                  clerks(mode) ? QStringLiteral("Aktionsnummer;Sachbearbeiternr") : QStringLiteral("Aktionsnummer;Beraternr"),
-                 clerks(mode) ? QStringLiteral("AktionSachbearbeiter") : QStringLiteral("AktionBerater"), dbtype),
+                 clerks(mode) ? QStringLiteral("AktionSachbearbeiter") : QStringLiteral("AktionBerater")),
       xMode(mode),
       xBerSBNr(clerks(mode) ? QStringLiteral("Sachbearbeiternr") : QStringLiteral("Beraternr"))
 {

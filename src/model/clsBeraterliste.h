@@ -17,7 +17,7 @@ enum TBeraterListeMode { mBeraterlisteBerater = 0, mberaterlisteSB = 1 };
 // Letters per run and adviser, or per run and clerk, read from the count views.
 class TclsBeraterliste : public TclsEntity {
 public:
-    TclsBeraterliste(TDataModuleDaten &data, TBeraterListeMode mode, int dbtype);
+    TclsBeraterliste(TDataModuleDaten &data, TBeraterListeMode mode);
 
     // Narrows the selection to the run (other filters stay) and reads its first row.
     int SetFilter(int run);

@@ -77,8 +77,8 @@ QString placeholders(qsizetype count)
 
 } // namespace
 
-TclsDokument::TclsDokument(RecordSet &query, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM Dokument"), QStringLiteral("DokumentID"), QStringLiteral("Dokument"), dbtype)
+TclsDokument::TclsDokument(RecordSet &query)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM Dokument"), QStringLiteral("DokumentID"), QStringLiteral("Dokument"))
 {
     AddOrder(QStringLiteral("DokumentID"), false);
     BuildSQLidle();

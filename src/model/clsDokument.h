@@ -59,7 +59,7 @@ struct TDokumentrec {
 // and unit 14.
 class TclsDokument : public TclsEntity {
 public:
-    TclsDokument(kelmirad::RecordSet &query, int dbtype);
+    TclsDokument(kelmirad::RecordSet &query);
 
     // The file names of a letter: its number with eight digits followed by the Word extension
     // setting, and the same digits followed by ".pdf".

@@ -30,8 +30,8 @@ const QString AppendStep = QStringLiteral("<Vorgang Anfügen>");
 
 } // namespace
 
-TclsDokumentKunde::TclsDokumentKunde(RecordSet &query, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM DokumentKunde"), QStringLiteral("DokumentID"), QStringLiteral("DokumentKunde"), dbtype)
+TclsDokumentKunde::TclsDokumentKunde(RecordSet &query)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM DokumentKunde"), QStringLiteral("DokumentID"), QStringLiteral("DokumentKunde"))
 {
     AddOrder(QStringLiteral("DokumentID"), false);
     AddOrder(QStringLiteral("DokumentKundeLnr"), false);

@@ -28,7 +28,7 @@ enum TDokKundeMode { mDokKundeBerater = 0, mDokKundeSB = 1 };
 // from 1 within the letter. Failures are reported with severity 90 and unit 15.
 class TclsDokumentKunde : public TclsEntity {
 public:
-    TclsDokumentKunde(kelmirad::RecordSet &query, int dbtype);
+    TclsDokumentKunde(kelmirad::RecordSet &query);
 
     // Letter building calls it before the customers of a new letter; there is nothing to prepare.
     void NewDok() {}

@@ -15,11 +15,11 @@ constexpr int UnitDokumentKundeJoin = 32;
 
 } // namespace
 
-TclsDokumentKundeJoin::TclsDokumentKundeJoin(RecordSet &query, int dbtype)
+TclsDokumentKundeJoin::TclsDokumentKundeJoin(RecordSet &query)
     : TclsEntity(query,
                  QStringLiteral("SELECT Dokument.*, DokumentKunde.DokumentKundeLnr, DokumentKunde.KundePersnr, DokumentKunde.KDBeraternr "
                                 "FROM Dokument INNER JOIN DokumentKunde ON Dokument.DokumentID = DokumentKunde.DokumentID"),
-                 QStringLiteral("DokumentID;DokumentKundeLnr"), QStringLiteral("DokumentKundeJoin"), dbtype)
+                 QStringLiteral("DokumentID;DokumentKundeLnr"), QStringLiteral("DokumentKundeJoin"))
 {
     AddOrder(QStringLiteral("Dokument.DokumentID"), false);
     AddOrder(QStringLiteral("DokumentKundeLnr"), false);

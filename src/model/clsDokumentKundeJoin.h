@@ -18,7 +18,7 @@ struct TDokKundeJoinrec {
 // reported with severity 90 and unit 32.
 class TclsDokumentKundeJoin : public TclsEntity {
 public:
-    TclsDokumentKundeJoin(kelmirad::RecordSet &query, int dbtype);
+    TclsDokumentKundeJoin(kelmirad::RecordSet &query);
 
     // Select the customer lines of a run, of a run and customer adviser, or of a run, template
     // and customer adviser, and read the first.

@@ -31,9 +31,9 @@ pugi::xml_attribute attributeOf(pugi::xml_node element, const char *name)
 
 } // namespace
 
-TclsDokumentKundeUnterlage::TclsDokumentKundeUnterlage(RecordSet &query, int dbtype)
+TclsDokumentKundeUnterlage::TclsDokumentKundeUnterlage(RecordSet &query)
     : TclsEntity(query, QStringLiteral("SELECT * FROM DokumentKundeUnterlagen"), QStringLiteral("DokumentID"),
-                 QStringLiteral("DokumentKundeUnterlage"), dbtype)
+                 QStringLiteral("DokumentKundeUnterlage"))
 {
     AddOrder(QStringLiteral("DokumentID"), false);
     AddOrder(QStringLiteral("Unterlagentext"), false);

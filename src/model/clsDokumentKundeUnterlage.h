@@ -22,7 +22,7 @@ struct TDokKundeUnterRec {
 // Failures are reported with severity 90 and unit 16.
 class TclsDokumentKundeUnterlage : public TclsEntity {
 public:
-    TclsDokumentKundeUnterlage(kelmirad::RecordSet &query, int dbtype);
+    TclsDokumentKundeUnterlage(kelmirad::RecordSet &query);
 
     // The customer whose papers follow. The next paper gets the customer's highest line number
     // plus one. Database errors are raised.

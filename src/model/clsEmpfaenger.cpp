@@ -157,9 +157,9 @@ private:
 
 } // namespace
 
-TclsEmpfaenger::TclsEmpfaenger(TDataModuleDaten &data, int dbtype)
+TclsEmpfaenger::TclsEmpfaenger(TDataModuleDaten &data)
     : TclsEntity(data.QueryEmpfaenger, QStringLiteral("SELECT * FROM Empfaenger"), QStringLiteral("EmpfPersnr"),
-                 QStringLiteral("Empfaenger"), dbtype),
+                 QStringLiteral("Empfaenger")),
       xData(data),
       xDCEmpfaengerCache(std::make_unique<TDBCache>(data.QueryDCEmpfaenger, QStringLiteral("EmpfPersnr;EmpfAdressID")))
 {

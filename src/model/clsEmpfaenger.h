@@ -64,7 +64,7 @@ struct TEmpfaengerFullRec {
 // severity 90 and unit 8.
 class TclsEmpfaenger : public TclsEntity {
 public:
-    TclsEmpfaenger(TDataModuleDaten &data, int dbtype);
+    TclsEmpfaenger(TDataModuleDaten &data);
 
     // Stores a recipient. Data from the host takes the addresses and the blocked flag of the
     // person's mail release entry and is anonymised for a blocked person; `anonymisiert` tells

@@ -4,8 +4,8 @@
 
 TFeld *Feld = nullptr;
 
-TFeld::TFeld(kelmirad::RecordSet &query, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM Feld"), QStringLiteral("FeldName"), QStringLiteral("Feld"), dbtype)
+TFeld::TFeld(kelmirad::RecordSet &query)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM Feld"), QStringLiteral("FeldName"), QStringLiteral("Feld"))
 {
     BuildSQL();
     FeldCache = std::make_unique<TDBCache>(query, QStringLiteral("FeldName"));

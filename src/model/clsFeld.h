@@ -10,7 +10,7 @@
 // inventory looks for these names only.
 class TFeld : public TclsEntity {
 public:
-    TFeld(kelmirad::RecordSet &query, int dbtype);
+    TFeld(kelmirad::RecordSet &query);
 
     // The field's description, the name compared without regard to case; text stays as it is
     // when there is no such field.

@@ -13,8 +13,8 @@ constexpr int UnitGST = 12;
 
 } // namespace
 
-TclsGST::TclsGST(RecordSet &query, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM GST"), QStringLiteral("EMPF_GST"), QStringLiteral("GST"), dbtype)
+TclsGST::TclsGST(RecordSet &query)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM GST"), QStringLiteral("EMPF_GST"), QStringLiteral("GST"))
 {
     AddOrder(QStringLiteral("EMPF_GST"), false);
     BuildSQL();

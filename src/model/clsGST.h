@@ -24,7 +24,7 @@ struct TGSTFullRec {
 // The branches. Branches met once are kept in a row cache for the lifetime of the instance.
 class TclsGST : public TclsEntity {
 public:
-    TclsGST(kelmirad::RecordSet &query, int dbtype);
+    TclsGST(kelmirad::RecordSet &query);
 
     // Stores a branch: a new one is always appended, an existing one rewritten only when updates
     // are allowed. A branch already cached is not written again. 1, or -1.

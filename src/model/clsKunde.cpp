@@ -41,8 +41,8 @@ bool sameStoredData(const R &a, const R &b)
 
 } // namespace
 
-TKunde::TKunde(TDataModuleDaten &data, int dbtype)
-    : TclsEntity(data.QueryKunde, QStringLiteral("SELECT * FROM Kunde"), QStringLiteral("KundePersnr"), QStringLiteral("Kunde"), dbtype),
+TKunde::TKunde(TDataModuleDaten &data)
+    : TclsEntity(data.QueryKunde, QStringLiteral("SELECT * FROM Kunde"), QStringLiteral("KundePersnr"), QStringLiteral("Kunde")),
       xData(data)
 {
     AddOrder(QStringLiteral("KundePersnr"), false);

@@ -28,7 +28,7 @@ struct TKundeFullRec {
 // to the error collector with severity 90 and unit 7.
 class TKunde : public TclsEntity {
 public:
-    TKunde(TDataModuleDaten &data, int dbtype);
+    TKunde(TDataModuleDaten &data);
 
     // Stores a customer, anonymised when the person is blocked, whatever the source of the data;
     // `anonymisiert` tells which. Writes only when a stored column would change. 1, or -1.

@@ -17,8 +17,8 @@ const QString MaxColumn = QStringLiteral("MaxSeiten");
 
 } // namespace
 
-TclsPapierkategorie::TclsPapierkategorie(RecordSet &query, RecordSet &dcQuery, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM Papierkategorie"), IdColumn, QStringLiteral("Papierkategorie"), dbtype)
+TclsPapierkategorie::TclsPapierkategorie(RecordSet &query, RecordSet &dcQuery)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM Papierkategorie"), IdColumn, QStringLiteral("Papierkategorie"))
 {
     AddOrder(MaxColumn, false);
     // Equal maxima in the same order on both databases.

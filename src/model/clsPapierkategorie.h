@@ -20,7 +20,7 @@ struct TrecPapierkategorie {
 class TclsPapierkategorie : public TclsEntity {
 public:
     // `dcQuery` is the data center's copy of the table.
-    TclsPapierkategorie(kelmirad::RecordSet &query, kelmirad::RecordSet &dcQuery, int dbtype);
+    TclsPapierkategorie(kelmirad::RecordSet &query, kelmirad::RecordSet &dcQuery);
 
     // Every name in ascending order of the maximum, read anew; nothing on failure.
     std::optional<QStringList> GetListe();

@@ -89,8 +89,8 @@ QString infotextColumn(int kind)
 
 } // namespace
 
-TclsUnterlage::TclsUnterlage(RecordSet &query, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM Unterlagentexte"), TextColumn, QStringLiteral("Unterlage"), dbtype)
+TclsUnterlage::TclsUnterlage(RecordSet &query)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM Unterlagentexte"), TextColumn, QStringLiteral("Unterlage"))
 {
     AddOrder(TextColumn, false);
     BuildSQL();

@@ -14,7 +14,7 @@
 // ending in "%"; a row of the same text wins, and among patterns the first in catalogue order.
 class TclsUnterlage : public TclsEntity {
 public:
-    TclsUnterlage(kelmirad::RecordSet &query, int dbtype);
+    TclsUnterlage(kelmirad::RecordSet &query);
 
     // Same text ignoring case, or the trimmed catalogue text ends in "%" and the paper text
     // begins with the rest of it, ignoring case.

@@ -89,8 +89,8 @@ QString findDokument(const QString &folder, const QString &fileName)
 
 } // namespace
 
-TVorlage::TVorlage(kelmirad::RecordSet &query, kelmirad::RecordSet &dcQuery, TVorlageFeld &vorlageFeld, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM Vorlage"), QStringLiteral("Vorlagenr"), QStringLiteral("Vorlage"), dbtype),
+TVorlage::TVorlage(kelmirad::RecordSet &query, kelmirad::RecordSet &dcQuery, TVorlageFeld &vorlageFeld)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM Vorlage"), QStringLiteral("Vorlagenr"), QStringLiteral("Vorlage")),
       xVorlageFeld(vorlageFeld)
 {
     AddOrder(QStringLiteral("Vorlagenr"), false);

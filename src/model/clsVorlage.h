@@ -14,7 +14,7 @@ class TVorlageFeld;
 // folder without regard to case. Reports go to the error collector as unit 3.
 class TVorlage : public TclsEntity {
 public:
-    TVorlage(kelmirad::RecordSet &query, kelmirad::RecordSet &dcQuery, TVorlageFeld &vorlageFeld, int dbtype);
+    TVorlage(kelmirad::RecordSet &query, kelmirad::RecordSet &dcQuery, TVorlageFeld &vorlageFeld);
 
     // The template's number; the row is created (active, letter type "E") when the name is new.
     // The name is stored upper case letter by letter ("ß" stays). -1 on failure and for a name

@@ -26,9 +26,9 @@ QString rowKey(int section, const QString &name)
 
 } // namespace
 
-TVorlageFeld::TVorlageFeld(kelmirad::RecordSet &query, TFeld &feld, int dbtype)
+TVorlageFeld::TVorlageFeld(kelmirad::RecordSet &query, TFeld &feld)
     : TclsEntity(query, QStringLiteral("SELECT * FROM VorlageFeld"), QStringLiteral("Vorlagenr;AbschnittNr;FeldName"),
-                 QStringLiteral("VorlageFeld"), dbtype),
+                 QStringLiteral("VorlageFeld")),
       xFeld(feld)
 {
     BuildSQL();

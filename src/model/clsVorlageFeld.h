@@ -13,7 +13,7 @@ class TFeld;
 // Reports go to the error collector as unit 28.
 class TVorlageFeld : public TclsEntity {
 public:
-    TVorlageFeld(kelmirad::RecordSet &query, TFeld &feld, int dbtype);
+    TVorlageFeld(kelmirad::RecordSet &query, TFeld &feld);
 
     // Deletes the template's rows: 1, or -1.
     int ClearVorlage(int vorlagenr);

@@ -5,9 +5,9 @@
 
 TrbBeraterChange *crbBeraterChange = nullptr;
 
-TrbBeraterChange::TrbBeraterChange(TDataModuleDaten &data, int dbtype)
+TrbBeraterChange::TrbBeraterChange(TDataModuleDaten &data)
     : TrbRunListe(data.QueryBeraterRouting, QStringLiteral("VBeraterRouting"), QStringLiteral("BeraterRouting"),
                   SBIni->xBaseSettings.xLstDstBeraterRouting, 51, {{QStringLiteral("Nachname"), false}},
-                  QStringLiteral("OE-Routing "), dbtype)
+                  QStringLiteral("OE-Routing "))
 {
 }

@@ -5,7 +5,7 @@
 // The routing of the run: customers whose adviser or clerk was redirected (view VBeraterRouting).
 class TrbBeraterChange : public TrbRunListe {
 public:
-    TrbBeraterChange(TDataModuleDaten &data, int dbtype);
+    TrbBeraterChange(TDataModuleDaten &data);
 };
 
 extern TrbBeraterChange *crbBeraterChange;

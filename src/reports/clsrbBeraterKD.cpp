@@ -15,12 +15,12 @@ bool clerk(TrbMode mode)
 
 } // namespace
 
-TrbBeraterListeKD::TrbBeraterListeKD(TDataModuleDaten &data, TrbMode mode, int dbtype)
+TrbBeraterListeKD::TrbBeraterListeKD(TDataModuleDaten &data, TrbMode mode)
     : TrbPersonListe(clerk(mode) ? data.QuerySachbearbeiterlisteKD : data.QueryBeraterlisteKD,
                      clerk(mode) ? QStringLiteral("vSachbearbeiterlisteKD") : QStringLiteral("vBeraterlisteKD"),
                      clerk(mode) ? QStringLiteral("SachbearbeiterListeKD") : QStringLiteral("BeraterListeKD"),
                      clerk(mode) ? SBIni->xBaseSettings.xLstDstSBListeKD : SBIni->xBaseSettings.xLstDstBeraterListeKD, 55, mode,
-                     clerk(mode) ? QStringLiteral("Sachbearbeiterliste-KD ") : QStringLiteral("Beraterliste-KD "), true, dbtype),
+                     clerk(mode) ? QStringLiteral("Sachbearbeiterliste-KD ") : QStringLiteral("Beraterliste-KD "), true),
       xLstdst(xTarget)
 {
 }

@@ -6,7 +6,7 @@
 // (mrbBeraterlisteKDSB, vSachbearbeiterlisteKD) by customer: a list without rows is not written.
 class TrbBeraterListeKD : public TrbPersonListe {
 public:
-    TrbBeraterListeKD(TDataModuleDaten &data, TrbMode mode, int dbtype);
+    TrbBeraterListeKD(TDataModuleDaten &data, TrbMode mode);
     TSBSingleIni *xLstdst;
 };
 

@@ -15,12 +15,12 @@ bool clerk(TrbMode mode)
 
 } // namespace
 
-TrbBeraterliste::TrbBeraterliste(TDataModuleDaten &data, TrbMode mode, int dbtype)
+TrbBeraterliste::TrbBeraterliste(TDataModuleDaten &data, TrbMode mode)
     : TrbPersonListe(clerk(mode) ? data.QuerySachbearbeiterliste : data.Queryberaterliste,
                      clerk(mode) ? QStringLiteral("vSachbearbeiterliste") : QStringLiteral("vBeraterliste"),
                      clerk(mode) ? QStringLiteral("SachbearbeiterListe") : QStringLiteral("BeraterListe"),
                      clerk(mode) ? SBIni->xBaseSettings.xLstDstSBListe : SBIni->xBaseSettings.xLstDstBeraterListe, 49, mode,
-                     clerk(mode) ? QStringLiteral("Sachbearbeiterliste ") : QStringLiteral("Beraterliste "), false, dbtype),
+                     clerk(mode) ? QStringLiteral("Sachbearbeiterliste ") : QStringLiteral("Beraterliste "), false),
       xLstDst(xTarget)
 {
 }

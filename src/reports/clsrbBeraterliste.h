@@ -6,7 +6,7 @@
 // (mrbBeraterlisteSB, vSachbearbeiterliste) by recipient: written also without rows.
 class TrbBeraterliste : public TrbPersonListe {
 public:
-    TrbBeraterliste(TDataModuleDaten &data, TrbMode mode, int dbtype);
+    TrbBeraterliste(TDataModuleDaten &data, TrbMode mode);
     TSBSingleIni *xLstDst;
 };
 

@@ -24,8 +24,8 @@
 using namespace kelmirad;
 
 TrbListe::TrbListe(RecordSet &query, const QString &view, const QString &templateName, TSBSingleIni *target, int unit,
-                   const QList<ListSortKey> &sort, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM ") + view, QStringLiteral("DokumentID"), view, dbtype),
+                   const QList<ListSortKey> &sort)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM ") + view, QStringLiteral("DokumentID"), view),
       xView(view), xTemplateName(templateName), xTarget(target), xUnit(unit), xSort(sort)
 {
 }

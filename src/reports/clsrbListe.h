@@ -43,7 +43,7 @@ public:
 
 protected:
     TrbListe(kelmirad::RecordSet &query, const QString &view, const QString &templateName, TSBSingleIni *target, int unit,
-             const QList<kelmirad::ListSortKey> &sort, int dbtype);
+             const QList<kelmirad::ListSortKey> &sort);
 
     // The rows of the run, of one person (column Beraternr) or letter (DokumentID) when given
     // (0 or more), in the list's order; throws ProgramError-free: DatabaseError passes on.

@@ -21,8 +21,8 @@ QList<ListSortKey> PersonListSort()
 }
 
 TrbPersonListe::TrbPersonListe(RecordSet &query, const QString &view, const QString &templateName, TSBSingleIni *target,
-                               int unit, TrbMode mode, const QString &filePrefix, bool byCustomer, int dbtype)
-    : TrbListe(query, view, templateName, target, unit, PersonListSort(), dbtype),
+                               int unit, TrbMode mode, const QString &filePrefix, bool byCustomer)
+    : TrbListe(query, view, templateName, target, unit, PersonListSort()),
       xMode(mode), xReportFileName(templateName), xFilePrefix(filePrefix), xByCustomer(byCustomer)
 {
 }

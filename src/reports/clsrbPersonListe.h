@@ -34,7 +34,7 @@ public:
 
 protected:
     TrbPersonListe(kelmirad::RecordSet &query, const QString &view, const QString &templateName, TSBSingleIni *target,
-                   int unit, TrbMode mode, const QString &filePrefix, bool byCustomer, int dbtype);
+                   int unit, TrbMode mode, const QString &filePrefix, bool byCustomer);
 
     int CreateListeIntern(int run, int beraternr, const QString &printer);
     kelmirad::ListJob Job(int run, int beraternr, kelmirad::ListRows rows);

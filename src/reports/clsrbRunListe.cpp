@@ -8,8 +8,8 @@
 using namespace kelmirad;
 
 TrbRunListe::TrbRunListe(RecordSet &query, const QString &view, const QString &templateName, TSBSingleIni *target, int unit,
-                         const QList<ListSortKey> &sort, const QString &filePrefix, int dbtype)
-    : TrbListe(query, view, templateName, target, unit, sort, dbtype), xFilePrefix(filePrefix)
+                         const QList<ListSortKey> &sort, const QString &filePrefix)
+    : TrbListe(query, view, templateName, target, unit, sort), xFilePrefix(filePrefix)
 {
 }
 

@@ -15,7 +15,7 @@ public:
 
 protected:
     TrbRunListe(kelmirad::RecordSet &query, const QString &view, const QString &templateName, TSBSingleIni *target, int unit,
-                const QList<kelmirad::ListSortKey> &sort, const QString &filePrefix, int dbtype);
+                const QList<kelmirad::ListSortKey> &sort, const QString &filePrefix);
     // The rows that count for AnyData.
     virtual int CountRows(const kelmirad::ListRows &rows) const { return rows.count(); }
 

@@ -16,10 +16,10 @@ TrbStB *crbStB = nullptr;
 
 // The view has no order of its own; customers and papers in their line order keep both
 // databases alike.
-TrbStB::TrbStB(TDataModuleDaten &data, int dbtype)
+TrbStB::TrbStB(TDataModuleDaten &data)
     : TrbListe(data.QueryStB, QStringLiteral("vStBListe"), QStringLiteral("Steuerberater"),
                SBIni->xBaseSettings.xLstDstSteuerberater, 54,
-               {{QStringLiteral("DokumentKundeLnr"), false}, {QStringLiteral("Lnr"), false}}, dbtype)
+               {{QStringLiteral("DokumentKundeLnr"), false}, {QStringLiteral("Lnr"), false}})
 {
 }
 

@@ -9,7 +9,7 @@ class TDataModuleDaten;
 // The enclosure list of a letter of type "B" for the tax adviser (view vStBListe).
 class TrbStB : public TrbListe {
 public:
-    TrbStB(TDataModuleDaten &data, int dbtype);
+    TrbStB(TDataModuleDaten &data);
 
     // 1 whether or not the letter has rows (a list only with rows), -1 failed.
     int CreateListe(int run, int dokumentID) { return CreateListeIntern(run, dokumentID, QString()); }

@@ -5,7 +5,7 @@
 
 TrbUnterlagen *crbUnterlagen = nullptr;
 
-TrbUnterlagen::TrbUnterlagen(TDataModuleDaten &data, int dbtype)
+TrbUnterlagen::TrbUnterlagen(TDataModuleDaten &data)
     : TrbRunListe(data.QueryUnterlagenErsetzt, QStringLiteral("vUnterlagenErsetzt"), QStringLiteral("Unterlagen"),
                   SBIni->xBaseSettings.xLstDstUnterlagen, 50,
                   {{QStringLiteral("BerNrListe"), false},
@@ -13,7 +13,7 @@ TrbUnterlagen::TrbUnterlagen(TDataModuleDaten &data, int dbtype)
                    {QStringLiteral("NameListe"), false},
                    {QStringLiteral("Unterlagentext"), false},
                    {QStringLiteral("StichtagDate"), true}},
-                  QStringLiteral("Entfernte Unterlagen "), dbtype)
+                  QStringLiteral("Entfernte Unterlagen "))
 {
 }
 

@@ -5,7 +5,7 @@
 // Papers removed as replaced, by responsible adviser (view vUnterlagenErsetzt).
 class TrbUnterlagen : public TrbRunListe {
 public:
-    TrbUnterlagen(TDataModuleDaten &data, int dbtype);
+    TrbUnterlagen(TDataModuleDaten &data);
 
 protected:
     int CountRows(const kelmirad::ListRows &rows) const override;

@@ -1045,11 +1045,10 @@ void TclsBriefeHost2::BeginBatch(kelmirad::Database &db)
     if (xBatch)
         return;
     xBatch.emplace(db);
-    // On the server the letters' table is locked first, as adding a letter would: batches of
-    // two workstations then queue here, and the locks a batch takes later (run log, error
-    // memory) are always taken in the same order, so two batches never wait for each other.
-    if (db.type() == kelmirad::dbtPostgres)
-        db.exec(QStringLiteral("LOCK TABLE Dokument IN SHARE ROW EXCLUSIVE MODE"));
+    // The letters' table is locked first, as adding a letter would: batches of two workstations
+    // then queue here, and the locks a batch takes later (run log, error memory) are always
+    // taken in the same order, so two batches never wait for each other.
+    db.lockForNumbering(QStringLiteral("Dokument"));
 }
 
 int TclsBriefeHost2::CommitBatch()

@@ -74,8 +74,8 @@ QString logFolder()
 
 } // namespace
 
-TclsPreSQL::TclsPreSQL(RecordSet &query, TDataModuleHost &host, int dbtype)
-    : TclsEntity(query, QStringLiteral("SELECT * FROM PreSQL"), QStringLiteral("Lnr"), QStringLiteral("PreSQL"), dbtype), xHost(host)
+TclsPreSQL::TclsPreSQL(RecordSet &query, TDataModuleHost &host)
+    : TclsEntity(query, QStringLiteral("SELECT * FROM PreSQL"), QStringLiteral("Lnr"), QStringLiteral("PreSQL")), xHost(host)
 {
     AddOrder(QStringLiteral("Lnr"), false);
     BuildSQL();

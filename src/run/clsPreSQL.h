@@ -14,7 +14,7 @@ class TDataModuleHost;
 // checked before anything runs; a rule that cannot run stops all of them. Reports use unit 48.
 class TclsPreSQL : public TclsEntity {
 public:
-    TclsPreSQL(kelmirad::RecordSet &query, TDataModuleHost &host, int dbtype);
+    TclsPreSQL(kelmirad::RecordSet &query, TDataModuleHost &host);
 
     int RecordCount();
     int RecordCountActive();

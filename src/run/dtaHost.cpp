@@ -1,15 +1,10 @@
 #include "dtaHost.h"
 
-#include "BaseFolder.h"
-#include "Clock.h"
-#include "DatabaseBackup.h"
 #include "HostMarker.h"
 #include "Interaction.h"
 #include "SchemaSource.h"
 #include "tools.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -234,24 +229,8 @@ bool TDataModuleHost::MyOpenTables()
 
 bool TDataModuleHost::MyBackupDB()
 {
-    const TCentralVar &cv = CentralVar();
     try {
-        const QString stamp = kelmirad::backupStamp(kelmirad::programClock().now());
-        if (cv.dbtype == kelmirad::dbtPostgres) {
-            const QString folder = kelmirad::baseFolder() + QStringLiteral("backup/");
-            if (!QDir().mkpath(folder))
-                throw DatabaseError(folder);
-            QString error;
-            if (!kelmirad::dumpPostgresDatabase(HostConnection(), folder + stamp + cv.MDBHostFile + QStringLiteral(".dump"), &error))
-                throw DatabaseError(error);
-            return true;
-        }
-        const QFileInfo source(cv.MDBHostFile);
-        const QString folder = source.absolutePath() + QStringLiteral("/backup/");
-        if (!source.isFile() || !QDir().mkpath(folder))
-            throw DatabaseError(folder);
-        if (!kelmirad::copySqliteDatabase(DataBaseHost, cv.MDBHostFile, folder + stamp + source.fileName()))
-            throw DatabaseError(source.fileName());
+        DataBaseHost.backup(HostConnection());
         return true;
     } catch (const DatabaseError &) {
         kelmirad::interaction().warning(QStringLiteral("Von Hostenbank konnte kein Backup angelegt werden."));
@@ -271,18 +250,15 @@ bool TDataModuleHost::CompactDatabase()
         return false;
     // Statements kept prepared on the connection would keep SQLite from rewriting the file.
     DataBaseHost.invalidate();
-    const bool server = DataBaseHost.type() == kelmirad::dbtPostgres;
     bool compacted = true;
     try {
-        if (server)
-            DataBaseHost.exec(QStringLiteral("SET lock_timeout = %1").arg(LockTimeoutMs));
-        DataBaseHost.exec(QStringLiteral("VACUUM"));
+        DataBaseHost.limitLockWait(LockTimeoutMs);
+        DataBaseHost.compact();
     } catch (const DatabaseError &) {
         compacted = false;
     }
     try {
-        if (server)
-            DataBaseHost.exec(QStringLiteral("RESET lock_timeout"));
+        DataBaseHost.resetLockWait();
     } catch (const DatabaseError &) {
     }
     if (!wasOpen)
@@ -292,8 +268,7 @@ bool TDataModuleHost::CompactDatabase()
 
 void TDataModuleHost::LimitLockWait()
 {
-    if (DataBaseHost.type() == kelmirad::dbtPostgres)
-        DataBaseHost.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(LockTimeoutMs));
+    DataBaseHost.limitLockWaitInUnit(LockTimeoutMs);
 }
 
 QString TDataModuleHost::MakeBriefUnterlageKey(const QString &briefName, const QString &persNr, const QDateTime &datum)

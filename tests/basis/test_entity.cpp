@@ -21,8 +21,8 @@ public:
 // A table class as the program's table classes are built: base statement, key, default sort.
 class TclsPerson : public TclsEntity {
 public:
-    TclsPerson(RecordSet &query, int dbtype)
-        : TclsEntity(query, QStringLiteral("SELECT * FROM Person"), QStringLiteral("PersonID"), QStringLiteral("Person"), dbtype)
+    explicit TclsPerson(RecordSet &query)
+        : TclsEntity(query, QStringLiteral("SELECT * FROM Person"), QStringLiteral("PersonID"), QStringLiteral("Person"))
     {
         BuildSQLidle();
     }
@@ -51,7 +51,7 @@ TEST_P(EntityStatementTest, BuildsTheExactStatement)
 {
     TestDatabase db(dbtSqlite);
     RecordSet query(db.db(), QStringLiteral("QueryPerson"));
-    TclsEntity entity(query, QStringLiteral("SELECT * FROM Person"), QStringLiteral("PersonID"), QStringLiteral("Person"), dbtSqlite);
+    TclsEntity entity(query, QStringLiteral("SELECT * FROM Person"), QStringLiteral("PersonID"), QStringLiteral("Person"));
     GetParam().setup(entity);
     entity.BuildSQLidle();
     EXPECT_EQ(entity.SQLStr().toStdString(), std::string(GetParam().statement));
@@ -130,7 +130,7 @@ protected:
 TEST_P(EntityTest, FiltersAreBoundSoQuotesNeitherFailNorChangeTheStatement)
 {
     RecordSet query(m_db.db(), QStringLiteral("QueryPerson"));
-    TclsPerson person(query, GetParam());
+    TclsPerson person(query);
     person.AddFilterStr("Name", "O'Brien");
     EXPECT_EQ(person.BuildSQL(), 1);
     EXPECT_EQ(person.GetFirst(), 1);
@@ -145,7 +145,7 @@ TEST_P(EntityTest, FiltersAreBoundSoQuotesNeitherFailNorChangeTheStatement)
 TEST_P(EntityTest, BuildSqlReReadsAndCountsRows)
 {
     RecordSet query(m_db.db(), QStringLiteral("QueryPerson"));
-    TclsPerson person(query, GetParam());
+    TclsPerson person(query);
     person.AddFilterBoole("Aktiv", true);
     person.AddOrder("PersonID", true);
     EXPECT_EQ(person.BuildSQL(), 1);
@@ -166,7 +166,7 @@ TEST_P(EntityTest, BuildSqlReReadsAndCountsRows)
 TEST_P(EntityTest, EveryReReadIsTimedAsRequeryWithItsStatement)
 {
     RecordSet query(m_db.db(), QStringLiteral("QueryPerson"));
-    TclsPerson person(query, GetParam());
+    TclsPerson person(query);
     person.AddFilterInt("PersonID", 1);
     person.BuildSQL();   // no monitor yet: nothing to time
 
@@ -188,7 +188,7 @@ TEST_P(EntityTest, EveryReReadIsTimedAsRequeryWithItsStatement)
 TEST_P(EntityTest, LocateFindsIgnoringTypeAndCallsGetDataEvenWhenMissing)
 {
     RecordSet query(m_db.db(), QStringLiteral("QueryPerson"));
-    TclsPerson person(query, GetParam());
+    TclsPerson person(query);
     person.BuildSQL();
     EXPECT_TRUE(person.Locate(2));
     EXPECT_EQ(person.name, QStringLiteral("O'Brien"));
@@ -201,7 +201,7 @@ TEST_P(EntityTest, LocateFindsIgnoringTypeAndCallsGetDataEvenWhenMissing)
 TEST_P(EntityTest, AddWorkStoreDeleteAndCancel)
 {
     RecordSet query(m_db.db(), QStringLiteral("QueryPerson"));
-    TclsPerson person(query, GetParam());
+    TclsPerson person(query);
     person.BuildSQL();
 
     ASSERT_EQ(person.AddDb(), 1);
@@ -226,7 +226,7 @@ TEST_P(EntityTest, AddWorkStoreDeleteAndCancel)
 TEST_P(EntityTest, FailuresGoToTheCollectorWithUnit999)
 {
     RecordSet query(m_db.db(), QStringLiteral("QueryPerson"));
-    TclsEntity broken(query, QStringLiteral("SELECT * FROM Fehlt"), QStringLiteral("ID"), QStringLiteral("Kaputt"), GetParam());
+    TclsEntity broken(query, QStringLiteral("SELECT * FROM Fehlt"), QStringLiteral("ID"), QStringLiteral("Kaputt"));
     m_error.SetInteractive(false);
     EXPECT_EQ(broken.BuildSQL(), -1);
     EXPECT_EQ(m_error.CnFatal(), 1);
@@ -245,7 +245,7 @@ TEST_P(EntityTest, FailuresGoToTheCollectorWithUnit999)
 TEST_P(EntityTest, XmlRoundTripKeepsEveryValueAndEscapesOnce)
 {
     RecordSet query(m_db.db(), QStringLiteral("QueryPerson"));
-    TclsPerson person(query, GetParam());
+    TclsPerson person(query);
     person.AddOrder("PersonID", false);
     person.BuildSQL();
 
@@ -275,7 +275,7 @@ TEST_P(EntityTest, XmlRoundTripKeepsEveryValueAndEscapesOnce)
 TEST_P(EntityTest, ImportReadsOldDoublyEscapedFilesAndBooleanWords)
 {
     RecordSet query(m_db.db(), QStringLiteral("QueryPerson"));
-    TclsPerson person(query, GetParam());
+    TclsPerson person(query);
     m_db.db().exec(QStringLiteral("DELETE FROM Person"));
     person.BuildSQL();
     pugi::xml_document doc;
@@ -300,7 +300,7 @@ TEST_P(EntityTest, ImportReadsOldDoublyEscapedFilesAndBooleanWords)
 TEST_P(EntityTest, ImportTurnsReferencesBackAsTheArchiveImportDoes)
 {
     RecordSet query(m_db.db(), QStringLiteral("QueryPerson"));
-    TclsPerson person(query, GetParam());
+    TclsPerson person(query);
     m_db.db().exec(QStringLiteral("DELETE FROM Person"));
     person.BuildSQL();
     // The attribute values as the XML parser hands them over, and the texts stored.
@@ -332,7 +332,7 @@ TEST_P(EntityTest, ImportTurnsReferencesBackAsTheArchiveImportDoes)
 TEST_P(EntityTest, SilentImportSkipsRowsButCountsAndReportsThem)
 {
     RecordSet query(m_db.db(), QStringLiteral("QueryPerson"));
-    TclsPerson person(query, GetParam());
+    TclsPerson person(query);
     person.BuildSQL();
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string("<Person><P0 PersonID=\"1\" Name=\"Doppelt\"/><P1 PersonID=\"5\" Name=\"Neu\"/></Person>"));
@@ -349,7 +349,7 @@ TEST_P(EntityTest, SilentImportSkipsRowsButCountsAndReportsThem)
 TEST_P(EntityTest, ExportOfAnEmptyQueryCreatesOnlyTheOuterElement)
 {
     RecordSet query(m_db.db(), QStringLiteral("QueryPerson"));
-    TclsPerson person(query, GetParam());
+    TclsPerson person(query);
     person.AddFilterInt("PersonID", 99);
     person.BuildSQL();
     pugi::xml_document doc;
@@ -366,7 +366,7 @@ TEST(EntityDump, WritesUtf16LinesWithStatementFieldsAndRows)
     db.db().execScript(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, Name VARCHAR(20));\nINSERT INTO T VALUES (1, 'Äpfel');\n"));
     CentralVar().MDBFile = db.folder() + QStringLiteral("/ZOZ18Daten00.db");
     RecordSet query(db.db(), QStringLiteral("QueryT"));
-    TclsEntity entity(query, QStringLiteral("SELECT * FROM T"), QStringLiteral("ID"), QStringLiteral("T"), dbtSqlite);
+    TclsEntity entity(query, QStringLiteral("SELECT * FROM T"), QStringLiteral("ID"), QStringLiteral("T"));
     entity.SetDump(true);
     entity.AddFilterInt("ID", 1);
     ASSERT_EQ(entity.BuildSQL(), 1);

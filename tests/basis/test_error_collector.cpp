@@ -121,7 +121,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         setProgramClock(&clock);
-        memory = std::make_unique<TclsEMemory>(data->QueryEMemory, GetParam());
+        memory = std::make_unique<TclsEMemory>(data->QueryEMemory);
         cEMemory = memory.get();
     }
     void TearDown() override

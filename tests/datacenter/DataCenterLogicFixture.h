@@ -83,17 +83,16 @@ protected:
         DataCenterTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        const int type = db().type();
-        feld = std::make_unique<TFeld>(data->QueryFeld, type);
-        vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld, type);
-        vorlage = std::make_unique<TVorlage>(data->QueryVorlage, data->QueryDCVorlage, *vorlageFeld, type);
-        aktion = std::make_unique<TAktion>(data->QueryAktion, data->QueryDCAktion, type);
-        aktionLog = std::make_unique<TAktionLog>(data->QueryAktionLog, type);
-        aktionCn = std::make_unique<TclsAktionCn>(data->QueryAktionCn, type);
-        aktionVorlage = std::make_unique<TAktionVorlage>(data->QueryAktionVorlage, type);
-        aktionVorlageBerater = std::make_unique<TAktionVorlageBerater>(data->QueryAktionVorlageBerater, type);
-        empfaenger = std::make_unique<TclsEmpfaenger>(*data, type);
-        kundeTable = std::make_unique<TKunde>(*data, type);
+        feld = std::make_unique<TFeld>(data->QueryFeld);
+        vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld);
+        vorlage = std::make_unique<TVorlage>(data->QueryVorlage, data->QueryDCVorlage, *vorlageFeld);
+        aktion = std::make_unique<TAktion>(data->QueryAktion, data->QueryDCAktion);
+        aktionLog = std::make_unique<TAktionLog>(data->QueryAktionLog);
+        aktionCn = std::make_unique<TclsAktionCn>(data->QueryAktionCn);
+        aktionVorlage = std::make_unique<TAktionVorlage>(data->QueryAktionVorlage);
+        aktionVorlageBerater = std::make_unique<TAktionVorlageBerater>(data->QueryAktionVorlageBerater);
+        empfaenger = std::make_unique<TclsEmpfaenger>(*data);
+        kundeTable = std::make_unique<TKunde>(*data);
         cVorlage = vorlage.get();
         cAktion = aktion.get();
         cAktionLog = aktionLog.get();

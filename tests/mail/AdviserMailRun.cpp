@@ -51,16 +51,15 @@ void AdviserMailRun::create(TDataModuleDaten &data, const QString &archive)
     exec("INSERT INTO Empfaenger (EmpfPersnr, EmpfAdressID, Nachname, Vorname, Anrede, Adresse) VALUES ('P2', 'A1', 'Krause', 'Karin', 'Frau', 'Weg 2')");
     exec("INSERT INTO Vorlage (Vorlagenr, Vorlagename) VALUES (1, 'Anschreiben')");
 
-    const int type = db.type();
-    berater = std::make_unique<TBerater>(data.QueryBerater, data.QueryDCBerater, type);
-    aktion = std::make_unique<TAktion>(data.QueryAktion, data.QueryDCAktion, type);
-    dokument = std::make_unique<TclsDokument>(data.QueryDokument, type);
-    empfaenger = std::make_unique<TclsEmpfaenger>(data, type);
-    link = std::make_unique<TAktionBeraterLink>(data.QueryAktionBeraterLink, type);
-    listeBerater = std::make_unique<TrbBeraterliste>(data, mrbBeraterListeBerater, type);
-    listeSB = std::make_unique<TrbBeraterliste>(data, mrbBeraterlisteSB, type);
-    listeBeraterKD = std::make_unique<TrbBeraterListeKD>(data, mrbBeraterListeKDBerater, type);
-    listeSBKD = std::make_unique<TrbBeraterListeKD>(data, mrbBeraterlisteKDSB, type);
+    berater = std::make_unique<TBerater>(data.QueryBerater, data.QueryDCBerater);
+    aktion = std::make_unique<TAktion>(data.QueryAktion, data.QueryDCAktion);
+    dokument = std::make_unique<TclsDokument>(data.QueryDokument);
+    empfaenger = std::make_unique<TclsEmpfaenger>(data);
+    link = std::make_unique<TAktionBeraterLink>(data.QueryAktionBeraterLink);
+    listeBerater = std::make_unique<TrbBeraterliste>(data, mrbBeraterListeBerater);
+    listeSB = std::make_unique<TrbBeraterliste>(data, mrbBeraterlisteSB);
+    listeBeraterKD = std::make_unique<TrbBeraterListeKD>(data, mrbBeraterListeKDBerater);
+    listeSBKD = std::make_unique<TrbBeraterListeKD>(data, mrbBeraterlisteKDSB);
     cBerater = berater.get();
     cAktion = aktion.get();
     cDokument = dokument.get();

@@ -56,17 +56,16 @@ void CustomerMailTest::SetUp()
              {QString::fromUtf8(r.persnr), QString::fromUtf8(r.nachname), QString::fromUtf8(r.personennummer), QString::fromUtf8(r.an),
               QString::fromUtf8(r.cc), QStringLiteral("Sehr geehrte Frau ") + QString::fromUtf8(r.nachname) + QLatin1Char(',')});
 
-    const int type = db().type();
-    feld = std::make_unique<TFeld>(data->QueryFeld, type);
-    vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld, type);
-    vorlage = std::make_unique<TVorlage>(data->QueryVorlage, data->QueryDCVorlage, *vorlageFeld, type);
-    aktion = std::make_unique<TAktion>(data->QueryAktion, data->QueryDCAktion, type);
-    berater = std::make_unique<TBerater>(data->QueryBerater, data->QueryDCBerater, type);
-    empfaenger = std::make_unique<TclsEmpfaenger>(*data, type);
-    kundeTable = std::make_unique<TKunde>(*data, type);
-    dokument = std::make_unique<TclsDokument>(data->QueryDokument, type);
-    dokumentKunde = std::make_unique<TclsDokumentKunde>(data->QueryDokumentKunde, type);
-    unterlage = std::make_unique<TclsUnterlage>(data->QueryUnterlagenTexte, type);
+    feld = std::make_unique<TFeld>(data->QueryFeld);
+    vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld);
+    vorlage = std::make_unique<TVorlage>(data->QueryVorlage, data->QueryDCVorlage, *vorlageFeld);
+    aktion = std::make_unique<TAktion>(data->QueryAktion, data->QueryDCAktion);
+    berater = std::make_unique<TBerater>(data->QueryBerater, data->QueryDCBerater);
+    empfaenger = std::make_unique<TclsEmpfaenger>(*data);
+    kundeTable = std::make_unique<TKunde>(*data);
+    dokument = std::make_unique<TclsDokument>(data->QueryDokument);
+    dokumentKunde = std::make_unique<TclsDokumentKunde>(data->QueryDokumentKunde);
+    unterlage = std::make_unique<TclsUnterlage>(data->QueryUnterlagenTexte);
     cVorlage = vorlage.get();
     cAktion = aktion.get();
     cBerater = berater.get();

@@ -89,14 +89,14 @@ void MailTest::SetUp()
     ini->xMailSettings.xMailServerActive->Write(true);
     setServer(QStringLiteral("localhost"), QString::number(SmtpServer::port("PLAIN")), false, false);
 
-    memory = std::make_unique<TclsEMemory>(data->QueryEMemory, GetParam());
+    memory = std::make_unique<TclsEMemory>(data->QueryEMemory);
     cEMemory = memory.get();
-    users = std::make_unique<TclsEMailUser>(data->QueryMailAdresse, GetParam());
+    users = std::make_unique<TclsEMailUser>(data->QueryMailAdresse);
     cEMailUser = users.get();
     ASSERT_EQ(users->AppendUser({QStringLiteral("tester"), Sender}), 1);
-    mailLog = std::make_unique<TclsEMailLog>(data->QueryEMailLog, GetParam(), QStringLiteral("testrechner"), QStringLiteral("tester"));
+    mailLog = std::make_unique<TclsEMailLog>(data->QueryEMailLog, QStringLiteral("testrechner"), QStringLiteral("tester"));
     cEMailLog = mailLog.get();
-    smtpLog = std::make_unique<TclsSMTPLog>(data->QuerySMTPLog, GetParam());
+    smtpLog = std::make_unique<TclsSMTPLog>(data->QuerySMTPLog);
     cSMTPLog = smtpLog.get();
     modul = std::make_unique<TclsMailModul>();
     modul->SetToolFolder(emptyToolFolder.path());

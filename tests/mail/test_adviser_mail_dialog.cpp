@@ -35,7 +35,7 @@ protected:
         ini->xMailSettings.xTargetDomains->Write();
         ini->xMailSettings.xMailServerActive->Write(true);
         ini->xMailModulSettings.xModulActive->Write(true);
-        users = std::make_unique<TclsEMailUser>(data->QueryMailAdresse, GetParam());
+        users = std::make_unique<TclsEMailUser>(data->QueryMailAdresse);
         cEMailUser = users.get();
         ASSERT_EQ(users->AppendUser({QStringLiteral("tester"), QStringLiteral("absender@beispiel.de")}), 1);
         run.create(*data, archive.path());

@@ -13,7 +13,7 @@ class MailLogs : public MainDatabaseTest {};
 
 TEST_P(MailLogs, RowsComeBackNewestFirstWithTextsCutToTheirColumns)
 {
-    TclsEMailLog log(data->QueryEMailLog, GetParam(), QStringLiteral("rechner"), QStringLiteral("nutzer"));
+    TclsEMailLog log(data->QueryEMailLog, QStringLiteral("rechner"), QStringLiteral("nutzer"));
     TMailrec rec;
     rec.Subject = QString(80, QLatin1Char('s'));
     rec.Attachment = QString(230, QLatin1Char('a'));
@@ -45,8 +45,8 @@ TEST_P(MailLogs, RowsComeBackNewestFirstWithTextsCutToTheirColumns)
 
 TEST_P(MailLogs, TheLogWindowShowsFailedRowsAndTheirProtocol)
 {
-    TclsEMailLog log(data->QueryEMailLog, GetParam(), QStringLiteral("rechner"), QStringLiteral("nutzer"));
-    TclsSMTPLog smtp(data->QuerySMTPLog, GetParam());
+    TclsEMailLog log(data->QueryEMailLog, QStringLiteral("rechner"), QStringLiteral("nutzer"));
+    TclsSMTPLog smtp(data->QuerySMTPLog);
     TMailrec rec;
     rec.Erfolg = true;
     ASSERT_EQ(log.Write(rec), 1);
@@ -81,7 +81,7 @@ TEST_P(MailLogs, TheLogWindowShowsFailedRowsAndTheirProtocol)
 
 TEST_P(MailLogs, SenderAddressesAreFoundWhateverTheCaseOfTheUserName)
 {
-    TclsEMailUser users(data->QueryMailAdresse, GetParam());
+    TclsEMailUser users(data->QueryMailAdresse);
     CentralVar().ActualUser = QStringLiteral("Mueller");
     EXPECT_EQ(users.getMailAdress(), QString());
     ASSERT_EQ(users.AppendUser({QStringLiteral("mueller"), QStringLiteral("m@beispiel.de")}), 1);

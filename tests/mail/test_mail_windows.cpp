@@ -174,7 +174,7 @@ TEST_P(MailWindows, SmallDialogsTakeTheirTextsAsTyped)
 
 TEST_P(MailWindows, AdviserAddressTestFollowsTheStoredSettings)
 {
-    TBerater berater(data->QueryBerater, data->QueryDCBerater, GetParam());
+    TBerater berater(data->QueryBerater, data->QueryDCBerater);
     cBerater = &berater;
     const auto add = [&](int bp, const QString &name, const QString &mail1, const QString &mail2) {
         TBeraterRec rec;

@@ -14,10 +14,9 @@ void LetterTest::SetUp()
     SBIni = ini.get();
     ASSERT_EQ(ini->xSystemSettings.xWordExt->Write(QStringLiteral(".docx")), 1);
     ASSERT_EQ(ini->xBaseSettings.xFolderArchiv->Write(archive.path()), 1);
-    const int type = db().type();
-    dokument = std::make_unique<TclsDokument>(data->QueryDokument, type);
-    kunde = std::make_unique<TclsDokumentKunde>(data->QueryDokumentKunde, type);
-    unterlage = std::make_unique<TclsDokumentKundeUnterlage>(data->QueryDokumentKundeUnterlage, type);
+    dokument = std::make_unique<TclsDokument>(data->QueryDokument);
+    kunde = std::make_unique<TclsDokumentKunde>(data->QueryDokumentKunde);
+    unterlage = std::make_unique<TclsDokumentKundeUnterlage>(data->QueryDokumentKundeUnterlage);
     cDokument = dokument.get();
     cDokumentKunde = kunde.get();
     cDokumentKundeUnterlage = unterlage.get();

@@ -33,12 +33,11 @@ protected:
         ini = std::make_unique<TSBIni>(data->QueryIni);
         SBIni = ini.get();
         setArchiveFolder(archive.path());
-        const int type = db().type();
-        log = std::make_unique<TAktionLog>(data->QueryAktionLog, type);
+        log = std::make_unique<TAktionLog>(data->QueryAktionLog);
         cAktionLog = log.get();
-        counts = std::make_unique<TclsAktionCn>(data->QueryAktionCn, type);
+        counts = std::make_unique<TclsAktionCn>(data->QueryAktionCn);
         cAktionCn = counts.get();
-        runs = std::make_unique<TAktion>(data->QueryAktion, data->QueryDCAktion, type);
+        runs = std::make_unique<TAktion>(data->QueryAktion, data->QueryDCAktion);
         cAktion = runs.get();
     }
     void TearDown() override

@@ -71,9 +71,9 @@ protected:
         cGST = nullptr;
         berater.reset();
         gst.reset();
-        gst = std::make_unique<TclsGST>(data->QueryGST, GetParam());
+        gst = std::make_unique<TclsGST>(data->QueryGST);
         cGST = gst.get();
-        berater = std::make_unique<TBerater>(data->QueryBerater, data->QueryDCBerater, GetParam());
+        berater = std::make_unique<TBerater>(data->QueryBerater, data->QueryDCBerater);
     }
     // An adviser row as the administration leaves it, with signatures and the import switch.
     void insertAdviser(int gst, int sc, int bp, const QString &name, bool doNotRefresh)

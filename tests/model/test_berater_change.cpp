@@ -20,7 +20,7 @@ protected:
         MainDatabaseTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        rules = std::make_unique<TclsBeraterChange>(data->QueryBeraterChange, GetParam());
+        rules = std::make_unique<TclsBeraterChange>(data->QueryBeraterChange);
     }
     void TearDown() override
     {
@@ -82,7 +82,7 @@ TEST_P(BeraterChangeTest, RulesAreWalkedInRuleOrderWhateverTheDatabaseCollation)
         ASSERT_EQ(rules->Append(r), 1);
     const QStringList expected = {"101 02 *>3", "101 * *>2", "099 01 01>4", "* * 01>1"};
     EXPECT_EQ(walk(*rules), expected);
-    TclsBeraterChange reread(data->QueryBeraterChange, GetParam());
+    TclsBeraterChange reread(data->QueryBeraterChange);
     EXPECT_EQ(reread.RecordCount(), 4);
     EXPECT_EQ(walk(reread), expected);
 }

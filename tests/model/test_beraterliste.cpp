@@ -35,7 +35,7 @@ protected:
 
 TEST_P(BeraterlisteTest, CountsLettersPerRunAndAdviser)
 {
-    TclsBeraterliste advisers(*data, mBeraterlisteBerater, GetParam());
+    TclsBeraterliste advisers(*data, mBeraterlisteBerater);
     EXPECT_EQ(advisers.xBerSBNr, QStringLiteral("Beraternr"));
     EXPECT_EQ(advisers.GetBeraterlisteCn(2, 120307), 1);
 
@@ -57,7 +57,7 @@ TEST_P(BeraterlisteTest, CountsLettersPerRunAndAdviser)
 
 TEST_P(BeraterlisteTest, CountsLettersPerRunAndClerk)
 {
-    TclsBeraterliste clerks(*data, mberaterlisteSB, GetParam());
+    TclsBeraterliste clerks(*data, mberaterlisteSB);
     EXPECT_EQ(clerks.xBerSBNr, QStringLiteral("Sachbearbeiternr"));
     QList<QPair<int, int>> found = rows(clerks, clerks.SetFilter(1));
     std::sort(found.begin(), found.end());
@@ -79,12 +79,12 @@ TEST_P(BeraterlisteTest, FindsCustomerAdvisersWithoutLettersOfTheirOwn)
     for (const QVariantList &customer : customers)
         db().exec(QStringLiteral("INSERT INTO DokumentKunde (DokumentID, DokumentKundeLnr, KDBeraternr, KDSBNr) VALUES (?,?,?,?)"), customer);
 
-    TclsBeraterliste advisers(*data, mBeraterlisteBerater, GetParam());
+    TclsBeraterliste advisers(*data, mBeraterlisteBerater);
     QStringList empty{QStringLiteral("kept")};
     EXPECT_EQ(advisers.FindEmptyBeraterliste(1, empty), 1);
     EXPECT_EQ(empty, (QStringList{"kept", "130101"})) << "120308 has a letter of its own in run 1";
 
-    TclsBeraterliste clerks(*data, mberaterlisteSB, GetParam());
+    TclsBeraterliste clerks(*data, mberaterlisteSB);
     QStringList emptyClerks;
     EXPECT_EQ(clerks.FindEmptyBeraterliste(1, emptyClerks), 1);
     EXPECT_EQ(emptyClerks, QStringList{"600202"});

@@ -37,7 +37,7 @@ protected:
     {
         RecipientTest::SetUp();
         if (!IsSkipped() && !HasFatalFailure())
-            kunde = std::make_unique<TKunde>(*data, GetParam());
+            kunde = std::make_unique<TKunde>(*data);
     }
     void TearDown() override
     {

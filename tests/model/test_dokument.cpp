@@ -441,7 +441,7 @@ TEST_P(DokumentServerTest, TwoWorkstationsNeverDrawTheSameLetterNumber)
             }
             RecordSet query(second, "QueryDokument", "SELECT * FROM Dokument");
             query.openStructure();
-            TclsDokument mine(query, second.type());
+            TclsDokument mine(query);
             for (int i = 0; i < PerWorkstation; ++i)
                 if (mine.AddDokument(rec) < 1)
                     failures += 1;

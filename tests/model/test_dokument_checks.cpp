@@ -23,8 +23,8 @@ protected:
         LetterTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        empfaenger = std::make_unique<TclsEmpfaenger>(*data, db().type());
-        kunden = std::make_unique<TKunde>(*data, db().type());
+        empfaenger = std::make_unique<TclsEmpfaenger>(*data);
+        kunden = std::make_unique<TKunde>(*data);
         cEmpfaenger = empfaenger.get();
         cKunde = kunden.get();
     }
@@ -145,7 +145,7 @@ TEST_P(DokumentChecksTest, SignatureFilesOfTheRunsAdvisersAndClerks)
 {
     insertAdviser(995, 1, 1, "fehlt.docx");
     insertAdviser(995, 0, 1);
-    TBerater berater(data->QueryBerater, data->QueryDCBerater, db().type());
+    TBerater berater(data->QueryBerater, data->QueryDCBerater);
     cBerater = &berater;
     addLetter(1, "P1", 1, 9950101, 9950001);
     addLetter(1, "P2", 1, 9950101, 9950001);
@@ -170,8 +170,8 @@ TEST_P(DokumentChecksTest, CustomerAdvisersOfARunWithoutLettersOfTheirOwn)
         kunde->AddKunde(1, QStringLiteral("K%1").arg(berater), berater, -1, sb, -1);
     kunde->AddKunde(3, "K9", 400, -1, 700, -1);
 
-    TclsBeraterliste advisers(*data, mBeraterlisteBerater, db().type());
-    TclsBeraterliste clerks(*data, mberaterlisteSB, db().type());
+    TclsBeraterliste advisers(*data, mBeraterlisteBerater);
+    TclsBeraterliste clerks(*data, mberaterlisteSB);
     cBeraterliste = &advisers;
     cSBListe = &clerks;
     advisers.SetFilter(1);
@@ -204,7 +204,7 @@ TEST_P(DokumentChecksTest, CustomerAdvisersOfARunWithoutLettersOfTheirOwn)
 
 TEST_P(DokumentChecksTest, ANewPaperOfTheListPositionsTheCatalogue)
 {
-    TclsUnterlage catalogue(data->QueryUnterlagenTexte, db().type());
+    TclsUnterlage catalogue(data->QueryUnterlagenTexte);
     cUnterlage = &catalogue;
     ASSERT_EQ(catalogue.PutUnterlage("Bilanz"), 1);
     ASSERT_EQ(catalogue.PutUnterlage("Ausweis"), 1);

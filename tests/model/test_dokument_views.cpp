@@ -15,7 +15,7 @@ protected:
         LetterTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        join = std::make_unique<TclsDokumentKundeJoin>(data->QueryDokumentKundeJoin, db().type());
+        join = std::make_unique<TclsDokumentKundeJoin>(data->QueryDokumentKundeJoin);
         empfaenger = std::make_unique<TDokumentEmpfaenger>(data->QueryDokEmpf);
     }
     void insertRecipient(const QString &persnr, const QString &adressID, const QString &vorname, const QString &nachname)

@@ -30,7 +30,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         run(QStringLiteral("INSERT INTO GST (EMPF_GST, GST_Bezeichnung_lang, GST_Ort) VALUES (12, 'Filiale Mitte', 'Esslingen')"));
-        gst = std::make_unique<TclsGST>(data->QueryGST, GetParam());
+        gst = std::make_unique<TclsGST>(data->QueryGST);
     }
     QString name(int number) { return scalar(QStringLiteral("SELECT GST_Bezeichnung_lang FROM GST WHERE EMPF_GST=?"), {number}).toString(); }
 
@@ -55,7 +55,7 @@ TEST_P(GSTTest, AnExistingBranchIsRewrittenOnlyWhenAllowedAndOncePerRun)
     EXPECT_FALSE(isNew);
     EXPECT_EQ(name(12), QStringLiteral("Filiale Mitte"));
 
-    gst = std::make_unique<TclsGST>(data->QueryGST, GetParam());
+    gst = std::make_unique<TclsGST>(data->QueryGST);
     EXPECT_EQ(gst->PutGST(true, isNew, branch(12, QStringLiteral("Filiale Nord"))), 1);
     EXPECT_EQ(name(12), QStringLiteral("Filiale Nord"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT GST_Ort FROM GST WHERE EMPF_GST=12")).toString(), QStringLiteral("Stuttgart"));

@@ -20,7 +20,7 @@ protected:
                                  "(2, 'mehrseitig', 999), (3, 'ohne Grenze', NULL)"));
         makeCategories();
     }
-    void makeCategories() { categories = std::make_unique<TclsPapierkategorie>(data->QueryPapierKategorie, data->QueryDCPapkat, GetParam()); }
+    void makeCategories() { categories = std::make_unique<TclsPapierkategorie>(data->QueryPapierKategorie, data->QueryDCPapkat); }
 
     std::unique_ptr<TclsPapierkategorie> categories;
 };

@@ -85,7 +85,7 @@ protected:
     {
         RecipientTest::SetUp();
         if (!IsSkipped() && !HasFatalFailure())
-            empfaenger = std::make_unique<TclsEmpfaenger>(*data, GetParam());
+            empfaenger = std::make_unique<TclsEmpfaenger>(*data);
     }
     void TearDown() override
     {

@@ -22,11 +22,10 @@ protected:
         // Run 2: every letter printed.
         insertLetter(5, 2, 10, 300, true);
         insertLetter(6, 2, 10, 300, true);
-        const int type = db().type();
-        advisers = std::make_unique<TAktionBerater>(data->QueryAktionBerater, type);
-        templates = std::make_unique<TAktionVorlage>(data->QueryAktionVorlage, type);
-        templateAdvisers = std::make_unique<TAktionVorlageBerater>(data->QueryAktionVorlageBerater, type);
-        links = std::make_unique<TAktionBeraterLink>(data->QueryAktionBeraterLink, type);
+        advisers = std::make_unique<TAktionBerater>(data->QueryAktionBerater);
+        templates = std::make_unique<TAktionVorlage>(data->QueryAktionVorlage);
+        templateAdvisers = std::make_unique<TAktionVorlageBerater>(data->QueryAktionVorlageBerater);
+        links = std::make_unique<TAktionBeraterLink>(data->QueryAktionBeraterLink);
         ASSERT_EQ(counts->Requery(), 1);
     }
 

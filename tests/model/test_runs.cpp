@@ -64,7 +64,7 @@ TEST_P(RunTest, ARunOfAnotherWorkstationIsNotNumberedTwice)
     ASSERT_TRUE(second.open(testDatabase->settings()));
     RecordSet query(second, "Aktion", "SELECT * FROM Aktion");
     RecordSet dcQuery(second, "DCAktion", "SELECT *  FROM Aktion");
-    TAktion there(query, dcQuery, GetParam());
+    TAktion there(query, dcQuery);
     EXPECT_EQ(there.CreateAktion("dort", "bernd", false, "pc2"), 2);
 
     EXPECT_EQ(runs->CreateAktion("wieder hier", "tester", false, "pc"), 3) << "drawn from the database, not from the rows read";

@@ -121,9 +121,9 @@ protected:
         vorlage.reset();
         vorlageFeld.reset();
         feld.reset();
-        feld = std::make_unique<TFeld>(data->QueryFeld, GetParam());
-        vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld, GetParam());
-        vorlage = std::make_unique<TVorlage>(data->QueryVorlage, data->QueryDCVorlage, *vorlageFeld, GetParam());
+        feld = std::make_unique<TFeld>(data->QueryFeld);
+        vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld);
+        vorlage = std::make_unique<TVorlage>(data->QueryVorlage, data->QueryDCVorlage, *vorlageFeld);
         Feld = feld.get();
         VorlageFeld = vorlageFeld.get();
         cVorlage = vorlage.get();

@@ -39,7 +39,7 @@ protected:
             return;
         makeCatalogue();
     }
-    void makeCatalogue() { unterlage = std::make_unique<TclsUnterlage>(data->QueryUnterlagenTexte, GetParam()); }
+    void makeCatalogue() { unterlage = std::make_unique<TclsUnterlage>(data->QueryUnterlagenTexte); }
     void addRow(const QString &text, const QString &columns = QString(), const QVariantList &values = {})
     {
         const QString names = columns.isEmpty() ? QString() : QLatin1Char(',') + columns;

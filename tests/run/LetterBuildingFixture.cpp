@@ -128,7 +128,7 @@ void LetterBuildingTest::recreateHostTables(const std::function<QString(QString)
 {
     for (const char *table : {"ZOZ18Einzelbrief_T", "ZOZ18Sammelbrief_T", "Brief_Unterlagen_T"})
         hostDb().exec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
-    hostDb().execScript(SchemaSource::forDialect(edit(SchemaSource::hostSchema()), GetParam()));
+    hostDb().execScript(SchemaSource::forDialect(edit(SchemaSource::hostSchema()), hostDb()));
 }
 
 void LetterBuildingTest::writeHost(const QList<HostRow> &einzel, const QList<HostRow> &sammel, const QList<HostRow> &unterlagen)

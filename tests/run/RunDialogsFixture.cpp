@@ -23,15 +23,14 @@ void RunDialogsTest::SetUp()
     ASSERT_TRUE(host->MyOpenAll()) << host->xErrorText.toStdString();
     DataModuleHost = host.get();
 
-    const int type = db().type();
     ini = std::make_unique<TSBIni>(data->QueryIni);
     SBIni = ini.get();
-    feld = std::make_unique<TFeld>(data->QueryFeld, type);
-    vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld, type);
+    feld = std::make_unique<TFeld>(data->QueryFeld);
+    vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld);
     VorlageFeld = vorlageFeld.get();
-    runs = std::make_unique<TAktion>(data->QueryAktion, data->QueryDCAktion, type);
+    runs = std::make_unique<TAktion>(data->QueryAktion, data->QueryDCAktion);
     cAktion = runs.get();
-    counts = std::make_unique<TclsAktionCn>(data->QueryAktionCn, type);
+    counts = std::make_unique<TclsAktionCn>(data->QueryAktionCn);
     cAktionCn = counts.get();
 
     ASSERT_TRUE(registryFolder.isValid());

@@ -75,10 +75,10 @@ TEST_P(RunDialogs, AChangedTemplateIsInventoriedBeforeTheDatesAreShown)
                         .save(folder.filePath(QStringLiteral("FRIST.docx"))));
     // The catalogue is read when the classes are made, as at start-up.
     vorlageFeld.reset();
-    feld = std::make_unique<TFeld>(data->QueryFeld, db().type());
-    vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld, db().type());
+    feld = std::make_unique<TFeld>(data->QueryFeld);
+    vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld);
     VorlageFeld = vorlageFeld.get();
-    TVorlage vorlage(data->QueryVorlage, data->QueryDCVorlage, *vorlageFeld, db().type());
+    TVorlage vorlage(data->QueryVorlage, data->QueryDCVorlage, *vorlageFeld);
     cVorlage = &vorlage;
 
     TDatumValues dates;

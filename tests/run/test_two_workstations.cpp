@@ -19,7 +19,7 @@ namespace {
 // The objects of one workstation that find or create shared rows: templates, the paper catalogue,
 // a settings row, branches and advisers, each over its own query of the workstation's connection.
 struct Workstation {
-    Workstation(Database &db, int dbtype)
+    explicit Workstation(Database &db)
         : iniQuery(db, QStringLiteral("QueryIni"), QStringLiteral("SELECT * FROM Ini")),
           feldQuery(db, QStringLiteral("QueryFeld"), QStringLiteral("SELECT * FROM Feld")),
           vorlageFeldQuery(db, QStringLiteral("QueryVorlagefeld"), QStringLiteral("SELECT * FROM VorlageFeld")),
@@ -29,12 +29,12 @@ struct Workstation {
           gstQuery(db, QStringLiteral("QueryGST"), QStringLiteral("SELECT * FROM GST")),
           beraterQuery(db, QStringLiteral("QueryBerater"), QStringLiteral("SELECT * FROM Berater")),
           dcBeraterQuery(db, QStringLiteral("QueryDCBerater"), QStringLiteral("SELECT * FROM Berater")),
-          feld(feldQuery, dbtype),
-          vorlageFeld(vorlageFeldQuery, feld, dbtype),
-          vorlage(vorlageQuery, dcVorlageQuery, vorlageFeld, dbtype),
-          unterlage(unterlageQuery, dbtype),
-          gst(gstQuery, dbtype),
-          berater(beraterQuery, dcBeraterQuery, dbtype)
+          feld(feldQuery),
+          vorlageFeld(vorlageFeldQuery, feld),
+          vorlage(vorlageQuery, dcVorlageQuery, vorlageFeld),
+          unterlage(unterlageQuery),
+          gst(gstQuery),
+          berater(beraterQuery, dcBeraterQuery)
     {
         iniQuery.open();
         supportMail = std::make_unique<TSBSingleIni>(iniQuery, 61, QStringLiteral("Mailadresse Support"), mAlpha);
@@ -70,8 +70,8 @@ protected:
         other = std::make_unique<Database>(QStringLiteral("workstation2"));
         ASSERT_TRUE(other->open(testDatabase->settings())) << other->lastError().toStdString();
         SchemaSource::registerMainSpellings(*other);
-        first = std::make_unique<Workstation>(db(), GetParam());
-        second = std::make_unique<Workstation>(*other, GetParam());
+        first = std::make_unique<Workstation>(db());
+        second = std::make_unique<Workstation>(*other);
     }
     void TearDown() override
     {
@@ -170,7 +170,7 @@ TEST_P(TwoWorkstations, ATemplateStoredWhileAnotherUnitStoresItTakesThatRow)
             return;
         }
         SchemaSource::registerMainSpellings(connection);
-        Workstation workstation(connection, GetParam());
+        Workstation workstation(connection);
         started = true;
         byThird = workstation.vorlage.PutVorlage(QStringLiteral("Mahnung"));
     });

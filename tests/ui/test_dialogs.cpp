@@ -317,7 +317,7 @@ TEST_P(RunDialogWindows, TheWindowsAnswerThroughTheRunDialogInterface)
 TEST_P(RunDialogWindows, TheStaffNumberWindowStaysOpenWhileTheEmployeeIsMissing)
 {
     db().exec(QStringLiteral("INSERT INTO Berater (EMPF_GST, EMPF_SC, EMPF_BP, Beraternr, Ber_Name) VALUES (101, 1, 1, 1010101, 'Krüger')"));
-    TBerater people(data->QueryBerater, data->QueryDCBerater, db().type());
+    TBerater people(data->QueryBerater, data->QueryDCBerater);
     cBerater = &people;
     QWidget parent;
     TWidgetRunDialogs windows(&parent);
