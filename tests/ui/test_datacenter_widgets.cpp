@@ -5,6 +5,8 @@
 #include "frmDCProfil.h"
 #include "frmDatacenter.h"
 #include "frmDokSuche.h"
+#include "clsError.h"
+#include "clsLog.h"
 #include "uBusyState.h"
 #include "uInterfaceAdmin.h"
 #include "uTreeListSettingsService.h"
@@ -197,6 +199,37 @@ TEST_P(DataCenterWidgets, TheFrameFollowsTheSelection)
     ASSERT_EQ(frame->TreeView->selectionModel()->selectedRows().size(), 1);
     EXPECT_EQ(frame->TreeView->currentIndex().data().toString(), "Dokument: 5") << "the hit is expanded to and selected";
     EXPECT_TRUE(frame->TreeView->isExpanded(frame->TreeView->currentIndex().parent()));
+}
+
+TEST_P(DataCenterWidgets, AFailureInAHandlerIsShownAndLoggedAndTheFrameGoesOn)
+{
+    // As in the program: a severe report raises, and the daily log is written.
+    QTemporaryDir logFolder;
+    TsbLog log(logFolder.path());
+    cLog = &log;
+    cError->SetInteractive(true);
+    dialogs.selection = {1};
+    QTest::mouseClick(frame->CheckGedruckt, Qt::LeftButton);
+    QTest::mouseClick(frame->ButtonAuswahlAktionen, Qt::LeftButton);
+    ASSERT_EQ(frame->Logic()->Model()->rowCount(), 1);
+    // Another workstation removed the branches since the tree was read.
+    db().exec(QStringLiteral("DELETE FROM GST"));
+
+    clickNode("Berater: 101 01 01 Adam, Anna (2)");
+    cError->SetInteractive(false);
+    cLog = nullptr;
+    const QStringList errors = ui.texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1) << ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(errors.first().startsWith("FEHLER - frmDatacenter: Fehlercode 102")) << errors.first().toStdString();
+    QFile file(log.fileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString logged = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+    EXPECT_TRUE(logged.contains(errors.first())) << logged.toStdString();
+
+    clickNode("Vorlage: Erinnerung (1)");
+    EXPECT_EQ(frame->Pages->currentIndex(), int(TDCPage::Vorlage));
+    EXPECT_EQ(ui.texts(QStringLiteral("error")).size(), 1);
 }
 
 TEST_P(DataCenterWidgets, EveryWindowAndPageForReview)
