@@ -165,7 +165,7 @@ int TclsPrintEngine::PrepareJob(Job &job)
     job.duplex = SBIni->xPapKatSettings.xIsDuplex->ReadBoole();
     job.steuerberater = QVModule && QVModule->HasSteuerberater();
     job.clerkModule = QVModule && QVModule->HasSachbearbeiter();
-    job.dateFormat = SBIni->xBaseSettings.xDateFmt->ReadAlpha();
+    job.dateFormat = SBIni->DateFormat();
     if (cv.DebugMode)
         return 1;
     if (!cv.WordIsRunning || !cv.wdApp || !cv.wdApp->isStarted()) {

@@ -773,16 +773,10 @@ int TclsRunDriver::DoTheWorkPhase6()
         // a run that is marked finished always says whether its host rows went.
         kelmirad::Transaction unit(db);
         LettersPerAdviser(xAktionsnummer);
-        const struct {
-            const char *placeholder;
-            TSBSingleIni *name;
-            QDateTime date;
-        } dates[] = {{"Datum1", SBIni->xBaseSettings.xdateName1, cv.myExecute.Datum1},
-                     {"Datum2", SBIni->xBaseSettings.xdateName2, cv.myExecute.Datum2},
-                     {"Datum3", SBIni->xBaseSettings.xdateName3, cv.myExecute.Datum3}};
-        for (const auto &d : dates)
-            if (VorlageFeld && VorlageFeld->IsUsedAnywhere(QString::fromLatin1(d.placeholder)))
-                LogLine(0, d.name->ReadAlpha() + QStringLiteral(": ") + d.date.date().toString(QStringLiteral("dd.MM.yyyy")));
+        const QDateTime dates[] = {cv.myExecute.Datum1, cv.myExecute.Datum2, cv.myExecute.Datum3};
+        for (int number = 1; number <= 3; ++number)
+            if (VorlageFeld && VorlageFeld->IsUsedAnywhere(QStringLiteral("Datum") + QString::number(number)))
+                LogLine(0, SBIni->DateName(number) + QStringLiteral(": ") + dates[number - 1].date().toString(QStringLiteral("dd.MM.yyyy")));
         xEnd = QDateTime::currentDateTime();
         const qint64 duration = xStart.isValid() ? xStart.msecsTo(xEnd) : 0;
         cDokument->RemoveFilterAll();
