@@ -23,12 +23,15 @@
 #include "clsrbUnterlagen.h"
 #include "DocumentConverter.h"
 #include "ListOutput.h"
+#include "ShippedListTemplates.h"
 #include "dtaDaten.h"
 #include "dtaHost.h"
 #include "tools.h"
 #include "uBusyState.h"
 #include "uRunCheckpoint.h"
 #include "uRunDialogs.h"
+#include "uSeparatorSheets.h"
+#include "uUtiString.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -150,6 +153,34 @@ void TclsRunDriver::Report(int severity, int number, const QString &text, bool s
         xFailed = true;
     if (cError)
         cError->AddLogLineStd(severity, Unit, number, text, show);
+}
+
+void TclsRunDriver::InstallShippedTemplates()
+{
+    const QString folder = SBIni->xBaseSettings.xFolderVorlage->ReadAlpha().trimmed();
+    const int lists = int(kelmirad::ShippedListTemplates::missing(folder).size());
+    const int sheets = int(kelmirad::SeparatorSheets::missing(folder).size());
+    if (lists == 0 && sheets == 0)
+        return;
+    const bool listsWritten = kelmirad::ShippedListTemplates::install(folder);
+    const bool sheetsWritten = kelmirad::SeparatorSheets::install(folder);
+    using kelmirad::TUtiString;
+    if (listsWritten && sheetsWritten)
+        xWindow.AddMemoLine(QStringLiteral("Mitgelieferte Vorlagen im Vorlagen-Ordner ergänzt: ")
+                            + TUtiString::Counted(lists, QStringLiteral("Listenvorlage"), QStringLiteral("Listenvorlagen")) + QStringLiteral(", ")
+                            + TUtiString::Counted(sheets, QStringLiteral("Trennblatt"), QStringLiteral("Trennblätter")) + QLatin1Char('.'));
+    else
+        Report(TSBError::sevWarning, 124, QStringLiteral("Die mitgelieferten Vorlagen konnten im Vorlagen-Ordner %1 nicht ergänzt werden.").arg(folder));
+}
+
+void TclsRunDriver::StoreMemoLines(int first)
+{
+    const QStringList lines = xWindow.MemoLines();
+    kelmirad::MessageSink *const echo = cAktionLog->MemoLog();
+    cAktionLog->SetMemoLog(nullptr);
+    for (int i = first; i < lines.size(); ++i)
+        cAktionLog->AddLogLine(0, lines.at(i));
+    cAktionLog->SetMemoLog(echo);
 }
 
 bool TclsRunDriver::HasErrors() const
@@ -430,6 +461,7 @@ int TclsRunDriver::DoTheWorkPhase0b(bool testAktion)
     xWindow.AddMemoLine(QStringLiteral("Phase 0 - Vorarbeiten"));
     xWindow.AddMemoLine(Dashes);
     xWindow.SetPhase(QStringLiteral("Phase 0 - Vorarbeiten"));
+    InstallShippedTemplates();
     if (cv.myExecute.doDBCompress) {
         xWindow.AddMemoLine(QStringLiteral("Komprimierung der Datenbank startet."));
         xWindow.CompressDatabase(true);
@@ -453,6 +485,7 @@ int TclsRunDriver::DoTheWorkPhase0b(bool testAktion)
     }
     xAktionsnummer = run;
     cAktionLog->SetAktionsnummer(run);
+    StoreMemoLines(0);
     // Stored under the new run, so that its log tells where its advisers came from.
     if (SBIni->xBaseSettings.xBeraterVomHost->ReadBoole()) {
         if (cv.myExecute.doEinzel && xCnEinzel > 0) {
@@ -489,7 +522,10 @@ int TclsRunDriver::DoTheWorkPhase1()
     LogLine(0, QStringLiteral("Phase 1 - Plausibilitätsprüfungen"));
     LogLine(0, QStringLiteral("-"));
     const QString failed = QStringLiteral("Plausibilitätsprüfungen NICHT korrekt beendet.");
-    if (xChecks.StartPlausi() != 1) {
+    const int firstCheckLine = int(xWindow.MemoLines().size());
+    const int checked = xChecks.StartPlausi();
+    StoreMemoLines(firstCheckLine);
+    if (checked != 1) {
         LogLine(50, failed);
         xWindow.SetProgressPos(0);
         return -1;
