@@ -345,12 +345,15 @@ TEST_P(DataCenterWidgets, ContextMenusByRightClick)
         const TBusyScope job;
         EXPECT_EQ(rightClickNode("Dokument: 5"), nullptr);
         EXPECT_FALSE(frame->TreeView->dragEnabled());
-        EXPECT_FALSE(frame->ButtonLetzteAktion->isEnabled());
-        EXPECT_FALSE(frame->ButtonAuswahlAktionen->isEnabled());
-        EXPECT_FALSE(frame->ButtonReload->isEnabled());
+        for (QWidget *w : std::initializer_list<QWidget *>{frame->ButtonLetzteAktion, frame->ButtonAuswahlAktionen, frame->ButtonReload,
+                                                           frame->ButtonProfile, frame->ButtonSuchen, frame->ButtonAdresseAendern,
+                                                           frame->CheckOriginaladresse, frame->ButtonMemo})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString() << " " << w->property("text").toString().toStdString();
     }
     EXPECT_TRUE(frame->TreeView->dragEnabled());
-    EXPECT_TRUE(frame->ButtonLetzteAktion->isEnabled());
+    for (QWidget *w : std::initializer_list<QWidget *>{frame->ButtonLetzteAktion, frame->ButtonProfile, frame->ButtonSuchen,
+                                                       frame->ButtonAdresseAendern, frame->CheckOriginaladresse, frame->ButtonMemo})
+        EXPECT_TRUE(w->isEnabled()) << w->property("text").toString().toStdString();
     EXPECT_NE(rightClickNode("Dokument: 5"), nullptr);
 }
 
