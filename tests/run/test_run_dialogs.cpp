@@ -199,6 +199,32 @@ TEST_P(RunDialogs, TheLetterBoxesFollowTheHostRows)
     }
 }
 
+TEST_P(RunDialogs, ThePrintDialogOffersTheRunsPrinterElseTheDefaultQueue)
+{
+    printerList.names = {QStringLiteral("Laser-2OG"), QStringLiteral("PDF")};
+    const struct {
+        const char *label;
+        QString stored;
+        QString defaultQueue;
+        QString offered;
+    } cases[] = {
+        {"the run's printer first", QStringLiteral("laser-2og"), QStringLiteral("PDF"), QStringLiteral("Laser-2OG")},
+        {"a fresh machine: the default queue", QString(), QStringLiteral("pdf"), QStringLiteral("PDF")},
+        {"a printer that went: the default queue", QStringLiteral("Entfernt"), QStringLiteral("PDF"), QStringLiteral("PDF")},
+        {"no default queue", QString(), QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        CentralVar().myExecute.printer1 = c.stored;
+        printerList.defaultName = c.defaultQueue;
+        QString offered = QStringLiteral("nicht gezeigt");
+        dialogs.pushTransfer({[&offered](TExecuteTransfer &d) { offered = d.ComboBoxPrinter1; }, false});
+        dialogs.ExecuteTransfer(TExecuteTransfer::mPrint, false);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(PreselectedPrinter(printerList.names), c.offered);
+    }
+}
+
 TEST_P(RunDialogs, ALetterRunTakesItsOptionsOverAndWritesThemAll)
 {
     deliver(5, 3);
