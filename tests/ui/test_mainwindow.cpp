@@ -367,6 +367,32 @@ TEST_F(MainWindowTest, HelpFollowsTheHelpFormatAndTheCurrentPage)
         EXPECT_TRUE(QFileInfo(c.opened).size() > 0) << c.opened.toStdString();
     }
 
+    // A desktop without a browser: the pages come up in the program's own help window; the
+    // manual, which only a viewer shows, is reported with the reason.
+    m_shell.setResult(Shell::NoAssociation);
+    const struct {
+        int format;
+        QString kind;
+        QString text;
+    } withoutViewer[] = {
+        {1, QStringLiteral("help"), folder + QStringLiteral("50003.html")},
+        {0, QStringLiteral("error"),
+         QStringLiteral("Die Hilfe konnte nicht geöffnet werden:\n") + m_dir.path() + QStringLiteral("/Handbuch Kelmirad.pdf\n")
+             + Shell::failureText(Shell::NoAssociation)},
+    };
+    for (const auto &c : withoutViewer) {
+        SBIni->xBaseSettings.xHelpFormat->Write(c.format);
+        m_form->Ribbon->setCurrentPage(rpTools);
+        m_form->PageControlMain->setCurrentIndex(TFormMain::PageEinzelbrief);
+        m_ui.clear();
+        m_form->Ribbon->helpButton()->click();
+        ASSERT_EQ(m_ui.shown().size(), 1) << c.format;
+        EXPECT_EQ(m_ui.shown().first().kind, c.kind);
+        EXPECT_EQ(m_ui.shown().first().text, c.text);
+    }
+    m_shell.setResult(Shell::Done);
+    SBIni->xBaseSettings.xHelpFormat->Write(1);
+
     trigger("DisplayUpdates");
     EXPECT_EQ(m_shell.calls().last().file, folder + QStringLiteral("Updateverlauf.html"));
     QFile page(folder + QStringLiteral("Updateverlauf.html"));
@@ -631,6 +657,7 @@ TEST_P(MainWindowBackendTest, PlausiAndThePreSQLRulesRunFromTheToolsPage)
     EXPECT_EQ(memo.mid(0, 5), (QStringList{QStringLiteral(" "), QString(65, QLatin1Char('-')), QStringLiteral("Plausibilitätsprüfungen"),
                                            QString(65, QLatin1Char('-')), QStringLiteral("Plausi Dateien startet")}));
     EXPECT_TRUE(memo.contains(QStringLiteral("Plausi Berater startet")));
+    EXPECT_GT(m_form->ProgressbarMain->maximum(), 0) << "the busy animation ends with the checks";
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Plausibilitätsprüfungen (fehlerfrei|mit Warnungen|mit Fehlern|mit internen Fehlern) beendet\\.$"))
                     .match(memo.last())
                     .hasMatch())
