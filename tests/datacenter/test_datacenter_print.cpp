@@ -241,7 +241,7 @@ TEST_P(DataCenterPrintTest, StoppingThePrint)
     printDialog();
     ASSERT_TRUE(actions->Execute(A::Drucken, choose({first, adviserNode(2050101)})));
     EXPECT_EQ(printedLetters(), QStringList{K});
-    EXPECT_TRUE(progress->protocol.contains("Druckvorgang abgebrochen! 1 Dokumente gedruckt.")) << progress->protocol.join("\n").toStdString();
+    EXPECT_TRUE(progress->protocol.contains("Druckvorgang abgebrochen! 1 Dokument gedruckt.")) << progress->protocol.join("\n").toStdString();
     EXPECT_EQ(progress->calls.last(), "Hide");
     EXPECT_EQ(count("Dokument", "Aktionsnummer = ? AND Gedruckt = TRUE", {run}), 1);
 

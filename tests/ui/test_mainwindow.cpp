@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QAbstractItemModelTester>
 #include <QRegularExpression>
@@ -143,6 +144,17 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
 
     m_form->Targets().set(TCommandTarget::Administration, nullptr);
     EXPECT_FALSE(action("CallBackAdminVorlagen")->isEnabled());
+
+    // A disabled command says why in its tooltip; an enabled one names itself.
+    EXPECT_TRUE(action("CallBackAdminVorlagen")->toolTip().endsWith(": In dieser Version noch nicht verfügbar."))
+        << action("CallBackAdminVorlagen")->toolTip().toStdString();
+    EXPECT_FALSE(action("CallBackInfo")->toolTip().contains(": "));
+    {
+        const TBusyScope job;
+        EXPECT_TRUE(action("CallBackInfo")->toolTip().endsWith(": Gesperrt, solange ein anderer Auftrag läuft."))
+            << action("CallBackInfo")->toolTip().toStdString();
+    }
+    EXPECT_TRUE(action("CallBackInfo")->isEnabled());
 }
 
 // Run choice and date as the test scripts them.
@@ -532,6 +544,8 @@ TEST_F(MainWindowTest, TheHostPagesShowTheHostTablesAsReadOnlyGrids)
             model->fetchMore();
         EXPECT_EQ(model->rowCount(), rows);
         EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        for (int c = 0; c < model->columnCount(); ++c)
+            EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << "heading cut: " << c;
         // The letter date in the German form, the person key as the host delivered it.
         const QSqlRecord columns = model->record();
         const int date = columns.indexOf(QStringLiteral("BRIEF_DATUM"));
