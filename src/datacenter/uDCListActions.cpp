@@ -193,7 +193,7 @@ int TDCListActions::OpenRunListe(TrbRunListe *list, const QString &missingFile, 
             interaction().information(missingFile);
             return 0;
         }
-        TDCOpenAction::OpenFile(file);
+        TDCOpenAction::OpenFile(file, 0);
         return 1;
     });
 }
@@ -286,7 +286,7 @@ int TDCListActions::KontextListeStBOpen(const TDCNode *node)
             interaction().error(QStringLiteral("Die Steuerberaterliste ist nicht vorhanden."));
             return 0;
         }
-        TDCOpenAction::OpenFile(file);
+        TDCOpenAction::OpenFile(file, 0);
         return 1;
     });
 }
@@ -337,7 +337,7 @@ int TDCListActions::OpenPersonListe(TDCPersonKind kind, bool byCustomer, const T
                                 + QLatin1Char('(') + file + QLatin1Char(')'));
             return 0;
         }
-        TDCOpenAction::OpenFile(file);
+        TDCOpenAction::OpenFile(file, 0);
         return 1;
     });
 }

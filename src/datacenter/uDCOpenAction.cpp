@@ -39,12 +39,12 @@ int TDCOpenAction::OpenADocID(int dokID)
         return ReportFatal(UnitDataCenter, 113, QString::number(dokID));
     const QString archive = SBIni ? SBIni->xBaseSettings.xFolderArchiv->ReadAlpha().trimmed() : QString();
     const QString file = QDir::cleanPath(archive + QLatin1Char('/') + letter.dokumentpfad + QLatin1Char('/') + letter.dokumentname);
-    return OpenFile(file);
+    return OpenFile(file, DefaultOperation);
 }
 
-int TDCOpenAction::OpenFile(const QString &file)
+int TDCOpenAction::OpenFile(const QString &file, int operation)
 {
-    const int result = ExecuteFile(DefaultOperation, file, QString(), QFileInfo(file).absolutePath());
+    const int result = ExecuteFile(operation, file, QString(), QFileInfo(file).absolutePath());
     if (result < 32)
         kelmirad::interaction().error(QStringLiteral("Die Datei konnte nicht geöffnet werden:\n") + kelmirad::TWGSysUtils::WordWrapText(file, 30)
                                       + QLatin1Char('\n') + kelmirad::Shell::failureText(result));
