@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   # TIFF and further picture formats for signature graphics
   qt6-image-formats-plugins
+  # Qt's own texts in German: "Ja", "Nein", "Abbrechen" on question boxes
+  qt6-translations-l10n
   # libraries
   libpugixml-dev libzip-dev libxlsxwriter-dev libqpdf-dev libcurl4-openssl-dev libgmime-3.0-dev libcups2-dev
   libsqlite3-dev libarchive-dev

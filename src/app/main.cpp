@@ -3,7 +3,9 @@
 #include "dtaHost.h"
 #include "frmMain.h"
 #include "uApplicationManager.h"
+#include "uGuardedApplication.h"
 #include "uProgramStart.h"
+#include "uQtTranslation.h"
 #include "uRunDialogs.h"
 #include "uWidgetRunDialogs.h"
 #include "WidgetInteraction.h"
@@ -37,7 +39,8 @@ TStartSwitches parseSwitches(const QApplication &app)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    TGuardedApplication app(argc, argv);
+    const std::unique_ptr<QTranslator> qtGerman = InstallQtGerman();
     kelmirad::readTimeZoneOnce();
     QApplication::setApplicationName(QStringLiteral("Kelmirad"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelmirad"));

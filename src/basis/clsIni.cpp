@@ -138,6 +138,19 @@ int TSBIni::GetNext(TIniData &data)
     }
 }
 
+QString TSBIni::DateFormat()
+{
+    const QString format = xBaseSettings.xDateFmt->ReadAlpha().trimmed();
+    return format.isEmpty() ? QStringLiteral("TT.MM.JJJJ") : format;
+}
+
+QString TSBIni::DateName(int number)
+{
+    TSBSingleIni *const names[] = {xBaseSettings.xdateName1, xBaseSettings.xdateName2, xBaseSettings.xdateName3};
+    const QString name = number >= 1 && number <= 3 ? names[number - 1]->ReadAlpha().trimmed() : QString();
+    return name.isEmpty() ? QStringLiteral("Datum ") + QString::number(number) : name;
+}
+
 bool TSBIni::ValidDomain(const QString &address) const
 {
     QString message;

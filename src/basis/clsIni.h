@@ -156,6 +156,12 @@ public:
     int XMLExportAll(pugi::xml_document &doc, pugi::xml_node parent, const QString &name);
     pugi::xml_node XMLExportRec(pugi::xml_document &doc, pugi::xml_node parent, const QString &name);
 
+    // The letters' date format (44) in the grammar of MyDateToStrFmt; empty or missing:
+    // day.month.year with two, two and four digits.
+    QString DateFormat();
+    // The name of the run's date 1 to 3 (45 to 47); empty or missing: "Datum 1" to "Datum 3".
+    QString DateName(int number);
+
     // Every setting in the order of creation.
     const std::vector<std::unique_ptr<TSBSingleIni>> &Settings() const { return xSettings; }
 

@@ -5,6 +5,7 @@
 #include "clsAktionDelete.h"
 #include "dtaDaten.h"
 #include "uRunDialogs.h"
+#include "uUtiString.h"
 
 #include <QStringList>
 
@@ -36,8 +37,10 @@ bool TAktionDeleteCommands::OnDeleteOldAktionen()
 {
     if (!cAktion || !AktionDelete)
         return false;
-    const QString text = QStringLiteral("In der Datenbank befinden sich ") + QString::number(cAktion->GetCnAktion())
-                         + QStringLiteral(" Aktionen.\r\nDie älteste Aktion ist vom ")
+    const int runs = cAktion->GetCnAktion();
+    const QString text = (runs == 1 ? QStringLiteral("In der Datenbank befindet sich ") : QStringLiteral("In der Datenbank befinden sich "))
+                         + kelmirad::TUtiString::Counted(runs, QStringLiteral("Aktion"), QStringLiteral("Aktionen"))
+                         + QStringLiteral(".\r\nDie älteste Aktion ist vom ")
                          + cAktion->GetOldestAktion().date().toString(QStringLiteral("dd.MM.yyyy"))
                          + QStringLiteral(".\r\nAlte Aktionen vor diesem Datum werden entfernt:");
     const std::optional<QDate> day = RunDialogs().Datum(text, 56300);

@@ -48,7 +48,12 @@ bool THelp::Open(const QString &file)
     const int result = kelmirad::shell().execute(kelmirad::Shell::Operation::Open, file, QString(), QFileInfo(file).absolutePath());
     if (result > 32)
         return true;
-    interaction().error(QStringLiteral("Die Hilfe konnte nicht geöffnet werden:\n") + file);
+    // Without a browser the program shows its own pages itself.
+    if (result == kelmirad::Shell::NoAssociation && file.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive)) {
+        interaction().showHelpPage(file);
+        return true;
+    }
+    interaction().error(QStringLiteral("Die Hilfe konnte nicht geöffnet werden:\n") + file + QLatin1Char('\n') + kelmirad::Shell::failureText(result));
     return false;
 }
 

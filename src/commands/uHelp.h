@@ -5,8 +5,9 @@
 // Help by the setting "Format der Hilfedatei": 0 opens the manual "Handbuch Kelmirad.pdf"
 // beside the program, 1 the program's own help page of a help context. The pages travel inside
 // the program and are written into the folder "Hilfe" beside it when missing; a context without
-// a page of its own opens the overview. Everything is opened through the shell; a file that is
-// missing or cannot be written is reported and nothing else happens.
+// a page of its own opens the overview. Everything is opened through the shell; when no browser
+// opens a page, the program's own help window shows it. A file that is missing or cannot be
+// written or opened is reported with the reason and nothing else happens.
 class THelp {
 public:
     static constexpr int OverviewContext = 99999;

@@ -130,9 +130,17 @@ void sortLevelChildren(TDCNode *node, const QHash<const TDCNode *, int> &rank)
         sortLevelChildren(node->child(i), rank);
 }
 
+// "Name, Vorname"; a company or a person without a first name is its name alone.
+QString nameAndFirstName(const QString &name, const QString &vorname)
+{
+    const QString first = vorname.trimmed();
+    const QString last = name.trimmed();
+    return first.isEmpty() ? last : last.isEmpty() ? first : last + QStringLiteral(", ") + first;
+}
+
 QString beraterText(const QString &prefix, int gst, int sc, int bp, const QString &name, const QString &vorname)
 {
-    return prefix + BuildBeraterKey(gst, sc, bp) + QLatin1Char(' ') + name + QStringLiteral(", ") + vorname;
+    return prefix + BuildBeraterKey(gst, sc, bp) + QLatin1Char(' ') + nameAndFirstName(name, vorname);
 }
 
 } // namespace
@@ -335,7 +343,7 @@ QList<TDCTree::Letter> TDCTree::ReadLetters(const QList<int> &runs)
         l.blocked = Database::normalise(rows.value(10), QMetaType::Bool).toBool();
         l.erzeugtAm = Database::normalise(rows.value(11), QMetaType::QDateTime).toDateTime();
         if (!rows.value(12).isNull() || !rows.value(13).isNull())
-            l.name = rows.value(12).toString().trimmed() + QStringLiteral(", ") + rows.value(13).toString().trimmed();
+            l.name = nameAndFirstName(rows.value(12).toString(), rows.value(13).toString());
         l.personennummer = rows.value(14).toString().trimmed().toLongLong();
         letters << l;
     }
@@ -447,13 +455,13 @@ TDCTree::LevelRows TDCTree::ReadLevel(TDCGroup kind, const QList<int> &runs)
         case gBerater:
         case gSachbearbeiter:
             key = QString::number(row[0].toInt());
-            level.name = text(1) + QStringLiteral(", ") + text(2);
+            level.name = nameAndFirstName(text(1), text(2));
             level.text = beraterText(kind == gBerater ? QStringLiteral("Berater: ") : QStringLiteral("Sachbearbeiter: "), row[3].toInt(),
                                      row[4].toInt(), row[5].toInt(), text(1), text(2));
             break;
         case gEmpfaenger:
             key = row[0].toString() + QChar(0x1f) + row[1].toString();
-            level.name = text(2) + QStringLiteral(", ") + text(3);
+            level.name = nameAndFirstName(text(2), text(3));
             level.text = QStringLiteral("Empfänger: ") + level.name;
             level.persnr = text(4).toLongLong();
             break;
@@ -689,7 +697,7 @@ void TDCTree::AddAdvisersWithoutLetters(TDCNode *root)
                 int image = 2;
                 if (known.contains(number)) {
                     const QStringList &b = known[number];
-                    rec.Name = b[0] + QStringLiteral(", ") + b[1];
+                    rec.Name = nameAndFirstName(b[0], b[1]);
                     text = beraterText(prefix, b[2].toInt(), b[3].toInt(), b[4].toInt(), b[0], b[1]);
                 } else {
                     rec.Name = QStringLiteral(">> Berater nicht vorhanden <<");
@@ -919,12 +927,13 @@ int TDCTree::FillDokKunde(int level, TDCNode *docNode, const TDCFilter &filter)
         rec.geblockt = row.blocked ? 1 : 0;
         rec.dokID = dokID;
         rec.dokLnr = row.lnr;
-        QString text = QStringLiteral("Kunde:");
+        // The marker row stands for the recipient, who is his own customer.
+        QString text = QStringLiteral("Kunde: Empfänger selbst");
         if (row.key != MarkerCustomer) {
             if (!row.found)
                 return ReportFatal(UnitDCTree, 103, row.key);
             text = QStringLiteral("Kunde: ") + ((row.vorname + QLatin1Char(' ') + row.nachname).trimmed() + QLatin1Char(' ') + row.namenserw).trimmed();
-            rec.Name = row.nachname + QStringLiteral(", ") + row.vorname;
+            rec.Name = nameAndFirstName(row.nachname, row.vorname);
         }
         auto node = std::make_unique<TDCNode>(rec, text, row.blocked ? 16 : 5);
         if (m_model && m_model->indexOf(docNode).isValid())

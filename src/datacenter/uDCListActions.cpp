@@ -14,6 +14,7 @@
 #include "clsrbUnterlagen.h"
 #include "tools.h"
 #include "uDCJob.h"
+#include "uDCOpenAction.h"
 #include "uDCTreeModel.h"
 #include "uDataCenterActions.h"
 #include "uRunDialogs.h"
@@ -94,10 +95,6 @@ int runOf(const TDCNode *node)
     return node->record().Info.aktionsnr;
 }
 
-void openFile(const QString &file)
-{
-    ExecuteFile(0, file, QString(), QFileInfo(file).absolutePath());
-}
 
 // The letter of a letter node; false for other nodes.
 bool letterOf(const TDCNode *node, TDokumentrec &letter)
@@ -196,7 +193,7 @@ int TDCListActions::OpenRunListe(TrbRunListe *list, const QString &missingFile, 
             interaction().information(missingFile);
             return 0;
         }
-        openFile(file);
+        TDCOpenAction::OpenFile(file, 0);
         return 1;
     });
 }
@@ -289,7 +286,7 @@ int TDCListActions::KontextListeStBOpen(const TDCNode *node)
             interaction().error(QStringLiteral("Die Steuerberaterliste ist nicht vorhanden."));
             return 0;
         }
-        openFile(file);
+        TDCOpenAction::OpenFile(file, 0);
         return 1;
     });
 }
@@ -340,7 +337,7 @@ int TDCListActions::OpenPersonListe(TDCPersonKind kind, bool byCustomer, const T
                                 + QLatin1Char('(') + file + QLatin1Char(')'));
             return 0;
         }
-        openFile(file);
+        TDCOpenAction::OpenFile(file, 0);
         return 1;
     });
 }

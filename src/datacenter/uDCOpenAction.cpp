@@ -1,6 +1,7 @@
 #include "uDCOpenAction.h"
 
 #include "Interaction.h"
+#include "Shell.h"
 #include "WGSysUtils.h"
 #include "clsDokument.h"
 #include "clsError.h"
@@ -38,9 +39,14 @@ int TDCOpenAction::OpenADocID(int dokID)
         return ReportFatal(UnitDataCenter, 113, QString::number(dokID));
     const QString archive = SBIni ? SBIni->xBaseSettings.xFolderArchiv->ReadAlpha().trimmed() : QString();
     const QString file = QDir::cleanPath(archive + QLatin1Char('/') + letter.dokumentpfad + QLatin1Char('/') + letter.dokumentname);
-    const int result = ExecuteFile(DefaultOperation, file, QString(), QFileInfo(file).absolutePath());
+    return OpenFile(file, DefaultOperation);
+}
+
+int TDCOpenAction::OpenFile(const QString &file, int operation)
+{
+    const int result = ExecuteFile(operation, file, QString(), QFileInfo(file).absolutePath());
     if (result < 32)
-        kelmirad::interaction().error(QStringLiteral("Dokument nicht gefunden:\n") + kelmirad::TWGSysUtils::WordWrapText(file, 30)
-                                      + QStringLiteral("\nFehlercode: ") + QString::number(result));
+        kelmirad::interaction().error(QStringLiteral("Die Datei konnte nicht geöffnet werden:\n") + kelmirad::TWGSysUtils::WordWrapText(file, 30)
+                                      + QLatin1Char('\n') + kelmirad::Shell::failureText(result));
     return result;
 }

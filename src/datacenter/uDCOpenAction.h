@@ -10,4 +10,7 @@ public:
     static void KontextOpen(const TDCSelection &selection);
     // Opens the letter's file through the shell; -1 when the letter is missing, else the shell's code.
     static int OpenADocID(int dokID);
+    // Opens a file through the shell (an operation of ExecuteFile); a failure is shown with the
+    // file and its reason. The shell's code.
+    static int OpenFile(const QString &file, int operation);
 };

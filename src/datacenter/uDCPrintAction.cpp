@@ -8,6 +8,7 @@
 #include "uDataCenter.h"
 #include "uPrintProgressService.h"
 #include "uRunDialogs.h"
+#include "uUtiString.h"
 #include "uWGCursorStack.h"
 
 namespace {
@@ -38,6 +39,11 @@ public:
 private:
     std::shared_ptr<kelmirad::IPrintProgressService> m_progress;
 };
+
+QString documents(int count)
+{
+    return kelmirad::TUtiString::Counted(count, QStringLiteral("Dokument"), QStringLiteral("Dokumente"));
+}
 
 } // namespace
 
@@ -93,14 +99,15 @@ void TDCPrintAction::KontextPrint(const TDCSelection &selection)
         bool stopped = false;
         const int count = PrintNodes(nodes, stopped);
         if (stopped)
-            progress->AddToProtokoll(QStringLiteral("Druckvorgang abgebrochen! ") + QString::number(count) + QStringLiteral(" Dokumente gedruckt."));
+            progress->AddToProtokoll(QStringLiteral("Druckvorgang abgebrochen! ") + documents(count) + QStringLiteral(" gedruckt."));
         else if (!options.doPrintBriefe)
             progress->AddToProtokoll(QStringLiteral("Druckauftrag ohne Briefe erledigt"));
         else if (count > 0)
-            progress->AddToProtokoll(QString::number(count) + QStringLiteral(" Dokumente gedruckt."));
+            progress->AddToProtokoll(documents(count) + QStringLiteral(" gedruckt."));
         else
             progress->AddToProtokoll(QStringLiteral("Keine Dokumente zum Drucken gefunden."));
-        progress->AddToProtokoll(QString::number(cPrint->GetPrintCount()) + QStringLiteral(" Druckaufträge."));
+        progress->AddToProtokoll(kelmirad::TUtiString::Counted(cPrint->GetPrintCount(), QStringLiteral("Druckauftrag"), QStringLiteral("Druckaufträge"))
+                                 + QLatin1Char('.'));
         progress->FinalizePrint();
         progress->WaitForUserInput();
     }

@@ -517,6 +517,12 @@ bool TDataCenter::ProtokollSpeichern(const QStringList &lines)
     QTextStream stream(&out);
     for (const QString &line : lines)
         stream << line << '\n';
+    stream.flush();
+    // A full disk shows only when the lines reach it.
+    if (stream.status() != QTextStream::Ok || !out.flush() || out.error() != QFileDevice::NoError) {
+        interaction().error(QStringLiteral("Die Datei ") + file + QStringLiteral(" konnte nicht geschrieben werden: ") + out.errorString());
+        return false;
+    }
     return true;
 }
 

@@ -166,7 +166,7 @@ int TclsPrintEngine::PrepareJob(Job &job)
     job.duplex = SBIni->xPapKatSettings.xIsDuplex->ReadBoole();
     job.steuerberater = QVModule && QVModule->HasSteuerberater();
     job.clerkModule = QVModule && QVModule->HasSachbearbeiter();
-    job.dateFormat = SBIni->xBaseSettings.xDateFmt->ReadAlpha();
+    job.dateFormat = SBIni->DateFormat();
     if (cv.DebugMode)
         return 1;
     const kelmirad::DocumentConverter *converter = kelmirad::documentSession().converter();

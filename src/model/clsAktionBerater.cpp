@@ -79,8 +79,14 @@ int TAktionBerater::GetAktionBerater(int run, int berater, TAktionBeraterRec &re
         rec = *xAktionBeraterrec;
         return 1;
     }
+    const QStringList key = {QStringLiteral("Aktionsnummer"), QStringLiteral("Beraternr")};
     try {
-        if (!xQuery->locate({QStringLiteral("Aktionsnummer"), QStringLiteral("Beraternr")}, {run, berater}))
+        // Letters made since the rows were read (a run in this program session) are found after
+        // one re-read.
+        bool found = xQuery->isOpen() && xQuery->locate(key, {run, berater});
+        if (!found && reread() >= 0)
+            found = xQuery->locate(key, {run, berater});
+        if (!found)
             return ReportFatal(UnitAktionBerater, 104, QString());
     } catch (const DatabaseError &) {
         return ReportFatal(UnitAktionBerater, 105, QString());

@@ -23,8 +23,9 @@ public:
     int SetFilter(int run, TAktionBeraterRec &rec);
     int GetNext(TAktionBeraterRec &rec);
     int GetData(TAktionBeraterRec &rec);
-    // The counts of run and adviser among the rows read; the row read last is answered without
-    // looking again. 1, or -1 (reported) when there is no such row.
+    // The counts of run and adviser among the rows read, which are read again once when they lack
+    // the pair; the row read last is answered without looking again. 1, or -1 (reported) when
+    // there is no such row.
     int GetAktionBerater(int run, int berater, TAktionBeraterRec &rec);
     // Reads the rows again.
     int Requery();

@@ -15,6 +15,7 @@ public:
 
     // Every new line is also added to this memo (none: no echo).
     void SetMemoLog(kelmirad::MessageSink *memo) { xMemoLog = memo; }
+    kelmirad::MessageSink *MemoLog() const { return xMemoLog; }
     // Makes the run current and sets the counters to 0: 1, or -1.
     int SetAktionsnummer(int run);
     int Aktionsnummer() const { return xAktionsnummer; }

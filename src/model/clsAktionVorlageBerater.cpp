@@ -91,9 +91,14 @@ int TAktionVorlageBerater::GetAktionVorlageBerater(int run, int vorlage, TAktion
         rec = *last;
         return 1;
     }
+    const QStringList key = {QStringLiteral("Aktionsnummer"), QStringLiteral("Vorlagenr"), QStringLiteral("Beraternr")};
     try {
-        if (!xQuery->locate({QStringLiteral("Aktionsnummer"), QStringLiteral("Vorlagenr"), QStringLiteral("Beraternr")},
-                            {run, vorlage, berater}))
+        // Letters made since the rows were read (a run in this program session) are found after
+        // one re-read.
+        bool found = xQuery->isOpen() && xQuery->locate(key, {run, vorlage, berater});
+        if (!found && reread() >= 0)
+            found = xQuery->locate(key, {run, vorlage, berater});
+        if (!found)
             return ReportFatal(UnitAktionVorlageBerater, 104, QString());
     } catch (const DatabaseError &) {
         return ReportFatal(UnitAktionVorlageBerater, 105, QString());

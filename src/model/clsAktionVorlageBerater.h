@@ -27,8 +27,9 @@ public:
     int ClearFilter();
     int GetNext(TAktionVorlageBeraterRec &rec);
     int GetData(TAktionVorlageBeraterRec &rec);
-    // The counts among the rows read (the whole view, or those of the filter); the row read last
-    // is answered without looking again. 1, or -1 (reported) when there is no such row.
+    // The counts among the rows read (the whole view, or those of the filter), which are read
+    // again once when they lack the row; the row read last is answered without looking again.
+    // 1, or -1 (reported) when there is no such row.
     int GetAktionVorlageBerater(int run, int vorlage, TAktionVorlageBeraterRec &rec, int berater);
     int Requery();
 

@@ -227,6 +227,10 @@ std::optional<QStringList> TclsDokumentKunde::FindBeraterOhneDok(int aktionsnumm
         return std::nullopt;
     }
     TclsBeraterliste *withLetters = mode == mDokKundeBerater ? cBeraterliste : cSBListe;
+    // The letter counts are read now: the rows held may be those of the program start, without
+    // the runs made since.
+    if (withLetters)
+        withLetters->ClearFilter();
     const TFilterrecord &filter = CentralVar().FilterRec;
     const bool filtered = mode == mDokKundeBerater ? filter.BeraterFilter : filter.SBFilter;
     const QStringList &allowed = mode == mDokKundeBerater ? filter.Berater : filter.SB;

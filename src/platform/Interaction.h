@@ -55,6 +55,8 @@ public:
     // A text with one check box and OK/Cancel: the box's state at OK, no value when cancelled.
     virtual std::optional<bool> askOption(const QString &caption, const QString &text, const QString &option, bool checked) = 0;
     virtual std::unique_ptr<Progress> startProgress(const QString &caption, int maximum) = 0;
+    // An HTML page in a help window of the program itself, for a desktop without a browser.
+    virtual void showHelpPage(const QString &file) = 0;
 
     void information(const QString &text) { showMessage(MessageType::Information, text); }
     void warning(const QString &text) { showMessage(MessageType::Warning, text); }

@@ -135,4 +135,9 @@ std::unique_ptr<Progress> ScriptedInteraction::startProgress(const QString &capt
     return std::make_unique<ScriptedProgress>(m_cancelProgress);
 }
 
+void ScriptedInteraction::showHelpPage(const QString &file)
+{
+    m_shown.append({QStringLiteral("help"), file});
+}
+
 } // namespace kelmirad

@@ -43,6 +43,8 @@ public:
     int chooseItem(const QString &caption, const QStringList &items, int current) override;
     std::optional<bool> askOption(const QString &caption, const QString &text, const QString &option, bool checked) override;
     std::unique_ptr<Progress> startProgress(const QString &caption, int maximum) override;
+    // Recorded as kind "help" with the file.
+    void showHelpPage(const QString &file) override;
 
 private:
     std::optional<QVariant> takeAnswer();

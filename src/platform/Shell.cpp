@@ -11,9 +11,35 @@ namespace {
 
 Shell *current = nullptr;
 
+constexpr int HelperWaitMs = 2000;
+
+QString workingFolder(const QString &folder)
+{
+    return QFileInfo(folder).isDir() ? folder : QString();
+}
+
 bool start(const QString &program, const QStringList &arguments, const QString &folder)
 {
-    return QProcess::startDetached(program, arguments, QFileInfo(folder).isDir() ? folder : QString());
+    return QProcess::startDetached(program, arguments, workingFolder(folder));
+}
+
+bool runHelper(const QString &program, const QStringList &arguments, const QString &folder)
+{
+    auto *process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setWorkingDirectory(workingFolder(folder));
+    process->start(program, arguments);
+    if (!process->waitForStarted()) {
+        delete process;
+        return false;
+    }
+    if (!process->waitForFinished(HelperWaitMs)) {
+        QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+        return true;
+    }
+    const bool done = process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    delete process;
+    return done;
 }
 
 // The file as the shell finds it: in the folder when relative, else a program on the search path.
@@ -42,25 +68,37 @@ int DesktopShell::execute(Operation operation, const QString &file, const QStrin
     bool started = false;
     switch (operation) {
     case Operation::Explore:
-        started = start(m_opener, {info.isDir() ? path : info.absolutePath()}, folder);
+        started = runHelper(m_opener, {info.isDir() ? path : info.absolutePath()}, folder);
         break;
     case Operation::Print:
         if (info.isDir())
             return NoAssociation;
-        started = start(m_printer, {QStringLiteral("--"), path}, folder);
+        started = runHelper(m_printer, {QStringLiteral("--"), path}, folder);
         break;
     case Operation::Edit:
-        started = start(m_opener, {path}, folder);
+        started = runHelper(m_opener, {path}, folder);
         break;
     case Operation::Open:
     case Operation::Default:
         if (info.isFile() && info.isExecutable())
             started = start(path, QProcess::splitCommand(parameters), folder);
         else
-            started = start(m_opener, {path}, folder);
+            started = runHelper(m_opener, {path}, folder);
         break;
     }
     return started ? Done : NoAssociation;
+}
+
+QString Shell::failureText(int result)
+{
+    switch (result) {
+    case FileNotFound: return QStringLiteral("Die Datei wurde nicht gefunden.");
+    case PathNotFound: return QStringLiteral("Der Ordner der Datei wurde nicht gefunden.");
+    case NoAssociation:
+        return QStringLiteral("Auf diesem Rechner ist kein Programm eingerichtet, das die Datei öffnen oder drucken kann "
+                              "(xdg-open bzw. lp ist fehlgeschlagen).");
+    default: return QStringLiteral("Fehlercode ") + QString::number(result) + QLatin1Char('.');
+    }
 }
 
 Shell &shell()

@@ -19,10 +19,16 @@ public:
     virtual ~Shell() = default;
     // A relative file is taken in the folder; the folder is also the started program's working folder.
     virtual int execute(Operation operation, const QString &file, const QString &parameters, const QString &folder) = 0;
+
+    // Why a result below 33 failed, in words for the user.
+    static QString failureText(int result);
 };
 
 // The desktop's own opener (xdg-open) for opening, editing and showing folders; the CUPS client
-// (lp) for printing. A program file given for opening is started with the parameters.
+// (lp) for printing. A program file given for opening is started with the parameters. Opener and
+// print client end at once with a code that tells whether they found a viewer or a queue: one
+// that fails counts as no association; one still running after two seconds has started what it
+// should and is left to run.
 class DesktopShell : public Shell {
 public:
     explicit DesktopShell(const QString &opener = QStringLiteral("xdg-open"), const QString &printer = QStringLiteral("lp"));

@@ -18,16 +18,22 @@ QByteArray SeparatorSheets::content(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QStringList SeparatorSheets::missing(const QString &templateFolder)
+{
+    QStringList names;
+    for (const QString &name : fileNames())
+        if (TemplateFile::locate(QDir(templateFolder).filePath(name)).isEmpty())
+            names << name;
+    return names;
+}
+
 bool SeparatorSheets::install(const QString &templateFolder)
 {
     if (!QDir().mkpath(templateFolder))
         return false;
     bool ok = true;
-    for (const QString &name : fileNames()) {
-        const QString target = QDir(templateFolder).filePath(name);
-        if (!TemplateFile::locate(target).isEmpty())
-            continue;
-        QFile file(target);
+    for (const QString &name : missing(templateFolder)) {
+        QFile file(QDir(templateFolder).filePath(name));
         ok = file.open(QIODevice::WriteOnly) && file.write(content(name)) > 0 && ok;
     }
     return ok;

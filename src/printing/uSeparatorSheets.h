@@ -12,6 +12,8 @@ public:
     static QStringList fileNames();
     // The sheet's bytes; empty for an unknown name.
     static QByteArray content(const QString &fileName);
+    // The sheets install() would write: those the template folder lacks.
+    static QStringList missing(const QString &templateFolder);
     // Copies both sheets into the template folder, leaving sheets that are already there (found
     // without regard to case). False when a file cannot be written.
     static bool install(const QString &templateFolder);

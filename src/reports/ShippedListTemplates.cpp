@@ -23,22 +23,24 @@ QByteArray ShippedListTemplates::content(const QString &fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QStringList ShippedListTemplates::missing(const QString &templateFolder)
+{
+    QStringList files;
+    for (const QString &sub : {QStringLiteral("Reports"), QStringLiteral("Reports/Save")})
+        for (const QString &name : fileNames())
+            if (!QFileInfo::exists(QDir(templateFolder).filePath(sub + QLatin1Char('/') + name)))
+                files << sub + QLatin1Char('/') + name;
+    return files;
+}
+
 bool ShippedListTemplates::install(const QString &templateFolder)
 {
     bool ok = true;
-    for (const QString &sub : {QStringLiteral("Reports"), QStringLiteral("Reports/Save")}) {
-        const QDir folder(QDir(templateFolder).filePath(sub));
-        if (!QDir().mkpath(folder.path())) {
-            ok = false;
-            continue;
-        }
-        for (const QString &name : fileNames()) {
-            const QString target = folder.filePath(name);
-            if (QFileInfo::exists(target))
-                continue;
-            QFile file(target);
-            ok = file.open(QIODevice::WriteOnly) && file.write(content(name)) > 0 && ok;
-        }
+    for (const QString &relative : missing(templateFolder)) {
+        const QString target = QDir(templateFolder).filePath(relative);
+        QFile file(target);
+        ok = QDir().mkpath(QFileInfo(target).absolutePath()) && file.open(QIODevice::WriteOnly)
+             && file.write(content(QFileInfo(relative).fileName())) > 0 && ok;
     }
     return ok;
 }

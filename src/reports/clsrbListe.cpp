@@ -109,22 +109,34 @@ int TrbListe::Fail(int number, const QString &text)
     return ReportFatal(xUnit, number, text);
 }
 
+bool TrbListe::LoadedIsCurrent() const
+{
+    if (!xLoaded || !xReport)
+        return false;
+    const QFileInfo file(GetTemplateNameIntern());
+    return file.absoluteFilePath() == m_loadedFile && file.lastModified() == m_loadedModified && file.size() == m_loadedSize;
+}
+
 void TrbListe::LoadTemplate()
 {
-    if (xLoaded && xReport)
+    if (LoadedIsCurrent())
         return;
-    std::unique_ptr<ListTemplate> report = ListTemplate::load(GetTemplateNameIntern());
+    const QFileInfo file(GetTemplateNameIntern());
+    std::unique_ptr<ListTemplate> report = ListTemplate::load(file.filePath());
     QStringList columns;
     for (const ColumnInfo &column : xQuery->database().tableInfo(xView).columns)
         columns << column.name;
     report->checkFields(columns);
     xReport = std::move(report);
     xLoaded = true;
+    m_loadedFile = file.absoluteFilePath();
+    m_loadedModified = file.lastModified();
+    m_loadedSize = file.size();
 }
 
 int TrbListe::PreListe()
 {
-    if (xLoaded && xReport)
+    if (LoadedIsCurrent())
         return 1;
     const QString path = GetTemplateNameIntern();
     try {

@@ -4,19 +4,22 @@
 #include "ListTemplate.h"
 #include "clsEntity.h"
 
+#include <QDateTime>
 #include <QList>
 #include <functional>
 #include <memory>
 
 class TSBSingleIni;
 
-// What every report list has: its view, its template (loaded once, "PDF " DOCX or "Excel " XLSX by
+// What every report list has: its view, its template (loaded when first used and again after its
+// file changed, "PDF " DOCX or "Excel " XLSX by
 // the target setting), the order of its rows, its file in the run folder and its error unit.
 // The list classes below give each list its filters and its answers.
 class TrbListe : public TclsEntity {
 public:
-    // Loads the template once: 1, or -1 after the message (not loadable: error 105; a placeholder
-    // that names no column of the view: the dialog "Im Report ... sind ungültige Felder hinterlegt.").
+    // Loads the template, again when its file changed since: 1, or -1 after the message (not
+    // loadable: error 105; a placeholder that names no column of the view: the dialog
+    // "Im Report ... sind ungültige Felder hinterlegt.").
     int PreListe();
     // PreListe() without messages: throws ListTemplateError or DatabaseError.
     void LoadTemplate();
@@ -63,6 +66,16 @@ protected:
 
     QString xView;
     QString xTemplateName;
+
+private:
+    // The loaded template is the active file as it is now: same path, time and size.
+    bool LoadedIsCurrent() const;
+
+    QString m_loadedFile;
+    QDateTime m_loadedModified;
+    qint64 m_loadedSize = -1;
+
+protected:
     TSBSingleIni *xTarget;
     int xUnit;
     QList<kelmirad::ListSortKey> xSort;

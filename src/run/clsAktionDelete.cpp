@@ -13,6 +13,7 @@
 #include "clsrbStB.h"
 #include "clsrbUnterlagen.h"
 #include "tools.h"
+#include "uUtiString.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,7 +98,8 @@ void TAktionDelete::DeleteDate(const QDateTime &date)
         xAktionRec = run;
         DeleteRun(run);
     }
-    Info(113, QStringLiteral("Es wurden ") + QString::number(runs.size()) + QStringLiteral(" Aktionen gelöscht."));
+    Info(113, (runs.size() == 1 ? QStringLiteral("Es wurde ") : QStringLiteral("Es wurden "))
+                  + kelmirad::TUtiString::Counted(runs.size(), QStringLiteral("Aktion"), QStringLiteral("Aktionen")) + QStringLiteral(" gelöscht."));
     if (!runs.isEmpty())
         cError->AddLogLineStd(TSBError::sevWarning, Unit, 114,
                               QStringLiteral("Löschen der Aktionen mit ") + QString::number(xError) + QStringLiteral(" Warnungen abgeschlossen"),

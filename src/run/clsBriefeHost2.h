@@ -78,6 +78,10 @@ public:
     // Every template the rows name must exist as a file; a new one is registered and
     // inventoried: 1, or -1.
     int PlausiVorlagen(TModeDruck kind);
+    // Registers and inventories the templates that the rows of both tables name and that exist
+    // as files, before a run's dialog asks for the dates they use; the checks report the rest.
+    // 1, or -1.
+    int InventoryTemplates();
     // Every unit of the kind the rows name must be known (report mode) or is redirected: 1, or -1.
     int PlausiBerater(TModeDruck kind, TOEPlausiMode unit, TOEMissing mode, TOEFieldsMandatory fields, int &missing);
     // The collective table carries the customer's adviser: 1, or -1.
@@ -125,6 +129,14 @@ private:
     bool ResolveColumns(TModeDruck kind);
     // The checked name of the kind's table; throws DatabaseError.
     QString HostTable(TModeDruck kind);
+    // The template names of the kind's rows as given, one per name in upper case; throws
+    // DatabaseError.
+    QStringList TemplateNames(TModeDruck kind);
+    // The template's file in the template folder; empty when there is none or the name could
+    // lead out of the folder.
+    static QString TemplateFile(const QString &name);
+    // A template used for the first time is registered and inventoried: 1, or -1.
+    int RegisterTemplate(const QString &name, const QString &file);
     // Counts a finding of the checks as an error.
     void CheckError(int number, const QString &text);
     // Opens the scratch query on the columns of the kind's table (none of its rows) for

@@ -274,48 +274,86 @@ int TclsBriefeHost2::PlausiAnschrift(TModeDruck kind)
     return 1;
 }
 
+QStringList TclsBriefeHost2::TemplateNames(TModeDruck kind)
+{
+    QStringList names;
+    QSet<QString> seen;
+    QSqlQuery q = xHost.DataBaseHost.exec(QStringLiteral("SELECT DISTINCT BRIEF_NAME FROM ") + HostTable(kind));
+    // Names differing only in blanks or case are one template.
+    while (q.next()) {
+        const QString given = q.value(0).toString().trimmed();
+        if (!seen.contains(UpperKeepLetters(given))) {
+            seen.insert(UpperKeepLetters(given));
+            names << given;
+        }
+    }
+    return names;
+}
+
+QString TclsBriefeHost2::TemplateFile(const QString &name)
+{
+    const QString folder = SBIni ? SBIni->xBaseSettings.xFolderVorlage->ReadAlpha() : QString();
+    const QString extension = SBIni ? SBIni->xSystemSettings.xWordExt->ReadAlpha().trimmed() : QString();
+    // Such a name is never looked up as a file, registered or inventoried.
+    if (!kelmirad::FileLookup::isPlainName(name))
+        return QString();
+    return kelmirad::FileLookup::find(folder, name + extension);
+}
+
+int TclsBriefeHost2::RegisterTemplate(const QString &name, const QString &file)
+{
+    if (cVorlage->GetVorlagenr(name) != -1)
+        return 1;
+    Fail(121, QStringLiteral("Die Vorlage ") + name + QStringLiteral(" wird zum ersten Mal verwendet und inventarisiert."), TSBError::sevInfo);
+    const int vorlagenr = cVorlage->PutVorlage(name);
+    if (vorlagenr < 0)
+        return Fail(122, name);
+    cVorlage->Inventar(vorlagenr, file);
+    return 1;
+}
+
 int TclsBriefeHost2::PlausiVorlagen(TModeDruck kind)
 {
     QStringList names;
     try {
-        const QString table = HostTable(kind);
-        QSqlQuery q = xHost.DataBaseHost.exec(QStringLiteral("SELECT DISTINCT BRIEF_NAME FROM ") + table);
-        while (q.next())
-            names << q.value(0).toString();
+        names = TemplateNames(kind);
     } catch (const DatabaseError &e) {
         return Fail(119, e.message());
     }
-    const QString folder = SBIni ? SBIni->xBaseSettings.xFolderVorlage->ReadAlpha() : QString();
-    const QString extension = SBIni ? SBIni->xSystemSettings.xWordExt->ReadAlpha().trimmed() : QString();
-    // Names differing only in blanks or case are one template.
-    QSet<QString> seen;
     try {
         for (const QString &given : names) {
-            const QString name = UpperKeepLetters(given.trimmed());
-            if (seen.contains(name))
-                continue;
-            seen.insert(name);
-            // Such a name is never looked up as a file, registered or inventoried.
+            const QString name = UpperKeepLetters(given);
             if (!kelmirad::FileLookup::isPlainName(name)) {
-                CheckError(134, InvalidTemplateNameText(given.trimmed()));
+                CheckError(134, InvalidTemplateNameText(given));
                 continue;
             }
-            const QString file = kelmirad::FileLookup::find(folder, name + extension);
+            const QString file = TemplateFile(name);
             if (file.isEmpty()) {
                 CheckError(120, QStringLiteral("Die Vorlage ") + name + QStringLiteral(" existiert nicht."));
                 continue;
             }
-            if (cVorlage->GetVorlagenr(name) != -1)
-                continue;
-            Fail(121, QStringLiteral("Die Vorlage ") + name + QStringLiteral(" wird zum ersten Mal verwendet und inventarisiert."),
-                 TSBError::sevInfo);
-            const int vorlagenr = cVorlage->PutVorlage(name);
-            if (vorlagenr < 0)
-                return Fail(122, name);
-            cVorlage->Inventar(vorlagenr, file);
+            if (RegisterTemplate(name, file) != 1)
+                return -1;
         }
     } catch (const std::exception &e) {
         return Fail(122, QString::fromUtf8(e.what()));
+    }
+    return 1;
+}
+
+int TclsBriefeHost2::InventoryTemplates()
+{
+    try {
+        for (const TModeDruck kind : {mEinzeldruck, mSammeldruck})
+            for (const QString &given : TemplateNames(kind)) {
+                const QString name = UpperKeepLetters(given);
+                const QString file = TemplateFile(name);
+                if (!file.isEmpty() && RegisterTemplate(name, file) != 1)
+                    return -1;
+            }
+    } catch (const std::exception &) {
+        // The checks of phase 1 read the same rows and report what failed here.
+        return -1;
     }
     return 1;
 }

@@ -25,12 +25,15 @@
 #include "clsrbUnterlagen.h"
 #include "DocumentConverter.h"
 #include "ListOutput.h"
+#include "ShippedListTemplates.h"
 #include "dtaDaten.h"
 #include "dtaHost.h"
 #include "tools.h"
 #include "uBusyState.h"
 #include "uRunCheckpoint.h"
 #include "uRunDialogs.h"
+#include "uSeparatorSheets.h"
+#include "uUtiString.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -152,6 +155,34 @@ void TclsRunDriver::Report(int severity, int number, const QString &text, bool s
         xFailed = true;
     if (cError)
         cError->AddLogLineStd(severity, Unit, number, text, show);
+}
+
+void TclsRunDriver::InstallShippedTemplates()
+{
+    const QString folder = SBIni->xBaseSettings.xFolderVorlage->ReadAlpha().trimmed();
+    const int lists = int(kelmirad::ShippedListTemplates::missing(folder).size());
+    const int sheets = int(kelmirad::SeparatorSheets::missing(folder).size());
+    if (lists == 0 && sheets == 0)
+        return;
+    const bool listsWritten = kelmirad::ShippedListTemplates::install(folder);
+    const bool sheetsWritten = kelmirad::SeparatorSheets::install(folder);
+    using kelmirad::TUtiString;
+    if (listsWritten && sheetsWritten)
+        xWindow.AddMemoLine(QStringLiteral("Mitgelieferte Vorlagen im Vorlagen-Ordner ergänzt: ")
+                            + TUtiString::Counted(lists, QStringLiteral("Listenvorlage"), QStringLiteral("Listenvorlagen")) + QStringLiteral(", ")
+                            + TUtiString::Counted(sheets, QStringLiteral("Trennblatt"), QStringLiteral("Trennblätter")) + QLatin1Char('.'));
+    else
+        Report(TSBError::sevWarning, 124, QStringLiteral("Die mitgelieferten Vorlagen konnten im Vorlagen-Ordner %1 nicht ergänzt werden.").arg(folder));
+}
+
+void TclsRunDriver::StoreMemoLines(int first)
+{
+    const QStringList lines = xWindow.MemoLines();
+    kelmirad::MessageSink *const echo = cAktionLog->MemoLog();
+    cAktionLog->SetMemoLog(nullptr);
+    for (int i = first; i < lines.size(); ++i)
+        cAktionLog->AddLogLine(0, lines.at(i));
+    cAktionLog->SetMemoLog(echo);
 }
 
 bool TclsRunDriver::HasErrors() const
@@ -433,6 +464,7 @@ int TclsRunDriver::DoTheWorkPhase0b(bool testAktion)
     xWindow.AddMemoLine(QStringLiteral("Phase 0 - Vorarbeiten"));
     xWindow.AddMemoLine(Dashes);
     xWindow.SetPhase(QStringLiteral("Phase 0 - Vorarbeiten"));
+    InstallShippedTemplates();
     if (cv.myExecute.doDBCompress) {
         xWindow.AddMemoLine(QStringLiteral("Komprimierung der Datenbank startet."));
         xWindow.CompressDatabase(true);
@@ -456,6 +488,7 @@ int TclsRunDriver::DoTheWorkPhase0b(bool testAktion)
     }
     xAktionsnummer = run;
     cAktionLog->SetAktionsnummer(run);
+    StoreMemoLines(0);
     // Stored under the new run, so that its log tells where its advisers came from.
     if (SBIni->xBaseSettings.xBeraterVomHost->ReadBoole()) {
         if (cv.myExecute.doEinzel && xCnEinzel > 0) {
@@ -492,7 +525,10 @@ int TclsRunDriver::DoTheWorkPhase1()
     LogLine(0, QStringLiteral("Phase 1 - Plausibilitätsprüfungen"));
     LogLine(0, QStringLiteral("-"));
     const QString failed = QStringLiteral("Plausibilitätsprüfungen NICHT korrekt beendet.");
-    if (xChecks.StartPlausi() != 1) {
+    const int firstCheckLine = int(xWindow.MemoLines().size());
+    const int checked = xChecks.StartPlausi();
+    StoreMemoLines(firstCheckLine);
+    if (checked != 1) {
         LogLine(50, failed);
         xWindow.SetProgressPos(0);
         return -1;
@@ -777,16 +813,10 @@ int TclsRunDriver::DoTheWorkPhase6()
         // a run that is marked finished always says whether its host rows went.
         kelmirad::Transaction unit(db);
         LettersPerAdviser(xAktionsnummer);
-        const struct {
-            const char *placeholder;
-            TSBSingleIni *name;
-            QDateTime date;
-        } dates[] = {{"Datum1", SBIni->xBaseSettings.xdateName1, cv.myExecute.Datum1},
-                     {"Datum2", SBIni->xBaseSettings.xdateName2, cv.myExecute.Datum2},
-                     {"Datum3", SBIni->xBaseSettings.xdateName3, cv.myExecute.Datum3}};
-        for (const auto &d : dates)
-            if (VorlageFeld && VorlageFeld->IsUsedAnywhere(QString::fromLatin1(d.placeholder)))
-                LogLine(0, d.name->ReadAlpha() + QStringLiteral(": ") + d.date.date().toString(QStringLiteral("dd.MM.yyyy")));
+        const QDateTime dates[] = {cv.myExecute.Datum1, cv.myExecute.Datum2, cv.myExecute.Datum3};
+        for (int number = 1; number <= 3; ++number)
+            if (VorlageFeld && VorlageFeld->IsUsedAnywhere(QStringLiteral("Datum") + QString::number(number)))
+                LogLine(0, SBIni->DateName(number) + QStringLiteral(": ") + dates[number - 1].date().toString(QStringLiteral("dd.MM.yyyy")));
         xEnd = kelmirad::programClock().now();
         const qint64 duration = xStart.isValid() ? xStart.msecsTo(xEnd) : 0;
         cDokument->RemoveFilterAll();

@@ -124,6 +124,13 @@ private:
 
     void LogLine(int severity, const QString &text);
     void Report(int severity, int number, const QString &text, bool show = true);
+    // A template folder without the list templates or separator sheets that come with the
+    // program gets them, as every tenant's first run needs them; files that are there stay as
+    // the user left them. The memo says what was added.
+    void InstallShippedTemplates();
+    // Stores the memo's lines from `first` on in the run log as they stand: the preparations and
+    // the checks write into the memo only.
+    void StoreMemoLines(int first);
     bool HasErrors() const;
     bool Aborted();
     // An exception that ended a phase: shown once and logged.

@@ -1,6 +1,7 @@
 #include "uDatumValues.h"
 
 #include "CentralVar.h"
+#include "clsBriefeHost2.h"
 #include "clsIni.h"
 #include "clsVorlage.h"
 #include "clsVorlageFeld.h"
@@ -15,19 +16,14 @@ std::array<QDateTime *, 3> runDates()
     return {&run.Datum1, &run.Datum2, &run.Datum3};
 }
 
-QString settingName(int index)
-{
-    if (!SBIni)
-        return QString();
-    const TBaseSettings &base = SBIni->xBaseSettings;
-    TSBSingleIni *setting = index == 0 ? base.xdateName1 : index == 1 ? base.xdateName2 : base.xdateName3;
-    return setting ? setting->ReadAlpha().trimmed() : QString();
-}
-
 } // namespace
 
 void TDatumValues::LoadValues(const QDate &today)
 {
+    // A template the host rows name for the first time is inventoried before its dates are
+    // asked for.
+    if (cBriefeHost2)
+        cBriefeHost2->InventoryTemplates();
     if (cVorlage)
         cVorlage->Plausi(false, true);
     if (VorlageFeld)
@@ -36,9 +32,7 @@ void TDatumValues::LoadValues(const QDate &today)
     for (int i = 0; i < 3; ++i) {
         Entry &entry = xEntries[size_t(i)];
         const QString number = QString::number(i + 1);
-        entry.name = settingName(i);
-        if (entry.name.isEmpty())
-            entry.name = QStringLiteral("Datum ") + number;
+        entry.name = SBIni ? SBIni->DateName(i + 1) : QStringLiteral("Datum ") + number;
         entry.used = VorlageFeld && VorlageFeld->IsUsedAnywhere(QStringLiteral("Datum") + number);
         const QDateTime &stored = *remembered[size_t(i)];
         const QDate storedDate = IsDateSet(stored) ? stored.date() : QDate();

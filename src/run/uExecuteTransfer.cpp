@@ -7,6 +7,7 @@
 #include "Interaction.h"
 #include "Printers.h"
 #include "tools.h"
+#include "uRunDialogs.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ void TExecuteTransfer::FillPrinters()
     } catch (...) {
         xPrinters.clear();
     }
-    ComboBoxPrinter1 = installedPrinter(xPrinters, run.printer1);
+    ComboBoxPrinter1 = PreselectedPrinter(xPrinters);
     ComboBoxPrinter2 = installedPrinter(xPrinters, run.printer2);
 }
 

@@ -2,6 +2,7 @@
 
 #include "CentralVar.h"
 #include "Interaction.h"
+#include "Printers.h"
 
 namespace {
 
@@ -27,6 +28,15 @@ IRunDialogs &RunDialogs()
 void SetRunDialogs(IRunDialogs *dialogs)
 {
     current = dialogs;
+}
+
+QString PreselectedPrinter(const QStringList &installed)
+{
+    for (const QString &wanted : {CentralVar().myExecute.printer1, kelmirad::printers().defaultPrinter()})
+        for (const QString &printer : installed)
+            if (!wanted.trimmed().isEmpty() && printer.compare(wanted, Qt::CaseInsensitive) == 0)
+                return printer;
+    return QString();
 }
 
 bool AcceptPrinterChoice(const QString &chosen)

@@ -35,6 +35,10 @@ public:
     virtual bool BeraterAddNr(const QString &, TGstOpen, TAddCheck, int &, int &, int &, bool, bool, bool) { return false; }
 };
 
+// The printer a print dialog offers first: the run's printer 1 as the system spells it, else the
+// user's or the system's default queue; empty when neither is installed.
+QString PreselectedPrinter(const QStringList &installed);
+
 // The OK of "Druckerauswahl": a blank choice is refused with its message (the dialog stays
 // open); else the choice becomes the run's printer 1. True when the choice was taken.
 bool AcceptPrinterChoice(const QString &chosen);

@@ -21,6 +21,8 @@ SplashMain::SplashMain(QWidget *parent) : QWidget(parent, Qt::SplashScreen | Qt:
     m_bar = new QProgressBar(this);
     m_bar->setTextVisible(false);
     layout->addWidget(m_bar);
+    // A long line (a table name with its database) widens the splash instead of being cut off.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     resize(420, 320);
 }
 

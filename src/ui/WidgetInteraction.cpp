@@ -8,12 +8,15 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QTextBrowser>
+#include <QUrl>
 
 namespace kelmirad {
 
@@ -114,9 +117,24 @@ std::optional<QString> WidgetInteraction::askText(const QString &caption, const 
 
 int WidgetInteraction::chooseItem(const QString &caption, const QStringList &items, int current)
 {
-    bool ok = false;
-    const QString item = QInputDialog::getItem(m_parent, Title, caption, items, current, false, &ok);
-    return ok ? int(items.indexOf(item)) : -1;
+    // The row itself is the answer: entries may have the same text.
+    QDialog dialog(m_parent);
+    dialog.setWindowTitle(caption);
+    auto *list = new QListWidget(&dialog);
+    list->addItems(items);
+    list->setCurrentRow(current);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(QStringLiteral("Abbrechen"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    return list->currentRow();
 }
 
 std::optional<bool> WidgetInteraction::askOption(const QString &caption, const QString &text, const QString &option, bool checked)
@@ -144,6 +162,23 @@ std::optional<bool> WidgetInteraction::askOption(const QString &caption, const Q
 std::unique_ptr<Progress> WidgetInteraction::startProgress(const QString &caption, int maximum)
 {
     return std::make_unique<DialogProgress>(m_parent, caption, maximum);
+}
+
+void WidgetInteraction::showHelpPage(const QString &file)
+{
+    auto *window = new QDialog(m_parent);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowTitle(Title + QStringLiteral(" - Hilfe"));
+    auto *browser = new QTextBrowser(window);
+    browser->setSource(QUrl::fromLocalFile(file));
+    auto *buttons = new QDialogButtonBox(window);
+    buttons->addButton(QStringLiteral("Schließen"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, window, &QDialog::close);
+    auto *layout = new QVBoxLayout(window);
+    layout->addWidget(browser);
+    layout->addWidget(buttons);
+    window->resize(800, 600);
+    window->show();
 }
 
 } // namespace kelmirad

@@ -26,6 +26,8 @@ public:
     int chooseItem(const QString &caption, const QStringList &items, int current) override;
     std::optional<bool> askOption(const QString &caption, const QString &text, const QString &option, bool checked) override;
     std::unique_ptr<Progress> startProgress(const QString &caption, int maximum) override;
+    // A window of its own beside the main window; it goes when closed.
+    void showHelpPage(const QString &file) override;
 
 private:
     QWidget *m_parent;

@@ -216,15 +216,30 @@ bool TFormMain::commandAvailable(const TMainCommand &command) const
     return command.target == TCommandTarget::None || m_targets.has(command.target);
 }
 
+QString TFormMain::disabledReason(const TMainCommand &command, bool busy) const
+{
+    if (!m_running || m_ended)
+        return QStringLiteral("Erst nach dem Programmstart verfügbar.");
+    if (busy)
+        return QStringLiteral("Gesperrt, solange ein anderer Auftrag läuft.");
+    if (commandAvailable(command))
+        return QString();
+    if (command.handler == QLatin1String("CallBacktestdaten"))
+        return QStringLiteral("Nur mit den Beispieldaten verfügbar.");
+    if (command.handler == QLatin1String("CallBackRemoteSession"))
+        return QStringLiteral("Die Fernwartung ist nicht eingeschaltet oder nicht eingerichtet.");
+    return QStringLiteral("In dieser Version noch nicht verfügbar.");
+}
+
 void TFormMain::UpdateCommandStates()
 {
     const bool busy = BusyState().isBusy();
     for (const TMainCommand &command : MainCommands()) {
         QAction *act = m_actions.value(command.handler);
-        if (command.handler == CloseHandler)
-            act->setEnabled(true);
-        else
-            act->setEnabled(m_running && !m_ended && !busy && commandAvailable(command));
+        const QString reason = command.handler == CloseHandler ? QString() : disabledReason(command, busy);
+        act->setEnabled(reason.isEmpty());
+        // A disabled command says why in its tooltip.
+        act->setToolTip(reason.isEmpty() ? QString(command.caption).remove(QLatin1Char('&')) : command.caption + QStringLiteral(": ") + reason);
     }
 }
 
@@ -337,6 +352,8 @@ void TFormMain::RefreshHostGrids()
         }
         // The model reads rows as the grid scrolls to them.
         model->setQuery(QStringLiteral("SELECT * FROM ") + table, db);
+        // Every heading is shown whole; the rows read so far widen a column too.
+        grid->resizeColumnsToContents();
     };
     fill(GridEinzel, m_modelEinzel, cv.TableNameEinzel);
     fill(GridSammel, m_modelSammel, cv.TableNameSammel);

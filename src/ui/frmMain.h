@@ -125,6 +125,8 @@ private:
     void runCommand(const TMainCommand &command);
     bool runOwnCommand(const QString &handler);
     bool commandAvailable(const TMainCommand &command) const;
+    // Why the command cannot be used now; empty when it can.
+    QString disabledReason(const TMainCommand &command, bool busy) const;
     void OnChangeMainRibbon(int page);
     void OnChangeMainPages(int page);
     void DoHelpRibbon();

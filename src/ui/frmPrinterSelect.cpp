@@ -20,10 +20,9 @@ TFormPrinterSelect::TFormPrinterSelect(QWidget *parent) : QDialog(parent)
     layout->addWidget(new QLabel(QStringLiteral("Drucker:"), this));
     cbPrinter1 = new QComboBox(this);
     cbPrinter1->setObjectName(QStringLiteral("cbPrinter1"));
-    cbPrinter1->addItems(kelmirad::printers().printerNames());
-    // The run's printer, found without regard to case as the settings stored it.
-    const int current = cbPrinter1->findText(CentralVar().myExecute.printer1, Qt::MatchFixedString);
-    cbPrinter1->setCurrentIndex(current);
+    const QStringList installed = kelmirad::printers().printerNames();
+    cbPrinter1->addItems(installed);
+    cbPrinter1->setCurrentIndex(int(installed.indexOf(PreselectedPrinter(installed))));
     layout->addWidget(cbPrinter1);
     auto *buttons = new QDialogButtonBox(this);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);

@@ -281,6 +281,11 @@ void TProgramStart::setDemoFolders()
     SBIni->xBaseSettings.xBriefeAlsPDF->Write(true);
     SBIni->xBaseSettings.xPrintBeraterlisteEmpf->Write(true);
     SBIni->xSBModulSettings.xModulActive->Write(true);
+    // The sample letters print the run's three dates; the run memo lists them by name.
+    SBIni->xBaseSettings.xDateFmt->Write(SBIni->DateFormat());
+    SBIni->xBaseSettings.xdateName1->Write(QStringLiteral("Unterlagen bis"));
+    SBIni->xBaseSettings.xdateName2->Write(QStringLiteral("Erinnerung nach"));
+    SBIni->xBaseSettings.xdateName3->Write(QStringLiteral("Kündigung nach"));
     interaction().information(QStringLiteral("Archiv- und Vorlagenordner wurden automatisch eingestellt."));
     CentralVar().PutEinzelBrief = true;
     CentralVar().PutSammelBrief = true;

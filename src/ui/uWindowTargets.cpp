@@ -21,6 +21,12 @@ namespace {
 class MainProgressBar : public kelmirad::Progress {
 public:
     explicit MainProgressBar(TFormMain &window) : m_window(window) {}
+    // The bar comes to rest with the job: a maximum of 0 would keep its busy animation running.
+    ~MainProgressBar() override
+    {
+        m_window.SetProgressMax(100);
+        m_window.SetProgressPos(0);
+    }
     void setMaximum(int maximum) override { m_window.SetProgressMax(maximum); }
     void setValue(int value) override { m_window.SetProgressPos(value); }
     void setText(const QString &) override {}

@@ -15,4 +15,9 @@ bool TUtiString::GetToken(QString &text, QString &token, const QString &delimite
     return !token.trimmed().isEmpty();
 }
 
+QString TUtiString::Counted(qsizetype count, const QString &one, const QString &many)
+{
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
 } // namespace kelmirad

@@ -4,6 +4,7 @@
 #include "MainDatabaseFixture.h"
 
 #include <QSet>
+#include <optional>
 #include <sstream>
 
 using namespace kelmirad;
@@ -115,6 +116,33 @@ TEST_P(SettingsTest, MissingRowsGiveTheDefaultsAndTheFirstWriteAppendsTheRow)
     load();
     for (const SettingCase &c : settingCases)
         EXPECT_EQ(readAny(*setting(c.key)), c.written) << c.key << ": the next program run reads the row";
+}
+
+TEST_P(SettingsTest, TheDateFormatAndTheDateNamesFallBackWhenMissingOrEmpty)
+{
+    const struct {
+        const char *label;
+        std::optional<QString> stored;
+        QString format;
+        QString name2;
+    } cases[] = {
+        {"missing rows", std::nullopt, QStringLiteral("TT.MM.JJJJ"), QStringLiteral("Datum 2")},
+        {"empty rows", QStringLiteral("  "), QStringLiteral("TT.MM.JJJJ"), QStringLiteral("Datum 2")},
+        {"set", QStringLiteral("T. MMMM JJJJ"), QStringLiteral("T. MMMM JJJJ"), QStringLiteral("T. MMMM JJJJ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        db().exec(QStringLiteral("DELETE FROM Ini"));
+        if (c.stored) {
+            putRow(44, QStringLiteral("WertAlpha"), *c.stored);
+            putRow(46, QStringLiteral("WertAlpha"), *c.stored);
+        }
+        data->QueryIni.open();
+        TSBIni &settings = load();
+        EXPECT_EQ(settings.DateFormat(), c.format);
+        EXPECT_EQ(settings.DateName(2), c.name2);
+        EXPECT_EQ(settings.DateName(3), QStringLiteral("Datum 3"));
+    }
 }
 
 TEST_P(SettingsTest, EverySettingHasItsOwnKeyApartFromTheVersionRows)

@@ -1,5 +1,8 @@
 #include "DataCenterLogicFixture.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace kelmirad;
 using kelmirad::test::DataCenterLogicTest;
 
@@ -103,7 +106,7 @@ TEST_P(DataCenterLogicTest, EachKindOfNodeShowsItsPage)
     EXPECT_EQ(center->GetCurrentUnterlagenLnr(0), -1) << "the header";
     EXPECT_EQ(center->GetCurrentUnterlagenLnr(3), -1);
 
-    select("Kunde:");
+    select("Kunde: Empfänger selbst");
     EXPECT_EQ(center->KundePage.Kunde, (QStringList{"Frau", "Berta Bauer"})) << "the marker customer is the recipient";
     EXPECT_EQ(center->KundePage.Personennummer, "333");
 
@@ -189,6 +192,28 @@ TEST_P(DataCenterLogicTest, Searching)
     EXPECT_EQ(center->DokSucheNext(), nullptr);
     EXPECT_EQ(dialogs.searchDialogs, 3);
     EXPECT_TRUE(ui.hasShown("Keine Dokumente gefunden."));
+}
+
+TEST_P(DataCenterLogicTest, SavingTheRunLogWritesItsLinesOrSaysWhyNot)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString saved = folder.filePath("protokoll.txt");
+    // A disk that is full takes the file but not its lines.
+    const QString full = folder.filePath("voll.txt");
+    ASSERT_TRUE(QFile::link("/dev/full", full));
+    ui.pushAnswer(saved);
+    EXPECT_TRUE(center->ProtokollSpeichern({"Zeile 1", "Zeile 2"}));
+    QFile written(saved);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("Zeile 1\nZeile 2\n"));
+    EXPECT_TRUE(ui.texts("error").isEmpty());
+
+    ui.pushAnswer(full);
+    EXPECT_FALSE(center->ProtokollSpeichern({"Zeile 1"}));
+    const QStringList errors = ui.texts("error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith("Die Datei " + full + " konnte nicht geschrieben werden: ")) << errors.first().toStdString();
 }
 
 KELMIRAD_BACKENDS(DataCenterLogicTest);

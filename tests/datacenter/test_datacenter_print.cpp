@@ -241,7 +241,7 @@ TEST_P(DataCenterPrintTest, StoppingThePrint)
     printDialog();
     ASSERT_TRUE(actions->Execute(A::Drucken, choose({first, adviserNode(2050101)})));
     EXPECT_EQ(printedLetters(), QStringList{K});
-    EXPECT_TRUE(progress->protocol.contains("Druckvorgang abgebrochen! 1 Dokumente gedruckt.")) << progress->protocol.join("\n").toStdString();
+    EXPECT_TRUE(progress->protocol.contains("Druckvorgang abgebrochen! 1 Dokument gedruckt.")) << progress->protocol.join("\n").toStdString();
     EXPECT_EQ(progress->calls.last(), "Hide");
     EXPECT_EQ(count("Dokument", "Aktionsnummer = ? AND Gedruckt = TRUE", {run}), 1);
 
@@ -317,10 +317,22 @@ TEST_P(DataCenterPrintTest, OpeningALetter)
     EXPECT_EQ(shell.calls().first().file, QDir::cleanPath(letterFile(O)));
     EXPECT_TRUE(ui.texts("error").isEmpty());
 
-    shell.setResult(Shell::FileNotFound);
-    ASSERT_TRUE(actions->Execute(A::Oeffnen, choose({letterNode(O)})));
+    // A missing file, and a desktop without a viewer for it: the message names file and reason.
     const QString file = QDir::cleanPath(letterFile(O));
-    EXPECT_EQ(ui.texts("error"), QStringList{"Dokument nicht gefunden:\n" + TWGSysUtils::WordWrapText(file, 30) + "\nFehlercode: 2"});
+    const struct {
+        int result;
+        QString reason;
+    } failures[] = {
+        {Shell::FileNotFound, "Die Datei wurde nicht gefunden."},
+        {Shell::NoAssociation, "Auf diesem Rechner ist kein Programm eingerichtet, das die Datei öffnen oder drucken kann "
+                               "(xdg-open bzw. lp ist fehlgeschlagen)."},
+    };
+    for (const auto &f : failures) {
+        ui.clear();
+        shell.setResult(f.result);
+        ASSERT_TRUE(actions->Execute(A::Oeffnen, choose({letterNode(O)})));
+        EXPECT_EQ(ui.texts("error"), QStringList{"Die Datei konnte nicht geöffnet werden:\n" + TWGSysUtils::WordWrapText(file, 30) + "\n" + f.reason});
+    }
 }
 
 KELMIRAD_BACKENDS(DataCenterPrintTest);

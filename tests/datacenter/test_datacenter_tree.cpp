@@ -176,6 +176,15 @@ TEST_P(TreeCases, ALetterWithoutItsRecipientRowShowsAnEmptyName)
     EXPECT_EQ(letter->record().Persnr, 0);
 }
 
+TEST_P(TreeCases, ACompanyOrAnAdviserWithoutFirstNameShowsItsNameAlone)
+{
+    db().exec(QStringLiteral("UPDATE Empfaenger SET Nachname = 'Zimmerei Öztürk', Vorname = '' WHERE EmpfPersnr = 'P3'"));
+    db().exec(QStringLiteral("UPDATE Berater SET Ber_Vorname = '' WHERE Beraternr = 1010102"));
+    const QStringList tree = load({gBerater, gEmpfaenger});
+    EXPECT_TRUE(tree.contains(QStringLiteral("Berater: 101 01 02 Berg (3) [2]"))) << tree.join('\n').toStdString();
+    EXPECT_TRUE(tree.contains(QStringLiteral("  Empfänger: Zimmerei Öztürk (2) [7]"))) << tree.join('\n').toStdString();
+}
+
 TEST_P(TreeCases, ADatabaseFailureIsReportedAndLeavesAnEmptyTree)
 {
     load({gAktion});
@@ -231,7 +240,7 @@ TEST_P(TreeCases, CustomersAreAddedOnceBelowTheirLetter)
     EXPECT_EQ(letter->child(0)->record().Name, "Klein, Karl");
     EXPECT_EQ(letter->child(0)->record().dokLnr, 1);
     EXPECT_EQ(letter->child(0)->image(), 5);
-    EXPECT_EQ(letter->child(1)->text(), "Kunde:");
+    EXPECT_EQ(letter->child(1)->text(), "Kunde: Empfänger selbst");
     EXPECT_EQ(letter->child(1)->record().Name, "");
     EXPECT_EQ(inserted.count(), 2);
 }

@@ -111,6 +111,32 @@ TEST_P(PrintEngineFill, SettingsDecideSalutationVariableOneAndMailSplitting)
     }
 }
 
+TEST_P(PrintEngineFill, TheRunDatesFollowTheDateFormatAndAnEmptyOneGivesDayMonthYear)
+{
+    const struct {
+        const char *format;
+        const char *expected;
+    } cases[] = {
+        {"", "30.04.2024|07.05.2024|14.05.2024"},
+        {"T. MMMM JJJJ", "30. April 2024|7. Mai 2024|14. Mai 2024"},
+    };
+    TExecute &dates = CentralVar().myExecute;
+    dates.Datum1 = QDateTime(QDate(2024, 4, 30), QTime(0, 0));
+    dates.Datum2 = QDateTime(QDate(2024, 5, 7), QTime(0, 0));
+    dates.Datum3 = QDateTime(QDate(2024, 5, 14), QTime(0, 0));
+    LetterRow letter;
+    buildLetters({letter});
+    dropCustomers();
+    writeTemplate(QStringLiteral("KREDIT"), p(QStringLiteral("{Datum1}")) + p(QStringLiteral("{Datum2}")) + p(QStringLiteral("{Datum3}")));
+    const int dokumentID = letterIds().value(0);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.format);
+        ASSERT_EQ(ini->xBaseSettings.xDateFmt->Write(QString::fromUtf8(c.format)), 1);
+        ASSERT_EQ(startJob(), 1) << memoText().toStdString();
+        EXPECT_EQ(partText(dokumentID), QString::fromUtf8(c.expected));
+    }
+}
+
 TEST_P(PrintEngineFill, SmartCacheDebugSwitchAndHostTextsThatLookLikePlaceholders)
 {
     LetterRow letter;

@@ -1,4 +1,5 @@
 #include "clsBeraterliste.h"
+#include "clsDokumentKunde.h"
 #include "MainDatabaseFixture.h"
 
 #include <gtest/gtest.h>
@@ -91,6 +92,31 @@ TEST_P(BeraterlisteTest, FindsCustomerAdvisersWithoutLettersOfTheirOwn)
     emptyClerks.clear();
     EXPECT_EQ(clerks.FindEmptyBeraterliste(2, emptyClerks), 1);
     EXPECT_TRUE(emptyClerks.isEmpty());
+}
+
+TEST_P(BeraterlisteTest, AdvisersWithoutLettersOfARunMadeAfterTheListsWereRead)
+{
+    // The lists are made at the program start; run 3 comes later in the same program session.
+    TclsBeraterliste advisers(*data, mBeraterlisteBerater, GetParam());
+    TclsBeraterliste clerks(*data, mberaterlisteSB, GetParam());
+    cBeraterliste = &advisers;
+    cSBListe = &clerks;
+    TclsDokumentKunde customers(data->QueryDokumentKunde, GetParam());
+    db().exec(QStringLiteral("INSERT INTO Aktion (Aktionsnummer, Aktionname, Datum) VALUES (3, 'Lauf 3', ?)"), {QDateTime(QDate(2024, 6, 5), QTime(8, 0))});
+    db().exec(QStringLiteral("INSERT INTO Dokument (DokumentID, Aktionsnummer, Beraternr, Sachbearbeiternr) VALUES (9, 3, 140101, 700101)"));
+    db().exec(QStringLiteral("INSERT INTO Dokument (DokumentID, Aktionsnummer, Beraternr, Sachbearbeiternr) VALUES (10, 3, 140102, 700102)"));
+    const QList<QVariantList> rows = {{9, 1, 140102, 700102}, {9, 2, 140103, 700103}};
+    for (const QVariantList &customer : rows)
+        db().exec(QStringLiteral("INSERT INTO DokumentKunde (DokumentID, DokumentKundeLnr, KDBeraternr, KDSBNr) VALUES (?,?,?,?)"), customer);
+
+    const std::optional<QStringList> withoutAdviser = customers.FindBeraterOhneDok(3, mDokKundeBerater);
+    const std::optional<QStringList> withoutClerk = customers.FindBeraterOhneDok(3, mDokKundeSB);
+    cBeraterliste = nullptr;
+    cSBListe = nullptr;
+    ASSERT_TRUE(withoutAdviser && withoutClerk);
+    EXPECT_EQ(*withoutAdviser, QStringList{"140103"}) << "140102 has a letter of its own in run 3";
+    EXPECT_EQ(*withoutClerk, QStringList{"700103"});
+    EXPECT_TRUE(memo.lines.isEmpty()) << memo.lines.join('\n').toStdString();
 }
 
 KELMIRAD_BACKENDS(BeraterlisteTest);

@@ -123,6 +123,31 @@ TEST_P(RunCountsTest, ALookupNeverAnswersWithCountsFromBeforeARequery)
     EXPECT_EQ(both.anzahl, 4);
 }
 
+TEST_P(RunCountsTest, ARunMadeAfterTheCountsWereReadIsFoundByEveryLookup)
+{
+    // The count classes read their views when the program starts; run 3 comes later.
+    insertLetter(20, 3, 12, 400, true);
+    insertLetter(21, 3, 12, 400);
+    TAktionBeraterRec adviser;
+    ASSERT_EQ(advisers->GetAktionBerater(3, 400, adviser), 1);
+    EXPECT_EQ(adviser.Anzahl, 2);
+    EXPECT_EQ(adviser.AnzahlGedruckt, 1);
+    TAktionVorlageBeraterRec both;
+    ASSERT_EQ(templateAdvisers->GetAktionVorlageBerater(3, 12, both, 400), 1);
+    EXPECT_EQ(both.anzahl, 2);
+    EXPECT_EQ(both.anzahlgedruckt, 1);
+    TAktionVorlageRec perTemplate;
+    ASSERT_EQ(templates->GetAktionVorlage(3, 12, perTemplate), 1);
+    EXPECT_EQ(perTemplate.vorlageanzahl, 2);
+    EXPECT_TRUE(memo.lines.isEmpty()) << memo.lines.join('\n').toStdString();
+
+    // A pair that no letter has is still reported.
+    EXPECT_EQ(templateAdvisers->GetAktionVorlageBerater(3, 12, both, 401), -1);
+    EXPECT_TRUE(reported("clsAktionVorlageBerater", 104));
+    EXPECT_EQ(advisers->GetAktionBerater(3, 401, adviser), -1);
+    EXPECT_TRUE(reported("clsAktionBerater", 104));
+}
+
 TEST_P(RunCountsTest, TemplateCountsFindATemplateThatCameLater)
 {
     TAktionVorlageRec rec;

@@ -114,6 +114,21 @@ TEST_F(DesktopShellTest, FailuresAreReportedByTheirCodes)
     DesktopShell withoutOpener(dir.filePath("kein-opener"), printer);
     EXPECT_EQ(withoutOpener.execute(Shell::Operation::Open, document, "", ""), Shell::NoAssociation);
     EXPECT_FALSE(QFile::exists(dir.filePath("calls.log"))) << "nothing was started";
+
+    // xdg-open without a viewer for the type, lp without a queue: both end with a code.
+    const QString failing = dir.filePath("failing.sh");
+    writeFile(failing, "#!/bin/sh\nexit 3\n", true);
+    DesktopShell withoutViewer(failing, failing);
+    for (const Shell::Operation operation : {Shell::Operation::Open, Shell::Operation::Edit, Shell::Operation::Explore, Shell::Operation::Print})
+        EXPECT_EQ(withoutViewer.execute(operation, document, "", ""), Shell::NoAssociation) << int(operation);
+}
+
+TEST_F(DesktopShellTest, AnOpenerThatKeepsRunningHasStartedItsViewer)
+{
+    const QString lingering = dir.filePath("lingering.sh");
+    writeFile(lingering, "#!/bin/sh\nsleep 5\n", true);
+    DesktopShell shell(lingering, printer);
+    EXPECT_EQ(shell.execute(Shell::Operation::Open, document, "", ""), Shell::Done);
 }
 
 } // namespace

@@ -265,6 +265,28 @@ TEST_P(Lists, AFieldThatIsNoColumnIsShownAndNothingIsWritten)
     EXPECT_EQ(filesInRunFolder(), QStringList());
 }
 
+TEST_P(Lists, ATemplateChangedOnDiskIsReadAgainByTheNextList)
+{
+    setTargets(0);
+    const QString file = crbBeraterliste->GetTemplateNameIntern();
+    const QByteArray shipped = fileBytes(file);
+    ASSERT_EQ(crbBeraterliste->PreListe(), 1);
+
+    DocxFixture docx;
+    docx.body(QStringLiteral("<w:tbl><w:tr><w:tc><w:p><w:r><w:t>{#Detail}{Nachname} {Filiale}</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"));
+    docx.save(file);
+    EXPECT_EQ(crbBeraterliste->PreListe(), -1) << "the changed template is read";
+    EXPECT_EQ(ui.texts(QStringLiteral("error")).size(), 1);
+
+    QFile back(file);
+    ASSERT_TRUE(back.open(QIODevice::WriteOnly));
+    back.write(shipped);
+    back.close();
+    ui.clear();
+    EXPECT_EQ(crbBeraterliste->PreListe(), 1);
+    EXPECT_TRUE(ui.texts().isEmpty());
+}
+
 // A document session that cannot start, as without LibreOffice.
 class NoOffice : public DocumentConverter {
 public:

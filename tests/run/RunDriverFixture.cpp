@@ -1,6 +1,7 @@
 #include "RunDriverFixture.h"
 
 #include "ShippedListTemplates.h"
+#include "uSeparatorSheets.h"
 #include "clsError.h"
 #include "uBusyState.h"
 #include "dtaHost.h"
@@ -39,6 +40,7 @@ void RunDriverTest::SetUp()
     writeBlockFiles();
     writeTemplate(QStringLiteral("KREDIT"), p(QStringLiteral("Brief an {Name}")) + p(QStringLiteral("@@@UnterlagenEinzel")));
     ASSERT_TRUE(ShippedListTemplates::install(templateFolder()));
+    ASSERT_TRUE(SeparatorSheets::install(templateFolder()));
     setSetting(ini->xBaseSettings.xPrintBeraterlisteEmpf, true);
     setSetting(ini->xBaseSettings.xPrintBeraterlisteKD, false);
     setSetting(ini->xBaseSettings.xBriefeAlsPDF, true);

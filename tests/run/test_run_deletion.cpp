@@ -242,7 +242,9 @@ TEST_P(RunDeletionTest, DeleteDateTakesRunsUpToTheDayNewestFirstEachWithItsOwnDa
         SCOPED_TRACE(c.name);
         memo.lines.clear();
         AktionDelete->DeleteDate(c.upTo);
-        EXPECT_EQ(memoCount(QStringLiteral("Es wurden %1 Aktionen gelöscht.").arg(c.deleted.size())), 1) << memoText().toStdString();
+        const QString deleted = c.deleted.size() == 1 ? QStringLiteral("Es wurde 1 Aktion gelöscht.")
+                                                      : QStringLiteral("Es wurden %1 Aktionen gelöscht.").arg(c.deleted.size());
+        EXPECT_EQ(memoCount(deleted), 1) << memoText().toStdString();
         EXPECT_EQ(memoCount(QStringLiteral("Löschen der Aktionen mit 0 Warnungen abgeschlossen")), c.deleted.isEmpty() ? 0 : 1);
         QStringList starts;
         for (const QString &line : memo.lines)

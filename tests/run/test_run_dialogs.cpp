@@ -1,10 +1,12 @@
 // The run-start dialog, the run selection and the letter dates, through the scripted dialogs
 // that run their logic, on both databases.
+#include "clsBriefeHost2.h"
 #include "clsVorlage.h"
 #include "DocxFixture.h"
 #include "RunDialogsFixture.h"
 #include "tools.h"
 #include "uDatumValues.h"
+#include "uRunDialogs.h"
 #include "uScriptedRunDialogs.h"
 
 using namespace kelmirad;
@@ -89,6 +91,37 @@ TEST_P(RunDialogs, AChangedTemplateIsInventoriedBeforeTheDatesAreShown)
     EXPECT_FALSE(dates.xEntries[2].used);
 }
 
+TEST_P(RunDialogs, ATemplateTheHostRowsNameForTheFirstTimeIsInventoriedBeforeTheDatesAreShown)
+{
+    // The first run of a tenant: no template is registered yet, the host rows name one.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_EQ(SBIni->xBaseSettings.xFolderVorlage->Write(folder.path()), 1);
+    ASSERT_EQ(SBIni->xSystemSettings.xWordExt->Write(QStringLiteral(".docx")), 1);
+    for (const char *name : {"Datum1", "Datum2", "Datum3"})
+        db().exec(QStringLiteral("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES (?, 'Frist', 1)"), {QString::fromLatin1(name)});
+    ASSERT_NO_THROW(test::DocxFixture()
+                        .body(QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">Bis {Datum2}, sonst nach {Datum3}</w:t></w:r></w:p>"))
+                        .save(folder.filePath(QStringLiteral("ERSTBRIEF.docx"))));
+    hostDb().exec(QStringLiteral("INSERT INTO %1 (BRIEF_NAME) VALUES ('Erstbrief ')").arg(CentralVar().TableNameEinzel));
+    feld = std::make_unique<TFeld>(data->QueryFeld, db().type());
+    vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld, db().type());
+    VorlageFeld = vorlageFeld.get();
+    TVorlage vorlage(data->QueryVorlage, data->QueryDCVorlage, *vorlageFeld, db().type());
+    cVorlage = &vorlage;
+    TclsBriefeHost2 letters(*host);
+    cBriefeHost2 = &letters;
+
+    TDatumValues dates;
+    dates.LoadValues(today());
+    cBriefeHost2 = nullptr;
+    cVorlage = nullptr;
+    EXPECT_FALSE(dates.xEntries[0].used);
+    EXPECT_TRUE(dates.xEntries[1].used);
+    EXPECT_TRUE(dates.xEntries[2].used);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Vorlage WHERE Vorlagename = 'ERSTBRIEF'")).toInt(), 1);
+}
+
 TEST_P(RunDialogs, TheDateCheckNamesTheFirstUsedDateThatIsEmpty)
 {
     ASSERT_EQ(SBIni->xBaseSettings.xdateName2->Write(QStringLiteral("Fristende")), 1);
@@ -163,6 +196,32 @@ TEST_P(RunDialogs, TheLetterBoxesFollowTheHostRows)
         EXPECT_EQ(shown.CheckBoxEinzel.enabled, c.einzel > 0);
         EXPECT_EQ(shown.CheckBoxSammel.checked, c.sammel > 0);
         EXPECT_EQ(shown.CheckBoxSammel.enabled, c.sammel > 0);
+    }
+}
+
+TEST_P(RunDialogs, ThePrintDialogOffersTheRunsPrinterElseTheDefaultQueue)
+{
+    printerList.names = {QStringLiteral("Laser-2OG"), QStringLiteral("PDF")};
+    const struct {
+        const char *label;
+        QString stored;
+        QString defaultQueue;
+        QString offered;
+    } cases[] = {
+        {"the run's printer first", QStringLiteral("laser-2og"), QStringLiteral("PDF"), QStringLiteral("Laser-2OG")},
+        {"a fresh machine: the default queue", QString(), QStringLiteral("pdf"), QStringLiteral("PDF")},
+        {"a printer that went: the default queue", QStringLiteral("Entfernt"), QStringLiteral("PDF"), QStringLiteral("PDF")},
+        {"no default queue", QString(), QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        CentralVar().myExecute.printer1 = c.stored;
+        printerList.defaultName = c.defaultQueue;
+        QString offered = QStringLiteral("nicht gezeigt");
+        dialogs.pushTransfer({[&offered](TExecuteTransfer &d) { offered = d.ComboBoxPrinter1; }, false});
+        dialogs.ExecuteTransfer(TExecuteTransfer::mPrint, false);
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(PreselectedPrinter(printerList.names), c.offered);
     }
 }
 

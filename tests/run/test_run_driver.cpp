@@ -51,7 +51,9 @@ TEST_P(RunDriver, ACleanRunWritesItsLogFinishesAndEmptiesTheHostTable)
     const int run = driver->Aktionsnummer();
     ASSERT_GT(run, 0) << joined(window.memo).toStdString();
     EXPECT_EQ(runs(), before + 1);
+    // The preparations' lines, written into the memo before the run existed, are stored too.
     const QStringList expected = {
+        Dashes, "Phase 0 - Vorarbeiten", Dashes,
         " ", Dashes, "Phase 1 - Plausibilitätsprüfungen", Dashes,
         " ", Dashes, "Phase 2 - Einlesen der Hostdaten", Dashes,
         "Übernahme der Einzelbriefe startet.", "Übernahme der Einzelbriefe beendet.",
@@ -128,7 +130,8 @@ TEST_P(RunDriver, EachWayARunEndsLeavesItsLogRunRowHostRowsAndVerdict)
              c.plausiReports = {{20, "Vorlage ohne Felder"}};
              ui.pushConfirm(false);
          },
-         true, false, {"Phase 1 - Plausibilitätsprüfungen", "Plausibilitätsprüfungen NICHT korrekt beendet."}, {"Aktion fehlerhaft beendet."},
+         true, false, {"Phase 1 - Plausibilitätsprüfungen", "Vorlage ohne Felder", "Plausibilitätsprüfungen NICHT korrekt beendet."},
+         {"Aktion fehlerhaft beendet."},
          {"Die Plausibilitätsprüfung hat Warnmeldungen ausgegeben.\nWollen Sie mit der Datenübernahme dennoch fortfahren?"}, true},
         {"warnings answered Yes",
          [](R &, C &c, M &, D &, I &ui) {
@@ -142,7 +145,7 @@ TEST_P(RunDriver, EachWayARunEndsLeavesItsLogRunRowHostRowsAndVerdict)
              c.plausiReports = {{50, "Berater fehlt"}};
              ui.pushConfirm(true);
          },
-         true, false, {"Phase 1 - Plausibilitätsprüfungen"}, {"Aktion fehlerhaft beendet."},
+         true, false, {"Phase 1 - Plausibilitätsprüfungen", "FEHLER: Berater fehlt"}, {"Aktion fehlerhaft beendet."},
          {"Die Plausibilitätsprüfung hat Warnmeldungen ausgegeben.\nWollen Sie mit der Datenübernahme dennoch fortfahren?"}, true},
         // The letter engine's report ends the run: shown once, logged, no lists, host rows kept.
         {"a letter without its template",
@@ -154,8 +157,9 @@ TEST_P(RunDriver, EachWayARunEndsLeavesItsLogRunRowHostRowsAndVerdict)
          true, true, {"Phase 2 - Einlesen der Hostdaten", "Phase 4 - Erstellen der Listen", "Host-Tabellen korrekt geleert."}, {}, {}, false},
         {"a list that fails",
          [](R &t, C &, M &, D &, I &) {
-             QFile::remove(QDir(t.templateFolderPath()).filePath("Reports/PDF BeraterListe.docx"));
-             QFile::remove(QDir(t.templateFolderPath()).filePath("Reports/Save/PDF BeraterListe.docx"));
+             QFile broken(QDir(t.templateFolderPath()).filePath("Reports/PDF BeraterListe.docx"));
+             ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+             broken.write("kein Word-Dokument");
              crbBeraterliste->Unload();
          },
          true, false, {"Erzeugen der Beraterlisten (Empf)", "FEHLER - clsrbBeraterliste: Fehlercode 105; Die Datei *"}, {"Aktion fehlerhaft beendet."}, {}, true},
@@ -206,6 +210,7 @@ TEST_P(RunDriver, EachWayARunEndsLeavesItsLogRunRowHostRowsAndVerdict)
         hostDb().exec("DELETE FROM ZOZ18Einzelbrief_T");
         deliver(2);
         writeTemplate(QStringLiteral("KREDIT"), p(QStringLiteral("Brief an {Name}")) + p(QStringLiteral("@@@UnterlagenEinzel")));
+        ASSERT_TRUE(QDir(QDir(templateFolderPath()).filePath("Reports")).removeRecursively());
         ASSERT_TRUE(ShippedListTemplatesInstall());
         for (TSBSingleIni *off : {SBIni->xMailSettings.xMailServerActive, SBIni->xImportBeraterSettings.xAutoImport, SBIni->xBaseSettings.xBeraterVomHost})
             setSetting(off, false);
@@ -240,6 +245,39 @@ TEST_P(RunDriver, EachWayARunEndsLeavesItsLogRunRowHostRowsAndVerdict)
         EXPECT_FALSE(window.hourglass);
         EXPECT_EQ(window.phase, run > 0 ? QStringLiteral("Aktion %1 %2 beendet.").arg(run).arg(c.finished ? "erfolgreich" : "fehlerhaft") : QString());
     }
+}
+
+TEST_P(RunDriver, ATenantWithoutListTemplatesAndSeparatorSheetsGetsTheShippedOnes)
+{
+    // A tenant's own template folder: its letter template, and a separator sheet of its own.
+    const QDir folder(templateFolderPath());
+    ASSERT_TRUE(QDir(folder.filePath("Reports")).removeRecursively());
+    ASSERT_TRUE(QFile::remove(folder.filePath("TrennblattAktion.dotx")));
+    const QByteArray ownSheet = "das eigene Trennblatt";
+    {
+        QFile sheet(folder.filePath("trennblatt.dotx"));
+        ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+        sheet.write(ownSheet);
+    }
+    deliver(2);
+    driver->CallBackStartTransfer();
+    const int run = driver->Aktionsnummer();
+    ASSERT_GT(run, 0) << joined(window.memo).toStdString();
+    EXPECT_TRUE(driver->Finished()) << joined(window.memo).toStdString();
+    const QString line = "Mitgelieferte Vorlagen im Vorlagen-Ordner ergänzt: 28 Listenvorlagen, 1 Trennblatt.";
+    EXPECT_TRUE(window.memo.contains(line)) << joined(window.memo).toStdString();
+    EXPECT_TRUE(logOf(run).contains(line));
+    EXPECT_TRUE(QDir(cAktion->GetFolder()).entryList({"Beraterliste*.pdf"}, QDir::Files).size() == 1)
+        << QDir(cAktion->GetFolder()).entryList(QDir::Files).join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder.filePath("TrennblattAktion.dotx")));
+    QFile sheet(folder.filePath("trennblatt.dotx"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sheet.readAll(), ownSheet) << "a file the user put there stays";
+
+    // The next run finds everything in place and says nothing about it.
+    deliver(1);
+    driver->CallBackStartTransfer();
+    EXPECT_FALSE(window.memo.join('\n').contains("Mitgelieferte Vorlagen")) << joined(window.memo).toStdString();
 }
 
 // "Abbrechen" during a phase: the run stops at the next letter or list, is logged and reported as

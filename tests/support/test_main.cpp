@@ -3,7 +3,10 @@
 
 #include <cstdio>
 
-#ifdef KELMIRAD_TEST_GUI
+#if defined(KELMIRAD_TEST_GUARDED)
+#include "uGuardedApplication.h"
+using TestApplication = TGuardedApplication;
+#elif defined(KELMIRAD_TEST_GUI)
 #include <QApplication>
 using TestApplication = QApplication;
 #else

@@ -5,6 +5,8 @@
 #include "frmDCProfil.h"
 #include "frmDatacenter.h"
 #include "frmDokSuche.h"
+#include "clsError.h"
+#include "clsLog.h"
 #include "uBusyState.h"
 #include "uInterfaceAdmin.h"
 #include "uTreeListSettingsService.h"
@@ -199,6 +201,37 @@ TEST_P(DataCenterWidgets, TheFrameFollowsTheSelection)
     EXPECT_TRUE(frame->TreeView->isExpanded(frame->TreeView->currentIndex().parent()));
 }
 
+TEST_P(DataCenterWidgets, AFailureInAHandlerIsShownAndLoggedAndTheFrameGoesOn)
+{
+    // As in the program: a severe report raises, and the daily log is written.
+    QTemporaryDir logFolder;
+    TsbLog log(logFolder.path());
+    cLog = &log;
+    cError->SetInteractive(true);
+    dialogs.selection = {1};
+    QTest::mouseClick(frame->CheckGedruckt, Qt::LeftButton);
+    QTest::mouseClick(frame->ButtonAuswahlAktionen, Qt::LeftButton);
+    ASSERT_EQ(frame->Logic()->Model()->rowCount(), 1);
+    // Another workstation removed the branches since the tree was read.
+    db().exec(QStringLiteral("DELETE FROM GST"));
+
+    clickNode("Berater: 101 01 01 Adam, Anna (2)");
+    cError->SetInteractive(false);
+    cLog = nullptr;
+    const QStringList errors = ui.texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1) << ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(errors.first().startsWith("FEHLER - frmDatacenter: Fehlercode 102")) << errors.first().toStdString();
+    QFile file(log.fileName());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString logged = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+    EXPECT_TRUE(logged.contains(errors.first())) << logged.toStdString();
+
+    clickNode("Vorlage: Erinnerung (1)");
+    EXPECT_EQ(frame->Pages->currentIndex(), int(TDCPage::Vorlage));
+    EXPECT_EQ(ui.texts(QStringLiteral("error")).size(), 1);
+}
+
 TEST_P(DataCenterWidgets, EveryWindowAndPageForReview)
 {
     ASSERT_EQ(ini->xBaseSettings.xBriefChangeErlaubt->Write(true), 1);
@@ -312,12 +345,15 @@ TEST_P(DataCenterWidgets, ContextMenusByRightClick)
         const TBusyScope job;
         EXPECT_EQ(rightClickNode("Dokument: 5"), nullptr);
         EXPECT_FALSE(frame->TreeView->dragEnabled());
-        EXPECT_FALSE(frame->ButtonLetzteAktion->isEnabled());
-        EXPECT_FALSE(frame->ButtonAuswahlAktionen->isEnabled());
-        EXPECT_FALSE(frame->ButtonReload->isEnabled());
+        for (QWidget *w : std::initializer_list<QWidget *>{frame->ButtonLetzteAktion, frame->ButtonAuswahlAktionen, frame->ButtonReload,
+                                                           frame->ButtonProfile, frame->ButtonSuchen, frame->ButtonAdresseAendern,
+                                                           frame->CheckOriginaladresse, frame->ButtonMemo})
+            EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString() << " " << w->property("text").toString().toStdString();
     }
     EXPECT_TRUE(frame->TreeView->dragEnabled());
-    EXPECT_TRUE(frame->ButtonLetzteAktion->isEnabled());
+    for (QWidget *w : std::initializer_list<QWidget *>{frame->ButtonLetzteAktion, frame->ButtonProfile, frame->ButtonSuchen,
+                                                       frame->ButtonAdresseAendern, frame->CheckOriginaladresse, frame->ButtonMemo})
+        EXPECT_TRUE(w->isEnabled()) << w->property("text").toString().toStdString();
     EXPECT_NE(rightClickNode("Dokument: 5"), nullptr);
 }
 

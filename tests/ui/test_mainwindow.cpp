@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QAbstractItemModelTester>
 #include <QRegularExpression>
@@ -143,6 +144,17 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
 
     m_form->Targets().set(TCommandTarget::Administration, nullptr);
     EXPECT_FALSE(action("CallBackAdminVorlagen")->isEnabled());
+
+    // A disabled command says why in its tooltip; an enabled one names itself.
+    EXPECT_TRUE(action("CallBackAdminVorlagen")->toolTip().endsWith(": In dieser Version noch nicht verfügbar."))
+        << action("CallBackAdminVorlagen")->toolTip().toStdString();
+    EXPECT_FALSE(action("CallBackInfo")->toolTip().contains(": "));
+    {
+        const TBusyScope job;
+        EXPECT_TRUE(action("CallBackInfo")->toolTip().endsWith(": Gesperrt, solange ein anderer Auftrag läuft."))
+            << action("CallBackInfo")->toolTip().toStdString();
+    }
+    EXPECT_TRUE(action("CallBackInfo")->isEnabled());
 }
 
 // Run choice and date as the test scripts them.
@@ -367,6 +379,32 @@ TEST_F(MainWindowTest, HelpFollowsTheHelpFormatAndTheCurrentPage)
         EXPECT_TRUE(QFileInfo(c.opened).size() > 0) << c.opened.toStdString();
     }
 
+    // A desktop without a browser: the pages come up in the program's own help window; the
+    // manual, which only a viewer shows, is reported with the reason.
+    m_shell.setResult(Shell::NoAssociation);
+    const struct {
+        int format;
+        QString kind;
+        QString text;
+    } withoutViewer[] = {
+        {1, QStringLiteral("help"), folder + QStringLiteral("50003.html")},
+        {0, QStringLiteral("error"),
+         QStringLiteral("Die Hilfe konnte nicht geöffnet werden:\n") + m_dir.path() + QStringLiteral("/Handbuch Kelmirad.pdf\n")
+             + Shell::failureText(Shell::NoAssociation)},
+    };
+    for (const auto &c : withoutViewer) {
+        SBIni->xBaseSettings.xHelpFormat->Write(c.format);
+        m_form->Ribbon->setCurrentPage(rpTools);
+        m_form->PageControlMain->setCurrentIndex(TFormMain::PageEinzelbrief);
+        m_ui.clear();
+        m_form->Ribbon->helpButton()->click();
+        ASSERT_EQ(m_ui.shown().size(), 1) << c.format;
+        EXPECT_EQ(m_ui.shown().first().kind, c.kind);
+        EXPECT_EQ(m_ui.shown().first().text, c.text);
+    }
+    m_shell.setResult(Shell::Done);
+    SBIni->xBaseSettings.xHelpFormat->Write(1);
+
     trigger("DisplayUpdates");
     EXPECT_EQ(m_shell.calls().last().file, folder + QStringLiteral("Updateverlauf.html"));
     QFile page(folder + QStringLiteral("Updateverlauf.html"));
@@ -506,6 +544,8 @@ TEST_F(MainWindowTest, TheHostPagesShowTheHostTablesAsReadOnlyGrids)
             model->fetchMore();
         EXPECT_EQ(model->rowCount(), rows);
         EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+        for (int c = 0; c < model->columnCount(); ++c)
+            EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << "heading cut: " << c;
         // The letter date in the German form, the person key as the host delivered it.
         const QSqlRecord columns = model->record();
         const int date = columns.indexOf(QStringLiteral("BRIEF_DATUM"));
@@ -631,6 +671,7 @@ TEST_P(MainWindowBackendTest, PlausiAndThePreSQLRulesRunFromTheToolsPage)
     EXPECT_EQ(memo.mid(0, 5), (QStringList{QStringLiteral(" "), QString(65, QLatin1Char('-')), QStringLiteral("Plausibilitätsprüfungen"),
                                            QString(65, QLatin1Char('-')), QStringLiteral("Plausi Dateien startet")}));
     EXPECT_TRUE(memo.contains(QStringLiteral("Plausi Berater startet")));
+    EXPECT_GT(m_form->ProgressbarMain->maximum(), 0) << "the busy animation ends with the checks";
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^Plausibilitätsprüfungen (fehlerfrei|mit Warnungen|mit Fehlern|mit internen Fehlern) beendet\\.$"))
                     .match(memo.last())
                     .hasMatch())

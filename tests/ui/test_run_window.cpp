@@ -23,7 +23,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSet>
 #include <QTest>
+#include <QTreeView>
 
 namespace kelmirad::test {
 namespace {
@@ -162,6 +164,24 @@ TEST_P(RunWindow, TransferOnTheSampleDataEndsWithLettersPdfFilesAndLists)
     ASSERT_EQ(tree->rowCount(), 1);
     EXPECT_TRUE(tree->index(0, 0).data().toString().startsWith(QStringLiteral("Aktion: %1 - ").arg(run))) << tree->index(0, 0).data().toString().toStdString();
     EXPECT_EQ(tree->nodeOf(tree->index(0, 0))->record().Anzahl, made);
+
+    // A click on every node of the run made in this program session shows its page; the counts
+    // of templates per adviser were read at the start, before the run.
+    frame->ExpandAll();
+    QSet<int> kinds;
+    QList<QModelIndex> open{tree->index(0, 0)};
+    while (!open.isEmpty()) {
+        const QModelIndex index = open.takeFirst();
+        frame->TreeView->scrollTo(index);
+        QTest::mouseClick(frame->TreeView->viewport(), Qt::LeftButton, Qt::NoModifier, frame->TreeView->visualRect(index).center());
+        kinds.insert(tree->nodeOf(index)->record().DCtyp);
+        frame->TreeView->expand(index);
+        for (int row = 0; row < tree->rowCount(index); ++row)
+            open << tree->index(row, 0, index);
+    }
+    for (const int kind : {gAktion, gBerater, gVorlage, gDokument, gKunde})
+        EXPECT_TRUE(kinds.contains(kind)) << "no node of kind " << kind;
+    EXPECT_TRUE(m_ui.texts(QStringLiteral("error")).isEmpty()) << m_ui.texts(QStringLiteral("error")).join(" | ").toStdString();
 }
 
 TEST_P(RunWindow, ClosingDuringARunAsksNoGoesOnYesStopsAndEndsOnceTheRunHasReturned)

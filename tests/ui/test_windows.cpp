@@ -7,10 +7,13 @@
 #include "frmAdminPassChange.h"
 #include "frmDebug.h"
 #include "frmInfo.h"
+#include "frmMandantSelect.h"
 #include "frmPasswordDlg.h"
 #include "frmSysInfo.h"
+#include "SplashMain.h"
 #include "uMainCommands.h"
 #include "uPasswordHash.h"
+#include "uQtTranslation.h"
 #include "uRibbon.h"
 #include "uVersion.h"
 #include "WidgetInteraction.h"
@@ -21,9 +24,13 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSet>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 using namespace kelmirad;
@@ -211,6 +218,70 @@ TEST_F(WindowsTest, DebugModeShowsTheDebugWindowThroughTheInteraction)
     CentralVar().DebugMode = false;
     cError->DEBUG(QStringLiteral("unsichtbar"));
     EXPECT_TRUE(m_ui.texts().isEmpty());
+}
+
+TEST_F(WindowsTest, TheTenantChoiceAnswersWithThePickedRowEvenWhenNamesRepeat)
+{
+    WidgetInteraction widgets(m_form.get());
+    setInteraction(&widgets);
+    const struct {
+        QStringList names;
+        int row;
+    } cases[] = {
+        {{QStringLiteral("Nord"), QStringLiteral("Nord")}, 2},
+        {{QStringLiteral("Standard")}, 1},
+        {{QStringLiteral("Nord"), QStringLiteral("Süd")}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.row);
+        QString title;
+        QStringList shown;
+        // A double click on the row takes it.
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            auto *list = dialog ? dialog->findChild<QListWidget *>() : nullptr;
+            if (!list)
+                return;
+            title = dialog->windowTitle();
+            for (int i = 0; i < list->count(); ++i)
+                shown << list->item(i)->text();
+            const QRect rect = list->visualItemRect(list->item(c.row));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+        });
+        EXPECT_EQ(TFormMandantSelect::MyShowModal(c.names), c.row);
+        EXPECT_EQ(title, QStringLiteral("Mandantenauswahl"));
+        EXPECT_EQ(shown, QStringList{QStringLiteral("Standard")} + c.names);
+    }
+    setInteraction(&m_ui);
+}
+
+TEST_F(WindowsTest, QuestionBoxesSayJaNeinAndAbbrechenWithQtsGermanTranslation)
+{
+    const std::unique_ptr<QTranslator> german = InstallQtGerman();
+    ASSERT_TRUE(german) << "qt6-translations-l10n must be installed (scripts/install-deps.sh)";
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Kelmirad"), QStringLiteral("Fortfahren?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QStringList texts;
+    for (const QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+        texts << box.button(button)->text().remove(QLatin1Char('&'));
+    EXPECT_EQ(texts, (QStringList{"Ja", "Nein", "Abbrechen"}));
+}
+
+TEST_F(WindowsTest, TheSplashWidensForALongLine)
+{
+    SplashMain splash;
+    splash.show();
+    const QString line = QStringLiteral("Öffne ") + QString(12, QLatin1Char('x')) + QStringLiteral("/Datenbank/Kelmirad-Hauptdatenbank-des-Mandanten.db3");
+    splash.setItem(8, line, true);
+    QApplication::processEvents();
+    QLabel *shown = nullptr;
+    for (QLabel *label : splash.findChildren<QLabel *>())
+        if (label->text() == line)
+            shown = label;
+    ASSERT_TRUE(shown);
+    EXPECT_GE(shown->width(), shown->sizeHint().width()) << "the whole line is visible";
+    EXPECT_LE(shown->geometry().right(), splash.width());
 }
 
 } // namespace

@@ -212,6 +212,15 @@ TEST(UtiString, GetToken)
     }
 }
 
+TEST(UtiString, CountedTakesTheSingularOnlyForOne)
+{
+    const QString one = QStringLiteral("Dokument");
+    const QString many = QStringLiteral("Dokumente");
+    EXPECT_EQ(TUtiString::Counted(1, one, many), QStringLiteral("1 Dokument"));
+    EXPECT_EQ(TUtiString::Counted(0, one, many), QStringLiteral("0 Dokumente"));
+    EXPECT_EQ(TUtiString::Counted(21, one, many), QStringLiteral("21 Dokumente"));
+}
+
 TEST(TextWildcardUtilities, IsWildcardInUse)
 {
     EXPECT_TRUE(TTextWildcardUtilities::IsWildcardInUse(QStringLiteral("Sehr geehrte {Anrede}"), QStringLiteral("{Anrede}")));

@@ -453,9 +453,10 @@ void TFrameDataCenter::onBusyChanged(bool busy)
     if (!m_logic)
         return;
     TreeView->setDragEnabled(!busy);
-    ButtonLetzteAktion->setEnabled(!busy);
-    ButtonAuswahlAktionen->setEnabled(!busy);
-    ButtonReload->setEnabled(!busy);
+    // Everything that starts a change or a new selection waits for the job.
+    for (QWidget *w : std::initializer_list<QWidget *>{ButtonLetzteAktion, ButtonAuswahlAktionen, ButtonReload, ButtonProfile, ButtonSuchen,
+                                                       ButtonAdresseAendern, CheckOriginaladresse, ButtonMemo})
+        w->setEnabled(!busy);
 }
 
 TDCSelection TFrameDataCenter::treeSelection() const
