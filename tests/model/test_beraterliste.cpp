@@ -97,11 +97,11 @@ TEST_P(BeraterlisteTest, FindsCustomerAdvisersWithoutLettersOfTheirOwn)
 TEST_P(BeraterlisteTest, AdvisersWithoutLettersOfARunMadeAfterTheListsWereRead)
 {
     // The lists are made at the program start; run 3 comes later in the same program session.
-    TclsBeraterliste advisers(*data, mBeraterlisteBerater, GetParam());
-    TclsBeraterliste clerks(*data, mberaterlisteSB, GetParam());
+    TclsBeraterliste advisers(*data, mBeraterlisteBerater);
+    TclsBeraterliste clerks(*data, mberaterlisteSB);
     cBeraterliste = &advisers;
     cSBListe = &clerks;
-    TclsDokumentKunde customers(data->QueryDokumentKunde, GetParam());
+    TclsDokumentKunde customers(data->QueryDokumentKunde);
     db().exec(QStringLiteral("INSERT INTO Aktion (Aktionsnummer, Aktionname, Datum) VALUES (3, 'Lauf 3', ?)"), {QDateTime(QDate(2024, 6, 5), QTime(8, 0))});
     db().exec(QStringLiteral("INSERT INTO Dokument (DokumentID, Aktionsnummer, Beraternr, Sachbearbeiternr) VALUES (9, 3, 140101, 700101)"));
     db().exec(QStringLiteral("INSERT INTO Dokument (DokumentID, Aktionsnummer, Beraternr, Sachbearbeiternr) VALUES (10, 3, 140102, 700102)"));

@@ -104,10 +104,10 @@ TEST_P(RunDialogs, ATemplateTheHostRowsNameForTheFirstTimeIsInventoriedBeforeThe
                         .body(QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">Bis {Datum2}, sonst nach {Datum3}</w:t></w:r></w:p>"))
                         .save(folder.filePath(QStringLiteral("ERSTBRIEF.docx"))));
     hostDb().exec(QStringLiteral("INSERT INTO %1 (BRIEF_NAME) VALUES ('Erstbrief ')").arg(CentralVar().TableNameEinzel));
-    feld = std::make_unique<TFeld>(data->QueryFeld, db().type());
-    vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld, db().type());
+    feld = std::make_unique<TFeld>(data->QueryFeld);
+    vorlageFeld = std::make_unique<TVorlageFeld>(data->QueryVorlagefeld, *feld);
     VorlageFeld = vorlageFeld.get();
-    TVorlage vorlage(data->QueryVorlage, data->QueryDCVorlage, *vorlageFeld, db().type());
+    TVorlage vorlage(data->QueryVorlage, data->QueryDCVorlage, *vorlageFeld);
     cVorlage = &vorlage;
     TclsBriefeHost2 letters(*host);
     cBriefeHost2 = &letters;
