@@ -27,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
+#include <memory>
 
 TclsMailModul *cMailModul = nullptr;
 
@@ -186,11 +187,21 @@ bool TclsMailModul::SendDirect(const QString &from, const QString &ASubject, con
         xLog << QStringLiteral("[FEHLER] ") + error;
         return false;
     }
-    if (!kelmirad::smtpTransport().send(settings, from, message.recipients(), bytes, xLog, error)) {
+    // libcurl blocks until the server answers or the time-out ends: the conversation runs on a
+    // thread of its own while the window keeps handling events (SendMail holds the busy state).
+    bool sent = false;
+    QStringList conversation;
+    kelmirad::SmtpTransport &transport = kelmirad::smtpTransport();
+    const QStringList recipients = message.recipients();
+    const std::unique_ptr<QThread> worker(
+        QThread::create([&] { sent = transport.send(settings, from, recipients, bytes, conversation, error); }));
+    worker->start();
+    while (!worker->wait(QDeadlineTimer(50)))
+        QCoreApplication::processEvents();
+    xLog << conversation;
+    if (!sent)
         xLog << QStringLiteral("[FEHLER] ") + error;
-        return false;
-    }
-    return true;
+    return sent;
 }
 
 int TclsMailModul::SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, qint64 ABeraternummerInfo, const QString &AAbsenderEMailAdresse)

@@ -205,6 +205,20 @@ TEST_P(MailWindows, AFailedSupportMailShowsTheReasonTheServerGave)
     }
 }
 
+// A server that never answers blocks the conversation until the connect time-out, not the window.
+TEST_P(MailWindows, TheWindowKeepsHandlingEventsWhileTheServerIsSilent)
+{
+    modul->SetSmtpTimeouts(1500, 60);
+    setServer(QStringLiteral("127.0.0.1"), QString::number(SmtpServer::port("SILENT")), false, false);
+    bool handled = false;
+    QTimer::singleShot(100, [&] { handled = true; });
+    ASSERT_EQ(modul->AddRecipient(QStringLiteral("a@beispiel.de")), 1);
+    EXPECT_EQ(modul->SendMail(QStringLiteral("Still"), 0, 0), -1);
+    EXPECT_TRUE(handled) << "the timer was handled during the attempt, not after it";
+    EXPECT_TRUE(modul->LastError().contains(QStringLiteral("Zeitüberschreitung"))) << modul->LastError().toStdString();
+    EXPECT_TRUE(smtpLogOf(scalar(QStringLiteral("SELECT MAX(Lnr) FROM EMailLog")).toInt()).contains(QStringLiteral("[SMTP] ")));
+}
+
 // The mail tool's wait turns the event loop, so a second OK reaches the dialog while the first
 // mail is still under way: one mail goes out, with one copy, and the dialog reports it sent.
 TEST_P(MailWindows, ASecondOkWhileTheToolSendsSendsOneMail)
