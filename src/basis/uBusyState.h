@@ -38,10 +38,10 @@ public:
     TBusyScope &operator=(const TBusyScope &) = delete;
 };
 
-// One start of a job at a time. A job that waits while the event loop turns (the mail tool, a
-// print, a conversion) would otherwise start again inside itself at a second click. The first
-// start holds `running` and the busy state; a start while `running` is held gets started()
-// false and must do nothing.
+// One start of a job at a time. A job that waits while the event loop turns (sending a mail
+// waits for the mail tool or the mail server) would otherwise start again inside itself at a
+// second click. The first start holds `running` and the busy state; a start while `running` is
+// held gets started() false and must do nothing.
 class TSingleStartScope {
 public:
     explicit TSingleStartScope(bool &running);

@@ -242,10 +242,10 @@ int TclsMailModul::SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, 
 
 QString TclsMailModul::CompleteInternalAddresses(const QString &from)
 {
-    const QString domain = TMailUtilities::GetMailAdressPart_Server(from).trimmed();
     // Without any sender the mail fails for that reason.
     if (from.trimmed().isEmpty())
         return QString();
+    const QString domain = TMailUtilities::GetMailAdressPart_Server(from).trimmed();
     for (QStringList *list : {&xMessage.to, &xMessage.cc, &xMessage.bcc}) {
         for (QString &address : *list) {
             if (!TMailUtilities::IsInternalMailAdress(address))
