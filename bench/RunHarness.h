@@ -50,6 +50,7 @@ public:
     QString SenderAddress(const QString &) override { return QString(); }
     int ImportNow() override { return -1; }
     int SendClosingMail(const QString &, const QString &, const QStringList &) override { return -1; }
+    QString ClosingMailError() const override { return QString(); }
     void SendSupportMail() override {}
 
     QStringList memo;

@@ -16,6 +16,23 @@ void TBusyState::leave()
         emit busyChanged(false);
 }
 
+TSingleStartScope::TSingleStartScope(bool &running)
+    : m_running(running), m_started(!running)
+{
+    if (!m_started)
+        return;
+    m_running = true;
+    BusyState().enter();
+}
+
+TSingleStartScope::~TSingleStartScope()
+{
+    if (!m_started)
+        return;
+    m_running = false;
+    BusyState().leave();
+}
+
 TBusyState &BusyState()
 {
     static TBusyState state;

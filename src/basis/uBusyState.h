@@ -37,3 +37,20 @@ public:
     TBusyScope(const TBusyScope &) = delete;
     TBusyScope &operator=(const TBusyScope &) = delete;
 };
+
+// One start of a job at a time. A job that waits while the event loop turns (sending a mail
+// waits for the mail tool or the mail server) would otherwise start again inside itself at a
+// second click. The first start holds `running` and the busy state; a start while `running` is
+// held gets started() false and must do nothing.
+class TSingleStartScope {
+public:
+    explicit TSingleStartScope(bool &running);
+    ~TSingleStartScope();
+    TSingleStartScope(const TSingleStartScope &) = delete;
+    TSingleStartScope &operator=(const TSingleStartScope &) = delete;
+    bool started() const { return m_started; }
+
+private:
+    bool &m_running;
+    bool m_started;
+};

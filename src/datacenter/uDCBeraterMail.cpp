@@ -55,11 +55,13 @@ void TDCBeraterMail::InternMailBeraterlisteStub(TBeraterMailMode mode, const TDC
             const kelmirad::TWGBusyCursor hourglass;
             return SendBeraterMails(mode, send, count);
         });
-        const QString sent = QString::number(count) + QStringLiteral(" Beratermail(s) wurden erfolgreich versendet.");
+        QString sent = QString::number(count) + QStringLiteral(" Beratermail(s) wurden erfolgreich versendet.");
+        if (m_redirected > 0)
+            sent += QStringLiteral("\n%1 Beratermail(s) gingen statt an die Person an den Absender.").arg(m_redirected);
         if (result != 1) {
-            interaction().error(sent + QStringLiteral("\nDie weiteren Beratermails konnten nicht versendet werden!"));
+            interaction().error(MailFailureText(sent + QStringLiteral("\nDie weiteren Beratermails konnten nicht versendet werden!"), m_mailError));
             m_window.ShowMailProtokoll();
-        } else if (count > 0 && interaction().confirm(sent + QStringLiteral("\nSoll das E-Mail Protokoll angezeigt werden?"))) {
+        } else if (count + m_redirected > 0 && interaction().confirm(sent + QStringLiteral("\nSoll das E-Mail Protokoll angezeigt werden?"))) {
             m_window.ShowMailProtokoll();
         }
     }
@@ -128,6 +130,8 @@ IMailDokumentInfoPtr TDCBeraterMail::CreateDokumentInfo(int dokumentID, TBerater
 int TDCBeraterMail::SendBeraterMails(TBeraterMailMode mode, const TMailSendInfo &send, int &count)
 {
     count = 0;
+    m_redirected = 0;
+    m_mailError.clear();
     if (!cBeraterMail)
         return -1;
     for (const IMailBeraterSendInfoPtr &berater : send.BeraterSend) {
@@ -153,11 +157,15 @@ int TDCBeraterMail::SendBeraterMails(TBeraterMailMode mode, const TMailSendInfo 
                 param.AttachmentDocuments->Add({dokument->GetDokumentID(), dokument->GetSendAsPdf()});
         const int result = cBeraterMail->SendBeraterMail(param);
         xProtokoll << cBeraterMail->xMailListe;
-        if (result != 1)
+        if (result != 1) {
+            m_mailError = cBeraterMail->LastError();
             return -1;
-        ++count;
-        if (cBeraterMail->xRedirected)
+        }
+        if (cBeraterMail->xRedirected) {
+            ++m_redirected;
             continue;
+        }
+        ++count;
         try {
             RecordVersand(run, number);
         } catch (const kelmirad::DatabaseError &e) {

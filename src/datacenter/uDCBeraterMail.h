@@ -47,13 +47,15 @@ public:
     static IMailDokumentInfoPtr CreateDokumentInfo(int dokumentID, TBeraterMailMode mode);
 
     // One mail per chosen person; 1, or -1 at the first failure, which ends the series. `count`
-    // is the number of mails that went out. Dispatch dates are recorded only for what a mail
+    // is the number of mails that reached their person; those redirected to the sender are
+    // counted apart (Redirected()). Dispatch dates are recorded only for what a mail
     // delivered to the person: its lists and letters, never for a mail redirected to the sender.
     int SendBeraterMails(TBeraterMailMode mode, const TMailSendInfo &send, int &count);
     // The memo: "Mail-Protokoll", a rule and the result lines of every mail of the series.
     void BeraterMailsNeutralPost();
 
     const QStringList &Protokoll() const { return xProtokoll; }
+    int Redirected() const { return m_redirected; }
 
 private:
     // Stores the dates of a mail that reached its person.
@@ -61,4 +63,7 @@ private:
 
     IBeraterMailWindow &m_window;
     QStringList xProtokoll;
+    // Why the mail that ended the last series failed; empty when none did.
+    QString m_mailError;
+    int m_redirected = 0;
 };

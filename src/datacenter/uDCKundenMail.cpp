@@ -122,7 +122,7 @@ void TDCKundenMail::EmpfEMailExecute(const QList<TDCNode *> &selected)
     } else if (result == 1) {
         interaction().information(sent);
     } else {
-        interaction().error(sent + QStringLiteral("\nDie weiteren Kundenmails konnten nicht versendet werden!"));
+        interaction().error(MailFailureText(sent + QStringLiteral("\nDie weiteren Kundenmails konnten nicht versendet werden!"), m_mailError));
         m_windows.ShowMailProtokoll();
     }
     KundenMailsNeutralPost();
@@ -200,6 +200,7 @@ int TDCKundenMail::SendKundenMails(const TKundenMailSendInfo &info, int &count)
 {
     count = 0;
     m_protokoll.clear();
+    m_mailError.clear();
     QList<IKundenMailEmpfaengerSendInfoPtr> marked;
     for (const IKundenMailEmpfaengerSendInfoPtr &entry : info.EmpfSend->GetList())
         if (entry && entry->GetSendMail())
@@ -241,6 +242,7 @@ int TDCKundenMail::SendKundenMails(const TKundenMailSendInfo &info, int &count)
         m_protokoll << cKundenMail->xMailListe;
         ShowSentLetters(cKundenMail->SentLetters());
         if (sent != 1) {
+            m_mailError = cKundenMail->LastError();
             result = -1;
             break;
         }

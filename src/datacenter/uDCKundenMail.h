@@ -71,6 +71,8 @@ private:
     // The menus' actions once connected: the selected node's page is shown again after sending.
     TDataCenterActions *m_actions = nullptr;
     QStringList m_protokoll;
+    // Why the mail that ended the last series failed; empty when none did.
+    QString m_mailError;
     // The letter nodes the recipients were collected from.
     QHash<int, TDCNode *> m_letterNodes;
 };

@@ -14,6 +14,8 @@
 #include "clsIni.h"
 #include "clsRegistry.h"
 #include "clsSMTPLog.h"
+#include "uBusyState.h"
+#include "uMailUtilities.h"
 #include "uSystemSettingsService.h"
 
 #include <QCoreApplication>
@@ -24,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
+#include <memory>
 
 TclsMailModul *cMailModul = nullptr;
 
@@ -183,11 +186,21 @@ bool TclsMailModul::SendDirect(const QString &from, const QString &ASubject, con
         xLog << QStringLiteral("[FEHLER] ") + error;
         return false;
     }
-    if (!kelmirad::smtpTransport().send(settings, from, message.recipients(), bytes, xLog, error)) {
+    // libcurl blocks until the server answers or the time-out ends: the conversation runs on a
+    // thread of its own while the window keeps handling events (SendMail holds the busy state).
+    bool sent = false;
+    QStringList conversation;
+    kelmirad::SmtpTransport &transport = kelmirad::smtpTransport();
+    const QStringList recipients = message.recipients();
+    const std::unique_ptr<QThread> worker(
+        QThread::create([&] { sent = transport.send(settings, from, recipients, bytes, conversation, error); }));
+    worker->start();
+    while (!worker->wait(QDeadlineTimer(50)))
+        QCoreApplication::processEvents();
+    xLog << conversation;
+    if (!sent)
         xLog << QStringLiteral("[FEHLER] ") + error;
-        return false;
-    }
-    return true;
+    return sent;
 }
 
 int TclsMailModul::SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, qint64 ABeraternummerInfo, const QString &AAbsenderEMailAdresse)
@@ -199,11 +212,21 @@ int TclsMailModul::SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, 
     TMailSettings &mail = SBIni->xMailSettings;
     const QString host = mail.xMailServer->ReadAlpha().trimmed();
     if (!mail.xMailServerActive->ReadBoole() || host.isEmpty()) {
+        m_lastError = QStringLiteral("Der Mailserver ist in den Einstellungen abgeschaltet oder ohne Namen.");
         // Nothing may carry over into the next mail.
         ClearMail();
         return -1;
     }
+    // The tool's wait turns the event loop; a mail started from there would share the pending one.
+    const TSingleStartScope scope(m_sending);
+    if (!scope.started()) {
+        m_lastError = QStringLiteral("Es wird noch eine andere Mail versendet.");
+        return -1;
+    }
     const QString from = SenderOf(AAbsenderEMailAdresse);
+    const QString incomplete = CompleteInternalAddresses(from);
+    if (!incomplete.isEmpty())
+        return RefuseMail(incomplete, ASubject, AAktionsnummerInfo, ABeraternummerInfo, AAbsenderEMailAdresse);
     bool success = false;
     const bool viaTool = mail.xMailServerUsesTLS->ReadBoole() && QFileInfo(ToolFile()).isExecutable();
     if (viaTool) {
@@ -214,6 +237,24 @@ int TclsMailModul::SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, 
         success = SendDirect(from, ASubject, host);
     }
     return Conclude(success, host, from, ASubject, AAktionsnummerInfo, ABeraternummerInfo);
+}
+
+QString TclsMailModul::CompleteInternalAddresses(const QString &from)
+{
+    // Without any sender the mail fails for that reason.
+    if (from.trimmed().isEmpty())
+        return QString();
+    const QString domain = TMailUtilities::GetMailAdressPart_Server(from).trimmed();
+    for (QStringList *list : {&xMessage.to, &xMessage.cc, &xMessage.bcc}) {
+        for (QString &address : *list) {
+            if (!TMailUtilities::IsInternalMailAdress(address))
+                continue;
+            if (domain.isEmpty())
+                return QStringLiteral("Die interne Adresse \"%1\" kann nicht ergänzt werden: der Absender \"%2\" hat keine Domäne.").arg(address, from);
+            address = address.trimmed() + QLatin1Char('@') + domain;
+        }
+    }
+    return QString();
 }
 
 QString TclsMailModul::SenderOf(const QString &AAbsenderEMailAdresse) const
@@ -232,8 +273,32 @@ int TclsMailModul::RefuseMail(const QString &reason, const QString &ASubject, qi
     return Conclude(false, host, SenderOf(AAbsenderEMailAdresse), ASubject, AAktionsnummerInfo, ABeraternummerInfo);
 }
 
+QString TclsMailModul::ReasonIn(const QStringList &log)
+{
+    const QString mark = QStringLiteral("[FEHLER] ");
+    // The tool's log arrives as one entry of many lines.
+    const QStringList lines = log.join(QLatin1Char('\n')).split(QRegularExpression(QStringLiteral("\r?\n")));
+    for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+        if (line->startsWith(mark))
+            return line->mid(mark.size()).trimmed();
+    return QString();
+}
+
+QString MailFailureText(const QString &message, const QString &reason)
+{
+    return reason.isEmpty() ? message : message + QStringLiteral("\nGrund: ") + reason;
+}
+
+QString TclsMailModul::WithReason(const QString &message) const
+{
+    return MailFailureText(message, m_lastError);
+}
+
 int TclsMailModul::Conclude(bool success, const QString &host, const QString &from, const QString &ASubject, qint64 run, qint64 adviser)
 {
+    m_lastError = success ? QString() : ReasonIn(xLog);
+    if (!success && m_lastError.isEmpty())
+        m_lastError = QStringLiteral("Der Versand ist gescheitert; Einzelheiten stehen im Mailprotokoll.");
     const QString summary = from + QStringLiteral(" -> ") + listText(xMessage.to) + QStringLiteral("(") + ASubject + QStringLiteral(")");
     if (success)
         addMemoryLine(0, QStringLiteral("Mail: ") + summary);

@@ -29,7 +29,8 @@ public:
     int ClearMail();
     int ClearAllRecipients();
     // The sender: the given address, or the current user's own when it is empty. The numbers only
-    // go into the log row (0 when the mail belongs to no run or adviser). Always clears the mail.
+    // go into the log row (0 when the mail belongs to no run or adviser). Always clears the mail,
+    // except for a call made while this object still sends another mail: that one is refused.
     virtual int SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, qint64 ABeraternummerInfo,
                          const QString &AAbsenderEMailAdresse = QString());
     // Runs the external tool on a job file in a private temporary folder; true when it reports success.
@@ -46,6 +47,10 @@ public:
     void SetSmtpTimeouts(int connectMs, int stallSeconds);
 
     const kelmirad::MailMessage &PendingMail() const { return xMessage; }
+    // Why the last attempt failed, as the transport or the tool gave it; empty after a sent mail.
+    QString LastError() const { return m_lastError; }
+    // A failure message for the user with that reason on a line of its own.
+    QString WithReason(const QString &message) const;
 
     // The send log of the current mail.
     QStringList xLog;
@@ -65,16 +70,27 @@ protected:
 
 private:
     QString SenderOf(const QString &AAbsenderEMailAdresse) const;
+    // Internal addresses (no "@") pass the address rules, but no mail server takes them as they
+    // stand: they get the sender's domain. Empty, or the reason when the sender has none.
+    QString CompleteInternalAddresses(const QString &from);
     // The bookkeeping of every attempt: error memory, send log, log rows and result line.
     int Conclude(bool success, const QString &host, const QString &from, const QString &ASubject, qint64 run, qint64 adviser);
     bool SendDirect(const QString &from, const QString &ASubject, const QString &host);
     void WriteLogRows(bool success, const QString &from, const QString &ASubject, qint64 run, qint64 adviser);
 
+    // The last "[FEHLER] " line of a send log, without its mark.
+    static QString ReasonIn(const QStringList &log);
+
+    QString m_lastError;
+    bool m_sending = false;
     QString xToolFolder;
     int xToolTimeoutMs = DefaultToolTimeoutMs;
     int xConnectTimeoutMs = 30000;
     int xStallTimeoutSeconds = 60;
 };
+
+// A failure message with the reason on a line of its own; the message alone without a reason.
+QString MailFailureText(const QString &message, const QString &reason);
 
 // The port of setting 69: the trimmed text as a whole number; 25 when blank or no number.
 int MailServerPort(const QString &setting);

@@ -7,6 +7,7 @@
 #include "clsEMemory.h"
 #include "clsIni.h"
 #include "clsMailModul.h"
+#include "uBusyState.h"
 
 QStringList TSupportMail::Dringlichkeiten()
 {
@@ -27,6 +28,10 @@ QStringList TSupportMail::FehlerText()
 
 int TSupportMail::Send(const TSupportMailRequest &request, kelmirad::Interaction &ui)
 {
+    static bool sending = false;
+    const TSingleStartScope scope(sending);
+    if (!scope.started())
+        return Busy;
     if (!cMailModul || !SBIni)
         return Failed;
     int result = Sent;
@@ -69,6 +74,8 @@ void TSupportMail::RunCommand(kelmirad::Interaction &ui, const std::function<int
     const int result = dialog();
     if (result == Sent)
         ui.information(QStringLiteral("Supportmail wurde erfolgreich versendet."));
-    else if (result == Failed)
-        ui.error(QStringLiteral("Supportmail konnte NICHT erfolgreich versendet werden."));
+    else if (result == Failed) {
+        const QString failed = QStringLiteral("Supportmail konnte NICHT erfolgreich versendet werden.");
+        ui.error(cMailModul ? cMailModul->WithReason(failed) : failed);
+    }
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStringDecoder>
 #include <QTimeZone>
 
 // GLib names a structure member "signals", which Qt defines as a keyword.
@@ -56,6 +57,23 @@ void addAddresses(GMimeMessage *message, GMimeAddressType type, const QStringLis
 {
     for (const QString &address : addresses)
         g_mime_message_add_mailbox(message, type, "", address.trimmed().toUtf8().constData());
+}
+
+// The bytes go in as they are: g_mime_text_part_set_text would recode the text into the
+// smallest charset that holds it (Latin-1 for umlauts) while the part stays labelled UTF-8.
+void setContent(GMimePart *part, const QByteArray &bytes)
+{
+    Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
+    Ref<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(stream.p, GMIME_CONTENT_ENCODING_DEFAULT));
+    g_mime_part_set_content(part, wrapper.p);
+}
+
+// A text file of ours is UTF-8; one that is not valid UTF-8 comes from a Windows editor.
+const char *textCharset(const QByteArray &content)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString text = utf8(content);
+    return utf8.hasError() ? "windows-1252" : "utf-8";
 }
 
 } // namespace
@@ -112,7 +130,7 @@ QByteArray MimeWriter::write(const MailMessage &mail, QString &error)
 
     Ref<GMimeTextPart> body(g_mime_text_part_new_with_subtype("plain"));
     const QByteArray text = mail.bodyLines.isEmpty() ? QByteArray() : (mail.bodyLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    g_mime_text_part_set_text(body.p, text.constData());
+    setContent(GMIME_PART(body.p), text);
     g_mime_text_part_set_charset(body.p, "utf-8");
     g_mime_part_set_content_encoding(GMIME_PART(body.p), GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
 
@@ -139,9 +157,9 @@ QByteArray MimeWriter::write(const MailMessage &mail, QString &error)
             if (GMimeContentType *partType = g_mime_object_get_content_type(GMIME_OBJECT(part.p)))
                 if (GMimeParam *param = g_mime_param_list_get_parameter(g_mime_content_type_get_parameters(partType), "name"))
                     g_mime_param_set_charset(param, "utf-8");
-            Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(content.constData(), size_t(content.size())));
-            Ref<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(stream.p, GMIME_CONTENT_ENCODING_DEFAULT));
-            g_mime_part_set_content(part.p, wrapper.p);
+            if (type.startsWith("text/"))
+                g_mime_object_set_content_type_parameter(GMIME_OBJECT(part.p), "charset", textCharset(content));
+            setContent(part.p, content);
             g_mime_part_set_content_encoding(part.p, GMIME_CONTENT_ENCODING_BASE64);
             g_mime_multipart_add(mixed.p, GMIME_OBJECT(part.p));
         }

@@ -17,6 +17,8 @@ struct Conversation {
     qsizetype sent = 0;
     // Between "AUTH" and the server's verdict every client line carries login data.
     bool inAuth = false;
+    // The server said anything at all: a silent server on a STARTTLS port may expect TLS at once.
+    bool greeted = false;
 };
 
 size_t readMessage(char *buffer, size_t size, size_t count, void *userdata)
@@ -47,6 +49,7 @@ int debugLine(CURL *, curl_infotype type, char *data, size_t size, void *userdat
             *c->log << (isTlsText(line) ? QStringLiteral("[SSL] ") : QStringLiteral("[SMTP] ")) + line;
             break;
         case CURLINFO_HEADER_IN:
+            c->greeted = true;
             if (c->inAuth && !line.startsWith(QLatin1String("334")))
                 c->inAuth = false;
             *c->log << QStringLiteral("[SMTP] ") + line;
@@ -75,11 +78,48 @@ void initCurl()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-QString curlError(CURLcode code, const char *buffer)
+// The reason in words a clerk can pass on to the bank's IT; libcurl's own text follows in brackets.
+QString reasonOf(CURLcode code, const QString &detail, const SmtpSettings &settings, bool greeted)
+{
+    switch (code) {
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("Der Mailserver hat die Anmeldung abgelehnt: Benutzername oder Passwort stimmt nicht.");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        if (detail.contains(QLatin1String("name"), Qt::CaseInsensitive) && detail.contains(QLatin1String("match"), Qt::CaseInsensitive))
+            return QStringLiteral("Das Zertifikat des Mailservers gilt nicht für den Namen \"%1\".").arg(settings.host.trimmed());
+        return QStringLiteral("Dem Zertifikat des Mailservers wird nicht vertraut.");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("Der Mailserver bietet kein STARTTLS an; unverschlüsselt wird nicht gesendet.");
+    case CURLE_OPERATION_TIMEDOUT:
+        if (settings.useTls && !settings.implicitTls && !greeted)
+            return QStringLiteral("Zeitüberschreitung: der Mailserver hat sich an Port %1 nicht gemeldet. Erwartet er TLS vom ersten "
+                                  "Byte an, ist das nur an Port 465 möglich.")
+                .arg(settings.port);
+        return QStringLiteral("Zeitüberschreitung: der Mailserver hat nicht rechtzeitig geantwortet.");
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("Der Name des Mailservers ist unbekannt.");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Der Mailserver nimmt an Port %1 keine Verbindung an.").arg(settings.port);
+    case CURLE_SEND_ERROR:
+        if (detail.startsWith(QLatin1String("RCPT failed")))
+            return QStringLiteral("Der Mailserver hat einen Empfänger abgelehnt.");
+        if (detail.startsWith(QLatin1String("MAIL failed")))
+            return QStringLiteral("Der Mailserver hat den Absender abgelehnt.");
+        return QString();
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("Die verschlüsselte Verbindung zum Mailserver kam nicht zustande.");
+    default:
+        return QString();
+    }
+}
+
+QString curlError(CURLcode code, const char *buffer, const SmtpSettings &settings, bool greeted)
 {
     const QString detail = QString::fromUtf8(buffer).trimmed();
     const QString base = QString::fromUtf8(curl_easy_strerror(code));
-    return detail.isEmpty() ? base : base + QStringLiteral(" (") + detail + QLatin1Char(')');
+    const QString technical = detail.isEmpty() ? base : base + QStringLiteral(": ") + detail;
+    const QString reason = reasonOf(code, detail, settings, greeted);
+    return reason.isEmpty() ? technical : reason + QStringLiteral(" (") + technical + QLatin1Char(')');
 }
 
 } // namespace
@@ -173,7 +213,7 @@ bool CurlSmtpTransport::send(const SmtpSettings &settings, const QString &from, 
 
     const CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK)
-        error = QStringLiteral("Versand an den Mailserver %1:%2 fehlgeschlagen: %3").arg(host).arg(settings.port).arg(curlError(code, errorBuffer));
+        error = QStringLiteral("Versand an den Mailserver %1:%2 fehlgeschlagen: %3").arg(host).arg(settings.port).arg(curlError(code, errorBuffer, settings, conversation.greeted));
     curl_slist_free_all(rcpt);
     curl_easy_cleanup(curl);
     return code == CURLE_OK;

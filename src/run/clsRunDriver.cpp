@@ -13,6 +13,7 @@
 #include "clsError.h"
 #include "clsGST.h"
 #include "clsIni.h"
+#include "clsMailModul.h"
 #include "clsModule.h"
 #include "clsPanicDetect.h"
 #include "clsPerfMon.h"
@@ -966,8 +967,9 @@ int TclsRunDriver::DoTheWorkPhase7()
     if (sent == 0)
         interaction().error(QStringLiteral("Abschlussnachricht kann nicht gesendet werden.\nEmpfänger ungültig"));
     else
-        interaction().warning(QStringLiteral("Abschlussnachricht kann nicht gesendet werden.\n"
-                                             "Bitte überprüfen Sie in den Administrativen Aufgaben die Mailservereinstellungen."));
+        interaction().warning(MailFailureText(QStringLiteral("Abschlussnachricht kann nicht gesendet werden.\n"
+                                                             "Bitte überprüfen Sie in den Administrativen Aufgaben die Mailservereinstellungen."),
+                                              xMail.ClosingMailError()));
     return -1;
 }
 

@@ -59,6 +59,8 @@ public:
     virtual int ImportNow() = 0;
     // 1 sent, 0 the recipient is not valid, -1 the server refused.
     virtual int SendClosingMail(const QString &recipient, const QString &subject, const QStringList &body) = 0;
+    // Why the last closing mail failed, as the mail server or the tool said; empty when it went out.
+    virtual QString ClosingMailError() const = 0;
     virtual void SendSupportMail() = 0;
 };
 

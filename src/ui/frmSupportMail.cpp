@@ -69,5 +69,7 @@ TSupportMailRequest TFormSupportMail::Request() const
 
 void TFormSupportMail::SendAndClose()
 {
-    done(TSupportMail::Send(Request(), kelmirad::interaction()));
+    const int result = TSupportMail::Send(Request(), kelmirad::interaction());
+    if (result != TSupportMail::Busy)
+        done(result);
 }

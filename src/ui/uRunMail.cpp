@@ -20,6 +20,11 @@ int TRunMail::SendClosingMail(const QString &recipient, const QString &subject, 
     return cMailModul->SendMail(subject, 0, 0) == 1 ? 1 : -1;
 }
 
+QString TRunMail::ClosingMailError() const
+{
+    return cMailModul ? cMailModul->LastError() : QString();
+}
+
 void TRunMail::SendSupportMail()
 {
     QWidget *window = m_window;

@@ -14,6 +14,7 @@ public:
     QString SenderAddress(const QString &user) override;
     int ImportNow() override { return -1; }
     int SendClosingMail(const QString &recipient, const QString &subject, const QStringList &body) override;
+    QString ClosingMailError() const override;
     void SendSupportMail() override;
 
 private:

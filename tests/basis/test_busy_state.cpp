@@ -52,4 +52,24 @@ TEST(BusyState, AnAbortRequestLastsUntilTheNextJobStarts)
     EXPECT_FALSE(BusyState().abortRequested());
 }
 
+TEST(BusyState, ASecondStartOfARunningJobIsRefusedUntilTheFirstEnds)
+{
+    bool running = false;
+    {
+        const TSingleStartScope first(running);
+        EXPECT_TRUE(first.started());
+        EXPECT_TRUE(BusyState().isBusy());
+        {
+            const TSingleStartScope second(running);
+            EXPECT_FALSE(second.started());
+            EXPECT_EQ(BusyState().depth(), 1) << "the refused start does not hold the busy state";
+        }
+        EXPECT_TRUE(running) << "the refused start does not end the first";
+    }
+    EXPECT_FALSE(running);
+    EXPECT_FALSE(BusyState().isBusy());
+    const TSingleStartScope again(running);
+    EXPECT_TRUE(again.started());
+}
+
 } // namespace

@@ -41,6 +41,8 @@ for part in message.walk():
             "type": part.get_content_type(),
             "encoding": str(part["content-transfer-encoding"]),
             "data": base64.b64encode(part.get_payload(decode=True)).decode(),
+            "charset": part.get_content_charset() or "",
+            "text": part.get_content() if part.get_content_maintype() == "text" else "",
         })
     elif part.get_content_type() == "text/plain" and not result["body"]:
         result["body"] = part.get_content()

@@ -8,6 +8,7 @@
 #include "uDataCenterActions.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QTimeZone>
 #include <functional>
@@ -139,6 +140,32 @@ TEST_P(AdviserMail, OnlyExistingFilesAreAttachedAndTheRestIsNamed)
     EXPECT_EQ(mail->xDokumenteAngehaengt, QList<int>{run.L2});
     EXPECT_FALSE(mail->xListeAngehaengt);
     EXPECT_EQ(mail->xMailListe.size(), 1);
+}
+
+// Read as a mail client reads it: the body by its declared charset, the files byte for byte.
+TEST_P(AdviserMail, ListsAndLettersArriveAsWrittenInAMailClient)
+{
+    ini->xBaseSettings.xPrintBeraterlisteEmpf->Write(true);
+    ini->xBaseSettings.xPrintBeraterlisteKD->Write(true);
+    TBeraterMailParameter p = parameter(R::A);
+    p.Body = QStringLiteral("Sehr geehrte Frau Müller-Äßler,\nanbei Ihre Listen.\nMit freundlichen Grüßen");
+    p.SendMitarbeiterListe = true;
+    p.AttachmentDocuments->Add({run.L1, true});
+    ASSERT_EQ(mail->SendBeraterMail(p), 1) << mail->xLog.join('\n').toStdString();
+    const QJsonObject m = onlyMessage();
+    EXPECT_EQ(m["body_charset"].toString(), QStringLiteral("utf-8"));
+    EXPECT_EQ(m["body"].toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+              QStringLiteral("Sehr geehrte Frau Müller-Äßler,\nanbei Ihre Listen.\nMit freundlichen Grüßen\n"));
+    const QStringList files = {AdviserMailRun::listFile(run.listeBerater.get(), R::A), AdviserMailRun::listFile(run.listeBeraterKD.get(), R::A),
+                               run.letterFile(run.L1, QStringLiteral("pdf"))};
+    const QJsonArray attachments = m["attachments"].toArray();
+    ASSERT_EQ(attachments.size(), files.size());
+    for (int i = 0; i < files.size(); ++i) {
+        QFile file(files[i]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << files[i].toStdString();
+        EXPECT_EQ(attachments[i].toObject()["filename"].toString(), QFileInfo(files[i]).fileName());
+        EXPECT_EQ(QByteArray::fromBase64(attachments[i].toObject()["data"].toString().toLatin1()), file.readAll());
+    }
 }
 
 TEST_P(AdviserMail, PlaceholdersAreFilledOnceFromThePersonsRow)
@@ -386,7 +413,9 @@ TEST_P(DataCenterAdviserMail, MailsSendenRecordsOnlyWhatReachedThePerson)
     EXPECT_EQ(window.init.DefaultSubject, QStringLiteral("Betreff aus 20"));
     EXPECT_TRUE(window.init.DefaultSendMitarbeiterliste);
     EXPECT_EQ(window.init.BeraterInfo.size(), 3);
-    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("2 Beratermail(s) wurden erfolgreich versendet.\nSoll das E-Mail Protokoll angezeigt werden?")});
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("1 Beratermail(s) wurden erfolgreich versendet.\n1 Beratermail(s) gingen statt an die Person an den "
+                                                     "Absender.\nSoll das E-Mail Protokoll angezeigt werden?")});
+    EXPECT_EQ(mail.Redirected(), 1);
     EXPECT_EQ(window.protokolle, 1);
     EXPECT_EQ(SmtpServer::messages(QStringLiteral("plain")).size(), 2);
     EXPECT_EQ(versand(R::A), QStringLiteral("2026-03-06|2026-03-06|2026-03-06"));
@@ -423,8 +452,12 @@ TEST_P(DataCenterAdviserMail, AFailedMailEndsTheSeriesWithItsCount)
     window.choose = choosing({R::A, R::D, R::B}, {});
     TDCBeraterMail mail(window);
     mail.KontextListeBeraterMail(root.get());
-    EXPECT_EQ(ui.texts(QStringLiteral("error")),
-              QStringList{QStringLiteral("1 Beratermail(s) wurden erfolgreich versendet.\nDie weiteren Beratermails konnten nicht versendet werden!")});
+    ASSERT_EQ(ui.texts(QStringLiteral("error")).size(), 1);
+    const QString shown = ui.texts(QStringLiteral("error")).first();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("1 Beratermail(s) wurden erfolgreich versendet.\nDie weiteren Beratermails konnten nicht versendet werden!\n"
+                                                "Grund: Versand an den Mailserver localhost:%1 fehlgeschlagen: Der Mailserver hat einen Empfänger abgelehnt.")
+                                     .arg(SmtpServer::port("REFUSE"))))
+        << shown.toStdString();
     EXPECT_EQ(window.protokolle, 1);
     EXPECT_EQ(SmtpServer::messages(QStringLiteral("refuse")).size(), 1);
     EXPECT_EQ(versand(R::A), QStringLiteral("2026-03-05||"));

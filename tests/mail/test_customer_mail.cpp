@@ -122,14 +122,17 @@ class CustomerMail : public CustomerMailTest {};
 
 TEST_P(CustomerMail, LettersGoOutWithTheirAttachmentsByteForByteAndAreMarkedSent)
 {
-    ASSERT_EQ(kundenMail->SendKundenMail(parameter(QStringLiteral("zoe@beispiel.de"), QString(), {1, 2})), 1);
+    TKundenMailParameter p = parameter(QStringLiteral("zoe@beispiel.de"), QString(), {1, 2});
+    p.Body += QStringLiteral("\nMit freundlichen Grüßen");
+    ASSERT_EQ(kundenMail->SendKundenMail(p), 1);
     const QList<QJsonObject> sent = mails();
     ASSERT_EQ(sent.size(), 1);
     const QJsonObject &m = sent.first();
     EXPECT_EQ(m["from"].toString(), QStringLiteral("kundenpost@beispiel.de"));
     EXPECT_EQ(m["to"].toString(), QStringLiteral("zoe@beispiel.de"));
     EXPECT_EQ(m["subject"].toString(), QStringLiteral("Ihre Unterlagen"));
-    EXPECT_EQ(body(m), QStringLiteral("Sehr geehrte Frau Zeller,\nbitte senden Sie uns die Unterlagen bis 09.03.2026.\n"));
+    EXPECT_EQ(m["body_charset"].toString(), QStringLiteral("utf-8"));
+    EXPECT_EQ(body(m), QStringLiteral("Sehr geehrte Frau Zeller,\nbitte senden Sie uns die Unterlagen bis 09.03.2026.\nMit freundlichen Grüßen\n"));
     // The letter's PDF, the template's attachment laid out, the papers' one file once, and the
     // second letter laid out from its Word file.
     EXPECT_EQ(attachmentNames(m), QStringList({"00000001.pdf", "Merkblatt.pdf", "Formular.pdf", "00000002.pdf"}));

@@ -152,7 +152,10 @@ TEST_P(DataCenterCustomerMail, RecipientsWithMailableLettersAreMailedAndShownAsS
     EXPECT_EQ(attachmentNames(sent[1]), QStringList({"00000003.pdf", "Merkblatt.pdf"}));
     EXPECT_EQ(sent[2]["subject"].toString(), QStringLiteral("Kelmirad: Mailversand an Kunden abgeschlossen"));
     EXPECT_EQ(sent[2]["to"].toString(), Sender);
-    EXPECT_TRUE(sent[2]["body"].toString().startsWith(QStringLiteral("Es wurden 2 E-Mails mit Anforderungsschreiben an Kunden versendet.")));
+    EXPECT_EQ(sent[2]["body_charset"].toString(), QStringLiteral("utf-8"));
+    EXPECT_EQ(sent[2]["body"].toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+              QStringLiteral("Es wurden 2 E-Mails mit Anforderungsschreiben an Kunden versendet.\n"
+                             "Weitere Informationen finden Sie im Menü Tools im Mailprotokoll.\n"));
     EXPECT_EQ(converted().count(QStringLiteral("Merkblatt.docx")), 1) << "the shared attachment is laid out once";
 
     EXPECT_EQ(ui.texts(QStringLiteral("confirm")).last(),
@@ -198,6 +201,23 @@ TEST_P(DataCenterCustomerMail, ARefusedMailStopsTheSeriesAndTheClosingMailCounts
     EXPECT_EQ(ui.progressCount(), 1);
     EXPECT_EQ(temporaryLeftovers(), QStringList());
     EXPECT_TRUE(mail->Protokoll().at(1).startsWith(QStringLiteral("Mail konnte NICHT erfolgreich versendet werden.")));
+}
+
+// The command's message names why the series stopped, though the closing mail went out after it.
+TEST_P(DataCenterCustomerMail, TheMessageOfAStoppedSeriesGivesTheServersReason)
+{
+    db().exec(QStringLiteral("UPDATE Empfaenger SET EMailAn = 'refuse@beispiel.de' WHERE EmpfPersnr = 'P1'"));
+    setServer(QStringLiteral("localhost"), QString::number(SmtpServer::port("REFUSE")), false, false);
+    load({gBerater, gEmpfaenger});
+    ui.pushConfirm(true); // more than one recipient
+    mail->EmpfEMailExecute({adviserNode(1010102), adviserNode(1010101)});
+    ASSERT_EQ(mails(QStringLiteral("refuse")).size(), 1) << "only the closing mail";
+    ASSERT_EQ(ui.texts(QStringLiteral("error")).size(), 1);
+    const QString shown = ui.texts(QStringLiteral("error")).first();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("0 Kundenmail(s) wurden erfolgreich versendet.\nDie weiteren Kundenmails konnten nicht versendet werden!\n"
+                                                "Grund: Versand an den Mailserver localhost:%1 fehlgeschlagen: Der Mailserver hat einen Empfänger abgelehnt.")
+                                     .arg(SmtpServer::port("REFUSE"))))
+        << shown.toStdString();
 }
 
 TEST_P(DataCenterCustomerMail, NothingToMailAndABlockedLetterAreRefusedWithTheirReasons)

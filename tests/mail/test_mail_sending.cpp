@@ -125,6 +125,73 @@ TEST_P(MailSending, ARichMailArrivesAsWrittenWithBccOnlyInTheEnvelope)
     EXPECT_TRUE(modul->PendingMail().bodyLines.isEmpty());
 }
 
+// Python's email package decodes by the declared charset, as a mail client does: a body whose text
+// would fit Latin-1 must still arrive as UTF-8, and text attachments say what they hold.
+TEST_P(MailSending, BodiesAndTextAttachmentsDecodeByTheirDeclaredCharset)
+{
+    const QString utf8Text = QStringLiteral("Straße;Größe\nMüller;Äß\n");
+    const QString utf8File = writeFile(QStringLiteral("liste.csv"), utf8Text.toUtf8());
+    const QString windowsFile = writeFile(QStringLiteral("notiz.txt"), QByteArray("Gr\xfc\xdf""e \x80 5\r\n"));
+    struct Case {
+        const char *name;
+        QStringList lines;
+    };
+    const QList<Case> cases = {
+        {"Latin-1 letters only", {QStringLiteral("Sehr geehrte Frau Müller-Äßler,"), QStringLiteral("mit freundlichen Grüßen")}},
+        {"ASCII only", {QStringLiteral("Plain text")}},
+        {"beyond Latin-1", {QStringLiteral("Preis – 5 €, Plausibilitätsprüfungen")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SmtpServer::clear();
+        ASSERT_EQ(modul->AddRecipient(QStringLiteral("empfaenger@beispiel.de")), 1);
+        for (const QString &line : c.lines)
+            modul->AddBodyLine(line);
+        ASSERT_EQ(modul->AddAttachment(utf8File), 1);
+        ASSERT_EQ(modul->AddAttachment(windowsFile), 1);
+        ASSERT_EQ(modul->SendMail(QStringLiteral("Zeichensatz"), 0, 0), 1) << modul->xLog.join("\n").toStdString();
+        const QStringList stored = SmtpServer::messages(QStringLiteral("plain"));
+        ASSERT_EQ(stored.size(), 1);
+        const QJsonObject m = decodeMessage(stored.first());
+        EXPECT_EQ(m["body_charset"].toString().toLower(), QStringLiteral("utf-8"));
+        EXPECT_EQ(m["body"].toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), c.lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+        const QJsonArray attachments = m["attachments"].toArray();
+        ASSERT_EQ(attachments.size(), 2);
+        EXPECT_EQ(attachments[0]["charset"].toString(), QStringLiteral("utf-8"));
+        EXPECT_EQ(attachments[0]["text"].toString(), utf8Text);
+        EXPECT_EQ(attachments[1]["charset"].toString(), QStringLiteral("windows-1252"));
+        EXPECT_EQ(attachments[1]["text"].toString(), QStringLiteral("Grüße € 5\r\n"));
+        EXPECT_EQ(QByteArray::fromBase64(attachments[1]["data"].toString().toLatin1()), QByteArray("Gr\xfc\xdf""e \x80 5\r\n"));
+    }
+}
+
+// An internal address (no "@") is valid in the program; the server gets it with the sender's domain.
+TEST_P(MailSending, InternalAddressesGetTheSendersDomainOrAreRefusedByName)
+{
+    ASSERT_EQ(modul->AddRecipient(QStringLiteral("mueller")), 1);
+    ASSERT_EQ(modul->AddCC(QStringLiteral(" kasse ")), 1);
+    ASSERT_EQ(modul->AddBCC(QStringLiteral("revision")), 1);
+    ASSERT_EQ(modul->SendMail(QStringLiteral("Intern"), 0, 0), 1) << modul->xLog.join("\n").toStdString();
+    const QStringList stored = SmtpServer::messages(QStringLiteral("plain"));
+    ASSERT_EQ(stored.size(), 1);
+    const QJsonObject m = decodeMessage(stored.first());
+    EXPECT_EQ(m["to"].toString(), QStringLiteral("mueller@beispiel.de"));
+    EXPECT_EQ(m["cc"].toString(), QStringLiteral("kasse@beispiel.de"));
+    QStringList rcpt;
+    for (const QJsonValue &v : m["envelope"].toObject()["rcpt_tos"].toArray())
+        rcpt << v.toString();
+    EXPECT_EQ(rcpt, (QStringList{"mueller@beispiel.de", "kasse@beispiel.de", "revision@beispiel.de"}));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT An FROM EMailLog")).toString(), QStringLiteral("mueller@beispiel.de"));
+
+    // A sender without a domain has none to give.
+    ASSERT_EQ(modul->AddRecipient(QStringLiteral("mueller")), 1);
+    EXPECT_EQ(modul->SendMail(QStringLiteral("Intern"), 0, 0, QStringLiteral("postfach")), -1);
+    EXPECT_EQ(modul->LastError(), QStringLiteral("Die interne Adresse \"mueller\" kann nicht ergänzt werden: der Absender \"postfach\" hat keine Domäne."));
+    EXPECT_EQ(SmtpServer::messages(QStringLiteral("plain")).size(), 1);
+    EXPECT_TRUE(smtpLogOf(lastRow().second).contains(QStringLiteral("[FEHLER] Die interne Adresse \"mueller\"")));
+    EXPECT_TRUE(modul->PendingMail().to.isEmpty());
+}
+
 TEST_P(MailSending, TlsListenersTakeTheMailWithLoginAndTheTestCa)
 {
     struct Case {

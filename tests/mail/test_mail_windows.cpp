@@ -8,7 +8,16 @@
 #include "uMailDialogsLogic.h"
 #include "uRunMail.h"
 
+#include "CentralVar.h"
+#include "uBusyState.h"
+
+#include <QAbstractButton>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTimer>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -30,8 +39,8 @@ TEST_P(MailWindows, SupportMailReachesTheServerAndTheLogWindowShowsAFailureInRed
         TFormSupportMail dialog;
         EXPECT_EQ(dialog.EditTelefon->text(), QStringLiteral("0761 123"));
         EXPECT_EQ(dialog.ComboDringlichkeit->currentText(), QStringLiteral("Normal - Im Lauf des Tages"));
-        dialog.MemoZusatz->setPlainText(QStringLiteral("Beim Drucken"));
-        dialog.MemoFehler->setPlainText(QStringLiteral("Fehler 1"));
+        dialog.MemoZusatz->setPlainText(QStringLiteral("Beim Drucken der Trennblätter"));
+        dialog.MemoFehler->setPlainText(QStringLiteral("Fehler 1: Größe"));
         dialog.SendAndClose();
         EXPECT_EQ(dialog.result(), TSupportMail::Sent);
     }
@@ -41,10 +50,12 @@ TEST_P(MailWindows, SupportMailReachesTheServerAndTheLogWindowShowsAFailureInRed
     EXPECT_EQ(m["subject"].toString(), QStringLiteral("Automatische Supportanfrage Kelmirad - Sparkasse Beispiel"));
     EXPECT_EQ(m["to"].toString(), QStringLiteral("hilfe@support-kelmirad.de"));
     EXPECT_EQ(m["cc"].toString(), Sender);
+    // As a mail client reads it: decoded by the charset the body declares.
+    EXPECT_EQ(m["body_charset"].toString(), QStringLiteral("utf-8"));
     QString body = m["body"].toString();
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    EXPECT_EQ(body, QStringLiteral("\nNachricht an Support\nBeim Drucken\n\nBitte Kontakt aufnehmen per EMail\nTelefonnummer: 0761 123\n"
-                                   "Dringlichkeit: Normal - Im Lauf des Tages\nZuletzt aufgetretene Fehlersituationen\nFehler 1\n"));
+    EXPECT_EQ(body, QStringLiteral("\nNachricht an Support\nBeim Drucken der Trennblätter\n\nBitte Kontakt aufnehmen per EMail\nTelefonnummer: 0761 123\n"
+                                   "Dringlichkeit: Normal - Im Lauf des Tages\nZuletzt aufgetretene Fehlersituationen\nFehler 1: Größe\n"));
 
     // A failed mail.
     setServer(QStringLiteral("localhost"), QString::number(SmtpServer::port("REFUSE")), false, false);
@@ -119,20 +130,133 @@ TEST_P(MailWindows, TheRunFindsTheSenderAndSendsTheClosingMail)
     EXPECT_EQ(mail.SenderAddress(QStringLiteral("niemand")), QString());
 
     const QString subject = QStringLiteral("Kelmirad - Abschlussmeldung");
-    const QStringList body{QStringLiteral("Phase 0 - Vorarbeiten"), QStringLiteral("Ende")};
+    const QStringList body{QStringLiteral("Phase 1 - Plausibilitätsprüfungen"), QStringLiteral("Ende")};
     EXPECT_EQ(mail.SendClosingMail(QStringLiteral("fachbereich@beispiel.de"), subject, body), 1);
     const QStringList stored = SmtpServer::messages(QStringLiteral("plain"));
     ASSERT_EQ(stored.size(), 1);
     const QJsonObject m = decodeMessage(stored.first());
     EXPECT_EQ(m["subject"].toString(), subject);
     EXPECT_EQ(m["to"].toString(), QStringLiteral("fachbereich@beispiel.de"));
-    EXPECT_TRUE(m["body"].toString().startsWith(QStringLiteral("Phase 0 - Vorarbeiten\r\nEnde")));
+    EXPECT_EQ(m["body_charset"].toString(), QStringLiteral("utf-8"));
+    EXPECT_EQ(m["body"].toString().replace(QStringLiteral("\r\n"), QStringLiteral("\n")), QStringLiteral("Phase 1 - Plausibilitätsprüfungen\nEnde\n"));
 
     // A recipient outside the allowed domains is not valid; a server that cannot be reached refuses.
     EXPECT_EQ(mail.SendClosingMail(QStringLiteral("jemand@fremd.com"), subject, body), 0);
     setServer(QStringLiteral("localhost"), QStringLiteral("1"), false, false);
     EXPECT_EQ(mail.SendClosingMail(QStringLiteral("fachbereich@beispiel.de"), subject, body), -1);
+    EXPECT_TRUE(mail.ClosingMailError().startsWith(QStringLiteral("Versand an den Mailserver localhost:1 fehlgeschlagen: Der Mailserver nimmt an Port 1 keine Verbindung an.")))
+        << mail.ClosingMailError().toStdString();
     EXPECT_EQ(SmtpServer::messages(QStringLiteral("plain")).size(), 1);
+}
+
+// The support command with its real dialog against servers that refuse: the message names the
+// transport's reason, as the SMTP log holds it.
+TEST_P(MailWindows, AFailedSupportMailShowsTheReasonTheServerGave)
+{
+    struct Case {
+        const char *name;
+        QString host;
+        const char *port;
+        bool tls;
+        bool auth;
+        QString password;
+        bool withCa;
+        QString reason;
+    };
+    const QList<Case> cases = {
+        {"login refused", "localhost", "AUTH", false, true, "Geheim-7x", true, "Der Mailserver hat die Anmeldung abgelehnt: Benutzername oder Passwort stimmt nicht."},
+        {"certificate not trusted", "localhost", "STARTTLS", true, true, ServerPassword, false, "Dem Zertifikat des Mailservers wird nicht vertraut."},
+        {"host name mismatch", "127.0.0.1", "STARTTLS", true, true, ServerPassword, true, "Das Zertifikat des Mailservers gilt nicht für den Namen \"127.0.0.1\"."},
+        {"STARTTLS missing", "localhost", "NOSTARTTLS", true, true, ServerPassword, true, "Der Mailserver bietet kein STARTTLS an; unverschlüsselt wird nicht gesendet."},
+        {"time-out", "127.0.0.1", "SILENT", false, false, ServerPassword, true, "Zeitüberschreitung: der Mailserver hat"},
+        {"implicit TLS on another port than 465", "localhost", "TLS", true, true, ServerPassword, true,
+         "Zeitüberschreitung: der Mailserver hat sich an Port %1 nicht gemeldet. Erwartet er TLS vom ersten Byte an, ist das nur an Port 465 möglich."},
+        {"recipient refused", "localhost", "REFUSE", false, false, ServerPassword, true, "Der Mailserver hat einen Empfänger abgelehnt."},
+    };
+    // A silent server is given up after the connect time-out, long before the stall time-out.
+    modul->SetSmtpTimeouts(1500, 60);
+    CentralVar().SupportMail = QStringLiteral("refuse@beispiel.de");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        const int port = SmtpServer::port(c.port);
+        setServer(c.host, QString::number(port), c.tls, c.auth, c.password);
+        QFile settings(base.filePath(QStringLiteral("Settings.ini")));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write(c.withCa ? ("[SystemSettings]\nMailCAFile=" + SmtpServer::caFile() + "\n").toUtf8() : QByteArray());
+        settings.close();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        TSupportMail::RunCommand(ui, [] {
+            TFormSupportMail dialog;
+            dialog.SendAndClose();
+            return dialog.result();
+        });
+        EXPECT_LT(elapsed.elapsed(), 30000);
+        const QString reason = c.reason.contains(QStringLiteral("%1")) ? c.reason.arg(port) : c.reason;
+        ASSERT_EQ(ui.texts(QStringLiteral("error")).size(), 1);
+        const QString shown = ui.texts(QStringLiteral("error")).first();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("Supportmail konnte NICHT erfolgreich versendet werden.\nGrund: Versand an den Mailserver ")))
+            << shown.toStdString();
+        EXPECT_TRUE(shown.contains(reason)) << shown.toStdString();
+        EXPECT_FALSE(shown.contains(c.password));
+        // The SMTP log of the attempt holds the same reason.
+        EXPECT_TRUE(smtpLogOf(scalar(QStringLiteral("SELECT MAX(Lnr) FROM EMailLog")).toInt()).contains(reason));
+    }
+}
+
+// A server that never answers blocks the conversation until the connect time-out, not the window.
+TEST_P(MailWindows, TheWindowKeepsHandlingEventsWhileTheServerIsSilent)
+{
+    modul->SetSmtpTimeouts(1500, 60);
+    setServer(QStringLiteral("127.0.0.1"), QString::number(SmtpServer::port("SILENT")), false, false);
+    bool handled = false;
+    QTimer::singleShot(100, [&] { handled = true; });
+    ASSERT_EQ(modul->AddRecipient(QStringLiteral("a@beispiel.de")), 1);
+    EXPECT_EQ(modul->SendMail(QStringLiteral("Still"), 0, 0), -1);
+    EXPECT_TRUE(handled) << "the timer was handled during the attempt, not after it";
+    EXPECT_TRUE(modul->LastError().contains(QStringLiteral("Zeitüberschreitung"))) << modul->LastError().toStdString();
+    EXPECT_TRUE(smtpLogOf(scalar(QStringLiteral("SELECT MAX(Lnr) FROM EMailLog")).toInt()).contains(QStringLiteral("[SMTP] ")));
+}
+
+// The mail tool's wait turns the event loop, so a second OK reaches the dialog while the first
+// mail is still under way: one mail goes out, with one copy, and the dialog reports it sent.
+TEST_P(MailWindows, ASecondOkWhileTheToolSendsSendsOneMail)
+{
+    setServer(QStringLiteral("localhost"), QString::number(SmtpServer::port("STARTTLS")), true, true);
+    modul->SetToolFolder(QStringLiteral(KELMIRAD_TOOL_DIR));
+    ASSERT_TRUE(QFileInfo(modul->ToolFile()).isExecutable()) << modul->ToolFile().toStdString();
+    int secondClicks = 0;
+    int result = 0;
+    {
+        TFormSupportMail dialog;
+        dialog.MemoZusatz->setPlainText(QStringLiteral("Einmal"));
+        const auto *box = dialog.findChild<QDialogButtonBox *>();
+        ASSERT_NE(box, nullptr);
+        QAbstractButton *ok = nullptr;
+        for (QAbstractButton *button : box->buttons())
+            if (box->buttonRole(button) == QDialogButtonBox::AcceptRole)
+                ok = button;
+        ASSERT_NE(ok, nullptr);
+        QTimer::singleShot(0, &dialog, [&] {
+            ++secondClicks;
+            ok->click();
+        });
+        // The tool finds "Settings.ini" with the test CA the way the program does.
+        qputenv("KELMIRAD_BASE_DIR", base.path().toUtf8());
+        ok->click();
+        qunsetenv("KELMIRAD_BASE_DIR");
+        result = dialog.result();
+    }
+    EXPECT_EQ(secondClicks, 1) << "the second click came while the tool ran";
+    EXPECT_EQ(result, TSupportMail::Sent);
+    const QStringList stored = SmtpServer::messages(QStringLiteral("starttls"));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(decodeMessage(stored.first())["cc"].toString(), Sender);
+    EXPECT_EQ(mailLogRows(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CC FROM EMailLog")).toString(), Sender);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT Erfolg FROM EMailLog")).toBool());
+    EXPECT_FALSE(BusyState().isBusy());
 }
 
 TEST_P(MailWindows, SmallDialogsTakeTheirTextsAsTyped)

@@ -117,11 +117,13 @@ public:
         bodies << body;
         return sendResult;
     }
+    QString ClosingMailError() const override { return sendError; }
     void SendSupportMail() override { ++supportMails; }
 
     QHash<QString, QString> senders;
     int importResult = 1;
     int sendResult = 1;
+    QString sendError;
     QStringList mails;
     QList<QStringList> bodies;
     int imports = 0;

@@ -182,6 +182,18 @@ TEST_P(RunDriver, EachWayARunEndsLeavesItsLogRunRowHostRowsAndVerdict)
          {"Office Applikation wird gestartet.", "Word kann nicht gestartet werden", "Erzeugen der Dokumente wegen vorhergehender Fehler NICHT gestartet.",
           "Anzahl Fehler (durch Anwender behebbar): 1"},
          {"Aktion fehlerhaft beendet."}, {}, true, {"leitung@bank.example|Kelmirad - Abschlussmeldung"}},
+        {"a refused closing mail says why",
+         [](R &t, C &, M &m, D &, I &) {
+             t.setSetting(SBIni->xMailSettings.xMailServerActive, true);
+             t.setSetting(SBIni->xMailSettings.xMailTo, QStringLiteral("leitung@bank.example"));
+             m.senders.insert("anna", "anna@bank.example");
+             m.sendResult = -1;
+             m.sendError = QStringLiteral("Dem Zertifikat des Mailservers wird nicht vertraut.");
+         },
+         true, true, {"Host-Tabellen korrekt geleert."}, {},
+         {"Abschlussnachricht kann nicht gesendet werden.\nBitte überprüfen Sie in den Administrativen Aufgaben die Mailservereinstellungen.\n"
+          "Grund: Dem Zertifikat des Mailservers wird nicht vertraut."},
+         false, {"leitung@bank.example|Kelmirad - Abschlussmeldung"}},
         {"a user who is no mail sender",
          [](R &t, C &, M &, D &, I &) { t.setSetting(SBIni->xMailSettings.xMailServerActive, true); }, false, false, {}, {},
          {"Ihr aktuell angemeldeter Benutzer ist nicht als Mail-Absender eingetragen.\nVor einer Datenübernahme muss dies in den "
