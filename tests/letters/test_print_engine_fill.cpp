@@ -41,7 +41,10 @@ TEST_P(PrintEngineFill, EveryPlaceholderOfTheVocabularyGetsItsValueByItsRule)
         const char *expectedClerkLine;
     } cases[] = {
         {"module off: clerk placeholders stay", false, "", "SB {Sachbearbeitername}: {SB_Name} {SB_VTel} {SB_Telefon} {SB_E_Mail} {SB_OE}"},
-        {"clerk found", true, "", "SB Sabine Hoffmann: Hoffmann Tel.: 0561 200 @<br> 101 00 01"},
+        // An address without "@" prints nothing, as the adviser's does.
+        {"clerk found", true, "", "SB Sabine Hoffmann: Hoffmann Tel.: 0561 200 101 00 01"},
+        {"clerk with an address", true, "UPDATE Berater SET Ber_E_Mail = 's.hoffmann@spk.example' WHERE Beraternr = 1010001",
+         "SB Sabine Hoffmann: Hoffmann Tel.: 0561 200 s.hoffmann@<br>spk.example 101 00 01"},
         {"clerk suppressed by itself", true, "UPDATE Berater SET Ber_SuppressSachbearbeiter = TRUE WHERE Beraternr = 1010001",
          "SB Sabine Hoffmann: "},
         {"clerk suppressed for the adviser", true, "UPDATE Berater SET Ber_SuppressSachbearbeiterForBerater = TRUE WHERE Beraternr = 1010101",
@@ -59,6 +62,7 @@ TEST_P(PrintEngineFill, EveryPlaceholderOfTheVocabularyGetsItsValueByItsRule)
         SCOPED_TRACE(c.name);
         db().exec(QStringLiteral("UPDATE Berater SET Ber_SuppressSachbearbeiter = FALSE, Ber_SuppressSachbearbeiterForBerater = FALSE"));
         db().exec(QStringLiteral("UPDATE Dokument SET Sachbearbeiternr = 1010001"));
+        db().exec(QStringLiteral("UPDATE Berater SET Ber_E_Mail = 'ohne-at' WHERE Beraternr = 1010001"));
         if (*c.clerkChange)
             db().exec(QLatin1String(c.clerkChange));
         ASSERT_EQ(ini->xSBModulSettings.xModulActive->Write(c.clerkModule), 1);
