@@ -85,11 +85,10 @@ void TclsPrintEngine::RestoreDataBraces()
     if (!xDataBraces)
         return;
     for (int section = 1; section <= 5; ++section) {
-        DocxStory *story = xDocument->story(DocxSection(section));
-        if (!story)
-            continue;
-        story->replaceAll(QString(OpenBrace), QStringLiteral("{"));
-        story->replaceAll(QString(CloseBrace), QStringLiteral("}"));
+        for (DocxStory *story : xDocument->stories(DocxSection(section))) {
+            story->replaceAll(QString(OpenBrace), QStringLiteral("{"));
+            story->replaceAll(QString(CloseBrace), QStringLiteral("}"));
+        }
     }
 }
 
@@ -108,15 +107,14 @@ int TclsPrintEngine::wdFillDoc()
         for (int section = 1; section <= 5; ++section) {
             if (!xJob->HasSection(xDocRec.vorlagenr, section))
                 continue;
-            DocxStory *story = section == 5 ? &xDocument->body() : xDocument->story(DocxSection(section));
-            if (!story)
-                continue;
-            xAbschnittNr = section;
-            xStory = story;
-            if (wdFillDokument() != 1 || wdFillEmpfaenger(xDocRec.empf_persnr, xDocRec.empf_adressid) != 1 || wdFillBerater() != 1
-                || wdFillSachbearbeiter() != 1 || wdFillGST() != 1)
-                return -1;
-            xInfoAlreadyHere = true;
+            for (DocxStory *story : xDocument->stories(DocxSection(section))) {
+                xAbschnittNr = section;
+                xStory = story;
+                if (wdFillDokument() != 1 || wdFillEmpfaenger(xDocRec.empf_persnr, xDocRec.empf_adressid) != 1 || wdFillBerater() != 1
+                    || wdFillSachbearbeiter() != 1 || wdFillGST() != 1)
+                    return -1;
+                xInfoAlreadyHere = true;
+            }
         }
         xAbschnittNr = 5;
         xStory = &xDocument->body();

@@ -4,6 +4,7 @@
 #include "DocxStory.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -39,6 +40,9 @@ public:
     // ones for page 2 when the document has different odd and even pages, else the default ones.
     // Null when the document has no such header or footer.
     DocxStory *story(DocxSection section);
+    // The same story of every section of the document, each header or footer part once, in the
+    // order of the sections: a template of several sections has placeholders in all of them.
+    QList<DocxStory *> stories(DocxSection section);
     DocxStory &body();
     bool hasDifferentFirstPage();
     bool hasEvenAndOddHeaders();
@@ -62,7 +66,9 @@ public:
 private:
     explicit DocxDocument(DocxPackage package);
     void locateMainPart();
+    QList<pugi::xml_node> sectionProperties();
     pugi::xml_node firstSectionProperties();
+    DocxStory *storyOfSection(const pugi::xml_node &sectPr, DocxSection section);
     DocxStory *storyOfPart(const QString &part, const char *rootName);
     DocxSettings settings();
     void setKind(bool isTemplate, bool withMacros);
