@@ -154,13 +154,6 @@ pugi::xml_node DocxDocument::firstSectionProperties()
 
 bool DocxDocument::hasDifferentFirstPage() { return docxxml::isOn(firstSectionProperties().child("w:titlePg")); }
 
-DocxStory *DocxDocument::story(DocxSection section)
-{
-    if (section == DocxSection::Body)
-        return &body();
-    return storyOfSection(firstSectionProperties(), section);
-}
-
 QList<DocxStory *> DocxDocument::stories(DocxSection section)
 {
     if (section == DocxSection::Body)

@@ -35,13 +35,11 @@ public:
     const QString &mainPart() const { return m_mainPart; }
     DocxParts &parts() { return m_parts; }
 
-    // The story Word shows in a section of the first page and of the following pages: the
-    // first-page header and footer when the first section has a different first page, the even-page
-    // ones for page 2 when the document has different odd and even pages, else the default ones.
-    // Null when the document has no such header or footer.
-    DocxStory *story(DocxSection section);
-    // The same story of every section of the document, each header or footer part once, in the
-    // order of the sections: a template of several sections has placeholders in all of them.
+    // The story Word shows in a section of the first page and of the following pages, for every
+    // section of the document in its order, each header or footer part once: the first-page header
+    // and footer when that section has a different first page, the even-page ones for page 2 when
+    // the document has different odd and even pages, else the default ones. Empty when no section
+    // has such a header or footer.
     QList<DocxStory *> stories(DocxSection section);
     DocxStory &body();
     bool hasDifferentFirstPage();
