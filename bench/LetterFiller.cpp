@@ -48,14 +48,13 @@ void LetterFiller::fillSections(DocxDocument &document) const
 {
     for (DocxSection section : {DocxSection::FirstPageHeader, DocxSection::FirstPageFooter, DocxSection::FollowingHeader,
                                 DocxSection::FollowingFooter, DocxSection::Body}) {
-        DocxStory *story = document.story(section);
-        if (!story)
-            continue;
-        // Only the placeholders the section has, as the template inventory tells the letter run.
-        for (const QString &name : story->placeholders()) {
-            const auto value = m_values.constFind(name);
-            if (value != m_values.cend() && name != kSignature && name != kInfotext)
-                story->replacePlaceholder(name, *value);
+        for (DocxStory *story : document.stories(section)) {
+            // Only the placeholders the section has, as the template inventory tells the letter run.
+            for (const QString &name : story->placeholders()) {
+                const auto value = m_values.constFind(name);
+                if (value != m_values.cend() && name != kSignature && name != kInfotext)
+                    story->replacePlaceholder(name, *value);
+            }
         }
     }
 }

@@ -309,7 +309,7 @@ int TclsPrintEngine::CreateOneDoc(int dokID)
         Pending pending;
         pending.rec = xDocRec;
         pending.typeB = typeB;
-        if (AfterCompletion(pending, true) != 1)
+        if (AfterCompletion(pending, false) != 1)
             return -1;
         ++xDocCn;
         return 1;
@@ -532,8 +532,10 @@ int TclsPrintEngine::AfterCompletion(const Pending &pending, bool created)
 {
     TCentralVar &cv = CentralVar();
     Job &job = *xJob;
-    ++xDocNumber;
     RunCheckpoint::Reach(RunCheckpoint::LetterFile);
+    // Progress and pace belong to letters LibreOffice made; the debug mode makes none.
+    if (created)
+        ++xDocNumber;
     if (cPanicdetect && created) {
         const int gapClass = cPanicdetect->Add(kelmirad::programClock().now());
         const QString average = QString::number(cPanicdetect->MeasureDiff());

@@ -55,6 +55,19 @@ QString crlfToVTab(QString value)
     return value.replace(QStringLiteral("\r\n"), VTab);
 }
 
+// An adviser's or clerk's address, with "EMail umbrechen" on broken after its "@"; an address
+// without "@" or without a local part gives nothing, rather than a lone "@" and an empty line.
+QString mailPlaceholder(const QString &address)
+{
+    if (!SBIni->xBaseSettings.xSplitEMail->ReadBoole())
+        return address;
+    QString local;
+    QString domain;
+    if (SplitMail(address, local, domain) < 0 || local.trimmed().isEmpty())
+        return QString();
+    return local + QLatin1Char('@') + VTab + domain;
+}
+
 } // namespace
 
 QString TclsPrintEngine::DataText(const QString &value)
@@ -72,11 +85,10 @@ void TclsPrintEngine::RestoreDataBraces()
     if (!xDataBraces)
         return;
     for (int section = 1; section <= 5; ++section) {
-        DocxStory *story = xDocument->story(DocxSection(section));
-        if (!story)
-            continue;
-        story->replaceAll(QString(OpenBrace), QStringLiteral("{"));
-        story->replaceAll(QString(CloseBrace), QStringLiteral("}"));
+        for (DocxStory *story : xDocument->stories(DocxSection(section))) {
+            story->replaceAll(QString(OpenBrace), QStringLiteral("{"));
+            story->replaceAll(QString(CloseBrace), QStringLiteral("}"));
+        }
     }
 }
 
@@ -95,15 +107,14 @@ int TclsPrintEngine::wdFillDoc()
         for (int section = 1; section <= 5; ++section) {
             if (!xJob->HasSection(xDocRec.vorlagenr, section))
                 continue;
-            DocxStory *story = section == 5 ? &xDocument->body() : xDocument->story(DocxSection(section));
-            if (!story)
-                continue;
-            xAbschnittNr = section;
-            xStory = story;
-            if (wdFillDokument() != 1 || wdFillEmpfaenger(xDocRec.empf_persnr, xDocRec.empf_adressid) != 1 || wdFillBerater() != 1
-                || wdFillSachbearbeiter() != 1 || wdFillGST() != 1)
-                return -1;
-            xInfoAlreadyHere = true;
+            for (DocxStory *story : xDocument->stories(DocxSection(section))) {
+                xAbschnittNr = section;
+                xStory = story;
+                if (wdFillDokument() != 1 || wdFillEmpfaenger(xDocRec.empf_persnr, xDocRec.empf_adressid) != 1 || wdFillBerater() != 1
+                    || wdFillSachbearbeiter() != 1 || wdFillGST() != 1)
+                    return -1;
+                xInfoAlreadyHere = true;
+            }
         }
         xAbschnittNr = 5;
         xStory = &xDocument->body();
@@ -261,16 +272,6 @@ int TclsPrintEngine::wdFillBeraterIntern()
     const int gst = b.FieldValue(QStringLiteral("EMPF_GST")).toInt();
     const int sc = b.FieldValue(QStringLiteral("EMPF_SC")).toInt();
     const int bp = b.FieldValue(QStringLiteral("EMPF_BP")).toInt();
-    const bool split = SBIni->xBaseSettings.xSplitEMail->ReadBoole();
-    const auto mail = [split](const QString &address) {
-        if (!split)
-            return address;
-        QString local;
-        QString domain;
-        if (SplitMail(address, local, domain) < 0 || local.trimmed().isEmpty())
-            return QString();
-        return local + QLatin1Char('@') + VTab + domain;
-    };
     const QString key = BuildBeraterKey(gst, sc, bp);
     QList<std::pair<QString, QString>> values = {
         {QStringLiteral("Empf_GST"), FillZero(gst, 3)},
@@ -283,8 +284,8 @@ int TclsPrintEngine::wdFillBeraterIntern()
     for (const char *column : {"Ber_Name", "Ber_Vorname", "Ber_Titel", "Ber_Anrede", "Ber_Kopfstelle", "Ber_Servicecenter", "Ber_Telefon",
                                "Ber_Telefax", "Ber_Online", "Ber_Funktion"})
         values.append({QLatin1String(column), text(b, column)});
-    values.append({QStringLiteral("Ber_E_Mail"), mail(text(b, "Ber_E_Mail"))});
-    values.append({QStringLiteral("Ber_E_Mail2"), mail(text(b, "Ber_E_Mail2"))});
+    values.append({QStringLiteral("Ber_E_Mail"), mailPlaceholder(text(b, "Ber_E_Mail"))});
+    values.append({QStringLiteral("Ber_E_Mail2"), mailPlaceholder(text(b, "Ber_E_Mail2"))});
     for (const auto &[name, value] : values) {
         if (wdReplaceOne(name, value) != 1)
             return -1;
@@ -321,19 +322,7 @@ int TclsPrintEngine::wdFillSachbearbeiterIntern(bool nameOnly)
     const int gst = c->FieldValue(QStringLiteral("EMPF_GST")).toInt();
     const int sc = c->FieldValue(QStringLiteral("EMPF_SC")).toInt();
     const int bp = c->FieldValue(QStringLiteral("EMPF_BP")).toInt();
-    QString mail = text(*c, "Ber_E_Mail");
-    if (mail.trimmed().isEmpty()) {
-        mail.clear();
-    } else if (SBIni->xBaseSettings.xSplitEMail->ReadBoole()) {
-        // Without "@" the whole address counts as the domain, as the split leaves it.
-        QString local;
-        QString domain;
-        if (SplitMail(mail, local, domain) < 0) {
-            local.clear();
-            domain.clear();
-        }
-        mail = local + QLatin1Char('@') + VTab + domain;
-    }
+    const QString mail = text(*c, "Ber_E_Mail");
     QList<std::pair<QString, QString>> values = {
         {QStringLiteral("SB_GST"), FillZero(gst, 3)}, {QStringLiteral("SB_SC"), FillZero(sc, 2)}, {QStringLiteral("SB_BP"), FillZero(bp, 2)},
         {QStringLiteral("SB_OE"), BuildBeraterKey(gst, sc, bp)},
@@ -345,7 +334,7 @@ int TclsPrintEngine::wdFillSachbearbeiterIntern(bool nameOnly)
         values.append({QLatin1String(placeholder), text(*c, column)});
     values.append({QStringLiteral("SB_VTel"), QStringLiteral("Tel.:")});
     values.append({QStringLiteral("SB_VFax"), QStringLiteral("Fax:")});
-    values.append({QStringLiteral("SB_E_Mail"), mail});
+    values.append({QStringLiteral("SB_E_Mail"), mail.trimmed().isEmpty() ? QString() : mailPlaceholder(mail)});
     for (const auto &[placeholder, value] : values) {
         if (wdReplaceOne(placeholder, value) != 1)
             return -1;

@@ -15,12 +15,10 @@ TemplateInventory TemplateInventory::read(DocxDocument &document, const QStringL
         // Without a different first page, the following pages show the first page's header and footer.
         if (!inventory.hasPage2 && (section == DocxSection::FollowingHeader || section == DocxSection::FollowingFooter))
             continue;
-        DocxStory *story = document.story(section);
-        if (!story)
-            continue;
         QSet<QString> used;
-        for (const QString &name : story->placeholders())
-            used.insert(name.toCaseFolded());
+        for (DocxStory *story : document.stories(section))
+            for (const QString &name : story->placeholders())
+                used.insert(name.toCaseFolded());
         if (used.isEmpty())
             continue;
         for (const QString &name : catalogue) {

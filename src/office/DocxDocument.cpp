@@ -132,36 +132,53 @@ DocxStory *DocxDocument::storyOfPart(const QString &part, const char *rootName)
     return story.get();
 }
 
-pugi::xml_node DocxDocument::firstSectionProperties()
+QList<pugi::xml_node> DocxDocument::sectionProperties()
 {
+    QList<pugi::xml_node> sections;
     const pugi::xml_node bodyNode = body().root();
     for (pugi::xml_node child = bodyNode.first_child(); child; child = child.next_sibling()) {
         if (is(child, "w:p")) {
             if (pugi::xml_node sectPr = child.child("w:pPr").child("w:sectPr"))
-                return sectPr;
+                sections << sectPr;
         } else if (is(child, "w:sectPr")) {
-            return child;
+            sections << child;
         }
     }
-    return pugi::xml_node();
+    return sections;
+}
+
+pugi::xml_node DocxDocument::firstSectionProperties()
+{
+    return sectionProperties().value(0);
 }
 
 bool DocxDocument::hasDifferentFirstPage() { return docxxml::isOn(firstSectionProperties().child("w:titlePg")); }
 
-DocxStory *DocxDocument::story(DocxSection section)
+QList<DocxStory *> DocxDocument::stories(DocxSection section)
 {
     if (section == DocxSection::Body)
-        return &body();
+        return {&body()};
+    QList<DocxStory *> found;
+    for (const pugi::xml_node &sectPr : sectionProperties()) {
+        DocxStory *story = storyOfSection(sectPr, section);
+        if (story && !found.contains(story))
+            found << story;
+    }
+    return found;
+}
+
+DocxStory *DocxDocument::storyOfSection(const pugi::xml_node &sectPr, DocxSection section)
+{
     const bool header = section == DocxSection::FirstPageHeader || section == DocxSection::FollowingHeader;
     const bool firstPage = section == DocxSection::FirstPageHeader || section == DocxSection::FirstPageFooter;
     QString type = QStringLiteral("default");
-    if (firstPage && hasDifferentFirstPage())
+    if (firstPage && docxxml::isOn(sectPr.child("w:titlePg")))
         type = QStringLiteral("first");
     else if (!firstPage && hasEvenAndOddHeaders())
         type = QStringLiteral("even");
 
     const char *referenceName = header ? "w:headerReference" : "w:footerReference";
-    for (pugi::xml_node ref : firstSectionProperties().children(referenceName)) {
+    for (pugi::xml_node ref : sectPr.children(referenceName)) {
         if (attr(ref, "w:type") != type)
             continue;
         const auto rel = m_parts.relationships(m_mainPart).byId(attr(ref, "r:id"));

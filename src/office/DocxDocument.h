@@ -4,6 +4,7 @@
 #include "DocxStory.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -34,11 +35,12 @@ public:
     const QString &mainPart() const { return m_mainPart; }
     DocxParts &parts() { return m_parts; }
 
-    // The story Word shows in a section of the first page and of the following pages: the
-    // first-page header and footer when the first section has a different first page, the even-page
-    // ones for page 2 when the document has different odd and even pages, else the default ones.
-    // Null when the document has no such header or footer.
-    DocxStory *story(DocxSection section);
+    // The story Word shows in a section of the first page and of the following pages, for every
+    // section of the document in its order, each header or footer part once: the first-page header
+    // and footer when that section has a different first page, the even-page ones for page 2 when
+    // the document has different odd and even pages, else the default ones. Empty when no section
+    // has such a header or footer.
+    QList<DocxStory *> stories(DocxSection section);
     DocxStory &body();
     bool hasDifferentFirstPage();
     bool hasEvenAndOddHeaders();
@@ -62,7 +64,9 @@ public:
 private:
     explicit DocxDocument(DocxPackage package);
     void locateMainPart();
+    QList<pugi::xml_node> sectionProperties();
     pugi::xml_node firstSectionProperties();
+    DocxStory *storyOfSection(const pugi::xml_node &sectPr, DocxSection section);
     DocxStory *storyOfPart(const QString &part, const char *rootName);
     DocxSettings settings();
     void setKind(bool isTemplate, bool withMacros);

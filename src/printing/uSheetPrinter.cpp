@@ -29,7 +29,7 @@ void replaceEverywhere(DocxDocument &doc, const QString &text, const QString &va
 {
     doc.body().replaceAll(text, value);
     for (int section = 1; section <= 4; ++section)
-        if (DocxStory *story = doc.story(DocxSection(section)))
+        for (DocxStory *story : doc.stories(DocxSection(section)))
             story->replaceAll(text, value);
 }
 

@@ -257,7 +257,7 @@ int TclsBriefeHost2::PlausiAnschrift(TModeDruck kind)
             if (!address.isEmpty())
                 continue;
             QString customer;
-            if (text(p + QStringLiteral("KUNDE_PERS_NR")).compare(TDataModuleHost::MarkerValue, Qt::CaseInsensitive) != 0) {
+            if (text(p + QStringLiteral("KUNDE_PERS_NR")).trimmed().compare(TDataModuleHost::MarkerValue, Qt::CaseInsensitive) != 0) {
                 customer = (QStringLiteral("bei Kunde: ") + text(p + QStringLiteral("KUNDE_PERSONEN_NR"))).trimmed();
                 for (const char *name : {"KUNDE_VORNAME", "KUNDE_NAME", "KUNDE_NAMENSER"})
                     customer = (customer + QLatin1Char(' ') + text(p + QLatin1String(name))).trimmed();

@@ -31,6 +31,7 @@
 #include "dtaHost.h"
 #include "tools.h"
 #include "uBusyState.h"
+#include "uHostRowRemoval.h"
 #include "uRunCheckpoint.h"
 #include "uRunDialogs.h"
 #include "uSeparatorSheets.h"
@@ -106,6 +107,8 @@ private:
 
 const QString TclsRunDriver::AbortText = QStringLiteral("Aktion durch Anwender abgebrochen.");
 const QString TclsRunDriver::EmptyingLine = QStringLiteral("Host-Tabellen werden geleert.");
+const QString TclsRunDriver::EmptiedLine = QStringLiteral("Host-Tabellen korrekt geleert.");
+const QString TclsRunDriver::NotEmptiedLine = QStringLiteral("Host-Tabellen NICHT korrekt geleert.");
 const QString TclsRunDriver::HostNotEmptied = QStringLiteral("Die Brieferstellung wurde komplett abgeschlossen. Die Tabellen in der HOST-Datenbank "
                                                              "konnten jedoch (evtl. wg. weiterer User) nicht geleert werden.");
 
@@ -213,34 +216,43 @@ bool TclsRunDriver::RecoverHostRows()
     QSqlQuery q = db.exec(QStringLiteral("SELECT l.Aktionsnummer, l.Text FROM AktionLog l JOIN Aktion a ON a.Aktionsnummer = l.Aktionsnummer "
                                          "WHERE a.AktionFehlerhaft = ? AND l.Text LIKE ? ORDER BY l.Aktionsnummer DESC, l.Lnr DESC"),
                           {false, QStringLiteral("Host-Tabellen%")});
-    int pending = 0;
+    QList<int> pending;
     int seen = 0;
     while (q.next()) {
         const int run = q.value(0).toInt();
         if (run == seen)
             continue;
         seen = run;
-        if (q.value(1).toString() == EmptyingLine) {
-            pending = run;
-            break;
-        }
+        if (q.value(1).toString() == EmptyingLine || q.value(1).toString() == NotEmptiedLine)
+            pending << run;
     }
-    if (pending == 0)
-        return true;
-    if (!interaction().confirm(QStringLiteral("Die Hostdaten der Aktion %1 wurden übernommen, aber nicht gelöscht.\nJetzt löschen?").arg(pending)))
-        return false;
-    // The kinds the run built letters of, as its log says.
-    auto built = [&](const QString &line) {
-        QSqlQuery l = db.exec(QStringLiteral("SELECT COUNT(*) FROM AktionLog WHERE Aktionsnummer = ? AND Text = ?"), {pending, line});
-        return l.next() && l.value(0).toInt() > 0;
-    };
-    xAktionsnummer = pending;
-    xReadEinzel = built(QStringLiteral("Übernahme der Einzelbriefe beendet.")) ? INT_MAX : -1;
-    xReadSammel = built(QStringLiteral("Übernahme der Sammelbriefe beendet.")) ? INT_MAX : -1;
-    cAktionLog->SetAktionsnummer(pending);
-    const int emptied = EmptyTables();
-    LogLine(emptied == 1 ? 0 : 20, emptied == 1 ? QStringLiteral("Host-Tabellen korrekt geleert.") : QStringLiteral("Host-Tabellen NICHT korrekt geleert."));
-    return emptied == 1;
+    for (const int run : pending) {
+        xAktionsnummer = run;
+        cAktionLog->SetAktionsnummer(run);
+        THostRowRemoval::Counts counts;
+        try {
+            counts = THostRowRemoval(*DataModuleHost, db).Count(run);
+        } catch (const kelmirad::DatabaseError &e) {
+            interaction().error(QStringLiteral("Die Host-Tabellen können nicht gelesen werden.\n") + e.message());
+            return false;
+        }
+        // Only the rows the run built its letters from go; a delivery that came since stays.
+        if (counts.matching > 0 && !interaction().confirm(RecoveryQuestion(run, counts.total, counts.matching)))
+            return false;
+        if (EmptyTables() != 1)
+            return false;
+    }
+    return true;
+}
+
+QString TclsRunDriver::RecoveryQuestion(int run, int total, int matching)
+{
+    return QStringLiteral("Die Hostdaten der Aktion %1 wurden übernommen, aber nicht gelöscht.\n"
+                          "Von %2 Zeilen der Host-Tabellen stammen %3 aus dieser Aktion; nur diese werden gelöscht.\n"
+                          "Jetzt löschen?")
+        .arg(run)
+        .arg(total)
+        .arg(matching);
 }
 
 void TclsRunDriver::CallBackStartTransfer()
@@ -348,7 +360,6 @@ int TclsRunDriver::DoTheWork(bool testAktion)
     xTestAktion = testAktion;
     xPerfFile.clear();
     xCnDokument = 0;
-    xReadEinzel = xReadSammel = 0;
     xStart = QDateTime();
     cv.isCreatingDocs = true;
     if (cError)
@@ -576,10 +587,8 @@ int TclsRunDriver::DoTheWorkPhase2()
     LogLine(0, QStringLiteral("Phase 2 - Einlesen der Hostdaten"));
     LogLine(0, QStringLiteral("-"));
     cv.CnDocToCreate = 0;
-    // Each table's rows are counted as they are read: no more than these go when it is emptied.
-    auto build = [&](TModeDruck kind, int &read, const QString &name) {
+    auto build = [&](TModeDruck kind, const QString &name) {
         LogLine(0, QStringLiteral("Übernahme der %1 startet.").arg(name));
-        read = DataModuleHost->RecordCount(kind);
         const int built = cBriefeHost2->GetData(xAktionsnummer, kind);
         if (built > 0)
             cv.CnDocToCreate += built;
@@ -592,11 +601,11 @@ int TclsRunDriver::DoTheWorkPhase2()
             LogLine(0, QStringLiteral("Übernahme der %1 beendet.").arg(name));
     };
     if (cv.myExecute.doEinzel && xCnEinzel > 0)
-        build(mEinzeldruck, xReadEinzel, QStringLiteral("Einzelbriefe"));
+        build(mEinzeldruck, QStringLiteral("Einzelbriefe"));
     RunCheckpoint::Reach(RunCheckpoint::Phase2Between);
     if (cv.myExecute.doSammel && xCnSammel > 0) {
         if (!HasErrors())
-            build(mSammeldruck, xReadSammel, QStringLiteral("Sammelbriefe"));
+            build(mSammeldruck, QStringLiteral("Sammelbriefe"));
         else
             LogLine(0, QStringLiteral("Übernahme der Sammelbriefe wegen Fehlern bei den Einzelbriefen NICHT gestartet."));
     }
@@ -807,11 +816,10 @@ int TclsRunDriver::DoTheWorkPhase6()
         return 1;
 
     Database &db = DataModuleDaten->DatabaseDaten;
-    QString warning;
-    bool emptied = false;
     {
         // Counts, timings, the finished mark and the announcement of the emptying are one unit:
-        // a run that is marked finished always says whether its host rows went.
+        // a finished run always says whether its host rows went; until it says so, the next start
+        // deletes them.
         kelmirad::Transaction unit(db);
         LettersPerAdviser(xAktionsnummer);
         const QDateTime dates[] = {cv.myExecute.Datum1, cv.myExecute.Datum2, cv.myExecute.Datum3};
@@ -850,103 +858,31 @@ int TclsRunDriver::DoTheWorkPhase6()
         if (HasErrors() || cAktion->FinishAktion(xAktionsnummer) != 1)
             return -1;
         LogLine(0, EmptyingLine);
-        // The host rows are deleted before the run is marked finished and committed right after
-        // it: a locked host table, or one that holds rows delivered during the run, leaves the
-        // run unfinished with all its host rows.
-        std::optional<kelmirad::Transaction> hostUnit;
-        try {
-            hostUnit.emplace(DataModuleHost->DataBaseHost);
-        } catch (const kelmirad::DatabaseError &) {
-            warning = HostNotEmptied;
-        }
-        if (hostUnit && DeleteHostRows(warning) == 1) {
-            RunCheckpoint::Reach(RunCheckpoint::BeforeCommit);
-            unit.commit();
-            xFinished = true;
-            RunCheckpoint::Reach(RunCheckpoint::BetweenCommits);
-            try {
-                hostUnit->commit();
-                emptied = true;
-            } catch (const kelmirad::DatabaseError &) {
-                // As when the program ends between the commits: the next start offers to delete them.
-                warning = HostNotEmptied;
-            }
-        }
+        RunCheckpoint::Reach(RunCheckpoint::BeforeCommit);
+        unit.commit();
+        xFinished = true;
     }
-    ShowWarning(warning);
-    xWindow.RecalcRecCount();
-    if (!xFinished) {
-        LogLine(50, QStringLiteral("Host-Tabellen NICHT korrekt geleert."));
-        return -1;
-    }
-    if (emptied)
-        LogLine(0, QStringLiteral("Host-Tabellen korrekt geleert."));
+    RunCheckpoint::Reach(RunCheckpoint::BetweenCommits);
+    // The run stays finished whatever becomes of its host rows.
+    EmptyTables();
     RunCheckpoint::Reach(RunCheckpoint::AfterCommits);
     return 1;
 }
 
-int TclsRunDriver::EmptyTable(TModeDruck kind, int readRows, QString &warning)
-{
-    const TCentralVar &cv = CentralVar();
-    const QString table = DataModuleHost->CheckedTable(kind == mEinzeldruck ? cv.TableNameEinzel : cv.TableNameSammel);
-    QSqlQuery deleted = DataModuleHost->DataBaseHost.exec(QStringLiteral("DELETE FROM ") + table);
-    const int gone = deleted.numRowsAffected();
-    if (gone > readRows) {
-        // Rows the host delivered during the run: they have no letters yet.
-        warning = QStringLiteral("Die Host-Tabelle %1 enthält %2 Zeilen, übernommen wurden %3.\n"
-                                 "Die Host-Tabellen wurden nicht geleert; die Zeilen bleiben für den nächsten Lauf.")
-                      .arg(table)
-                      .arg(gone)
-                      .arg(readRows);
-        return -1;
-    }
-    QSqlQuery left = DataModuleHost->DataBaseHost.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table);
-    const int remaining = left.next() ? left.value(0).toInt() : 0;
-    if (remaining > 0) {
-        Report(90, kind == mEinzeldruck ? 115 : 117, QString::number(gone + remaining) + QLatin1Char('/') + QString::number(remaining), false);
-        return -1;
-    }
-    return 1;
-}
-
-int TclsRunDriver::DeleteHostRows(QString &warning)
-{
-    const TCentralVar &cv = CentralVar();
-    try {
-        DataModuleHost->LimitLockWait();
-        if ((cv.myExecute.doEinzel || xReadEinzel > 0) && xReadEinzel >= 0 && EmptyTable(mEinzeldruck, xReadEinzel, warning) != 1)
-            return -1;
-        if ((cv.myExecute.doSammel || xReadSammel > 0) && xReadSammel >= 0 && EmptyTable(mSammeldruck, xReadSammel, warning) != 1)
-            return -1;
-        return 1;
-    } catch (const kelmirad::DatabaseError &) {
-        warning = HostNotEmptied;
-        return -1;
-    }
-}
-
-void TclsRunDriver::ShowWarning(const QString &warning)
-{
-    if (warning.isEmpty())
-        return;
-    const NonInteractiveScope quiet;
-    interaction().warning(warning);
-}
-
 int TclsRunDriver::EmptyTables()
 {
-    QString warning;
     int result = -1;
     try {
         kelmirad::Transaction unit(DataModuleHost->DataBaseHost);
-        result = DeleteHostRows(warning);
-        if (result == 1)
-            unit.commit();
+        DataModuleHost->LimitLockWait();
+        THostRowRemoval(*DataModuleHost, DataModuleDaten->DatabaseDaten).Remove(xAktionsnummer);
+        unit.commit();
+        result = 1;
     } catch (const kelmirad::DatabaseError &) {
-        warning = HostNotEmptied;
-        result = -1;
+        const NonInteractiveScope quiet;
+        interaction().warning(HostNotEmptied);
     }
-    ShowWarning(warning);
+    LogLine(result == 1 ? TSBError::sevInfo : TSBError::sevWarning, result == 1 ? EmptiedLine : NotEmptiedLine);
     xWindow.RecalcRecCount();
     return result;
 }

@@ -99,14 +99,16 @@ public:
     int DoTheWorkPhase7();
     int DoTheWorkPhase8();
     int GenerateListen(int run);
-    // The host letter tables of the run's kinds, in one host transaction; nothing goes when a
-    // table holds more rows than the run read from it, or is locked. 1, or -1.
+    // The host rows the run built its letters from, in one host transaction (THostRowRemoval);
+    // logs whether they went. 1, or -1 with a warning when the host tables are held.
     int EmptyTables();
     void PerfSummary();
     int CreateTestdaten(bool onlyHostRows);
-    // A finished run whose host rows were not deleted (the program ended between the two
-    // commits): asks and deletes them. False when the run must not start.
+    // Finished runs whose host rows were not deleted (the program ended between the two commits,
+    // or the host tables were held): asks, showing the counts, and deletes the rows each run built
+    // its letters from. False when the run must not start.
     bool RecoverHostRows();
+    static QString RecoveryQuestion(int run, int total, int matching);
 
     int Aktionsnummer() const { return xAktionsnummer; }
     int CnEinzel() const { return xCnEinzel; }
@@ -119,6 +121,8 @@ public:
 
     static const QString AbortText;
     static const QString EmptyingLine;
+    static const QString EmptiedLine;
+    static const QString NotEmptiedLine;
     static const QString HostNotEmptied;
 
 private:
@@ -139,12 +143,6 @@ private:
     void Failure(const QString &text);
     int RunPhase(int number, const std::function<int()> &phase);
     int LettersPerAdviser(int run);
-    // Deletes the host rows of the run's kinds within the host unit of work open now, no more
-    // than phase 2 read from each table: 1, or -1 with the warning to show once the unit has
-    // been rolled back (empty when the failure was reported).
-    int DeleteHostRows(QString &warning);
-    int EmptyTable(TModeDruck kind, int readRows, QString &warning);
-    void ShowWarning(const QString &warning);
     void ResetAfterRun();
 
     IRunWindow &xWindow;
@@ -155,9 +153,6 @@ private:
     int xAktionsnummer = 0;
     int xCnEinzel = 0;
     int xCnSammel = 0;
-    // The rows phase 2 read per host table; EmptyTables deletes no more than these.
-    int xReadEinzel = 0;
-    int xReadSammel = 0;
     int xCnDokument = 0;
     bool xFailed = false;
     bool xAbortLogged = false;

@@ -1,6 +1,7 @@
 #include "PrintEngineFixture.h"
 
 #include "CentralVar.h"
+#include "DocxFixture.h"
 #include "clsModule.h"
 
 #include <QDir>
@@ -41,7 +42,10 @@ TEST_P(PrintEngineFill, EveryPlaceholderOfTheVocabularyGetsItsValueByItsRule)
         const char *expectedClerkLine;
     } cases[] = {
         {"module off: clerk placeholders stay", false, "", "SB {Sachbearbeitername}: {SB_Name} {SB_VTel} {SB_Telefon} {SB_E_Mail} {SB_OE}"},
-        {"clerk found", true, "", "SB Sabine Hoffmann: Hoffmann Tel.: 0561 200 @<br> 101 00 01"},
+        // An address without "@" prints nothing, as the adviser's does.
+        {"clerk found", true, "", "SB Sabine Hoffmann: Hoffmann Tel.: 0561 200 101 00 01"},
+        {"clerk with an address", true, "UPDATE Berater SET Ber_E_Mail = 's.hoffmann@spk.example' WHERE Beraternr = 1010001",
+         "SB Sabine Hoffmann: Hoffmann Tel.: 0561 200 s.hoffmann@<br>spk.example 101 00 01"},
         {"clerk suppressed by itself", true, "UPDATE Berater SET Ber_SuppressSachbearbeiter = TRUE WHERE Beraternr = 1010001",
          "SB Sabine Hoffmann: "},
         {"clerk suppressed for the adviser", true, "UPDATE Berater SET Ber_SuppressSachbearbeiterForBerater = TRUE WHERE Beraternr = 1010101",
@@ -59,6 +63,7 @@ TEST_P(PrintEngineFill, EveryPlaceholderOfTheVocabularyGetsItsValueByItsRule)
         SCOPED_TRACE(c.name);
         db().exec(QStringLiteral("UPDATE Berater SET Ber_SuppressSachbearbeiter = FALSE, Ber_SuppressSachbearbeiterForBerater = FALSE"));
         db().exec(QStringLiteral("UPDATE Dokument SET Sachbearbeiternr = 1010001"));
+        db().exec(QStringLiteral("UPDATE Berater SET Ber_E_Mail = 'ohne-at' WHERE Beraternr = 1010001"));
         if (*c.clerkChange)
             db().exec(QLatin1String(c.clerkChange));
         ASSERT_EQ(ini->xSBModulSettings.xModulActive->Write(c.clerkModule), 1);
@@ -76,6 +81,58 @@ TEST_P(PrintEngineFill, EveryPlaceholderOfTheVocabularyGetsItsValueByItsRule)
                       .join(QLatin1Char('|')));
         EXPECT_EQ(partText(dokumentID, QStringLiteral("word/header1.xml")), QStringLiteral("Sparkasse Nordhafen|Krüger"));
     }
+}
+
+// A template of three sections, each with its own first-page and default header: every header of
+// every section is filled, not only the first section's.
+TEST_P(PrintEngineFill, TheHeadersOfEverySectionAreFilled)
+{
+    LetterRow letter;
+    buildLetters({letter});
+    dropCustomers();
+    DocxFixture fixture;
+    const QString headerType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml");
+    const QString headerRel = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/header");
+    QString body;
+    // Sections 1 and 2 end in a paragraph's section properties, section 3 in the body's own.
+    for (int section = 1; section <= 2; ++section) {
+        QString references;
+        for (const QString &type : {QStringLiteral("first"), QStringLiteral("default")}) {
+            const QString name = QStringLiteral("section%1%2.xml").arg(section).arg(type);
+            const QString id = QStringLiteral("rIdS%1%2").arg(section).arg(type);
+            fixture.part(QStringLiteral("word/") + name,
+                         QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?><w:hdr %1>%2</w:hdr>")
+                             .arg(QLatin1String(DocxFixture::namespaces()), p(QStringLiteral("%1 %2: {Name} {Beratername}").arg(section).arg(type)))
+                             .toUtf8(),
+                         headerType);
+            fixture.relationship(id, headerRel, name);
+            references += QStringLiteral("<w:headerReference w:type=\"%1\" r:id=\"%2\"/>").arg(type, id);
+        }
+        body += p(QStringLiteral("Abschnitt %1").arg(section)) + QStringLiteral("<w:p><w:pPr><w:sectPr>%1<w:titlePg/></w:sectPr></w:pPr></w:p>").arg(references);
+    }
+    fixture.body(body + p(QStringLiteral("Abschnitt 3 {Name}")))
+        .sectionProperties(QStringLiteral("<w:titlePg/>"))
+        .header(QStringLiteral("first"), p(QStringLiteral("3 first: {Name} {Beratername}")))
+        .header(QStringLiteral("default"), p(QStringLiteral("3 default: {Name} {Beratername}")));
+    const QString path = QDir(templateFolder()).filePath(QStringLiteral("KREDIT.docx"));
+    fixture.save(path);
+    const int nr = vorlage->PutVorlage(QStringLiteral("KREDIT"));
+    ASSERT_GT(nr, 0);
+    ASSERT_EQ(vorlage->Inventar(nr, path), 1);
+
+    ASSERT_EQ(startJob(), 1) << memoText().toStdString();
+    const int dokumentID = letterIds().value(0);
+    const struct {
+        QString part;
+        QString text;
+    } headers[] = {
+        {"word/section1first.xml", "1 first: Krüger Jürgen Krüger"},   {"word/section1default.xml", "1 default: Krüger Jürgen Krüger"},
+        {"word/section2first.xml", "2 first: Krüger Jürgen Krüger"},   {"word/section2default.xml", "2 default: Krüger Jürgen Krüger"},
+        {"word/header1.xml", "3 first: Krüger Jürgen Krüger"},         {"word/header2.xml", "3 default: Krüger Jürgen Krüger"},
+    };
+    for (const auto &h : headers)
+        EXPECT_EQ(partText(dokumentID, h.part), h.text) << h.part.toStdString();
+    EXPECT_EQ(partText(dokumentID), QStringLiteral("Abschnitt 1||Abschnitt 2||Abschnitt 3 Krüger"));
 }
 
 TEST_P(PrintEngineFill, SettingsDecideSalutationVariableOneAndMailSplitting)

@@ -250,8 +250,11 @@ TEST_P(PrintEngineJob, DebugSwitchesSkipWordWorkOrSaving)
         const int requests = counters.requests;
         CentralVar().DebugMode = c.debugMode;
         CentralVar().DebugDoNotSave = c.doNotSave;
+        cPanicdetect->Clear();
         ASSERT_EQ(startJob(), 1) << memoText().toStdString();
         EXPECT_EQ(engine->DocCn(), 2);
+        // Without Word work there is no pace to watch: the slow-run monitor is not asked.
+        EXPECT_EQ(cPanicdetect->Cn(), c.created ? 2 : 0);
         EXPECT_EQ(steuerberaterListen, (QStringList{QStringLiteral("%1/1").arg(run), QStringLiteral("%1/2").arg(run)}));
         EXPECT_EQ(counters.requests - requests, c.created ? 2 : 0);
         for (int id : letterIds()) {

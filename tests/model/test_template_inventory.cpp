@@ -71,6 +71,19 @@ TEST(TemplateInventory, EachSectionIsReadFromItsPart)
              .body(p(QStringLiteral("{Anrede}"))),
          true,
          {{3, QStringLiteral("Name")}, {5, QStringLiteral("Anrede")}}},
+        {"a later section's own headers count as well",
+         DocxFixture()
+             .part(QStringLiteral("word/erster.xml"),
+                   QStringLiteral("<w:hdr %1>%2</w:hdr>").arg(QLatin1String(DocxFixture::namespaces()), p(QStringLiteral("ohne Platzhalter"))).toUtf8(),
+                   QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml"))
+             .relationship(QStringLiteral("rIdErster"), QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/header"),
+                           QStringLiteral("erster.xml"))
+             .body(p(QStringLiteral("Abschnitt 1"))
+                   + QStringLiteral("<w:p><w:pPr><w:sectPr><w:headerReference w:type=\"default\" r:id=\"rIdErster\"/></w:sectPr></w:pPr></w:p>")
+                   + p(QStringLiteral("{Anrede}")))
+             .header(QStringLiteral("default"), p(QStringLiteral("{Name}"))),
+         false,
+         {{1, QStringLiteral("Name")}, {5, QStringLiteral("Anrede")}}},
         {"no headers, no placeholders", DocxFixture().body(p(QStringLiteral("Sehr geehrte Damen und Herren"))), false, {}},
     };
     for (const SectionCase &c : cases) {

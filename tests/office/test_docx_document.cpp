@@ -175,7 +175,7 @@ TEST_F(DocxDocumentTest, SavedPartsArePackedExceptPicturesThatArePackedAlready)
         ASSERT_FALSE(stat.deflated) << name.toStdString();
 
     auto document = DocxDocument::open(path(QStringLiteral("vorlage.docx")));
-    document->story(DocxSection::FollowingHeader)->replacePlaceholder(QStringLiteral("Spk_Name"), QStringLiteral("Sparkasse Nordhafen"));
+    document->stories(DocxSection::FollowingHeader).value(0)->replacePlaceholder(QStringLiteral("Spk_Name"), QStringLiteral("Sparkasse Nordhafen"));
     document->body().replacePlaceholder(QStringLiteral("Name"), QStringLiteral("Meier"));
     document->saveAs(path(QStringLiteral("brief.docx")));
 

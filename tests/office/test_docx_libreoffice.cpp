@@ -72,8 +72,8 @@ TEST(DocxLibreOffice, FilledLetterConvertsWithItsPagesAndProtection)
 
     auto letter = DocxDocument::open(QDir(folder).filePath(QStringLiteral("vorlage.docx")));
     letter->switchOffProofing();
-    letter->story(DocxSection::FirstPageHeader)->replacePlaceholder(QStringLiteral("Spk_Name"), QStringLiteral("Sparkasse Nordhafen"));
-    letter->story(DocxSection::FollowingHeader)->replacePlaceholder(QStringLiteral("Spk_Name"), QStringLiteral("Sparkasse Nordhafen"));
+    letter->stories(DocxSection::FirstPageHeader).value(0)->replacePlaceholder(QStringLiteral("Spk_Name"), QStringLiteral("Sparkasse Nordhafen"));
+    letter->stories(DocxSection::FollowingHeader).value(0)->replacePlaceholder(QStringLiteral("Spk_Name"), QStringLiteral("Sparkasse Nordhafen"));
     letter->body().replacePlaceholder(QStringLiteral("Name"), QStringLiteral("Meier"));
     letter->body().replacePlaceholder(QStringLiteral("Titel"), QString());
     DocxCursor cursor(*letter, letter->body());

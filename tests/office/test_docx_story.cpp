@@ -193,7 +193,7 @@ TEST(DocxStory, SectionsMapToTheHeadersAndFootersWordShows)
             fixture.settings(QStringLiteral("<w:evenAndOddHeaders/>"));
         auto document = DocxDocument::fromBytes(fixture.bytes(), QStringLiteral("vorlage.docx"));
         EXPECT_EQ(document->hasDifferentFirstPage(), c.titlePage);
-        DocxStory *story = document->story(c.section);
+        DocxStory *story = document->stories(c.section).value(0);
         if (c.expected.isEmpty()) {
             EXPECT_EQ(story, nullptr);
             continue;
@@ -213,7 +213,7 @@ TEST(DocxStory, TextBoxesAndTablesBelongToTheirStory)
                        "<w:tbl><w:tr><w:tc>%2</w:tc><w:tc>%3</w:tc></w:tr></w:tbl>%4")
             .arg(textBox, p(QStringLiteral("{GST_Ort}")), p(QStringLiteral("{gst_ort} {Brief_Datum}")), p(QString()));
     auto document = DocxDocument::fromBytes(DocxFixture().header(QStringLiteral("default"), header).bytes(), QStringLiteral("v.docx"));
-    DocxStory *story = document->story(DocxSection::FirstPageHeader);
+    DocxStory *story = document->stories(DocxSection::FirstPageHeader).value(0);
     ASSERT_NE(story, nullptr);
     EXPECT_EQ(story->placeholders(), (QStringList{QStringLiteral("Adresse"), QStringLiteral("Spk_Name"), QStringLiteral("Ber_Telefon"),
                                                   QStringLiteral("GST_Ort"), QStringLiteral("Brief_Datum")}));

@@ -84,10 +84,10 @@ bool RunDriverTest::ShippedListTemplatesInstall()
     return ShippedListTemplates::install(templateFolder());
 }
 
-void RunDriverTest::deliver(int letters)
+void RunDriverTest::deliver(int letters, int first)
 {
     QList<HostRow> einzel;
-    for (int i = 1; i <= letters; ++i) {
+    for (int i = first; i < first + letters; ++i) {
         LetterRow row;
         row.empfPersNr = QStringLiteral("1960-01-01-00.00.00.%1").arg(i, 6, 10, QLatin1Char('0'));
         row.adressID = QStringLiteral("2001-01-01-00.00.00.%1").arg(i, 6, 10, QLatin1Char('0'));

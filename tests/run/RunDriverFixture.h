@@ -161,8 +161,9 @@ public:
     QString templateFolderPath() const { return templateFolder(); }
     bool ShippedListTemplatesInstall();
     using LetterBuildingTest::setSetting;
-    // Host single letters for n recipients with the default adviser 101 01 01.
-    void deliver(int letters);
+    // Host single letters for n recipients with the default adviser 101 01 01, their keys
+    // numbered from `first`.
+    void deliver(int letters, int first = 1);
     int hostRows(TModeDruck kind = mEinzeldruck);
     // The host single letters as the demo letters of the main database.
     void copyHostToDemo();

@@ -145,17 +145,22 @@ TEST_P(HostChecks, RowsWithoutAddressAreNamed)
     withCustomer.kundeName = QStringLiteral("Schön");
     LetterRow noLetter = noAddress;
     noLetter.adressID = QStringLiteral("  ") + Marker;
+    // The host pads the marker of a recipient who is the customer: still no customer to name.
+    LetterRow paddedMarker = noAddress;
+    paddedMarker.empfPersNr = QStringLiteral("1961-02-02-00.00.00.000005");
+    paddedMarker.kundePersNr = Marker + QStringLiteral("   ");
     LetterRow fine;
     fine.empfPersNr = QStringLiteral("1962-03-03-00.00.00.000004");
-    writeHost({noAddress.toRow(), withCustomer.toRow(), noLetter.toRow(), fine.toRow()}, {withCustomer.toRow()}, {});
+    writeHost({noAddress.toRow(), withCustomer.toRow(), noLetter.toRow(), paddedMarker.toRow(), fine.toRow()}, {withCustomer.toRow()}, {});
 
     EXPECT_EQ(builder->PlausiAnschrift(mEinzeldruck), 1);
     EXPECT_EQ(builder->PlausiAnschrift(mSammeldruck), 1);
     const QString name = QStringLiteral("PersNr.: 4711  -  Name: Jürgen Krüger jun. - Adresse fehlt ");
     EXPECT_EQ(errorsAndWarnings(), (QStringList{QStringLiteral("Einzelbriefe: ") + name,
                                                 QStringLiteral("Einzelbriefe: ") + name + QStringLiteral("bei Kunde: 9002 Käthe Schön"),
+                                                QStringLiteral("Einzelbriefe: ") + name,
                                                 QStringLiteral("Sammelbriefe: ") + name + QStringLiteral("bei Kunde: 9002 Käthe Schön")}));
-    EXPECT_EQ(error->CnWarning(), 3);
+    EXPECT_EQ(error->CnWarning(), 4);
 }
 
 TEST_P(HostChecks, TemplatesAreFoundInAnyCaseRegisteredOnceAndNeverOutsideTheirFolder)

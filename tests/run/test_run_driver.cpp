@@ -352,38 +352,78 @@ TEST_P(RunDriver, AnAbortStopsThePhaseAtItsNextLetterAndKeepsTheHostRows)
     window.onLetter = nullptr;
 }
 
-TEST_P(RunDriver, RowsDeliveredDuringTheRunKeepTheHostTableWhole)
+// The run is finished once its letters and lists are: its host rows go by their keys, and when
+// they cannot go, the next start deletes them before a letter is built twice.
+TEST_P(RunDriver, AFinishedRunStaysFinishedAndItsHostRowsAreNeverBuiltTwice)
 {
-    deliver(2);
-    window.onLetter = [this](int count) {
-        if (count != 1)
-            return;
-        LetterRow late;
-        late.empfPersNr = QStringLiteral("1970-01-01-00.00.00.000099");
-        late.adressID = QStringLiteral("2001-01-01-00.00.00.000099");
-        late.empfPersonenNr = QStringLiteral("4799");
-        writeHost({late.toRow()}, {}, {});
+    std::optional<Database> otherWorkstation;
+    std::optional<Transaction> otherUnit;
+    const struct {
+        const char *name;
+        std::function<void()> arrange;
+        std::function<void(int)> onLetter;
+        QString lastLine;
+        int rowsLeft;
+        bool warned;
+        // The next start: whether it asks, and the letters of its own run.
+        bool asked;
+        int nextLetters;
+    } cases[] = {
+        {"another workstation holds the host table",
+         [&] {
+             otherWorkstation.emplace(QStringLiteral("other_workstation"));
+             ASSERT_TRUE(otherWorkstation->open(hostDatabase->settings())) << otherWorkstation->lastError().toStdString();
+             otherUnit.emplace(*otherWorkstation);
+             if (GetParam() == dbtPostgres)
+                 otherWorkstation->exec(QStringLiteral("LOCK TABLE ZOZ18Einzelbrief_T IN EXCLUSIVE MODE"));
+             else
+                 otherWorkstation->exec(QStringLiteral("UPDATE ZOZ18Einzelbrief_T SET NAME = NAME"));
+         },
+         nullptr, TclsRunDriver::NotEmptiedLine, 2, true, true, 0},
+        {"rows arrive during the run",
+         [] {},
+         [this](int count) {
+             if (count == 1)
+                 deliver(1, 99);
+         },
+         TclsRunDriver::EmptiedLine, 1, false, false, 1},
     };
-    driver->CallBackStartTransfer();
-    const int run = driver->Aktionsnummer();
-    ASSERT_GT(run, 0);
-    EXPECT_EQ(hostRows(), 3);
-    EXPECT_TRUE(ui.hasShown("Die Host-Tabelle ZOZ18Einzelbrief_T enthält 3 Zeilen, übernommen wurden 2.\n"
-                            "Die Host-Tabellen wurden nicht geleert; die Zeilen bleiben für den nächsten Lauf."))
-        << joined(ui.texts()).toStdString();
-    // The run is not finished, so that its rows are taken again with the late one.
-    const QStringList log = logOf(run);
-    EXPECT_FALSE(finished(run));
-    EXPECT_FALSE(log.contains(TclsRunDriver::EmptyingLine)) << joined(log).toStdString();
-    EXPECT_EQ(log.last(), "Host-Tabellen NICHT korrekt geleert.");
-    EXPECT_TRUE(window.memo.contains(Verdict));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        hostDb().exec("DELETE FROM ZOZ18Einzelbrief_T");
+        deliver(2);
+        ui.clear();
+        window.memo.clear();
+        c.arrange();
+        ASSERT_FALSE(HasFatalFailure());
+        window.onLetter = c.onLetter;
 
-    window.onLetter = nullptr;
-    ui.clear();
-    driver->CallBackStartTransfer();
-    EXPECT_TRUE(finished(driver->Aktionsnummer())) << joined(window.memo).toStdString();
-    EXPECT_EQ(count("Dokument", "Aktionsnummer = ?", {driver->Aktionsnummer()}), 3);
-    EXPECT_EQ(hostRows(), 0);
+        driver->CallBackStartTransfer();
+        window.onLetter = nullptr;
+        otherUnit.reset();
+        otherWorkstation.reset();
+        const int run = driver->Aktionsnummer();
+        ASSERT_GT(run, 0);
+        const QStringList log = logOf(run);
+        EXPECT_TRUE(finished(run)) << joined(log).toStdString();
+        EXPECT_FALSE(window.memo.contains(Verdict)) << joined(window.memo).toStdString();
+        EXPECT_TRUE(inOrder(log, {"Anzahl Dokumente in Datenbank: *", TclsRunDriver::EmptyingLine, c.lastLine})) << joined(log).toStdString();
+        EXPECT_EQ(log.last(), c.lastLine);
+        EXPECT_EQ(scalar("SELECT MAX(Severity) FROM AktionLog WHERE Aktionsnummer = ?", {run}).toInt(), c.warned ? 20 : 0);
+        EXPECT_EQ(ui.hasShown(TclsRunDriver::HostNotEmptied), c.warned) << joined(ui.texts()).toStdString();
+        EXPECT_EQ(hostRows(), c.rowsLeft);
+
+        ui.clear();
+        ui.pushConfirm(true);
+        window.memo.clear();
+        driver->CallBackStartTransfer();
+        EXPECT_EQ(ui.hasShown(TclsRunDriver::RecoveryQuestion(run, 2, 2)), c.asked) << joined(ui.texts()).toStdString();
+        EXPECT_EQ(logOf(run).last(), TclsRunDriver::EmptiedLine);
+        EXPECT_EQ(hostRows(), 0);
+        // Every delivered row has exactly one letter.
+        EXPECT_EQ(count("Dokument", "Aktionsnummer >= ?", {run}), 2 + c.nextLetters);
+        EXPECT_EQ(scalar("SELECT COUNT(DISTINCT EmpfPersnr) FROM Dokument WHERE Aktionsnummer >= ?", {run}).toInt(), 2 + c.nextLetters);
+    }
 }
 
 // A file system of its own with no room left, for the duration of a test.
@@ -417,8 +457,6 @@ private:
 TEST_P(RunDriver, BadInputEndsTheRunWithAGermanMessageAndKeepsTheHostRows)
 {
     const QString archive = folders.filePath(QStringLiteral("Archiv"));
-    std::optional<Database> otherWorkstation;
-    std::optional<Transaction> otherUnit;
     std::unique_ptr<FullDisk> fullDisk;
     const struct {
         const char *name;
@@ -436,17 +474,6 @@ TEST_P(RunDriver, BadInputEndsTheRunWithAGermanMessageAndKeepsTheHostRows)
         {"the host database is gone",
          [&] { host->DataBaseHost.close(); },
          false, "Die Unterlagen der Host-Datenbank können nicht gelesen werden.\n"},
-        {"another workstation locks the host table",
-         [&] {
-             otherWorkstation.emplace(QStringLiteral("other_workstation"));
-             ASSERT_TRUE(otherWorkstation->open(hostDatabase->settings())) << otherWorkstation->lastError().toStdString();
-             otherUnit.emplace(*otherWorkstation);
-             if (GetParam() == dbtPostgres)
-                 otherWorkstation->exec(QStringLiteral("LOCK TABLE ZOZ18Einzelbrief_T IN EXCLUSIVE MODE"));
-             else
-                 otherWorkstation->exec(QStringLiteral("UPDATE ZOZ18Einzelbrief_T SET NAME = NAME"));
-         },
-         true, TclsRunDriver::HostNotEmptied},
         {"LibreOffice hangs on a letter",
          [&] {
              answer = [](const ConversionRequest &request) {
@@ -477,8 +504,6 @@ TEST_P(RunDriver, BadInputEndsTheRunWithAGermanMessageAndKeepsTheHostRows)
 
         driver->CallBackStartTransfer();
 
-        otherUnit.reset();
-        otherWorkstation.reset();
         answer = nullptr;
         if (!host->DataBaseHost.isOpen()) {
             ASSERT_TRUE(host->MyOpenAll()) << host->xErrorText.toStdString();
@@ -509,35 +534,38 @@ TEST_P(RunDriver, BadInputEndsTheRunWithAGermanMessageAndKeepsTheHostRows)
     }
 }
 
-// The program ended between the run's finishing unit and the emptying of the host tables.
-TEST_P(RunDriver, HostRowsOfAFinishedRunThatWereNotDeletedAreOfferedForDeletionFirst)
+// The program ended between the run's finishing unit and the emptying of the host tables, and the
+// host delivered again meanwhile: only the run's own rows go, the new delivery gets its letters.
+TEST_P(RunDriver, RecoveryDeletesOnlyTheHostRowsTheFinishedRunBuiltLettersFrom)
 {
     deliver(2);
     driver->CallBackStartTransfer();
     const int first = driver->Aktionsnummer();
     ASSERT_TRUE(finished(first));
-    db().exec("DELETE FROM AktionLog WHERE Aktionsnummer = ? AND Text = ?", {first, "Host-Tabellen korrekt geleert."});
+    db().exec("DELETE FROM AktionLog WHERE Aktionsnummer = ? AND Text = ?", {first, TclsRunDriver::EmptiedLine});
     deliver(2);
+    deliver(5, 10);
     const int before = runs();
-    const QString question = QStringLiteral("Die Hostdaten der Aktion %1 wurden übernommen, aber nicht gelöscht.\nJetzt löschen?").arg(first);
+    const QString question = TclsRunDriver::RecoveryQuestion(first, 7, 2);
 
     ui.clear();
     ui.pushConfirm(false);
     driver->CallBackStartTransfer();
     EXPECT_TRUE(ui.hasShown(question)) << joined(ui.texts()).toStdString();
     EXPECT_EQ(runs(), before);
-    EXPECT_EQ(hostRows(), 2);
+    EXPECT_EQ(hostRows(), 7);
 
     ui.clear();
     ui.pushConfirm(true);
-    window.memo.clear();
     driver->CallBackStartTransfer();
     EXPECT_TRUE(ui.hasShown(question));
+    EXPECT_EQ(logOf(first).last(), TclsRunDriver::EmptiedLine);
+    // The new delivery's run follows at once.
+    EXPECT_EQ(runs(), before + 1);
+    EXPECT_TRUE(finished(driver->Aktionsnummer()));
+    EXPECT_EQ(count("Dokument", "Aktionsnummer = ?", {driver->Aktionsnummer()}), 5);
+    EXPECT_EQ(count("Dokument", "Aktionsnummer = ?", {first}), 2);
     EXPECT_EQ(hostRows(), 0);
-    EXPECT_EQ(logOf(first).last(), "Host-Tabellen korrekt geleert.");
-    // Nothing is left to transfer, and the question is not asked again.
-    EXPECT_TRUE(window.memo.contains("Keine Daten zu übertragen.")) << joined(window.memo).toStdString();
-    EXPECT_EQ(runs(), before);
     ui.clear();
     driver->CallBackStartTransfer();
     EXPECT_FALSE(ui.hasShown(question));

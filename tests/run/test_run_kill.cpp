@@ -10,6 +10,7 @@
 #include "ScriptedInteraction.h"
 #include "TestServer.h"
 #include "clsAktionen.h"
+#include "clsRunDriver.h"
 #include "uRunCheckpoint.h"
 #include "DocumentSession.h"
 
@@ -159,8 +160,8 @@ TEST_P(RunKill, AKilledRunLeavesWholeLettersAndTheHostRowsUntilItIsFinished)
         documentSession().factory().setStandIn([] { return std::make_unique<test::InstantLayout>(); });
         bench::RunHarness harness(QDir(folder.path()).filePath(QStringLiteral("Export")));
         harness.driver().CallBackStartTransfer();
-        const QString question =
-            QStringLiteral("Die Hostdaten der Aktion %1 wurden übernommen, aber nicht gelöscht.\nJetzt löschen?").arg(run);
+        const int delivered = int(delivery.einzel.size() + delivery.sammel.size());
+        const QString question = TclsRunDriver::RecoveryQuestion(run, delivered, delivered);
         EXPECT_EQ(ui.hasShown(question), c.recoveryAsked) << ui.texts().join(" | ").toStdString();
         if (c.hostRowsKept && !c.recoveryAsked) {
             EXPECT_TRUE(harness.driver().Finished()) << harness.memo.join('\n').toStdString();
@@ -168,6 +169,7 @@ TEST_P(RunKill, AKilledRunLeavesWholeLettersAndTheHostRowsUntilItIsFinished)
         }
         if (c.recoveryAsked) {
             EXPECT_EQ(scalar(hostDb, "SELECT COUNT(*) FROM " + options.tableEinzel), 0);
+            EXPECT_EQ(scalar(hostDb, "SELECT COUNT(*) FROM " + options.tableSammel), 0);
             EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM Aktion"), run);
         }
         setInteraction(nullptr);
