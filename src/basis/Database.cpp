@@ -376,6 +376,30 @@ QString Database::counterColumn() const
     return type() == dbtPostgres ? QStringLiteral("SERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
 }
 
+QString Database::rowIdentityText() const
+{
+    return type() == dbtPostgres ? QStringLiteral("CAST(ctid AS TEXT)") : QStringLiteral("rowid");
+}
+
+QString Database::rowIdentityColumn() const
+{
+    return type() == dbtPostgres ? QStringLiteral("ctid") : QStringLiteral("rowid");
+}
+
+QString Database::rowIdentityLiteral(const QString &identity) const
+{
+    static const QRegularExpression tupleId(QStringLiteral("^\\(\\d+,\\d+\\)$"));
+    const bool valid = type() == dbtPostgres ? tupleId.match(identity).hasMatch() : identity.toLongLong() > 0;
+    if (!valid)
+        throw DatabaseError(QStringLiteral("Ungültige Zeilenkennung %1").arg(identity));
+    return type() == dbtPostgres ? QLatin1Char('\'') + identity + QLatin1Char('\'') : identity;
+}
+
+QString Database::lockRowsClause() const
+{
+    return type() == dbtPostgres ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
 bool Database::hasTable(const QString &name) const
 {
     const QSqlDatabase db = handle();

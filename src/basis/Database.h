@@ -106,6 +106,15 @@ public:
     void compact();
     // The column type of a counter that numbers new rows by itself.
     QString counterColumn() const;
+    // A row's physical identity, to delete exactly the rows read: the expression that selects it
+    // as text, the column it is compared with, and a value read that way as a literal for that
+    // comparison (throws DatabaseError for a value that is no identity).
+    QString rowIdentityText() const;
+    QString rowIdentityColumn() const;
+    QString rowIdentityLiteral(const QString &identity) const;
+    // Appended to a SELECT: the rows read stay as read until the unit of work ends. A SQLite unit
+    // holds the file's write lock anyway.
+    QString lockRowsClause() const;
     // Saves a consistent copy of the database that source names (not necessarily this connection's),
     // named "<stamp> <name>": a SQLite file into the folder "backup" beside it, through this
     // connection's backup API while it holds that file; a server database with pg_dump in its own

@@ -1,12 +1,10 @@
 #include "uHostRowRemoval.h"
 
 #include "CentralVar.h"
-#include "DatabaseError.h"
 #include "dtaHost.h"
 #include "tools.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSqlQuery>
 
 using kelmirad::Database;
@@ -74,12 +72,10 @@ QSet<QString> THostRowRemoval::LetterKeys(int run, const QString &kind)
 
 QStringList THostRowRemoval::RowsOfRun(const Table &table, const QSet<QString> &keys, bool lock, int &total)
 {
-    const bool postgres = m_host.DataBaseHost.type() == kelmirad::dbtPostgres;
-    const QString identity = postgres ? QStringLiteral("CAST(ctid AS TEXT)") : QStringLiteral("rowid");
+    Database &db = m_host.DataBaseHost;
     // The rows stay as read until they are deleted: another workstation cannot change them between.
-    QSqlQuery rows = m_host.DataBaseHost.exec(QStringLiteral("SELECT %1, BRIEF_NAME, EMPF_PERS_NR, EMPF_ADRESS_ID, %2KUNDE_PERS_NR FROM %3%4")
-                                                  .arg(identity, CentralVar().KundePrefix, table.name,
-                                                       lock && postgres ? QStringLiteral(" FOR UPDATE") : QString()));
+    QSqlQuery rows = db.exec(QStringLiteral("SELECT %1, BRIEF_NAME, EMPF_PERS_NR, EMPF_ADRESS_ID, %2KUNDE_PERS_NR FROM %3%4")
+                                 .arg(db.rowIdentityText(), CentralVar().KundePrefix, table.name, lock ? db.lockRowsClause() : QString()));
     QStringList ids;
     total = 0;
     while (rows.next()) {
@@ -105,23 +101,18 @@ THostRowRemoval::Counts THostRowRemoval::Count(int run)
 
 int THostRowRemoval::Remove(int run)
 {
-    const bool postgres = m_host.DataBaseHost.type() == kelmirad::dbtPostgres;
-    static const QRegularExpression tid(QStringLiteral("^\\(\\d+,\\d+\\)$"));
+    Database &db = m_host.DataBaseHost;
     int removed = 0;
     for (const Table &table : TablesRead(run)) {
         int total = 0;
         const QStringList ids = RowsOfRun(table, LetterKeys(run, table.kind), true, total);
         for (qsizetype from = 0; from < ids.size(); from += Batch) {
             QStringList literals;
-            for (const QString &id : ids.mid(from, Batch)) {
-                // The identities come from the table itself; anything else would be no identity.
-                if (postgres ? !tid.match(id).hasMatch() : id.toLongLong() <= 0)
-                    throw kelmirad::DatabaseError(QStringLiteral("Ungültige Zeilenkennung %1 in %2").arg(id, table.name));
-                literals << (postgres ? QLatin1Char('\'') + id + QLatin1Char('\'') : id);
-            }
-            QSqlQuery deleted = m_host.DataBaseHost.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
-                                                             .arg(table.name, postgres ? QStringLiteral("ctid") : QStringLiteral("rowid"),
-                                                                  literals.join(QLatin1Char(','))));
+            // The identities come from the table itself; anything else would be no identity.
+            for (const QString &id : ids.mid(from, Batch))
+                literals << db.rowIdentityLiteral(id);
+            QSqlQuery deleted = db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+                                            .arg(table.name, db.rowIdentityColumn(), literals.join(QLatin1Char(','))));
             removed += deleted.numRowsAffected();
         }
     }
