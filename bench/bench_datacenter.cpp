@@ -10,13 +10,15 @@
 // first selection of a collective letter. Runs on a SQLite file and, when KELMIRAD_TEST_PG names
 // a PostgreSQL server, once more there. Each step shows its wall time and the processor time of
 // this process (the server's work is not in it); each load is held against its goal: 0.5 s on
-// SQLite, 1 s on PostgreSQL.
+// SQLite, 1 s on PostgreSQL. Last, the unprinted-letter check over the run (letters made three
+// days ago), held against 0.2 s on SQLite.
 #include "BenchProgram.h"
 #include "CentralVar.h"
 #include "Clock.h"
 #include "SchemaSource.h"
 #include "TestDatabase.h"
 #include "clsAktionen.h"
+#include "clsBerater.h"
 #include "clsDCProfil.h"
 #include "clsDCTree.h"
 #include "clsDokSearch.h"
@@ -27,6 +29,7 @@
 #include "clsVorlage.h"
 #include "clsVorlageFeld.h"
 #include "dtaDaten.h"
+#include "uCheckOld.h"
 #include "uDataCenter.h"
 
 #include <QApplication>
@@ -50,6 +53,15 @@ public:
 class NoMemo : public MessageSink {
 public:
     void appendLine(const QString &) override {}
+};
+
+class CountingView : public ICheckOldView {
+public:
+    void ClearMemo() override { lines = 0; }
+    void AddLine(const QString &) override { ++lines; }
+    void SetProgress(int, int) override {}
+    void FocusDays() override {}
+    int lines = 0;
 };
 
 void generate(Database &db, int letters)
@@ -78,14 +90,15 @@ void generate(Database &db, int letters)
     for (int k = 0; k < 5000; ++k)
         db.execPrepared(kunde, {QStringLiteral("K%1").arg(k), QStringLiteral("Kvorname%1").arg(k), QStringLiteral("Kunde%1").arg(k)});
     const QString dok = QStringLiteral("INSERT INTO Dokument (DokumentID, Aktionsnummer, Vorlagenr, EinzelSammel, Beraternr, Sachbearbeiternr, "
-                                       "EmpfPersnr, EmpfAdressID, Gedruckt, EMailGesendet, NichtDruckbar, IDPapierkategorie, Erzeugt, ErzeugtAm) "
-                                       "VALUES (?, 1, ?, ?, ?, ?, ?, 'A1', ?, ?, ?, ?, ?, ?)");
+                                       "EmpfPersnr, EmpfAdressID, Gedruckt, EMailGesendet, NichtDruckbar, IDPapierkategorie, Erzeugt, ErzeugtAm, ErstelltAm) "
+                                       "VALUES (?, 1, ?, ?, ?, ?, ?, 'A1', ?, ?, ?, ?, ?, ?, ?)");
+    const QDateTime made = QDateTime::currentDateTime().addDays(-3);
     const QString dokKunde = QStringLiteral("INSERT INTO DokumentKunde (DokumentID, DokumentKundeLnr, KundePersnr, KDBeraternr, KDSBNr) VALUES (?, ?, ?, ?, ?)");
     for (int d = 1; d <= letters; ++d) {
         const bool collective = d % 8 == 0;
         db.execPrepared(dok, {d, d % 6 + 1, collective ? QStringLiteral("S") : QStringLiteral("E"), 1010101 + d % 40, 1010201 + d % 10,
                               QStringLiteral("P%1").arg(d % recipients), d % 5 == 1, d % 17 == 2, d % 23 == 3, d % 2 + 1, true,
-                              QDateTime::currentDateTime()});
+                              QDateTime::currentDateTime(), made});
         for (int c = 1; collective && c <= 5; ++c)
             db.execPrepared(dokKunde, {d, c, QStringLiteral("K%1").arg((d * 5 + c) % 5000), 1010101 + d % 40, 1010201 + d % 10});
     }
@@ -221,6 +234,16 @@ void runBackend(int type, int letters)
         center.ChangeTreeViewNode({collective});
         QCoreApplication::processEvents();
         timer.print("first selection, collective", QStringLiteral("%1 customers").arg(collective ? collective->childCount() : 0));
+
+        TBerater berater(data.QueryBerater, data.QueryDCBerater);
+        cBerater = &berater;
+        CountingView checkView;
+        TCheckOld check(db, checkView);
+        check.DaysText = QStringLiteral("1");
+        timer.restart();
+        check.OnCheck();
+        timer.print("unprinted-letter check", QStringLiteral("%1 memo lines").arg(checkView.lines), type == dbtSqlite ? 200 : 0);
+        cBerater = nullptr;
         cVorlage = nullptr;
         cAktion = nullptr;
         cDokument = nullptr;

@@ -11,6 +11,9 @@
 #include "uAktionDeleteCommands.h"
 #include "uCheckCommands.h"
 #include "uCommandTargets.h"
+#include "dtaDaten.h"
+#include "frmCheckOld.h"
+#include "frmSQLLogs.h"
 
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -59,6 +62,13 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
     targets.set(TCommandTarget::SupportMail, [parent](int) {
         TSupportMail::RunCommand(kelmirad::interaction(), [parent] { return TFormSupportMail(parent).exec(); });
     });
+    // Reminders on unprinted letters (by the start-up in automatic mode) and the SQL log viewer.
+    // The data module comes after the window; the program opens it before any command runs.
+    targets.set(TCommandTarget::DokumentePruefen, [parent](int argument) {
+        if (DataModuleDaten)
+            TFormCheckOld(parent, DataModuleDaten->DatabaseDaten, argument == TCommandTargets::ByStartup).MyShowModal();
+    });
+    targets.set(TCommandTarget::SQLLog, [parent](int) { TFormSQLLogs(parent).MyShowModal(); });
     if (!main)
         return;
     targets.set(TCommandTarget::Plausi, [main](int) {

@@ -8,7 +8,9 @@
 #include "clsRegistry.h"
 #include "clsSecurity.h"
 #include "frmAdminPassChange.h"
+#include "frmCheckOld.h"
 #include "frmDatacenter.h"
+#include "frmSQLLogs.h"
 #include "frmDokSuche.h"
 #include "uBusyState.h"
 #include "uHostGridModel.h"
@@ -29,7 +31,11 @@
 #include <QProgressBar>
 #include <QFile>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSet>
 #include <QAbstractItemModelTester>
 #include <QRegularExpression>
 #include <QSqlRecord>
@@ -123,12 +129,14 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::MailProtokoll || command.target == TCommandTarget::SupportMail
             || command.target == TCommandTarget::Datenuebernahme || command.target == TCommandTarget::DataCenter
             || command.target == TCommandTarget::AktionLaden || command.target == TCommandTarget::DokSuche
-            || command.target == TCommandTarget::DokSucheNext || command.target == TCommandTarget::BeraterMail)
+            || command.target == TCommandTarget::DokSucheNext || command.target == TCommandTarget::BeraterMail
+            || command.target == TCommandTarget::DokumentePruefen || command.target == TCommandTarget::SQLLog)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
     for (const char *ready : {"actCloseExecute", "CallBackCompress", "CallBackShowMeldungen", "CallBackInfo", "DisplayUpdates",
-                              "OnDeleteOneAktion", "OnDeleteOldAktionen", "CallBackMailProtokoll", "CallBackSupportMail"})
+                              "OnDeleteOneAktion", "OnDeleteOldAktionen", "CallBackMailProtokoll", "CallBackSupportMail",
+                              "OnCheckOldDocs", "ShowSQLLog"})
         EXPECT_TRUE(action(ready)->isEnabled()) << ready;
 
     TargetCalls administration;
@@ -803,6 +811,101 @@ TEST_P(MainWindowBackendTest, TheDataCenterCommandsWorkFromTheWholeWindow)
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
     QTest::keySequence(m_form.get(), QKeySequence(Qt::Key_F3));
     EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Keine weiteren Dokumente gefunden.")});
+}
+
+// Writes the window's picture into the test's build folder and checks that it shows something.
+void grabToFile(QWidget *widget, const QString &name)
+{
+    const QImage image = widget->grab().toImage();
+    ASSERT_FALSE(image.isNull()) << name.toStdString();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 8) << name.toStdString() << " looks blank";
+    EXPECT_TRUE(image.save(QDir::current().filePath(name + QStringLiteral(".png")))) << name.toStdString();
+}
+
+// Runs the check on the modal window the action opens.
+template <typename Window>
+void onModal(QObject *context, const std::function<void(Window *)> &work, bool &seen)
+{
+    QTimer::singleShot(0, context, [work, &seen] {
+        auto *dialog = qobject_cast<Window *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        seen = true;
+        work(dialog);
+        dialog->reject();
+    });
+}
+
+TEST_P(MainWindowBackendTest, TheReminderAndSQLLogWindowsOpenFromTheToolsPage)
+{
+    const bool started = startOnBackend(GetParam());
+    if (GetParam() == dbtPostgres && !m_server->available())
+        FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+    ASSERT_TRUE(started) << m_ui.texts().join(" | ").toStdString();
+    const SmallRun made = addSmallRun(m_data->DatabaseDaten);
+    m_data->DatabaseDaten.exec(QStringLiteral("UPDATE Dokument SET ErstelltAm = ? WHERE Aktionsnummer = ?"),
+                               {QDateTime::currentDateTime().addDays(-10), made.run});
+    m_ui.clear();
+
+    bool seen = false;
+    onModal<TFormCheckOld>(m_form.get(), [](TFormCheckOld *dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Auf unbearbeitete Dokumente prüfen"));
+        EXPECT_EQ(dialog->HelpContext(), 53400);
+        EXPECT_TRUE(dialog->BtnCheck->isEnabled() && dialog->EditTage->isEnabled());
+        EXPECT_FALSE(dialog->BtnMails->isEnabled());
+        EXPECT_FALSE(dialog->Timer->isActive());
+        dialog->EditTage->setText(QStringLiteral("2"));
+        dialog->BtnUp->click();
+        EXPECT_EQ(dialog->EditTage->text(), QStringLiteral("3"));
+        dialog->BtnCheck->click();
+        const QStringList memo = dialog->Memo->toPlainText().split(QLatin1Char('\n'));
+        EXPECT_TRUE(memo.contains(QStringLiteral("Aktion Fenster vom: 05.03.2024:"))) << memo.join('|').toStdString();
+        EXPECT_TRUE(memo.contains(QStringLiteral("   987 01 01 Adam, Anna: 2 Dokumente"))) << memo.join('|').toStdString();
+        EXPECT_EQ(dialog->Progress->value(), dialog->Progress->maximum());
+        grabToFile(dialog, QStringLiteral("dokumente-pruefen"));
+    }, seen);
+    m_form->action(QStringLiteral("OnCheckOldDocs"))->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
+
+    const QString archive = SBIni->xBaseSettings.xFolderArchiv->ReadAlpha();
+    for (const char *name : {"SQL-Protokoll 2026-03-01 080000 001.txt", "SQL-Protokoll 2026-03-02 080000 001.txt"}) {
+        QFile log(QDir(archive).filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    }
+    seen = false;
+    onModal<TFormSQLLogs>(m_form.get(), [](TFormSQLLogs *dialog) {
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("SQL-Logs anzeigen"));
+        EXPECT_EQ(dialog->HelpContext(), 53600);
+        ASSERT_EQ(dialog->lbFiles->count(), 2);
+        EXPECT_EQ(dialog->lbFiles->item(0)->text(), QStringLiteral("SQL-Protokoll 2026-03-02 080000 001.txt"));
+        EXPECT_EQ(dialog->lbFiles->currentRow(), 0);
+        EXPECT_TRUE(dialog->BtnOpen->isEnabled());
+        grabToFile(dialog, QStringLiteral("sql-logs"));
+        dialog->BtnOpen->click();
+        dialog->lbFiles->setCurrentRow(1);
+        dialog->lbFilesDblClick();
+    }, seen);
+    m_form->action(QStringLiteral("ShowSQLLog"))->trigger();
+    EXPECT_TRUE(seen);
+    ASSERT_EQ(m_shell.calls().size(), 2);
+    EXPECT_EQ(m_shell.calls()[0].file, QDir(archive).filePath(QStringLiteral("SQL-Protokoll 2026-03-02 080000 001.txt")));
+    EXPECT_EQ(m_shell.calls()[1].file, QDir(archive).filePath(QStringLiteral("SQL-Protokoll 2026-03-01 080000 001.txt")));
+    EXPECT_EQ(QDir(m_shell.calls()[1].folder), QDir(archive));
+
+    // Without logs the list is empty and "Öffnen" disabled.
+    for (const QString &name : QDir(archive).entryList({QStringLiteral("SQL-Protokoll*")}, QDir::Files))
+        ASSERT_TRUE(QFile::remove(QDir(archive).filePath(name)));
+    seen = false;
+    onModal<TFormSQLLogs>(m_form.get(), [](TFormSQLLogs *dialog) {
+        EXPECT_EQ(dialog->lbFiles->count(), 0);
+        EXPECT_FALSE(dialog->BtnOpen->isEnabled());
+    }, seen);
+    m_form->action(QStringLiteral("ShowSQLLog"))->trigger();
+    EXPECT_TRUE(seen);
 }
 
 KELMIRAD_BACKENDS(MainWindowBackendTest);

@@ -9,6 +9,7 @@
 #include "CoreInterfaces.h"
 #include "dtaDaten.h"
 #include "dtaHost.h"
+#include "frmCheckOld.h"
 #include "frmMain.h"
 #include "SampleDatabases.h"
 #include "ScriptedInteraction.h"
@@ -32,12 +33,17 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace kelmirad;
@@ -399,6 +405,45 @@ TEST_F(StartupTest, TheStartUpCallsTheOptionsAndAdministrationTargetsWhereTheyEx
     switches.showOptions = true;
     EXPECT_FALSE(start(switches));
     EXPECT_EQ(m_ui.texts("information"), QStringList{QStringLiteral("Die Programm-Optionen stehen in dieser Version noch nicht zur Verfügung.")});
+    finish();
+}
+
+// With the check at start on, the reminder window opens in automatic mode: field and "Prüfe"
+// disabled, the field from setting 32, the check run once by itself.
+TEST_F(StartupTest, TheCheckAtStartOpensTheReminderWindowThatChecksOnce)
+{
+    startWithSampleDatabases();
+    SBIni->xBaseSettings.xCheckOld->Write(true);
+    SBIni->xBaseSettings.xDaysOld->Write(3);
+    finish();
+
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<TFormCheckOld *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        seen = true;
+        EXPECT_FALSE(dialog->BtnCheck->isEnabled());
+        EXPECT_FALSE(dialog->EditTage->isEnabled());
+        EXPECT_FALSE(dialog->BtnMails->isEnabled());
+        EXPECT_EQ(dialog->EditTage->text(), QStringLiteral("3"));
+        EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->Memo->toPlainText().endsWith(QStringLiteral("gefunden.")); }, 5000))
+            << dialog->Memo->toPlainText().toStdString();
+        EXPECT_TRUE(dialog->Memo->toPlainText().startsWith(QStringLiteral("Prüfung startet...")));
+        // A second check would clear the memo.
+        dialog->Memo->appendPlainText(QStringLiteral("Marke"));
+        QTest::qWait(2 * TFormCheckOld::TimerMs);
+        EXPECT_TRUE(dialog->Memo->toPlainText().endsWith(QStringLiteral("Marke")));
+        EXPECT_EQ(dialog->Logic().xCnDaysOld, 3);
+        dialog->reject();
+    });
+    poll.start();
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(m_ui.texts("error").isEmpty()) << m_ui.texts().join(" | ").toStdString();
     finish();
 }
 
