@@ -850,8 +850,10 @@ TEST_P(MainWindowBackendTest, TheReminderAndSQLLogWindowsOpenFromTheToolsPage)
                                {QDateTime::currentDateTime().addDays(-10), made.run});
     m_ui.clear();
 
+    SBIni->xMailModulSettings.xModulActive->Write(false);
+    SBIni->xMailSettings.xMailServerActive->Write(false);
     bool seen = false;
-    onModal<TFormCheckOld>(m_form.get(), [](TFormCheckOld *dialog) {
+    onModal<TFormCheckOld>(m_form.get(), [this](TFormCheckOld *dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Auf unbearbeitete Dokumente prüfen"));
         EXPECT_EQ(dialog->HelpContext(), 53400);
         EXPECT_TRUE(dialog->BtnCheck->isEnabled() && dialog->EditTage->isEnabled());
@@ -865,11 +867,27 @@ TEST_P(MainWindowBackendTest, TheReminderAndSQLLogWindowsOpenFromTheToolsPage)
         EXPECT_TRUE(memo.contains(QStringLiteral("Aktion Fenster vom: 05.03.2024:"))) << memo.join('|').toStdString();
         EXPECT_TRUE(memo.contains(QStringLiteral("   987 01 01 Adam, Anna: 2 Dokumente"))) << memo.join('|').toStdString();
         EXPECT_EQ(dialog->Progress->value(), dialog->Progress->maximum());
+        EXPECT_FALSE(dialog->BtnMails->isEnabled()) << "the adviser-mail module is off";
         grabToFile(dialog, QStringLiteral("dokumente-pruefen"));
+        EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
+
+        // With the module on "Mails senden" follows the check; without the mail server it sends nothing.
+        SBIni->xMailModulSettings.xModulActive->Write(true);
+        dialog->BtnCheck->click();
+        ASSERT_TRUE(dialog->BtnMails->isEnabled());
+        dialog->BtnMails->click();
+        EXPECT_EQ(m_ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Diese Funktion ist nur bei aktiviertem Mailserver ausführbar.")});
+
+        // A field without a number checks nothing.
+        m_ui.clear();
+        dialog->EditTage->setText(QStringLiteral("drei"));
+        dialog->BtnCheck->click();
+        EXPECT_EQ(m_ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Ungültiger Wert im Feld Tage.")});
+        EXPECT_TRUE(dialog->Memo->toPlainText().endsWith(QStringLiteral("gefunden.")));
+        m_ui.clear();
     }, seen);
     m_form->action(QStringLiteral("OnCheckOldDocs"))->trigger();
     EXPECT_TRUE(seen);
-    EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
 
     const QString archive = SBIni->xBaseSettings.xFolderArchiv->ReadAlpha();
     for (const char *name : {"SQL-Protokoll 2026-03-01 080000 001.txt", "SQL-Protokoll 2026-03-02 080000 001.txt"}) {
