@@ -889,17 +889,31 @@ TEST_P(MainWindowBackendTest, TheReminderAndSQLLogWindowsOpenFromTheToolsPage)
     m_form->action(QStringLiteral("OnCheckOldDocs"))->trigger();
     EXPECT_TRUE(seen);
 
+    // A pre-SQL rule leaves its log; an older one lies beside it.
+    ASSERT_NE(cPreSQL, nullptr);
+    TPreSQLRec rule;
+    rule.active = true;
+    rule.TargetField = QStringLiteral("ZUSATZINFO");
+    rule.TargetVal = QStringLiteral("geprüft");
+    ASSERT_EQ(cPreSQL->Append(rule), 1);
+    m_ui.clear();
+    m_ui.pushAnswer(true);
+    m_form->action(QStringLiteral("CallbackPreSQLExecute"))->trigger();
     const QString archive = SBIni->xBaseSettings.xFolderArchiv->ReadAlpha();
-    for (const char *name : {"SQL-Protokoll 2026-03-01 080000 001.txt", "SQL-Protokoll 2026-03-02 080000 001.txt"}) {
-        QFile log(QDir(archive).filePath(QString::fromUtf8(name)));
+    const QStringList ruleLogs = QDir(archive).entryList({QStringLiteral("SQL-Protokoll *")}, QDir::Files);
+    ASSERT_EQ(ruleLogs.size(), 1) << m_ui.texts().join(" | ").toStdString();
+    const QString older = QStringLiteral("SQL-Protokoll 2000-01-01 080000 001.txt");
+    {
+        QFile log(QDir(archive).filePath(older));
         ASSERT_TRUE(log.open(QIODevice::WriteOnly));
     }
     seen = false;
-    onModal<TFormSQLLogs>(m_form.get(), [](TFormSQLLogs *dialog) {
+    onModal<TFormSQLLogs>(m_form.get(), [&](TFormSQLLogs *dialog) {
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("SQL-Logs anzeigen"));
         EXPECT_EQ(dialog->HelpContext(), 53600);
         ASSERT_EQ(dialog->lbFiles->count(), 2);
-        EXPECT_EQ(dialog->lbFiles->item(0)->text(), QStringLiteral("SQL-Protokoll 2026-03-02 080000 001.txt"));
+        EXPECT_EQ(dialog->lbFiles->item(0)->text(), ruleLogs.first());
+        EXPECT_EQ(dialog->lbFiles->item(1)->text(), older);
         EXPECT_EQ(dialog->lbFiles->currentRow(), 0);
         EXPECT_TRUE(dialog->BtnOpen->isEnabled());
         grabToFile(dialog, QStringLiteral("sql-logs"));
@@ -910,8 +924,8 @@ TEST_P(MainWindowBackendTest, TheReminderAndSQLLogWindowsOpenFromTheToolsPage)
     m_form->action(QStringLiteral("ShowSQLLog"))->trigger();
     EXPECT_TRUE(seen);
     ASSERT_EQ(m_shell.calls().size(), 2);
-    EXPECT_EQ(m_shell.calls()[0].file, QDir(archive).filePath(QStringLiteral("SQL-Protokoll 2026-03-02 080000 001.txt")));
-    EXPECT_EQ(m_shell.calls()[1].file, QDir(archive).filePath(QStringLiteral("SQL-Protokoll 2026-03-01 080000 001.txt")));
+    EXPECT_EQ(m_shell.calls()[0].file, QDir(archive).filePath(ruleLogs.first()));
+    EXPECT_EQ(m_shell.calls()[1].file, QDir(archive).filePath(older));
     EXPECT_EQ(QDir(m_shell.calls()[1].folder), QDir(archive));
 
     // Without logs the list is empty and "Öffnen" disabled.
