@@ -1,6 +1,9 @@
 #include "RunHarness.h"
 
 #include "CentralVar.h"
+#include "DocxDocument.h"
+#include "DocxError.h"
+#include "DocxStory.h"
 #include "SampleTemplates.h"
 #include "ShippedListTemplates.h"
 #include "clsIni.h"
@@ -47,6 +50,29 @@ void RunHarness::prepareTemplates(const QString &templateFolder)
     SBIni->xSBModulSettings.xSBListenKD->Write(true);
     SBIni->xBaseSettings.xSpkName->Write(QStringLiteral("Sparkasse Nordhafen"));
     kelmirad::documentSession().setHasOffice(true);
+}
+
+QStringList RunHarness::unfilledPlaceholders(const QString &runFolder, int sample)
+{
+    const QDir folder(runFolder);
+    const QStringList letters = folder.entryList({QStringLiteral("*.docx")}, QDir::Files, QDir::Name);
+    const qsizetype step = qMax<qsizetype>(1, letters.size() / qMax(1, sample));
+    QStringList unfilled;
+    for (qsizetype i = 0; i < letters.size(); i += step) {
+        try {
+            auto letter = DocxDocument::open(folder.filePath(letters.at(i)));
+            QList<DocxStory *> stories{&letter->body()};
+            for (DocxSection section : {DocxSection::FirstPageHeader, DocxSection::FirstPageFooter, DocxSection::FollowingHeader,
+                                        DocxSection::FollowingFooter})
+                stories += letter->stories(section);
+            for (DocxStory *story : std::as_const(stories))
+                for (const QString &name : story->placeholders())
+                    unfilled << letters.at(i) + QStringLiteral(": {") + name + QLatin1Char('}');
+        } catch (const DocxError &error) {
+            unfilled << letters.at(i) + QStringLiteral(": ") + error.message();
+        }
+    }
+    return unfilled;
 }
 
 bool RunHarness::ExecuteTransfer(int, bool)

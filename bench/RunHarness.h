@@ -23,6 +23,10 @@ public:
 
     TclsRunDriver &driver() { return *m_driver; }
 
+    // Names still in braces in a sample of a run folder's letters (at most `sample` of its DOCX
+    // files, spread over the run), each as "file: {name}"; a letter that cannot be opened counts too.
+    static QStringList unfilledPlaceholders(const QString &runFolder, int sample);
+
     void ShowMeldungen() override {}
     void ClearMemo() override { memo.clear(); }
     void AddMemoLine(const QString &line) override { memo << line; }

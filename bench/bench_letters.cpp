@@ -1,6 +1,6 @@
 // Fills and saves letters in-process and prints how fast: the DOCX engine's share of a letter run.
 //
-//   bench_letters [--template FILE] [--values FILE] [--count N] [--out FOLDER] [--pdf [--processes P]]
+//   bench_letters [--template FILE] [--values FILE] [--count N] [--out FOLDER] [--busy B] [--pdf [--processes P]]
 //
 // Without a template it generates a realistic one (with block file, info text and signature) and
 // its values. The values file holds name=value lines; "\v" and "\r" in a value stand for a line
@@ -9,12 +9,17 @@
 // With --pdf every saved letter is handed to the converter at once and laid out to PDF with its page
 // count by P LibreOffice processes (default 4) while the following letters are filled, as a run
 // does it: the filling loop lets the converter's events run after every letter.
+//
+// With --busy B the benchmark first starts B processes that keep a core busy each, to see how the
+// filling holds up beside other work; they end with it. It prints the processor time per letter
+// and the load average at start and end.
 #include "ConversionBatch.h"
 #include "DocxDocument.h"
 #include "DocxError.h"
 #include "LetterFiller.h"
 #include "SampleTemplates.h"
 #include "LibreOfficeConverter.h"
+#include "Machine.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -85,8 +90,14 @@ int main(int argc, char **argv)
     const QCommandLineOption pdfOption(QStringLiteral("pdf"), QStringLiteral("Briefe auch als PDF mit Seitenzahl (LibreOffice)"));
     const QCommandLineOption processesOption(QStringLiteral("processes"), QStringLiteral("LibreOffice-Prozesse für --pdf"), QStringLiteral("n"),
                                              QStringLiteral("4"));
-    parser.addOptions({templateOption, valuesOption, countOption, outOption, pdfOption, processesOption});
+    const QCommandLineOption busyOption(QStringLiteral("busy"), QStringLiteral("Prozesse, die nebenher je einen Kern auslasten"), QStringLiteral("n"),
+                                        QStringLiteral("0"));
+    parser.addOptions({templateOption, valuesOption, countOption, outOption, pdfOption, processesOption, busyOption});
     parser.process(app);
+    // Started before the letters' work; they only spin, so a fork of the Qt process is enough.
+    const int busyCount = std::max(0, parser.value(busyOption).toInt());
+    const kelmirad::bench::BusyProcesses busy(busyCount);
+    std::printf("load     %s at start, %d busy processes beside\n", qPrintable(kelmirad::bench::loadAverage()), busyCount);
 
     try {
         QTemporaryDir scratch;
@@ -130,6 +141,7 @@ int main(int argc, char **argv)
 
         const LetterFiller filler(templatePath, values);
         StageTimes times;
+        const auto processorBefore = kelmirad::bench::ProcessorTime::now();
         QElapsedTimer total;
         total.start();
         for (int i = 1; i <= count; ++i) {
@@ -154,6 +166,7 @@ int main(int argc, char **argv)
             }
         }
         const double fillSeconds = double(total.nsecsElapsed()) / 1e9;
+        const auto processor = kelmirad::bench::ProcessorTime::now() - processorBefore;
 
         std::printf("template %s\n", qPrintable(templatePath));
         std::printf("output   %s\n", qPrintable(out));
@@ -165,6 +178,8 @@ int main(int argc, char **argv)
             report("events", times.eventsNs, count);
         std::printf("total    %10.3f s\n", fillSeconds);
         std::printf("rate     %10.1f letters per second filled and saved\n", count / fillSeconds);
+        std::printf("cpu      %10.3f ms per letter (user %.3f, system %.3f)\n", double(processor.totalNs()) / 1e6 / count,
+                    double(processor.userNs) / 1e6 / count, double(processor.systemNs) / 1e6 / count);
         if (batch) {
             batch->waitForFinished();
             const double layoutSeconds = double(layout.sinceFirst.nsecsElapsed()) / 1e9;
@@ -175,6 +190,7 @@ int main(int argc, char **argv)
             std::printf("overall  %10.1f letters per second filled, saved and laid out\n", count / (double(total.nsecsElapsed()) / 1e9));
             converter->stop();
         }
+        std::printf("load     %s at end\n", qPrintable(kelmirad::bench::loadAverage()));
         if (!parser.isSet(outOption))
             std::printf("(output folder removed; give --out to keep the letters)\n");
     } catch (const DocxError &error) {

@@ -6,14 +6,17 @@
 // papers, rows that are no letter), the sample letter templates under the generator's names with
 // every file a run needs, letters and all four adviser and clerk lists as PDF files with the clerk
 // module on, missing advisers redirected without a question, P LibreOffice processes. Prints the
-// time per phase, letters per second and the longest time the event loop did not turn, then
-// checks the result: run finished, N letters with their page counts, their DOCX and PDF files, the
-// lists in the run folder. SQLite always; PostgreSQL too when KELMIRAD_TEST_PG names a server.
+// time per phase with the processor time this process spent in it (threads summed, the LibreOffice
+// processes not counted), the load average at start and end, letters per second and the longest
+// time the event loop did not turn, then checks the result: run finished, N letters with their page
+// counts, their DOCX and PDF files, the lists in the run folder, no placeholder left in braces in a
+// sample of the letters. SQLite always; PostgreSQL too when KELMIRAD_TEST_PG names a server.
 #include "BenchProgram.h"
 #include "Clock.h"
 #include "CentralVar.h"
 #include "LibreOfficeConverter.h"
 #include "ListOutput.h"
+#include "Machine.h"
 #include "RunHarness.h"
 #include "clsAktionen.h"
 #include "clsError.h"
@@ -80,7 +83,12 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     qint64 longestGap = 0;
     QString gapFrom;
     QString gapTo;
-    QList<std::pair<QString, qint64>> phases;
+    struct Phase {
+        QString name;
+        qint64 startNs = 0;
+        ProcessorTime processor;
+    };
+    QList<Phase> phases;
     // The last point the run passed, also inside a phase, and the point and phase where the
     // current gap began, to tell where a gap was.
     QString lastPoint;
@@ -105,7 +113,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
         if (!phaseAtTurn.isEmpty() && gap > gapByPhase.value(phaseAtTurn).ms)
             gapByPhase[phaseAtTurn] = {gap, pointAtTurn, lastPoint};
         pointAtTurn = lastPoint;
-        phaseAtTurn = phases.isEmpty() ? QString() : phases.last().first;
+        phaseAtTurn = phases.isEmpty() ? QString() : phases.last().name;
     });
     // The time at which each phase began.
     QElapsedTimer clock;
@@ -113,30 +121,38 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
         const QByteArray at(name);
         lastPoint = QString::fromLatin1(at);
         if (!at.contains('.'))
-            phases.append({lastPoint, clock.nsecsElapsed()});
+            phases.append({lastPoint, clock.nsecsElapsed(), ProcessorTime::now()});
     });
     listStages() = ListStages();
+    std::printf("  load average at start: %s\n", qPrintable(loadAverage()));
+    const ProcessorTime processorAtStart = ProcessorTime::now();
     clock.start();
     sinceTurn.start();
     turns.start();
     harness.driver().CallBackStartTransfer();
     turns.stop();
     const qint64 totalNs = clock.nsecsElapsed();
+    const ProcessorTime processorAtEnd = ProcessorTime::now();
     RunCheckpoint::SetHook(nullptr);
+    std::printf("  load average at end: %s\n", qPrintable(loadAverage()));
 
+    std::printf("  %-34s %9s  %7s %9s %9s\n", "phase", "wall ms", "share", "cpu ms", "sys ms");
     for (int i = 0; i < phases.size(); ++i) {
-        const qint64 end = i + 1 < phases.size() ? phases.at(i + 1).second : totalNs;
-        report(qPrintable(phases.at(i).first), end - phases.at(i).second, totalNs);
+        const qint64 end = i + 1 < phases.size() ? phases.at(i + 1).startNs : totalNs;
+        const ProcessorTime spent = (i + 1 < phases.size() ? phases.at(i + 1).processor : processorAtEnd) - phases.at(i).processor;
+        std::printf("  %-34s %9.1f  %5.1f %% %9.1f %9.1f\n", qPrintable(phases.at(i).name), double(end - phases.at(i).startNs) / 1e6,
+                    100.0 * double(end - phases.at(i).startNs) / double(totalNs), double(spent.totalNs()) / 1e6, double(spent.systemNs) / 1e6);
     }
     std::printf("  longest gap between event-loop turns per phase it began in:\n");
-    for (const auto &[phase, start] : std::as_const(phases)) {
-        const Gap gap = gapByPhase.value(phase);
-        std::printf("    %-10s %6lld ms", qPrintable(phase), gap.ms);
-        if (gap.ms > 0 && (gap.from != phase || gap.to != phase))
+    for (const Phase &phase : std::as_const(phases)) {
+        const Gap gap = gapByPhase.value(phase.name);
+        std::printf("    %-10s %6lld ms", qPrintable(phase.name), gap.ms);
+        if (gap.ms > 0 && (gap.from != phase.name || gap.to != phase.name))
             std::printf(" (began after %s, ended after %s)", qPrintable(gap.from), qPrintable(gap.to));
         std::printf("\n");
     }
     report("whole run", totalNs);
+    report("  processor time of the whole run", (processorAtEnd - processorAtStart).totalNs());
     const ListStages &stages = listStages();
     report("  lists: reading the rows", stages.readNs, totalNs);
     report("  lists: filling the templates (threads summed)", stages.fillNs, totalNs);
@@ -158,8 +174,11 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     std::printf("  %.1f letters per second\n", double(letters) / (double(totalNs) / 1e9));
     std::printf("  longest gap between event-loop turns: %lld ms (began after %s, ended after %s)\n", longestGap,
                 qPrintable(gapFrom.isEmpty() ? QStringLiteral("the start") : gapFrom), qPrintable(gapTo));
+    const QStringList unfilled = RunHarness::unfilledPlaceholders(cAktion->GetFolder(), 100);
+    std::printf("  %lld placeholders left unfilled in a sample of 100 letters%s%s\n", qlonglong(unfilled.size()), unfilled.isEmpty() ? "" : ": ",
+                qPrintable(unfilled.mid(0, 10).join(QStringLiteral(", "))));
     const bool ok = harness.driver().Finished() && letters == delivery.letters && counted == letters && docx == letters && pdf == letters
-                    && listPdf >= 4 && listPdf == lists;
+                    && listPdf >= 4 && listPdf == lists && unfilled.isEmpty();
     if (!ok) {
         std::printf("  FEHLER: Ergebnis unvollständig (Lauf beendet: %s, höchste Stufe %d)\n", harness.driver().Finished() ? "ja" : "nein",
                     cError->HighestLevel());

@@ -29,6 +29,11 @@ QString SchemaSource::hostSchema()
     return readResource(QStringLiteral(":/schema/host-schema.sql"));
 }
 
+QString SchemaSource::placeholderCatalogue()
+{
+    return readResource(QStringLiteral(":/schema/main-catalogue.sql"));
+}
+
 QString SchemaSource::mainSample()
 {
     return readResource(QStringLiteral(":/sample/main-sample.sql"));
@@ -56,6 +61,7 @@ void SchemaSource::createMainDatabase(Database &db)
     const QString insert = QStringLiteral("INSERT INTO Ini (IniKey, Beschreibung, WertAlpha, WertNum, WertBoole) VALUES (?, ?, ?, ?, ?)");
     db.exec(insert, {9, QStringLiteral("Version der Datenbank"), TDataModuleDaten::SchemaVersion, 0, false});
     db.exec(insert, {9999, QStringLiteral("Patchstand der Datenbank"), QString(), TDataModuleDaten::MinPatchLevel, false});
+    db.execScript(forDialect(placeholderCatalogue(), db));
     transaction.commit();
     db.addSpellings(schema);
 }

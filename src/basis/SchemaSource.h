@@ -12,12 +12,14 @@ class SchemaSource {
 public:
     static QString mainSchema();
     static QString hostSchema();
+    // The placeholder names the template inventory looks for; part of every new main database.
+    static QString placeholderCatalogue();
     static QString mainSample();
 
     // Turns the source into statements of the database's dialect.
     static QString forDialect(const QString &source, const Database &db);
     // Creates every table, index and view of the main database in one transaction and writes
-    // the version and patch level rows; throws DatabaseError.
+    // the version and patch level rows and the placeholder catalogue; throws DatabaseError.
     static void createMainDatabase(Database &db);
     static void createHostDatabase(Database &db);
     // Runs a script of rows (the sample data) in one transaction.

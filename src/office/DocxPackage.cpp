@@ -13,6 +13,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace kelmirad {
 
@@ -41,6 +44,23 @@ void setCompression(zip_t *archive, zip_uint64_t index, const QString &part)
 }
 
 QString zipErrorText(zip_error_t *error) { return QString::fromUtf8(zip_error_strerror(error)); }
+
+// Every packed part gets a compressor state of half a megabyte, in blocks at glibc's mapping
+// threshold. Left to its defaults glibc hands these blocks back to the system when a part is done
+// and the next part faults them in afresh, which costs ten times the packing. Set once, before the
+// first package is written: blocks of that size stay on the heap and freed memory stays in the
+// process, so that every later letter reuses it.
+void keepPackingMemory()
+{
+#ifdef __GLIBC__
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+        return true;
+    }();
+    Q_UNUSED(kept);
+#endif
+}
 
 } // namespace
 
@@ -169,6 +189,7 @@ QString DocxPackage::originalName(const QString &part) const
 
 QByteArray DocxPackage::toBytes() const
 {
+    keepPackingMemory();
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t *target = zip_source_buffer_create(m_original.isEmpty() ? nullptr : m_original.constData(),

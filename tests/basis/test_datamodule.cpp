@@ -83,6 +83,17 @@ TEST_P(DataModuleTest, CurrentDatabasePassesTheGateAndOpensEveryTable)
     EXPECT_TRUE(m_ui.shown().isEmpty()) << m_ui.texts().join("|").toStdString();
 }
 
+TEST_P(DataModuleTest, ANewDatabaseHasThePlaceholderCatalogue)
+{
+    // Without it a letter keeps its placeholders, whatever data the database is given.
+    const qsizetype shipped = SchemaSource::placeholderCatalogue().count(QStringLiteral("INSERT INTO Feld "));
+    ASSERT_GT(shipped, 0);
+    EXPECT_EQ(rows(m_db.db(), QStringLiteral("SELECT COUNT(*) FROM Feld")), QStringList{QString::number(shipped)});
+    EXPECT_EQ(rows(m_db.db(), QStringLiteral("SELECT FeldName, Kategorie FROM Feld WHERE FeldName IN ('Brief_Datum', 'Ber_Name', 'GST_Ort', "
+                                             "'Variable1') ORDER BY FeldName")),
+              (QStringList{QStringLiteral("Ber_Name|2"), QStringLiteral("Brief_Datum|1"), QStringLiteral("GST_Ort|2"), QStringLiteral("Variable1|3")}));
+}
+
 TEST_P(DataModuleTest, PatchLevelBelow95EndsTheStart)
 {
     TDataModuleDaten data;

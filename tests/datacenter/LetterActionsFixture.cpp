@@ -32,7 +32,7 @@ void LetterActionsTest::SetUp()
     db().exec(QStringLiteral("UPDATE Dokument SET Sachbearbeiternr = 2050001 WHERE DokumentID = ?"), {letterOf(QStringLiteral("Özkan"))});
     berater->Requery();
 
-    loadFieldCatalogue(db());
+    loadFieldCatalogue();
     if (HasFatalFailure())
         return;
     const QString folder = folders.filePath(QStringLiteral("Vorlagen"));

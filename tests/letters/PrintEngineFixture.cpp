@@ -2,7 +2,6 @@
 
 #include "CentralVar.h"
 #include "DocxFixture.h"
-#include "SchemaSource.h"
 #include "clsPanicDetect.h"
 #include "clsFeld.h"
 #include "clsVorlageFeld.h"
@@ -87,7 +86,7 @@ void PrintEngineTest::SetUp()
     if (IsSkipped() || HasFatalFailure())
         return;
     QDir().mkpath(templateFolder());
-    loadFieldCatalogue(db());
+    loadFieldCatalogue();
     TCentralVar &cv = CentralVar();
     documentSession().stop();
     documentSession().factory().setStandIn([this] {
@@ -139,12 +138,8 @@ void PrintEngineTest::TearDown()
     LetterBuildingTest::TearDown();
 }
 
-void loadFieldCatalogue(Database &db)
+void loadFieldCatalogue()
 {
-    for (const QString &line : SchemaSource::mainSample().split(QLatin1Char('\n'))) {
-        if (line.startsWith(QLatin1String("INSERT INTO Feld ")))
-            db.exec(line.trimmed().chopped(1));
-    }
     ASSERT_GE(Feld->BuildSQL(), 0);
     Feld->FeldCache->FillCache();
 }

@@ -14,8 +14,9 @@ namespace kelmirad::test {
 // A paragraph of one run of text.
 QString p(const QString &text);
 
-// The placeholder catalogue of the sample data: the inventory lists only names it knows.
-void loadFieldCatalogue(Database &db);
+// Reads the placeholder catalogue every new database holds, as the start-up does: the inventory
+// lists only names it knows.
+void loadFieldCatalogue();
 // Writes a template into the folder (body paragraphs, optional first-page header and
 // following-page footer), registers it and takes its inventory.
 void writeLetterTemplate(TVorlage &vorlage, const QString &folder, const QString &name, const QString &body,

@@ -95,7 +95,8 @@ protected:
         SBIni = ini.get();
         ASSERT_EQ(ini->xBaseSettings.xFolderVorlage->Write(folder.path()), 1);
         ASSERT_EQ(ini->xSystemSettings.xWordExt->Write(QStringLiteral(".docx")), 1);
-        // The catalogue in an order of its own, which the inventory keeps.
+        // A catalogue of its own in place of the shipped one, in an order the inventory keeps.
+        db().exec(QStringLiteral("DELETE FROM Feld"));
         for (const char *name : {"Brief_Datum", "Anrede", "Name", "Adresse", "Spk_Name", "Ber_Name", "§18_KUNDE_NAME", "Datum1"})
             db().exec(QStringLiteral("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES (?, ?, 1)"),
                       {QString::fromUtf8(name), QStringLiteral("Beschreibung von ") + QString::fromUtf8(name)});

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace kelmirad;
 using kelmirad::test::DocxFixture;
@@ -192,6 +193,41 @@ TEST_F(DocxDocumentTest, SavedPartsArePackedExceptPicturesThatArePackedAlready)
     EXPECT_EQ(DocxFixture::readPart(path(QStringLiteral("brief.docx")), QStringLiteral("word/media/image1.png")), picture);
     EXPECT_TRUE(storyText(DocxFixture::readPart(path(QStringLiteral("brief.docx")), QStringLiteral("word/document.xml")))
                     .startsWith(QStringLiteral("{Spk_Name} und Meier, wie immer wieder Meier|")));
+}
+
+TEST_F(DocxDocumentTest, LetterAfterLetterIsPackedInMemoryTheProcessKeeps)
+{
+    // Packing takes half a megabyte of compressor state per part. Handed back to the system after
+    // each part, every letter faulted it in afresh; kept, a letter after the first few faults in
+    // next to no new page.
+    const QString paragraph = QStringLiteral("<w:p><w:r><w:t>{Name} schreibt an {Spk_Name}, Zeile für Zeile</w:t></w:r></w:p>");
+    DocxFixture()
+        .header(QStringLiteral("default"), paragraph)
+        .footer(QStringLiteral("default"), paragraph)
+        .body(paragraph.repeated(300))
+        .save(path(QStringLiteral("vorlage.docx")));
+    const auto saveLetter = [&](int number) {
+        auto letter = DocxDocument::open(path(QStringLiteral("vorlage.docx")));
+        letter->body().replacePlaceholder(QStringLiteral("Name"), QStringLiteral("Meier %1").arg(number));
+        letter->stories(DocxSection::FollowingHeader).value(0)->replacePlaceholder(QStringLiteral("Spk_Name"), QStringLiteral("Sparkasse"));
+        letter->stories(DocxSection::FollowingFooter).value(0)->replacePlaceholder(QStringLiteral("Spk_Name"), QStringLiteral("Sparkasse"));
+        letter->saveAs(path(QStringLiteral("brief%1.docx").arg(number)));
+    };
+    for (int number = 0; number < 3; ++number)
+        saveLetter(number);
+    const auto faults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    };
+    const long before = faults();
+    constexpr int letters = 20;
+    for (int number = 3; number < 3 + letters; ++number)
+        saveLetter(number);
+    const long perLetter = (faults() - before) / letters;
+    EXPECT_LT(perLetter, 10) << "page faults per letter";
+    for (const auto &[name, stat] : DocxFixture::partStats(path(QStringLiteral("brief22.docx"))))
+        EXPECT_TRUE(stat.deflated) << name.toStdString();
 }
 
 TEST_F(DocxDocumentTest, ExtensionDecidesBetweenDocumentAndTemplate)

@@ -70,7 +70,6 @@ TEST_P(RunDialogs, AChangedTemplateIsInventoriedBeforeTheDatesAreShown)
     ASSERT_TRUE(folder.isValid());
     ASSERT_EQ(SBIni->xBaseSettings.xFolderVorlage->Write(folder.path()), 1);
     ASSERT_EQ(SBIni->xSystemSettings.xWordExt->Write(QStringLiteral(".docx")), 1);
-    db().exec(QStringLiteral("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES ('Datum2', 'Frist', 1)"));
     db().exec(QStringLiteral("INSERT INTO Vorlage (Vorlagenr, Vorlagename, Aktiv, Brieftyp) VALUES (1, 'FRIST', ?, 'E')"), {true});
     ASSERT_NO_THROW(test::DocxFixture()
                         .body(QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">Bitte bis {Datum2}</w:t></w:r></w:p>"))
@@ -98,8 +97,6 @@ TEST_P(RunDialogs, ATemplateTheHostRowsNameForTheFirstTimeIsInventoriedBeforeThe
     ASSERT_TRUE(folder.isValid());
     ASSERT_EQ(SBIni->xBaseSettings.xFolderVorlage->Write(folder.path()), 1);
     ASSERT_EQ(SBIni->xSystemSettings.xWordExt->Write(QStringLiteral(".docx")), 1);
-    for (const char *name : {"Datum1", "Datum2", "Datum3"})
-        db().exec(QStringLiteral("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES (?, 'Frist', 1)"), {QString::fromLatin1(name)});
     ASSERT_NO_THROW(test::DocxFixture()
                         .body(QStringLiteral("<w:p><w:r><w:t xml:space=\"preserve\">Bis {Datum2}, sonst nach {Datum3}</w:t></w:r></w:p>"))
                         .save(folder.filePath(QStringLiteral("ERSTBRIEF.docx"))));

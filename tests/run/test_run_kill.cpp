@@ -166,6 +166,10 @@ TEST_P(RunKill, AKilledRunLeavesWholeLettersAndTheHostRowsUntilItIsFinished)
         if (c.hostRowsKept && !c.recoveryAsked) {
             EXPECT_TRUE(harness.driver().Finished()) << harness.memo.join('\n').toStdString();
             EXPECT_EQ(scalar(hostDb, "SELECT COUNT(*) FROM " + options.tableEinzel), 0);
+            // Its letters are filled from the catalogue the new database brought.
+            cAktion->SetAktion(harness.driver().Aktionsnummer());
+            const QStringList unfilled = bench::RunHarness::unfilledPlaceholders(cAktion->GetFolder(), 20);
+            EXPECT_TRUE(unfilled.isEmpty()) << unfilled.join(' ').toStdString();
         }
         if (c.recoveryAsked) {
             EXPECT_EQ(scalar(hostDb, "SELECT COUNT(*) FROM " + options.tableEinzel), 0);
