@@ -62,6 +62,9 @@ HostDataOptions sampleDelivery(Database &main)
 {
     HostDataOptions options;
     options.rows = SampleRows;
+    // Every customer of a request letter is asked for something; a customer without papers would
+    // stand in the letter with an empty list.
+    options.minPapers = 1;
     options.letterDate = QDate::currentDate();
     options.branches.clear();
     options.advisers.clear();

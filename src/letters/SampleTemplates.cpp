@@ -63,11 +63,28 @@ QByteArray styles()
                               "</w:tblBorders></w:tblPr></w:style>"));
 }
 
+// The bullet list of the paper lines: a row the run adds keeps its paragraph's list, so every
+// paper line gets its bullet.
+QByteArray bulletNumbering()
+{
+    return xml(QStringLiteral("w:numbering"),
+               QStringLiteral("<w:abstractNum w:abstractNumId=\"1\"><w:multiLevelType w:val=\"singleLevel\"/><w:lvl w:ilvl=\"0\">"
+                              "<w:start w:val=\"1\"/><w:numFmt w:val=\"bullet\"/><w:lvlText w:val=\"\u2022\"/><w:lvlJc w:val=\"left\"/>"
+                              "<w:pPr><w:ind w:left=\"284\" w:hanging=\"284\"/></w:pPr></w:lvl></w:abstractNum>"
+                              "<w:num w:numId=\"1\"><w:abstractNumId w:val=\"1\"/></w:num>"));
+}
+
 void writePackage(const QString &path, const QByteArray &document, const QList<std::pair<QString, QByteArray>> &headersFooters,
-                  const QString &documentRels)
+                  const QString &documentRels, bool withBullets = false)
 {
     DocxPackage package;
     QString overrides;
+    QString rels = documentRels;
+    if (withBullets) {
+        package.write(QStringLiteral("word/numbering.xml"), bulletNumbering());
+        overrides += QStringLiteral("<Override PartName=\"/word/numbering.xml\" ContentType=\"%1numbering+xml\"/>").arg(kWml);
+        rels += QStringLiteral("<Relationship Id=\"rIdNumbering\" Type=\"%1numbering\" Target=\"numbering.xml\"/>").arg(kRel);
+    }
     for (const auto &[name, data] : headersFooters) {
         package.write(QStringLiteral("word/") + name, data);
         overrides += QStringLiteral("<Override PartName=\"/word/%1\" ContentType=\"%2%3+xml\"/>")
@@ -93,7 +110,7 @@ void writePackage(const QString &path, const QByteArray &document, const QList<s
                                  "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
                                  "<Relationship Id=\"rIdStyles\" Type=\"%1styles\" Target=\"styles.xml\"/>"
                                  "<Relationship Id=\"rIdSettings\" Type=\"%1settings\" Target=\"settings.xml\"/>%2</Relationships>")
-                      .arg(kRel, documentRels)
+                      .arg(kRel, rels)
                       .toUtf8());
     package.write(QStringLiteral("word/document.xml"), document);
     package.write(QStringLiteral("word/styles.xml"), styles());
@@ -110,9 +127,9 @@ QString sectionProperties(const QString &references)
         .arg(references);
 }
 
-QString paperCell(const QString &text, int width)
+QString paperCell(const QString &text, int width, const QString &paragraphProps = QString())
 {
-    return QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/></w:tcPr>%2</w:tc>").arg(width).arg(para(run(text)));
+    return QStringLiteral("<w:tc><w:tcPr><w:tcW w:w=\"%1\" w:type=\"dxa\"/></w:tcPr>%2</w:tc>").arg(width).arg(para(run(text), paragraphProps));
 }
 
 QString firstPageHeader()
@@ -121,8 +138,7 @@ QString firstPageHeader()
          + para(split(QStringLiteral("{GST_Bezeich"), QStringLiteral("nung_lang}")) + run(QStringLiteral(" · {GST_Strasse} {GST_Haus_Nr}"))
                     + run(QStringLiteral(" · {GST_Postleitzahl} {GST_Ort}")),
                 QStringLiteral("<w:pStyle w:val=\"Absender\"/>"))
-         + para(QString()) + para(run(QStringLiteral("{Anrede}"))) + para(run(QStringLiteral("{Titel} {Empf_Vorname} {Name}")))
-         + para(run(QStringLiteral("{Empf_Namenserw}"))) + para(split(QStringLiteral("{Adre"), QStringLiteral("sse}"))) + para(QString())
+         + para(QString()) + para(run(QStringLiteral("{Anrede}"))) + para(split(QStringLiteral("{Adre"), QStringLiteral("sse}"))) + para(QString())
          + para(run(QStringLiteral("Ihr Ansprechpartner: {Ber_Titel} {Beratername}")), QStringLiteral("<w:jc w:val=\"right\"/>"))
          + para(run(QStringLiteral("Telefon {Ber_Telefon} · Telefax {Ber_Telefax}")), QStringLiteral("<w:jc w:val=\"right\"/>"))
          + para(run(QStringLiteral("{Ber_E_Mail}")), QStringLiteral("<w:jc w:val=\"right\"/>"));
@@ -145,14 +161,22 @@ QString pageRelationships()
 
 QList<std::pair<QString, QByteArray>> headersAndFooters()
 {
-    const QString followingHeader = para(run(QStringLiteral("{Spk_Name} – {Name} – Seite ")) + pageField());
-    const QString firstFooter = para(run(QStringLiteral("{GST_Bezeichnung_kurz} · {GST_Telefon} · {GST_E_Mail} · {GST_Online}")),
-                                     QStringLiteral("<w:pStyle w:val=\"Absender\"/><w:jc w:val=\"center\"/>"));
+    const QString followingHeader = para(run(QStringLiteral("{Spk_Name} · Schreiben an {Anrede} {Name} · Seite ")) + pageField());
+    const QString footerLine = QStringLiteral("<w:pStyle w:val=\"Absender\"/><w:jc w:val=\"center\"/>");
+    const QString firstFooter =
+        para(run(QStringLiteral("{Spk_Name} · {GST_Bezeichnung_lang} · {GST_Strasse} {GST_Haus_Nr} · {GST_Postleitzahl} {GST_Ort}")), footerLine)
+        + para(run(QStringLiteral("Telefon {GST_Telefon} · E-Mail {GST_E_Mail} · {GST_Online}")), footerLine);
     const QString followingFooter = para(run(QStringLiteral("Seite ")) + pageField(), QStringLiteral("<w:jc w:val=\"center\"/>"));
     return {{QStringLiteral("header1.xml"), xml(QStringLiteral("w:hdr"), firstPageHeader())},
             {QStringLiteral("header2.xml"), xml(QStringLiteral("w:hdr"), followingHeader)},
             {QStringLiteral("footer1.xml"), xml(QStringLiteral("w:ftr"), firstFooter)},
             {QStringLiteral("footer2.xml"), xml(QStringLiteral("w:ftr"), followingFooter)}};
+}
+
+// The adviser's and the clerk's signature lines stand side by side, the clerk's at the middle of the line.
+QString signatureColumns()
+{
+    return QStringLiteral("<w:tabs><w:tab w:val=\"left\" w:pos=\"4820\"/></w:tabs>");
 }
 
 // The body of a letter; single and collective letters differ in their text and block marker.
@@ -169,25 +193,19 @@ QString letterBody(bool collective)
     return para(run(QStringLiteral("{GST_Ort}, den ")) + split(QStringLiteral("{Brief_"), QStringLiteral("Datum}")), QStringLiteral("<w:jc w:val=\"right\"/>"))
          + para(QString()) + para(run(QStringLiteral("Offenlegung Ihrer wirtschaftlichen Verhältnisse nach § 18 KWG"), QStringLiteral("<w:b/>")))
          + para(run(QStringLiteral("Personennummer ")) + QStringLiteral("<w:bookmarkStart w:id=\"0\" w:name=\"Empf_Personen_Nr\"/>")
-                + run(QStringLiteral("{Empf_Personen_Nr}")) + QStringLiteral("<w:bookmarkEnd w:id=\"0\"/>") + run(QStringLiteral(" · Verbund {VERBUNDNR}")))
+                + run(QStringLiteral("{Empf_Personen_Nr}")) + QStringLiteral("<w:bookmarkEnd w:id=\"0\"/>"))
          + para(run(QStringLiteral("{Variable1}"))) + para(QString()) + para(run(QStringLiteral("{Briefanrede_1}")) + run(QStringLiteral(" {Briefanrede_2}")))
          + para(run(request)) + para(run(marker)) + para(run(QStringLiteral("{Infotext}")))
          + para(run(QStringLiteral("Gehen die Unterlagen bis zum {Datum2} nicht ein, müssen wir Sie erneut erinnern; eine Kündigung nach "
                                    "Nr. 19 AGB behalten wir uns nach dem {Datum3} vor.")))
          + para(run(QStringLiteral("{Infotext2}"))) + para(run(QStringLiteral("{Memo}")))
          + para(run(QStringLiteral("Für Fragen steht Ihnen {Ber_Anrede} {Ber_Name} ({Ber_Kopfstelle}, {Ber_Servicecenter}) unter {Ber_Telefon} "
-                                   "oder {Ber_E_Mail2} gern zur Verfügung. Ihre Unterlagen bearbeitet {Sachbearbeitername}, {SB_VTel} "
+                                   "gern zur Verfügung. Ihre Unterlagen bearbeitet {Sachbearbeitername}, {SB_VTel} "
                                    "{SB_Telefon}, {SB_VFax} {SB_Telefax}, {SB_E_Mail}.")))
          + para(QString()) + para(run(QStringLiteral("Mit freundlichen Grüßen"))) + para(run(QStringLiteral("{Spk_Name}")))
          + para(run(QStringLiteral("{UGrafik1}"))) + para(run(QStringLiteral("{Unterschrift1}")))
-         + para(run(QStringLiteral("{Beratername}")) + run(QStringLiteral("\t{SB_Anrede} {SB_Titel} {SB_Vorname} {SB_Name}")))
-         + para(run(QStringLiteral("{Ber_Funktion}")) + run(QStringLiteral("\t{SB_Funktion}")))
-         + para(QString())
-         + para(run(QStringLiteral("Vorgang {Zusatzinfo} {Zusatzwert} · OE {Ber_OE} ({Empf_GST} {Empf_SC} {Empf_BP}) · Berater {Beraternr} {Ber_Vorname} "
-                                   "{Ber_Online} · Bearbeitung {SB_OE} ({SB_GST} {SB_SC} {SB_BP}) {SB_Kopfstelle} {SB_Servicecenter} {SB_Online} · "
-                                   "Nr. {EMPF_PERSONEN_NR} · {Variable2} {Variable3} {Variable4} {Variable5}"),
-                       QStringLiteral("<w:sz w:val=\"14\"/>")),
-                QStringLiteral("<w:pStyle w:val=\"Absender\"/>"))
+         + para(run(QStringLiteral("{Beratername}")) + run(QStringLiteral("\t{Sachbearbeitername}")), signatureColumns())
+         + para(run(QStringLiteral("{Ber_Funktion}")) + run(QStringLiteral("\t{SB_Funktion}")), signatureColumns())
          + sectionProperties(pageReferences());
 }
 
@@ -198,10 +216,11 @@ QString blockBody(bool ownCustomer)
                                                          "{§18_KUNDE_NAMENSER} (Personennummer {§18_KUNDE_PERSONEN_NR}):")
                                         : QStringLiteral("Für {Anrede} {Titel} {Empf_Vorname} {Name}:");
     const QString table = QStringLiteral("<w:tbl><w:tblPr><w:tblStyle w:val=\"Tabellenraster\"/><w:tblW w:w=\"9000\" w:type=\"dxa\"/></w:tblPr>"
-                                         "<w:tblGrid><w:gridCol w:w=\"400\"/><w:gridCol w:w=\"5200\"/><w:gridCol w:w=\"2400\"/><w:gridCol w:w=\"1000\"/>"
+                                         "<w:tblGrid><w:gridCol w:w=\"200\"/><w:gridCol w:w=\"5400\"/><w:gridCol w:w=\"2400\"/><w:gridCol w:w=\"1000\"/>"
                                          "</w:tblGrid><w:tr>")
-                        + paperCell(QStringLiteral("•"), 400) + paperCell(QStringLiteral("{UNTERLAGEN}"), 5200) + paperCell(QString(), 2400)
-                        + paperCell(QString(), 1000) + QStringLiteral("</w:tr></w:tbl>");
+                        + paperCell(QString(), 200)
+                        + paperCell(QStringLiteral("{UNTERLAGEN}"), 5400, QStringLiteral("<w:numPr><w:ilvl w:val=\"0\"/><w:numId w:val=\"1\"/></w:numPr>"))
+                        + paperCell(QString(), 2400) + paperCell(QString(), 1000) + QStringLiteral("</w:tr></w:tbl>");
     return para(run(caption, QStringLiteral("<w:b/>"))) + table + para(QString()) + sectionProperties(QString());
 }
 
@@ -231,7 +250,7 @@ QString SampleTemplates::write(const QString &folder)
         const QString marker = collective ? QStringLiteral("@@@UnterlagenSammel") : QStringLiteral("@@@UnterlagenEinzel");
         for (const bool own : {true, false}) {
             writePackage(dir.filePath(marker + (own ? QStringLiteral("Kunde.docx") : QStringLiteral("Empf.docx"))),
-                         xml(QStringLiteral("w:document"), QStringLiteral("<w:body>%1</w:body>").arg(blockBody(own))), {}, QString());
+                         xml(QStringLiteral("w:document"), QStringLiteral("<w:body>%1</w:body>").arg(blockBody(own))), {}, QString(), true);
         }
     }
 
@@ -254,6 +273,11 @@ QString SampleTemplates::write(const QString &folder)
     signature.setDotsPerMeterY(11811);
     signature.save(QDir(signatureFolder).filePath(QStringLiteral("Unterschrift.png")), "PNG");
     return dir.filePath(QStringLiteral("Einzelbrief.docx"));
+}
+
+QString SampleTemplates::institute()
+{
+    return QStringLiteral("Sparkasse Musterstadt");
 }
 
 QMap<QString, QString> SampleTemplates::values(const QString &folder)

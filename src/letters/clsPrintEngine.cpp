@@ -397,6 +397,8 @@ int TclsPrintEngine::CreateOneDoc(int dokID)
     QFile::remove(pending.scratchPdf);
     job.pending.insert(pending.scratchWord, pending);
     ++job.handedOver;
+    // The letter is made: it counts now, not when its layout comes back, which may be long after.
+    ++xDocNumber;
     job.batch->add(ConversionRequest{pending.scratchWord, pending.scratchPdf});
     ++xDocCn;
     return 1;
@@ -533,9 +535,7 @@ int TclsPrintEngine::AfterCompletion(const Pending &pending, bool created)
     TCentralVar &cv = CentralVar();
     Job &job = *xJob;
     RunCheckpoint::Reach(RunCheckpoint::LetterFile);
-    // Progress and pace belong to letters LibreOffice made; the debug mode makes none.
-    if (created)
-        ++xDocNumber;
+    // The pace belongs to letters LibreOffice laid out; the debug mode makes none.
     if (cPanicdetect && created) {
         const int gapClass = cPanicdetect->Add(kelmirad::programClock().now());
         const QString average = QString::number(cPanicdetect->MeasureDiff());
@@ -548,10 +548,8 @@ int TclsPrintEngine::AfterCompletion(const Pending &pending, bool created)
         } else if (gapClass == 3) {
             return Report(132, QStringLiteral("Erzeugen der Dokumente zu langsam.(") + average + QStringLiteral(" Sekunden)"), 50);
         }
-        if (xDisplay && job.progress) {
+        if (xDisplay && job.progress)
             xDisplay->SetSpeedText(QString::number(cPanicdetect->LastDiff()) + QStringLiteral(" Sekunden / ") + average + QStringLiteral(" Sekunden"));
-            xDisplay->SetLetterCounter(xDocNumber);
-        }
     }
     if (job.steuerberater && pending.typeB && xSteuerberaterListe && xSteuerberaterListe(xAktionsnummer, pending.rec.dokumentID) != 1)
         return -1;
@@ -563,10 +561,13 @@ void TclsPrintEngine::ShowProgress()
     if (!xJob || !xJob->progress)
         return;
     const Job &job = *xJob;
-    job.progress->setValue(job.completed);
+    // Bar and counter follow the letters made; the text says how many of them LibreOffice still lays out.
+    job.progress->setValue(job.handedOver);
+    if (xDisplay)
+        xDisplay->SetLetterCounter(xDocNumber);
     const int waiting = job.handedOver - job.completed;
-    job.progress->setText(waiting > 0 ? QStringLiteral("%1 von %2 Briefen erzeugt, %3 warten auf LibreOffice").arg(job.completed).arg(job.total).arg(waiting)
-                                      : QStringLiteral("%1 von %2 Briefen erzeugt").arg(job.completed).arg(job.total));
+    job.progress->setText(waiting > 0 ? QStringLiteral("%1 von %2 Briefen erzeugt, %3 warten auf LibreOffice").arg(job.handedOver).arg(job.total).arg(waiting)
+                                      : QStringLiteral("%1 von %2 Briefen erzeugt").arg(job.handedOver).arg(job.total));
 }
 
 void TclsPrintEngine::WaitForPending()

@@ -107,7 +107,10 @@ private:
     // Customer blocks, paper lines, info texts, signatures
     int wdFillUnterlagen(int dokID);
     int wdFillUnterlagenKunde(const QString &marker, const QString &kundePersnr, int dokKundeLnr);
-    int TypePaperLines(int dokKundeLnr);
+    struct PaperLine;
+    // The customer's paper lines to print; records the entries replaced by earlier prints.
+    QList<PaperLine> PaperLines(int dokKundeLnr);
+    int TypePaperLines(const QList<PaperLine> &lines);
     int wdDeleteLeerzeile();
     int wdFillInfotext();
     int wdFillInfotextInternal(int kind);

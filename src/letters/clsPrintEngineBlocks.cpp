@@ -47,6 +47,12 @@ bool isKeyDay(const QDateTime &date)
 
 } // namespace
 
+struct TclsPrintEngine::PaperLine {
+    QString text;
+    QString date;
+    QString mahnstufe;
+};
+
 int TclsPrintEngine::wdFindText(const QString &finds)
 {
     if (!xCursor)
@@ -145,6 +151,10 @@ int TclsPrintEngine::wdFillUnterlagenKunde(const QString &marker, const QString 
         return Report(116, marker);
     if (found == 0 || marker.isEmpty())
         return Report(115, QStringLiteral("Variable @@@ im Briefvorlage nicht vorhanden."));
+    const QList<PaperLine> lines = PaperLines(dokKundeLnr);
+    // A customer with nothing to hand in gets no block: a heading over an empty list asks for nothing.
+    if (lines.isEmpty())
+        return 1;
     const bool ownCustomer = kundePersnr.trimmed() != hostMarkerValue();
     const QString name = marker + (ownCustomer ? QStringLiteral("kunde") : QStringLiteral("empf")) + xJob->wordExtension;
     const QString blockFile = TemplateFile(xJob->templateFolder, name);
@@ -190,12 +200,12 @@ int TclsPrintEngine::wdFillUnterlagenKunde(const QString &marker, const QString 
     } catch (const DocxError &) {
         return Report(122, blockFile);
     }
-    return TypePaperLines(dokKundeLnr);
+    return TypePaperLines(lines);
 }
 
-int TclsPrintEngine::TypePaperLines(int dokKundeLnr)
+QList<TclsPrintEngine::PaperLine> TclsPrintEngine::PaperLines(int dokKundeLnr)
 {
-    const TCentralVar &cv = CentralVar();
+    QList<PaperLine> lines;
     QHash<QString, int> manual;
     TclsKundeUnterlagen papers(dokKundeLnr);
     for (const TDokKundeUnterRec &row : std::as_const(xJob->papers[dokKundeLnr])) {
@@ -207,7 +217,6 @@ int TclsPrintEngine::TypePaperLines(int dokKundeLnr)
         xUnterlagenCache->Write({row.Unterlagentext});
     }
 
-    int lines = 0;
     for (int i = 0; i < papers.getCount(); ++i) {
         const TclsKundeUnterlage &paper = *papers.getKundeUnterlage(i);
         const int n = manual.value(paper.xUnterlageName.trimmed().toLower());
@@ -224,29 +233,38 @@ int TclsPrintEngine::TypePaperLines(int dokKundeLnr)
                 continue;
             if (cError)
                 cError->DUMP(2, QStringLiteral("PrintEngine: %1 - %2").arg(xDocRec.dokumentID).arg(paper.xUnterlageName));
-            QString printed = paper.xUnterlageName;
-            QString dateText = entry.xStichtag.date() == NoKeyDate ? QStringLiteral("aktuell") : entry.xStichtag.toString(QStringLiteral("dd.MM.yyyy"));
-            cUnterlage->GetUnterlage(paper.xUnterlageName, printed, dateText);
-            try {
-                if (lines > 0) {
-                    xCursor->moveToNextCell();
-                    xCursor->moveToNextCell();
-                }
-                xCursor->typeText(DataText(printed));
-                if (cv.ReformatUnterlage) {
-                    xCursor->moveToPreviousCell();
-                    xCursor->moveToNextCell();
-                    xCursor->setParagraphStyle(cv.ReformatTemplate);
-                }
-                xCursor->moveToNextCell();
-                xCursor->typeText(DataText(dateText));
-                xCursor->moveToNextCell();
-                xCursor->typeText(DataText(entry.Mahnstufe));
-                ++lines;
-            } catch (const DocxError &e) {
-                return Report(124, e.message());
-            }
+            PaperLine line{paper.xUnterlageName,
+                           entry.xStichtag.date() == NoKeyDate ? QStringLiteral("aktuell") : entry.xStichtag.toString(QStringLiteral("dd.MM.yyyy")),
+                           entry.Mahnstufe};
+            cUnterlage->GetUnterlage(paper.xUnterlageName, line.text, line.date);
+            lines << line;
         }
+    }
+    return lines;
+}
+
+int TclsPrintEngine::TypePaperLines(const QList<PaperLine> &lines)
+{
+    const TCentralVar &cv = CentralVar();
+    try {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) {
+                xCursor->moveToNextCell();
+                xCursor->moveToNextCell();
+            }
+            xCursor->typeText(DataText(lines[i].text));
+            if (cv.ReformatUnterlage) {
+                xCursor->moveToPreviousCell();
+                xCursor->moveToNextCell();
+                xCursor->setParagraphStyle(cv.ReformatTemplate);
+            }
+            xCursor->moveToNextCell();
+            xCursor->typeText(DataText(lines[i].date));
+            xCursor->moveToNextCell();
+            xCursor->typeText(DataText(lines[i].mahnstufe));
+        }
+    } catch (const DocxError &e) {
+        return Report(124, e.message());
     }
     DebugText(QStringLiteral("Ende wdFillUnterlageKunde"));
     return 1;

@@ -286,6 +286,9 @@ void TProgramStart::setDemoFolders()
     SBIni->xBaseSettings.xdateName1->Write(QStringLiteral("Unterlagen bis"));
     SBIni->xBaseSettings.xdateName2->Write(QStringLiteral("Erinnerung nach"));
     SBIni->xBaseSettings.xdateName3->Write(QStringLiteral("Kündigung nach"));
+    // The letterhead, the signature and the following pages name the institute.
+    if (SBIni->xBaseSettings.xSpkName->ReadAlpha().trimmed().isEmpty())
+        SBIni->xBaseSettings.xSpkName->Write(kelmirad::SampleTemplates::institute());
     interaction().information(QStringLiteral("Archiv- und Vorlagenordner wurden automatisch eingestellt."));
     CentralVar().PutEinzelBrief = true;
     CentralVar().PutSammelBrief = true;

@@ -235,14 +235,18 @@ TEST_P(PrintEngineFill, CustomerBlocksPileUpAboveTheMarkerInCustomerOrder)
                   {key, QStringLiteral("900%1").arg(lnr), QStringLiteral("Kunde 0%1").arg(lnr)});
         db().exec(QStringLiteral("INSERT INTO DokumentKunde (DokumentID, DokumentKundeLnr, KundePersnr) VALUES (1, ?, ?)"), {lnr, key});
     }
+    db().exec(QStringLiteral("DELETE FROM DokumentKundeUnterlagen"));
+    for (int lnr : {1, 2, 3})
+        db().exec(QStringLiteral("INSERT INTO DokumentKundeUnterlagen (DokumentID, DokumentKundeLnr, Lnr, Unterlagentext, Stichtag, ErsetztManuell, "
+                                 "Mahnstufe) VALUES (1, ?, 1, ?, '31.12.2023', FALSE, '1')"),
+                  {lnr, QStringLiteral("Bilanz 0%1").arg(lnr)});
     writeBlockFiles();
     writeTemplate(QStringLiteral("KREDIT"), p(QStringLiteral("Anfang")) + p(QStringLiteral("@@@UnterlagenEinzel  ")) + p(QStringLiteral("Schluss")));
     ASSERT_EQ(startJob(), 1) << memoText().toStdString();
-    // The paper table keeps its empty cells: no paper is due.
     EXPECT_EQ(partText(letterIds().value(0)),
-              QStringLiteral("Anfang|Empfänger: Jürgen Krüger |-|||"
-                             "|Kunde: Käthe Kunde 02 (9002)|-|||"
-                             "|Kunde: Käthe Kunde 03 (9003)|-|||"
+              QStringLiteral("Anfang|Empfänger: Jürgen Krüger |-|Bilanz 01|31.12.2023|1"
+                             "|Kunde: Käthe Kunde 02 (9002)|-|Bilanz 02|31.12.2023|1"
+                             "|Kunde: Käthe Kunde 03 (9003)|-|Bilanz 03|31.12.2023|1"
                              "|Schluss"));
 }
 
@@ -255,6 +259,11 @@ TEST_P(PrintEngineFill, AMissingBlockFileACustomerOrADamagedTemplateFailsTheLett
     buildLetters({row});
     writeTemplate(QStringLiteral("KREDIT"), p(QStringLiteral("@@@UnterlagenEinzel")));
     const int dokumentID = letterIds().value(0);
+    // The customer has a paper to ask for, so the letter needs the block file and the customer.
+    db().exec(QStringLiteral("DELETE FROM DokumentKundeUnterlagen"));
+    db().exec(QStringLiteral("INSERT INTO DokumentKundeUnterlagen (DokumentID, DokumentKundeLnr, Lnr, Unterlagentext, Stichtag, ErsetztManuell, "
+                             "Mahnstufe) VALUES (?, 1, 1, 'Bilanz', '31.12.2023', FALSE, '1')"),
+              {dokumentID});
     const struct {
         const char *name;
         std::function<void()> damage;

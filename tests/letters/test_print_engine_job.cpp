@@ -300,6 +300,39 @@ TEST_P(PrintEngineJob, TheSlowRunMonitorWarnsRestartsWordOrAbortsTheJob)
     EXPECT_TRUE(display.texts.contains(QStringLiteral("45 Sekunden / 34 Sekunden"))) << display.texts.join('\n').toStdString();
 }
 
+// LibreOffice may lay the first letter out long after the engine has made all of them: bar and
+// counter move as each letter is made, the text says how many still wait for their layout.
+TEST_P(PrintEngineJob, BarAndCounterCountLettersAsTheyAreMadeBeforeTheirLayoutComesBack)
+{
+    prepare(4);
+    holdBack = 4;
+    documentSession().stop();
+    ASSERT_EQ(documentSession().start(), 1);
+    RecordingDisplay display;
+    engine->SetDisplay(&display);
+    CountingProgress progress;
+    QList<int> valuesBeforeLayout;
+    int counterBeforeLayout = -1;
+    QStringList textsBeforeLayout;
+    answer = [&](const ConversionRequest &request) {
+        if (counterBeforeLayout < 0) {
+            valuesBeforeLayout = progress.values;
+            counterBeforeLayout = display.counter;
+            textsBeforeLayout = progress.texts;
+        }
+        return ConversionResult{request.source, request.target, true, 1, QString()};
+    };
+    ASSERT_EQ(engine->StartPrintJob(run, &progress), 1) << memoText().toStdString();
+    engine->SetDisplay(nullptr);
+    EXPECT_EQ(valuesBeforeLayout, (QList<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(counterBeforeLayout, 4);
+    EXPECT_EQ(textsBeforeLayout.value(textsBeforeLayout.size() - 1), QStringLiteral("4 von 4 Briefen erzeugt, 4 warten auf LibreOffice"))
+        << textsBeforeLayout.join('\n').toStdString();
+    EXPECT_EQ(progress.values.value(progress.values.size() - 1), 4);
+    EXPECT_EQ(progress.texts.value(progress.texts.size() - 1), QStringLiteral("4 von 4 Briefen erzeugt"));
+    EXPECT_EQ(display.counter, 4);
+}
+
 TEST_P(PrintEngineJob, AMissingTemplateIsToldAndNamedAndNothingIsWritten)
 {
     prepare(2);

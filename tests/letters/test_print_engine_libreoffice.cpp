@@ -77,7 +77,8 @@ TEST_P(PrintEngineLibreOffice, SampleLettersGetWordAndPdfFilesPagesAndCategory)
     }
     EXPECT_TRUE(partText(1).contains(QStringLiteral("Jahresabschluss 2023|per 31.12.2023|"))) << partText(1).toStdString();
     EXPECT_TRUE(partText(1).contains(QStringLiteral("Hinweis: Bitte reichen Sie Jahresabschlüsse vollständig")));
-    EXPECT_TRUE(partText(2).contains(QStringLiteral("Für Herrn Jürgen Zweitmann:|•|Vermögensaufstellung|per 30.06.2024|")))
+    // The bullet comes with the paper line's list, the first column only indents.
+    EXPECT_TRUE(partText(2).contains(QStringLiteral("Für Herrn Jürgen Zweitmann:||Vermögensaufstellung|per 30.06.2024|")))
         << partText(2).toStdString();
 }
 

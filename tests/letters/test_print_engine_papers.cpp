@@ -98,15 +98,25 @@ TEST_P(PrintEnginePapers, PaperLinesFollowTheCatalogueAndTheOnceOnlyRule)
 
 TEST_P(PrintEnginePapers, ManuallyReplacedItemsCountTowardsTheOnceOnlyRule)
 {
-    prepare(p(QStringLiteral("@@@UnterlagenEinzel")));
+    prepare(p(QStringLiteral("Vorher")) + p(QStringLiteral("@@@UnterlagenEinzel")) + p(QStringLiteral("Nachher")));
     catalogue(QStringLiteral("Steuerbescheid"), QString(), QString(), 1);
     paper(1, QStringLiteral("Steuerbescheid"), QStringLiteral("31.12.2021"));
     paper(2, QStringLiteral("Steuerbescheid"), QStringLiteral("31.12.2022"));
     paper(3, QStringLiteral("Steuerbescheid"), QStringLiteral("31.12.2023"));
     paper(4, QStringLiteral("Steuerbescheid"), QStringLiteral("31.12.2020"), true);
     ASSERT_EQ(startJob(), 1) << memoText().toStdString();
-    EXPECT_EQ(partText(dokumentID), QStringLiteral("Kunde: Käthe Kunde (9002)|-||||"));
+    // Nothing left to ask for: the customer's block goes with its heading.
+    EXPECT_EQ(partText(dokumentID), QStringLiteral("Vorher|Nachher"));
     EXPECT_EQ(flags(), (QStringList{"1:1", "2:1", "3:1", "4:0"}));
+}
+
+// A customer the host delivered without papers gets no heading over an empty list.
+TEST_P(PrintEnginePapers, ACustomerWithoutPapersGetsNoBlock)
+{
+    prepare(p(QStringLiteral("Vorher")) + p(QStringLiteral("@@@UnterlagenEinzel")) + p(QStringLiteral("Nachher")));
+    ASSERT_EQ(startJob(), 1) << memoText().toStdString();
+    EXPECT_EQ(partText(dokumentID), QStringLiteral("Vorher|Nachher"));
+    EXPECT_EQ(flags(), QStringList());
 }
 
 TEST_P(PrintEnginePapers, InfoTextsComeOncePerLetterAndTheirLineGoes)

@@ -49,6 +49,37 @@ QString runTool(const QString &program, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+QString scalarText(Database &db, const QString &sql, const QVariantList &params)
+{
+    QSqlQuery q = db.exec(sql, params);
+    return q.next() ? q.value(0).toString().trimmed() : QString();
+}
+
+// A letter laid out as the clerk reads it: lines of a PDF, columns kept apart by blanks.
+QStringList layoutLines(const QString &pdf)
+{
+    return runTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(QLatin1Char('\n'));
+}
+
+// What a letter must never show: a placeholder's gap where the sentence needs a value, raw unit keys.
+struct Forbidden {
+    const char *what;
+    QRegularExpression pattern;
+};
+
+const QList<Forbidden> &forbiddenInLetters()
+{
+    static const QList<Forbidden> list{
+        {"a number label without its number", QRegularExpression(QStringLiteral("Personennummer(?!\\s*\\d)|Verbund\\s*$"),
+                                                                  QRegularExpression::MultilineOption)},
+        {"a sentence with an empty mail address", QRegularExpression(QStringLiteral("oder\\s+gern"))},
+        {"a bullet without a paper", QRegularExpression(QStringLiteral("^\\s*•\\s*$"), QRegularExpression::MultilineOption)},
+        {"raw unit keys", QRegularExpression(QStringLiteral("\\b\\d{3} \\d{2} \\d{2}\\b"))},
+        {"an empty date", QRegularExpression(QStringLiteral("bis zum\\s+ein|00\\.00\\."))},
+    };
+    return list;
+}
+
 // The papers of a letter whose catalogue rows bring an info text, by the text they bring.
 struct InfoExpectation {
     QStringList paperStarts;
@@ -110,7 +141,14 @@ TEST(SampleLetters, TheDemoLettersGoToTheDemoAdvisersAndClerks)
             ASSERT_EQ(SBIni->xSystemSettings.xWordExt->Write(QStringLiteral(".docx")), 1);
             // The demo clerks are there for the clerk module, switched on here to try them.
             ASSERT_EQ(SBIni->xSBModulSettings.xModulActive->Write(true), 1);
+            // As the first start with the sample data names the institute.
+            ASSERT_EQ(SBIni->xBaseSettings.xSpkName->Write(SampleTemplates::institute()), 1);
             classes.CreateClasses(dir.path());
+            // The three dates the run's dialog asks for.
+            const QDate today = QDate::currentDate();
+            cv.myExecute.Datum1 = today.addDays(30).startOfDay();
+            cv.myExecute.Datum2 = today.addDays(45).startOfDay();
+            cv.myExecute.Datum3 = today.addDays(60).startOfDay();
 
             const int run = cAktion->CreateAktion(QStringLiteral("Demolauf"), cv.ActualUser, false, cv.ActualComputer);
             ASSERT_GT(run, 0);
@@ -149,8 +187,8 @@ TEST(SampleLetters, TheDemoLettersGoToTheDemoAdvisersAndClerks)
             EXPECT_EQ(cPrintEngine->StartPrintJob(run, nullptr), 1) << memo.lines.join(QLatin1Char('\n')).toStdString();
             documentSession().stop();
             QSqlQuery letters = db.exec(
-                QStringLiteral("SELECT DokumentID, Dokumentpfad, Dokumentname, DokumentnamePDF, AnzahlSeiten, IDPapierkategorie "
-                               "FROM Dokument WHERE Aktionsnummer = ?"),
+                QStringLiteral("SELECT DokumentID, Dokumentpfad, Dokumentname, DokumentnamePDF, AnzahlSeiten, IDPapierkategorie, "
+                               "Beraternr, Sachbearbeiternr FROM Dokument WHERE Aktionsnummer = ?"),
                 {run});
             const QList<InfoExpectation> infoTexts{
                 {{QStringLiteral("Jahresabschluss"), QStringLiteral("BWA"), QStringLiteral("Summen- und Saldenliste")},
@@ -194,6 +232,47 @@ TEST(SampleLetters, TheDemoLettersGoToTheDemoAdvisersAndClerks)
                 EXPECT_GE(pages, 1);
                 // The sample categories: one sheet, or more.
                 EXPECT_EQ(letters.value(5).toInt(), pages == 1 ? 1 : 2) << pages;
+                // The letter as the clerk reads it.
+                const QStringList lines = layoutLines(pdf);
+                const QString layout = lines.join(QLatin1Char('\n'));
+                for (const Forbidden &forbidden : forbiddenInLetters())
+                    EXPECT_FALSE(layout.contains(forbidden.pattern)) << forbidden.what << "\n" << layout.toStdString();
+                // The address block names the recipient once: {Adresse} holds the name lines.
+                for (int i = 1; i < lines.size(); ++i)
+                    EXPECT_TRUE(lines[i].trimmed().isEmpty() || lines[i] != lines[i - 1]) << "line twice: " << lines[i].toStdString();
+                EXPECT_TRUE(lines.value(0).contains(SampleTemplates::institute())) << "letterhead\n" << layout.toStdString();
+                EXPECT_TRUE(text.contains(QStringLiteral("Unterlagen bis zum %1 ein").arg(cv.myExecute.Datum1.toString(QStringLiteral("dd.MM.yyyy")))))
+                    << layout.toStdString();
+                EXPECT_TRUE(layout.contains(QRegularExpression(QStringLiteral("%1 · Geschäftsstelle [^\\n]+ · \\d{5} ").arg(SampleTemplates::institute()))))
+                    << "footer in words\n" << layout.toStdString();
+                EXPECT_TRUE(layout.contains(QRegularExpression(QStringLiteral("Telefon [0-9 -]+ · E-Mail \\S+@"))))
+                    << "footer in words\n" << layout.toStdString();
+                if (pages >= 2) {
+                    EXPECT_TRUE(layout.contains(QStringLiteral("%1 · Schreiben an ").arg(SampleTemplates::institute()))) << layout.toStdString();
+                    EXPECT_TRUE(layout.contains(QStringLiteral("Seite 2"))) << layout.toStdString();
+                }
+                // Adviser and clerk sign side by side, their names apart.
+                const QString adviser = scalarText(db, QStringLiteral("SELECT Ber_Vorname || ' ' || Ber_Name FROM Berater WHERE Beraternr = ?"),
+                                                   {letters.value(6)});
+                const QString clerk = scalarText(db, QStringLiteral("SELECT Ber_Vorname || ' ' || Ber_Name FROM Berater WHERE Beraternr = ?"),
+                                                 {letters.value(7)});
+                EXPECT_TRUE(layout.contains(QRegularExpression(QRegularExpression::escape(adviser) + QStringLiteral(" {3,}")
+                                                               + QRegularExpression::escape(clerk))))
+                    << adviser.toStdString() << " / " << clerk.toStdString() << "\n" << layout.toStdString();
+                // A bullet on every paper line, and every customer heading has its papers under it.
+                const int printedPapers = scalarText(db, QStringLiteral("SELECT COUNT(*) FROM DokumentKundeUnterlagen WHERE DokumentID = ? "
+                                                                        "AND NOT COALESCE(Ersetzt, FALSE) AND NOT COALESCE(ErsetztManuell, FALSE)"),
+                                                     {letters.value(0)})
+                                              .toInt();
+                EXPECT_GT(printedPapers, 0);
+                EXPECT_EQ(layout.count(QStringLiteral("•")), printedPapers) << layout.toStdString();
+                for (int i = 0; i + 1 < lines.size(); ++i) {
+                    // A heading may break before its closing "(Personennummer ...):".
+                    const QString line = lines[i].trimmed();
+                    if ((line.startsWith(QStringLiteral("Für ")) && line.endsWith(QLatin1Char(':'))) || line.endsWith(QStringLiteral("):"))) {
+                        EXPECT_TRUE(lines[i + 1].trimmed().startsWith(QStringLiteral("•"))) << lines[i].toStdString() << "\n" << layout.toStdString();
+                    }
+                }
                 ++made;
             }
             EXPECT_GT(made, 0);

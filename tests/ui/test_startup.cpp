@@ -12,6 +12,7 @@
 #include "frmCheckOld.h"
 #include "frmMain.h"
 #include "SampleDatabases.h"
+#include "SampleTemplates.h"
 #include "ScriptedInteraction.h"
 #include "SettingsStore.h"
 #include "uApplicationManager.h"
@@ -90,6 +91,8 @@ TEST_F(StartupTest, FirstStartWithTheSampleDatabasesSetsUpEverythingAndShowsTheM
     EXPECT_TRUE(crbBeraterliste->TemplateExists());
     // The sample templates, so that a run on the sample data produces letters.
     EXPECT_EQ(SBIni->xSystemSettings.xWordExt->ReadAlpha(), QStringLiteral(".docx"));
+    // The letterhead and the following pages of the sample letters name the institute.
+    EXPECT_EQ(SBIni->xBaseSettings.xSpkName->ReadAlpha(), SampleTemplates::institute());
     for (const char *file : {"Vorlagen/trennblatt.dotx", "Vorlagen/TrennblattAktion.dotx", "Vorlagen/Einzelbrief.docx", "Vorlagen/Sammelbrief.docx", "Vorlagen/@@@UnterlagenEinzelKunde.docx",
                              "Vorlagen/@@@UnterlagenSammelEmpf.docx", "Vorlagen/Infotext/Hinweis Jahresabschluss.docx",
                              "Vorlagen/Unterschrift/Unterschrift.png"})
