@@ -171,7 +171,7 @@ def person_list(path, title, person_word, by_customer):
             row([cell(widths[0], para(marked('{#Gruppenfuß DokumentID}', ''))),
                  cell(sum(widths[1:]), para(run('Kunden in diesem Brief: {Anzahl:DokumentKundeLnr}', italic=True, size=14, color='555555')),
                       span=4)]),
-            row([cell(sum(widths), para(marked('{#Summe}', 'Briefe: {Anzahl:DokumentID}    Kunden: {Anzahl:KundePersnr}    '
+            row([cell(sum(widths), para(marked('{#Summe}', 'Briefe: {Anzahl:DokumentID}    Kunden: {Anzahl:KundePersonennr}    '
                                                 'Vorlagen: {Anzahl:Vorlagename}', bold=True)), span=5, top=True, shade=HEAD)]),
         ]
     else:
@@ -185,7 +185,7 @@ def person_list(path, title, person_word, by_customer):
                  cell(sum(widths[2:]), para(run('{Vorlagename}', bold=True), keep=True), span=3, shade=GROUP, top=True)]),
             row([cell(widths[0], para(marked('{#Detail}', ''))), cell(widths[1], ''), cell(widths[2], '{Unterlagentext}'),
                  cell(widths[3], '{Stichtag}'), cell(widths[4], para('{Mahnstufe}', align='center'))]),
-            row([cell(sum(widths), para(marked('{#Summe}', 'Kunden: {Anzahl:KundePersnr}    Briefe: {Anzahl:DokumentID}', bold=True)),
+            row([cell(sum(widths), para(marked('{#Summe}', 'Kunden: {Anzahl:KundePersonennr}    Briefe: {Anzahl:DokumentID}', bold=True)),
                       span=5, top=True, shade=HEAD)]),
         ]
     docx(path, title, subtitle, widths, rows)
@@ -202,7 +202,7 @@ def removed_papers(path):
              cell(widths[4], para(run('{DokumentID} ') + run('{Vorlagename}', size=14)))]),
         row([cell(sum(widths), para(marked('{#Gruppenfuß BerNrListe}', 'Entfernte Unterlagen dieses Beraters: {Anzahl}',
                                            italic=True, size=14, color='555555')), span=5)]),
-        row([cell(sum(widths), para(marked('{#Summe}', 'Entfernte Unterlagen: {Anzahl}    Kunden: {Anzahl:KundePersnr}    '
+        row([cell(sum(widths), para(marked('{#Summe}', 'Entfernte Unterlagen: {Anzahl}    Kunden: {Anzahl:KundePersonennr}    '
                                            'Berater: {Anzahl:BerNrListe}', bold=True)), span=5, top=True, shade=HEAD)]),
     ]
     docx(path, 'Entfernte Unterlagen', 'Durch neuere Unterlagen ersetzte Anforderungen, nach Beratern', widths, rows)
@@ -250,7 +250,7 @@ def col(n):
     return s
 
 
-def xlsx(path, title, subtitle, columns, totals):
+def xlsx(path, title, subtitle, columns, totals, with_user=True):
     """columns: (heading, placeholder, width, style) with style 0 text, 2 date, 3 integer."""
     strings = []
 
@@ -268,8 +268,9 @@ def xlsx(path, title, subtitle, columns, totals):
     rows.append('<row r="1">%s</row>' % c('A1', '{paramSparkassenname}', 4))
     rows.append('<row r="2">%s</row>' % c('A2', title, 5))
     rows.append('<row r="3">%s</row>' % c('A3', subtitle, 0))
+    created = 'erstellt am {paramDruckdatum} von {paramUsername}' if with_user else 'erstellt am {paramDruckdatum}'
     rows.append('<row r="4">%s</row>' % c('A4', 'Lauf {paramAktionsnummer} · {paramAktionname} vom {paramAktionDatum} · '
-                                               'erstellt am {paramDruckdatum} von {paramUsername}', 0))
+                                               + created, 0))
     rows.append('<row r="6">%s</row>' % ''.join(c('%s6' % col(i), h, 1) for i, (h, _, _, _) in enumerate(columns)))
     detail = []
     for i, (_, ph, _, style) in enumerate(columns):
@@ -365,13 +366,13 @@ def main(folder):
         outputs.append(('PDF %s.docx' % name, lambda p, t=title, w=word, b=by_customer: person_list(p, t, w, b)))
         outputs.append(('Excel %s.xlsx' % name, lambda p, t=title, w=word: xlsx(
             p, t, '%s {paramPersonKey} {paramPersonName} · Tel. {paramPersonTelefon}' % w, PERSON_COLUMNS,
-            ['Zeilen: {Anzahl}', 'Briefe: {Anzahl:DokumentID}', '', 'Kunden: {Anzahl:KundePersnr}'])))
+            ['Zeilen: {Anzahl}', 'Briefe: {Anzahl:DokumentID}', '', 'Kunden: {Anzahl:KundePersonennr}'])))
     outputs.append(('PDF Unterlagen.docx', removed_papers))
     outputs.append(('Excel Unterlagen.xlsx', lambda p: xlsx(p, 'Entfernte Unterlagen', 'Durch neuere Unterlagen ersetzte Anforderungen', [
         ('Berater', '{BerNrListe}', 10, 3), ('Beratername', '{BerNameListe}', 22, 0), ('Kunde', '{NameListe}', 26, 0),
         ('Unterlage', '{Unterlagentext}', 34, 0), ('Stichtag', '{Stichtag}', 11, 0), ('Stichtag (Datum)', '{StichtagDate}', 12, 2),
         ('Mahnstufe', '{Mahnstufe}', 9, 3), ('Brief', '{DokumentID}', 9, 3), ('Vorlage', '{Vorlagename}', 18, 0)],
-        ['Zeilen: {Anzahl}', '', 'Kunden: {Anzahl:KundePersnr}'])))
+        ['Zeilen: {Anzahl}', '', 'Kunden: {Anzahl:KundePersonennr}'])))
     outputs.append(('PDF BeraterRouting.docx', routing))
     outputs.append(('Excel BeraterRouting.xlsx', lambda p: xlsx(p, 'OE-Routing', 'Umleitungen: bisher und neu', [
         ('Brief', '{DokumentID}', 9, 3), ('Empfänger', '{Nachname}', 18, 0), ('Vorname', '{Vorname}', 14, 0),
@@ -384,7 +385,7 @@ def main(folder):
     outputs.append(('Excel Steuerberater.xlsx', lambda p: xlsx(p, 'Anlage Steuerberater', 'Brief {paramDokumentID}', [
         ('Mandant', '{KundeNachname}', 20, 0), ('Vorname', '{KundeVorname}', 16, 0), ('Unterlage', '{Unterlagentext}', 36, 0),
         ('Stichtag', '{Stichtag}', 11, 0), ('Stichtag (Datum)', '{StichtagDate}', 12, 2)],
-        ['Zeilen: {Anzahl}', 'Mandanten: {Anzahl:DokumentKundeLnr}'])))
+        ['Zeilen: {Anzahl}', 'Mandanten: {Anzahl:DokumentKundeLnr}'], with_user=False)))
     for file_name, make in outputs:
         make('%s/%s' % (folder, file_name))
 

@@ -809,7 +809,8 @@ GROUP BY Aktionsnummer, Beraternr, Vorlagenr;
 -- Adviser and clerk lists: one row per required paper of every customer of a letter (a
 -- customer without papers gives one row). Beraternr and the Ber_ columns are the person the
 -- list is for. The customer columns show the recipient where the letter has no customer of
--- its own (host marker key).
+-- its own (host marker key). Like the letters they list, they leave out blocked letters,
+-- blocked customers and papers replaced or suppressed by hand.
 -- By recipient: the list person is the letter's adviser.
 CREATE VIEW vBeraterliste AS
 SELECT
@@ -874,11 +875,12 @@ SELECT
 FROM Dokument d
 INNER JOIN Aktion a ON a.Aktionsnummer = d.Aktionsnummer
 INNER JOIN DokumentKunde dk ON dk.DokumentID = d.DokumentID
-LEFT JOIN DokumentKundeUnterlagen u ON u.DokumentID = dk.DokumentID AND u.DokumentKundeLnr = dk.DokumentKundeLnr
+LEFT JOIN DokumentKundeUnterlagen u ON u.DokumentID = dk.DokumentID AND u.DokumentKundeLnr = dk.DokumentKundeLnr AND u.Ersetzt = FALSE AND u.ErsetztManuell = FALSE
 LEFT JOIN Empfaenger e ON e.EmpfPersnr = d.EmpfPersnr AND e.EmpfAdressID = d.EmpfAdressID
 LEFT JOIN Kunde k ON k.KundePersnr = dk.KundePersnr
 LEFT JOIN Vorlage v ON v.Vorlagenr = d.Vorlagenr
-LEFT JOIN Berater b ON b.Beraternr = d.Beraternr;
+LEFT JOIN Berater b ON b.Beraternr = d.Beraternr
+WHERE d.NichtDruckbar = FALSE AND dk.NichtDruckbar = FALSE;
 
 -- By recipient: the list person is the letter's clerk.
 CREATE VIEW vSachbearbeiterliste AS
@@ -944,11 +946,12 @@ SELECT
 FROM Dokument d
 INNER JOIN Aktion a ON a.Aktionsnummer = d.Aktionsnummer
 INNER JOIN DokumentKunde dk ON dk.DokumentID = d.DokumentID
-LEFT JOIN DokumentKundeUnterlagen u ON u.DokumentID = dk.DokumentID AND u.DokumentKundeLnr = dk.DokumentKundeLnr
+LEFT JOIN DokumentKundeUnterlagen u ON u.DokumentID = dk.DokumentID AND u.DokumentKundeLnr = dk.DokumentKundeLnr AND u.Ersetzt = FALSE AND u.ErsetztManuell = FALSE
 LEFT JOIN Empfaenger e ON e.EmpfPersnr = d.EmpfPersnr AND e.EmpfAdressID = d.EmpfAdressID
 LEFT JOIN Kunde k ON k.KundePersnr = dk.KundePersnr
 LEFT JOIN Vorlage v ON v.Vorlagenr = d.Vorlagenr
-LEFT JOIN Berater b ON b.Beraternr = d.Sachbearbeiternr;
+LEFT JOIN Berater b ON b.Beraternr = d.Sachbearbeiternr
+WHERE d.NichtDruckbar = FALSE AND dk.NichtDruckbar = FALSE;
 
 -- By customer: the list person is the customer's adviser, or the letter's adviser when the
 -- customer row names none (number not above 0).
@@ -1015,11 +1018,12 @@ SELECT
 FROM Dokument d
 INNER JOIN Aktion a ON a.Aktionsnummer = d.Aktionsnummer
 INNER JOIN DokumentKunde dk ON dk.DokumentID = d.DokumentID
-LEFT JOIN DokumentKundeUnterlagen u ON u.DokumentID = dk.DokumentID AND u.DokumentKundeLnr = dk.DokumentKundeLnr
+LEFT JOIN DokumentKundeUnterlagen u ON u.DokumentID = dk.DokumentID AND u.DokumentKundeLnr = dk.DokumentKundeLnr AND u.Ersetzt = FALSE AND u.ErsetztManuell = FALSE
 LEFT JOIN Empfaenger e ON e.EmpfPersnr = d.EmpfPersnr AND e.EmpfAdressID = d.EmpfAdressID
 LEFT JOIN Kunde k ON k.KundePersnr = dk.KundePersnr
 LEFT JOIN Vorlage v ON v.Vorlagenr = d.Vorlagenr
-LEFT JOIN Berater b ON b.Beraternr = CASE WHEN dk.KDBeraternr > 0 THEN dk.KDBeraternr ELSE d.Beraternr END;
+LEFT JOIN Berater b ON b.Beraternr = CASE WHEN dk.KDBeraternr > 0 THEN dk.KDBeraternr ELSE d.Beraternr END
+WHERE d.NichtDruckbar = FALSE AND dk.NichtDruckbar = FALSE;
 
 -- By customer: the list person is the customer's clerk, or the letter's clerk when the customer
 -- row names none.
@@ -1086,14 +1090,15 @@ SELECT
 FROM Dokument d
 INNER JOIN Aktion a ON a.Aktionsnummer = d.Aktionsnummer
 INNER JOIN DokumentKunde dk ON dk.DokumentID = d.DokumentID
-LEFT JOIN DokumentKundeUnterlagen u ON u.DokumentID = dk.DokumentID AND u.DokumentKundeLnr = dk.DokumentKundeLnr
+LEFT JOIN DokumentKundeUnterlagen u ON u.DokumentID = dk.DokumentID AND u.DokumentKundeLnr = dk.DokumentKundeLnr AND u.Ersetzt = FALSE AND u.ErsetztManuell = FALSE
 LEFT JOIN Empfaenger e ON e.EmpfPersnr = d.EmpfPersnr AND e.EmpfAdressID = d.EmpfAdressID
 LEFT JOIN Kunde k ON k.KundePersnr = dk.KundePersnr
 LEFT JOIN Vorlage v ON v.Vorlagenr = d.Vorlagenr
-LEFT JOIN Berater b ON b.Beraternr = CASE WHEN dk.KDSBNr > 0 THEN dk.KDSBNr ELSE d.Sachbearbeiternr END;
+LEFT JOIN Berater b ON b.Beraternr = CASE WHEN dk.KDSBNr > 0 THEN dk.KDSBNr ELSE d.Sachbearbeiternr END
+WHERE d.NichtDruckbar = FALSE AND dk.NichtDruckbar = FALSE;
 
 -- Tax-adviser enclosure list of a letter: its unblocked customers with the papers that the
--- letter prints (neither replaced nor suppressed by hand).
+-- letter prints (neither replaced nor suppressed by hand); nothing for a blocked letter.
 CREATE VIEW vStBListe AS
 SELECT
     d.Aktionsnummer,
@@ -1162,11 +1167,11 @@ LEFT JOIN Empfaenger e ON e.EmpfPersnr = d.EmpfPersnr AND e.EmpfAdressID = d.Emp
 LEFT JOIN Kunde k ON k.KundePersnr = dk.KundePersnr
 LEFT JOIN Vorlage v ON v.Vorlagenr = d.Vorlagenr
 LEFT JOIN Berater b ON b.Beraternr = d.Beraternr
-WHERE dk.NichtDruckbar = FALSE;
+WHERE d.NichtDruckbar = FALSE AND dk.NichtDruckbar = FALSE;
 
 -- Papers removed as replaced, by the responsible adviser (the customer's adviser, else the
 -- letter's): BerNrListe and BerNameListe name him, NameListe the customer (or the recipient
--- where the letter has no customer of its own).
+-- where the letter has no customer of its own). Blocked letters and customers are left out.
 CREATE VIEW vUnterlagenErsetzt AS
 SELECT
     d.Aktionsnummer,
@@ -1241,14 +1246,17 @@ LEFT JOIN Empfaenger e ON e.EmpfPersnr = d.EmpfPersnr AND e.EmpfAdressID = d.Emp
 LEFT JOIN Kunde k ON k.KundePersnr = dk.KundePersnr
 LEFT JOIN Vorlage v ON v.Vorlagenr = d.Vorlagenr
 LEFT JOIN Berater b ON b.Beraternr = CASE WHEN dk.KDBeraternr > 0 THEN dk.KDBeraternr ELSE d.Beraternr END
-WHERE u.Ersetzt = TRUE;
+WHERE u.Ersetzt = TRUE AND d.NichtDruckbar = FALSE AND dk.NichtDruckbar = FALSE;
 
--- Routing list: every letter customer whose letter adviser or clerk, or whose own adviser or
--- clerk, was redirected (a previous number, column ending in Alt, of 0 or more), with the
--- names of the current and the previous advisers.
+-- Routing list: every unblocked letter customer of an unblocked letter whose letter adviser or
+-- clerk, or whose own adviser or clerk, was redirected (a previous number, column ending in
+-- Alt, of 0 or more), with the names of the current and the previous advisers. A previous
+-- number stays empty where there was none.
 CREATE VIEW VBeraterRouting AS
 SELECT
     d.Aktionsnummer,
+    a.Aktionname,
+    a.Datum AS AktionDatum,
     d.DokumentID,
     d.EinzelSammel,
     d.Vorlagenr,
@@ -1265,13 +1273,13 @@ SELECT
     d.Beraternr,
     b.Ber_Name,
     b.Ber_Vorname,
-    d.BeraternrAlt,
+    CASE WHEN d.BeraternrAlt >= 0 THEN d.BeraternrAlt END AS BeraternrAlt,
     ba.Ber_Name AS Ber_NameAlt,
     ba.Ber_Vorname AS Ber_VornameAlt,
     d.Sachbearbeiternr,
     s.Ber_Name AS SB_Name,
     s.Ber_Vorname AS SB_Vorname,
-    d.SachbearbeiternrAlt,
+    CASE WHEN d.SachbearbeiternrAlt >= 0 THEN d.SachbearbeiternrAlt END AS SachbearbeiternrAlt,
     sa.Ber_Name AS SB_NameAlt,
     sa.Ber_Vorname AS SB_VornameAlt,
     dk.DokumentKundeLnr,
@@ -1281,12 +1289,13 @@ SELECT
     dk.KDBeraternr,
     kb.Ber_Name AS KD_Ber_Name,
     kb.Ber_Vorname AS KD_Ber_Vorname,
-    dk.KDBeraternrAlt,
+    CASE WHEN dk.KDBeraternrAlt >= 0 THEN dk.KDBeraternrAlt END AS KDBeraternrAlt,
     kba.Ber_Name AS KD_Ber_NameAlt,
     kba.Ber_Vorname AS KD_Ber_VornameAlt,
     dk.KDSBNr,
-    dk.KDSBNrAlt
+    CASE WHEN dk.KDSBNrAlt >= 0 THEN dk.KDSBNrAlt END AS KDSBNrAlt
 FROM Dokument d
+INNER JOIN Aktion a ON a.Aktionsnummer = d.Aktionsnummer
 INNER JOIN DokumentKunde dk ON dk.DokumentID = d.DokumentID
 LEFT JOIN Empfaenger e ON e.EmpfPersnr = d.EmpfPersnr AND e.EmpfAdressID = d.EmpfAdressID
 LEFT JOIN Kunde k ON k.KundePersnr = dk.KundePersnr
@@ -1297,7 +1306,8 @@ LEFT JOIN Berater s ON s.Beraternr = d.Sachbearbeiternr
 LEFT JOIN Berater sa ON sa.Beraternr = d.SachbearbeiternrAlt
 LEFT JOIN Berater kb ON kb.Beraternr = dk.KDBeraternr
 LEFT JOIN Berater kba ON kba.Beraternr = dk.KDBeraternrAlt
-WHERE COALESCE(d.BeraternrAlt, -1) >= 0
+WHERE d.NichtDruckbar = FALSE AND dk.NichtDruckbar = FALSE
+  AND (COALESCE(d.BeraternrAlt, -1) >= 0
    OR COALESCE(d.SachbearbeiternrAlt, -1) >= 0
    OR COALESCE(dk.KDBeraternrAlt, -1) >= 0
-   OR COALESCE(dk.KDSBNrAlt, -1) >= 0;
+   OR COALESCE(dk.KDSBNrAlt, -1) >= 0);

@@ -3,7 +3,9 @@
 #include "Database.h"
 #include "dtaDaten.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace kelmirad {
 
@@ -62,6 +64,7 @@ void SchemaSource::createMainDatabase(Database &db)
     db.exec(insert, {9, QStringLiteral("Version der Datenbank"), TDataModuleDaten::SchemaVersion, 0, false});
     db.exec(insert, {9999, QStringLiteral("Patchstand der Datenbank"), QString(), TDataModuleDaten::MinPatchLevel, false});
     db.execScript(forDialect(placeholderCatalogue(), db));
+    createViewsMarker(db, fingerprintOf(forDialect(schema, db)));
     transaction.commit();
     db.addSpellings(schema);
 }
@@ -71,6 +74,56 @@ void SchemaSource::createHostDatabase(Database &db)
     const QString schema = hostSchema();
     load(db, schema);
     db.addSpellings(schema);
+}
+
+QStringList SchemaSource::viewStatements(const QString &schema)
+{
+    QStringList views;
+    for (const QString &statement : Database::splitScript(schema))
+        if (statement.startsWith(QLatin1String("CREATE VIEW "), Qt::CaseInsensitive))
+            views << statement;
+    return views;
+}
+
+QString SchemaSource::fingerprintOf(const QString &schema)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(viewStatements(schema).join(QLatin1Char('\n')).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+void SchemaSource::createViewsMarker(Database &db, const QString &fingerprint)
+{
+    // The fingerprint is hex digits only, so it can stand in the statement as it is.
+    db.exec(QStringLiteral("DROP VIEW IF EXISTS ") + viewsMarker());
+    db.exec(QStringLiteral("CREATE VIEW %1 AS SELECT CAST('%2' AS VARCHAR(64)) AS Stand").arg(viewsMarker(), fingerprint));
+}
+
+QString SchemaSource::viewsFingerprint(const Database &db)
+{
+    return fingerprintOf(forDialect(mainSchema(), db));
+}
+
+bool SchemaSource::refreshMainViews(Database &db)
+{
+    const QString schema = forDialect(mainSchema(), db);
+    const QString fingerprint = fingerprintOf(schema);
+    if (db.hasView(viewsMarker())) {
+        QSqlQuery stored = db.exec(QStringLiteral("SELECT Stand FROM ") + viewsMarker());
+        if (stored.next() && stored.value(0).toString() == fingerprint)
+            return false;
+    }
+    static const QRegularExpression name(QStringLiteral("^CREATE VIEW (\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    // A database of an older program keeps views that no longer read what the lists and counts
+    // expect; no view reads another, so each is dropped and made again on its own.
+    Transaction transaction(db);
+    for (const QString &statement : viewStatements(schema)) {
+        db.exec(QStringLiteral("DROP VIEW IF EXISTS ") + name.match(statement).captured(1));
+        db.exec(statement);
+    }
+    createViewsMarker(db, fingerprint);
+    transaction.commit();
+    db.invalidate();
+    return true;
 }
 
 void SchemaSource::registerMainSpellings(Database &db)

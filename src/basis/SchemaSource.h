@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace kelmirad {
 
@@ -25,6 +26,18 @@ public:
     // Runs a script of rows (the sample data) in one transaction.
     static void load(Database &db, const QString &script);
     static void registerMainSpellings(Database &db);
+    // Puts the shipped views into an existing main database when they differ from those it was
+    // last given, all in one transaction; true when it replaced them. Throws DatabaseError.
+    static bool refreshMainViews(Database &db);
+    // The view that carries the fingerprint of the views a database was given, in its column
+    // "Stand"; kept beside them so that no settings row, export or import touches it.
+    static QString viewsMarker() { return QStringLiteral("vAnsichtenStand"); }
+    static QString viewsFingerprint(const Database &db);
+
+private:
+    static QStringList viewStatements(const QString &schema);
+    static QString fingerprintOf(const QString &schema);
+    static void createViewsMarker(Database &db, const QString &fingerprint);
 };
 
 } // namespace kelmirad

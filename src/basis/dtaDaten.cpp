@@ -3,6 +3,7 @@
 #include "CentralVar.h"
 #include "clsError.h"
 #include "Interaction.h"
+#include "SchemaSource.h"
 #include "SplashScreen.h"
 #include "uDBVersion.h"
 #include "uVersion.h"
@@ -249,6 +250,15 @@ bool TDataModuleDaten::MyOpenIniTable(bool &ANeedApplicationTerminate)
         }
 
         if (!CheckNeedDatabaseUpdate()) {
+            // Lists and counts read the views this program ships, also in a database made by an
+            // older one.
+            ErrorTable = QStringLiteral("Ansichten");
+            try {
+                kelmirad::SchemaSource::refreshMainViews(DatabaseDaten);
+            } catch (const DatabaseError &e) {
+                ReportFatal(UnitDaten, 104, e.message());
+                throw;
+            }
             dbIsRunning = true;
             return true;
         }

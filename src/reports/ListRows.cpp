@@ -31,13 +31,15 @@ void ListRows::fillIndex() const
 
 namespace {
 
-// Person numbers that the views compute (the customer's adviser, else the letter's): SQLite
-// reports such columns without a type and delivers text, PostgreSQL numbers. Lists read numbers
-// on both.
+// Person numbers that the views compute (the customer's adviser, else the letter's; a previous one,
+// else none): SQLite reports such columns without a type and delivers text, PostgreSQL numbers.
+// Lists read numbers on both.
 bool isComputedNumber(const QString &column)
 {
-    return column.compare(QLatin1String("Beraternr"), Qt::CaseInsensitive) == 0
-           || column.compare(QLatin1String("BerNrListe"), Qt::CaseInsensitive) == 0;
+    static const QStringList computed = {QStringLiteral("Beraternr"),      QStringLiteral("BerNrListe"),
+                                         QStringLiteral("BeraternrAlt"),   QStringLiteral("SachbearbeiternrAlt"),
+                                         QStringLiteral("KDBeraternrAlt"), QStringLiteral("KDSBNrAlt")};
+    return computed.contains(column, Qt::CaseInsensitive);
 }
 
 } // namespace

@@ -42,6 +42,18 @@ protected:
             m_db.db().exec(QStringLiteral("INSERT INTO Ini (IniKey, Beschreibung, WertAlpha, WertNum, WertBoole) VALUES (?, 'x', ?, ?, FALSE)"),
                            {key, alpha.isValid() ? alpha : QVariant(QString()), num.isValid() ? num : QVariant(0)});
     }
+    // Marks the database as given the views of that fingerprint; none for an empty one.
+    void markViews(const QString &fingerprint)
+    {
+        m_db.db().exec(QStringLiteral("DROP VIEW IF EXISTS vAnsichtenStand"));
+        if (!fingerprint.isEmpty())
+            m_db.db().exec(QStringLiteral("CREATE VIEW vAnsichtenStand AS SELECT CAST('%1' AS VARCHAR(64)) AS Stand").arg(fingerprint));
+    }
+    QString viewsMark()
+    {
+        QSqlQuery q = m_db.db().exec(QStringLiteral("SELECT Stand FROM vAnsichtenStand"));
+        return q.next() ? q.value(0).toString() : QStringLiteral("<fehlt>");
+    }
     QString iniAlpha(int key)
     {
         QSqlQuery q = m_db.db().exec(QStringLiteral("SELECT WertAlpha FROM Ini WHERE IniKey = ?"), {key});
@@ -173,6 +185,60 @@ TEST_P(DataModuleTest, MissingViewIsReportedByItsDisplayNameAndStopsTheRun)
     EXPECT_FALSE(data.dbIsRunning);
     EXPECT_EQ(data.xError, 1);
     EXPECT_EQ(m_ui.texts("error"), QStringList{QStringLiteral("Fehler beim Öffnen der Tabelle Steuerberater")});
+}
+
+// A database made by an older program gets the views this one ships at the next start, once:
+// a routing view without the run date stands for the old views.
+TEST_P(DataModuleTest, AnOlderDatabaseGetsTheShippedViewsOnceAtStart)
+{
+    TDataModuleDaten data;
+    ASSERT_TRUE(data.MyOpenDB(nullptr));
+    const QString current = SchemaSource::viewsFingerprint(m_db.db());
+    ASSERT_EQ(current.size(), 64) << current.toStdString();
+    ASSERT_EQ(viewsMark(), current) << "a new database is marked with the views it was given";
+    const struct {
+        const char *label;
+        QString marked; // empty: no marker, as in a database of an older program
+        bool replaced;
+    } cases[] = {
+        {"older", QStringLiteral("0123"), true},
+        {"unmarked", QString(), true},
+        {"current", current, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        m_db.db().exec(QStringLiteral("DROP VIEW VBeraterRouting"));
+        m_db.db().exec(QStringLiteral("CREATE VIEW VBeraterRouting AS SELECT Aktionsnummer, DokumentID FROM Dokument"));
+        markViews(c.marked);
+        bool terminate = true;
+        ASSERT_TRUE(data.MyOpenIniTable(terminate));
+        EXPECT_FALSE(terminate);
+        const QSqlRecord columns = m_db.db().exec(QStringLiteral("SELECT * FROM VBeraterRouting WHERE 1 = 0")).record();
+        EXPECT_EQ(columns.indexOf(QStringLiteral("AktionDatum")) >= 0, c.replaced);
+        EXPECT_EQ(columns.indexOf(QStringLiteral("KDSBNrAlt")) >= 0, c.replaced);
+        EXPECT_EQ(viewsMark(), current);
+    }
+    // The other views stay usable after the exchange.
+    EXPECT_NO_THROW(m_db.db().exec(QStringLiteral("SELECT * FROM vBeraterliste WHERE 1 = 0")));
+    EXPECT_TRUE(m_ui.shown().isEmpty()) << m_ui.texts().join("|").toStdString();
+}
+
+// Views that cannot be exchanged stop the start with a message and leave the database as it was.
+TEST_P(DataModuleTest, ViewsThatCannotBeExchangedStopTheStart)
+{
+    markViews(QStringLiteral("0123"));
+    // A table of one view's name, as a hand-made repair might leave it.
+    m_db.db().exec(QStringLiteral("DROP VIEW vStBListe"));
+    m_db.db().exec(QStringLiteral("CREATE TABLE vStBListe (DokumentID INTEGER)"));
+    TDataModuleDaten data;
+    ASSERT_TRUE(data.MyOpenDB(nullptr));
+    bool terminate = false;
+    EXPECT_FALSE(data.MyOpenIniTable(terminate));
+    EXPECT_FALSE(data.dbIsRunning);
+    EXPECT_EQ(data.ErrorTable, QStringLiteral("Ansichten"));
+    EXPECT_EQ(viewsMark(), QStringLiteral("0123"));
+    EXPECT_EQ(m_error.CnFatal(), 1);
+    EXPECT_TRUE(m_db.db().hasView(QStringLiteral("vBeraterliste"))) << "the views dropped before are back";
 }
 
 TEST_P(DataModuleTest, CompactionOnlyForTheFileDatabase)

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRegularExpression>
 
 namespace kelmirad::test {
 namespace {
@@ -106,8 +107,8 @@ TEST_P(Lists, AllListsOfARunAsXlsxHoldTheirOwnRowsInOrder)
                            QStringLiteral("Steuerberaterliste 000001-%1.xlsx").arg(bLetter, 6, 10, QLatin1Char('0'))}));
 
     // Adviser 101 01 01 has Krüger's letter and the tax office's; the tax office ("Steuerbüro
-    // Ärmel") sorts before Krüger, papers by text, and the key date is a real date cell
-    // (45291 = 31.12.2023).
+    // Ärmel") sorts before Krüger, papers by text, the replaced paper is left out, and the key
+    // date is a real date cell (45291 = 31.12.2023).
     const QStringList cells = sheetCells(QDir(runFolder()).filePath("Beraterliste 0001 101 01 01.xlsx"));
     QStringList rows;
     for (const QString &c : cells)
@@ -115,13 +116,12 @@ TEST_P(Lists, AllListsOfARunAsXlsxHoldTheirOwnRowsInOrder)
             rows << c;
     EXPECT_EQ(rows, (QStringList{"D6=Empfänger", "K6=Unterlage", "M6=Stichtag (Datum)",
                                  "D7=Krüger", "K7=Gehaltsnachweise", "M7=#45291",
-                                 "D8=Krüger", "K8=Selbstauskunft", "M8=#45412",
-                                 "D9=Steuerbüro Ärmel", "K9=Bilanz 2023", "M9=#45291",
-                                 "D10=Steuerbüro Ärmel", "K10=Bilanz 2023", "M10=#45291", "D11=Kunden: 3"}))
+                                 "D8=Steuerbüro Ärmel", "K8=Bilanz 2023", "M8=#45291",
+                                 "D9=Steuerbüro Ärmel", "K9=Bilanz 2023", "M9=#45291", "D10=Kunden: 3"}))
         << cells.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(cells.contains("A1=Sparkasse Nordhessen")) << cells.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(cells.contains("A11=Zeilen: 4"));
-    EXPECT_TRUE(cells.contains("B11=Briefe: 2"));
+    EXPECT_TRUE(cells.contains("A10=Zeilen: 3"));
+    EXPECT_TRUE(cells.contains("B10=Briefe: 2"));
 
     const QStringList other = sheetCells(QDir(runFolder()).filePath("Beraterliste 0001 205 01 01.xlsx"));
     EXPECT_TRUE(other.contains("D7=Özkan"));
@@ -145,6 +145,118 @@ TEST_P(Lists, AllListsOfARunAsXlsxHoldTheirOwnRowsInOrder)
     EXPECT_TRUE(tax.contains("A7=Zimmermann"));
     EXPECT_TRUE(tax.contains("A8=Becker"));
     EXPECT_TRUE(tax.contains("B9=Mandanten: 2"));
+}
+
+// Probe letters beside the fixture's, all for adviser 101 01 01 and clerk 101 00 01: Weber and
+// Schulz are their own customers (the host marker, as Krüger), Weber with a paper suppressed by
+// hand; the letter to Lange is blocked (routed, its paper replaced); in the collective letter
+// the customer Becker is blocked (routed). Lange's letter is of type "B" as the collective one. Krüger's "Selbstauskunft" is replaced. Every list,
+// as XLSX and as PDF, counts and shows what the letters ask for.
+TEST_P(Lists, EveryListCountsAndShowsWhatTheLettersAskFor)
+{
+    const struct {
+        const char *name, *persNr, *personenNr, *brief;
+        QStringList papers;
+    } probes[] = {
+        {"Weber", "1963-04-04-00.00.00.000005", "4712", "KREDIT", {"Kontoauszüge", "Grundbuchauszug"}},
+        {"Schulz", "1964-05-05-00.00.00.000006", "4713", "KREDIT", {"Steuerbescheid"}},
+        {"Lange", "1965-06-06-00.00.00.000007", "4714", "BILANZ", {"Sperrvermerk"}},
+    };
+    QList<HostRow> letterRows, paperRows;
+    for (const auto &p : probes) {
+        LetterRow row;
+        row.empfPersNr = QString::fromLatin1(p.persNr);
+        row.adressID = QStringLiteral("2009-01-01-00.00.00.") + row.empfPersNr.right(6);
+        row.empfPersonenNr = QString::fromLatin1(p.personenNr);
+        row.name = QString::fromLatin1(p.name);
+        row.vorname = QStringLiteral("Paula");
+        row.briefName = QString::fromLatin1(p.brief);
+        row.unterlagen = p.papers;
+        letterRows << row.toRow();
+        for (const QString &paper : p.papers)
+            paperRows << paperRow(row.briefName, row.empfPersNr, paper, QStringLiteral("31.12.2023"));
+    }
+    // The host tables still hold the fixture's rows.
+    for (const char *table : {"ZOZ18Einzelbrief_T", "ZOZ18Sammelbrief_T", "Brief_Unterlagen_T"})
+        hostDb().exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+    writeHost(letterRows, {}, paperRows);
+    ASSERT_EQ(build(mEinzeldruck), 3) << memoText().toStdString();
+    db().exec(QStringLiteral("UPDATE DokumentKundeUnterlagen SET ErsetztManuell = TRUE WHERE Unterlagentext = 'Grundbuchauszug'"));
+    db().exec(QStringLiteral("UPDATE DokumentKundeUnterlagen SET Ersetzt = TRUE WHERE Unterlagentext = 'Sperrvermerk'"));
+    db().exec(QStringLiteral("UPDATE Dokument SET NichtDruckbar = TRUE, BeraternrAlt = 2050101 WHERE EmpfPersnr = ?"),
+              {QString::fromLatin1(probes[2].persNr)});
+    db().exec(QStringLiteral("UPDATE DokumentKunde SET NichtDruckbar = TRUE, KDBeraternrAlt = 2050101 WHERE KundePersnr = ?"),
+              {QStringLiteral("1980-01-01-00.00.00.000012")});
+
+    ASSERT_EQ(ini->xBaseSettings.xPrintBeraterlisteEmpf->Write(true), 1);
+    ASSERT_EQ(ini->xBaseSettings.xPrintBeraterlisteKD->Write(true), 1);
+    ASSERT_EQ(ini->xSBModulSettings.xSBListenEmpf->Write(true), 1);
+    ASSERT_EQ(ini->xSBModulSettings.xSBListenKD->Write(true), 1);
+    ASSERT_EQ(ini->xStBModulSettings.xModulActive->Write(true), 1);
+    const int bLetter =
+        scalar(QStringLiteral("SELECT DokumentID FROM Dokument WHERE Vorlagenr = ? AND NichtDruckbar = FALSE"), {bilanz}).toInt();
+
+    // Never in a list: the blocked letter and customer, the paper suppressed by hand.
+    const QStringList blocked = {"Lange", "Sperrvermerk", "Becker", "Grundbuchauszug"};
+    const struct {
+        const char *file;
+        QStringList shown;
+        QStringList left;
+    } cases[] = {
+        // Krüger (4711), Weber (4712), Schulz (4713) and Zimmermann: four customers, three of
+        // them under the host marker.
+        {"Beraterliste 0001 101 01 01", {"Gehaltsnachweise", "Kontoauszüge", "Steuerbescheid", "Zimmermann", "Kunden: 4"}, {"Selbstauskunft"}},
+        {"Beraterliste-KD 0001 101 01 01", {"Gehaltsnachweise", "Kontoauszüge", "Steuerbescheid", "Zimmermann", "Kunden: 4"}, {"Selbstauskunft"}},
+        // The clerk has Özkan's letter as well; Özkan has Krüger's person number.
+        {"Sachbearbeiterliste 0001 101 00 01", {"Rentenbescheid", "Kontoauszüge", "Zimmermann", "Kunden: 4"}, {"Selbstauskunft"}},
+        {"Sachbearbeiterliste-KD 0001 101 00 01", {"Rentenbescheid", "Kontoauszüge", "Zimmermann", "Kunden: 4"}, {"Selbstauskunft"}},
+        {"Entfernte Unterlagen 000001", {"Selbstauskunft", "Kunden: 1"}, {"Gehaltsnachweise"}},
+        // The run's date in the header (the fixture's clock); no previous clerk: an empty cell.
+        {"OE-Routing 000001", {"Krüger", "vom 05.06.2024"}, {}},
+        {"Steuerberaterliste 000001-%1", {"Zimmermann", "Mandanten: 1"}, {}},
+    };
+    // The text of a list file: a sheet's cell values line by line, or a PDF's text.
+    const auto listText = [](const QString &file) {
+        if (!file.endsWith(QLatin1String(".xlsx")))
+            return pdfText(file);
+        QStringList values;
+        for (const QString &cell : sheetCells(file)) {
+            QString value = cell.section(QLatin1Char('='), 1);
+            if (value.startsWith(QLatin1Char('#')))
+                value.remove(0, 1);
+            values << value;
+        }
+        return values.join(QLatin1Char('\n'));
+    };
+    static const QRegularExpression minusOne(QStringLiteral("(^|\\s)-1(\\s|$)"));
+    static const QRegularExpression endsInVon(QStringLiteral("\\bvon\\s*$"), QRegularExpression::MultilineOption);
+    for (const int target : {1, 0}) {
+        SCOPED_TRACE(target == 1 ? "XLSX" : "PDF");
+        setTargets(target);
+        ASSERT_EQ(crbSuper->CreateListenAll(run), 1) << memoText().toStdString();
+        // The blocked letter of type "B" has no tax-adviser list.
+        EXPECT_EQ(filesInRunFolder().filter(QStringLiteral("Steuerberaterliste")).size(), 1) << filesInRunFolder().join(u' ').toStdString();
+        for (const auto &c : cases) {
+            QString name = QString::fromUtf8(c.file);
+            name.replace(QStringLiteral("%1"), QStringLiteral("%1").arg(bLetter, 6, 10, QLatin1Char('0')));
+            const QString file = QDir(runFolder()).filePath(name + (target == 1 ? ".xlsx" : ".pdf"));
+            SCOPED_TRACE(file.toStdString());
+            const QString text = listText(file);
+            ASSERT_FALSE(text.isEmpty());
+            for (const QString &word : c.shown)
+                EXPECT_TRUE(text.contains(word)) << word.toStdString() << "\n" << text.toStdString();
+            for (const QString &word : c.left + blocked)
+                EXPECT_FALSE(text.contains(word)) << word.toStdString() << "\n" << text.toStdString();
+            EXPECT_FALSE(text.contains(minusOne)) << text.toStdString();
+            EXPECT_FALSE(text.contains(QStringLiteral("{"))) << text.toStdString();
+        }
+        // The tax-adviser list names no user: its header does not end in "von".
+        const QString tax = listText(QDir(runFolder()).filePath(
+            QStringLiteral("Steuerberaterliste 000001-%1%2").arg(bLetter, 6, 10, QLatin1Char('0')).arg(target == 1 ? ".xlsx" : ".pdf")));
+        EXPECT_FALSE(tax.contains(endsInVon)) << tax.toStdString();
+        for (const QString &file : filesInRunFolder())
+            ASSERT_TRUE(QFile::remove(QDir(runFolder()).filePath(file)));
+    }
 }
 
 // Writes down what a list job reports.
