@@ -1,8 +1,10 @@
 #include "Database.h"
 
 #include "DateTimeText.h"
+#include "ProcessLiveness.h"
 #include "UtilityErrors.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -11,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlIndex>
 #include <QSqlRecord>
+#include <QSysInfo>
 #include <QTimeZone>
 
 #include <cstdio>
@@ -398,6 +401,31 @@ QString Database::rowIdentityLiteral(const QString &identity) const
 QString Database::lockRowsClause() const
 {
     return type() == dbtPostgres ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+QString Database::sessionIdentity()
+{
+    if (type() == dbtPostgres) {
+        QSqlQuery q = exec(QStringLiteral("SELECT pg_backend_pid()"));
+        return q.next() ? QStringLiteral("pg:") + q.value(0).toString() : QString();
+    }
+    return QSysInfo::machineHostName() + QLatin1Char('/') + QString::number(QCoreApplication::applicationPid());
+}
+
+bool Database::sessionAlive(const QString &identity)
+{
+    if (type() == dbtPostgres) {
+        if (!identity.startsWith(QLatin1String("pg:")))
+            return false;
+        QSqlQuery q = exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {identity.mid(3).toInt()});
+        return q.next() && q.value(0).toInt() > 0;
+    }
+    const qsizetype slash = identity.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return false;
+    if (identity.left(slash) != QSysInfo::machineHostName())
+        return true;
+    return isProcessRunning(identity.mid(slash + 1).toLongLong());
 }
 
 bool Database::hasTable(const QString &name) const

@@ -115,6 +115,12 @@ public:
     // Appended to a SELECT: the rows read stay as read until the unit of work ends. A SQLite unit
     // holds the file's write lock anyway.
     QString lockRowsClause() const;
+    // Names this connection for a mark that must die with the program: the server session on the
+    // server (the server ends it when the program dies), the computer and the program's process
+    // for a SQLite file. sessionAlive() tells whether the connection named so still exists; a
+    // SQLite name of another computer cannot be checked there and counts as alive.
+    QString sessionIdentity();
+    bool sessionAlive(const QString &identity);
     // Saves a consistent copy of the database that source names (not necessarily this connection's),
     // named "<stamp> <name>": a SQLite file into the folder "backup" beside it, through this
     // connection's backup API while it holds that file; a server database with pg_dump in its own

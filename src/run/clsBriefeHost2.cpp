@@ -371,12 +371,7 @@ bool TclsBriefeHost2::ResolveColumns(TModeDruck kind)
 
     // SQLite keeps a value longer than its column, the server refuses it: such a value is
     // refused here, on either backend, before anything of its letter is written.
-    kelmirad::Database &mainDb = cDokument->Query().database();
-    const auto mainWidth = [&mainDb](const char *table, const char *column) {
-        const kelmirad::TableInfo &t = mainDb.tableInfo(QLatin1String(table));
-        const int at = t.indexOf(QLatin1String(column));
-        return at < 0 ? 0 : t.columns[at].length;
-    };
+    const auto mainWidth = [](const char *table, const char *column) { return MainWidth(QLatin1String(table), QLatin1String(column)); };
     const struct {
         int column;
         int width;
@@ -430,13 +425,22 @@ int TclsBriefeHost2::BadValue(int number, int column, const QString &problem) co
     return Fail(number, TDataModuleHost::BadValueText(xTable, RowNumber(), name, Value(column), problem), TSBError::sevError);
 }
 
+int TclsBriefeHost2::MainWidth(const QString &table, const QString &column)
+{
+    const kelmirad::TableInfo &t = cDokument->Query().database().tableInfo(table);
+    const int at = t.indexOf(column);
+    return at < 0 ? 0 : t.columns[at].length;
+}
+
 bool TclsBriefeHost2::CheckRow() const
 {
     const Columns &c = *xColumns;
+    // Every bad value of the row is named, so that one correction of the delivery mends them all.
+    bool good = true;
     for (const auto &[column, width] : c.widths) {
         if (Text(column).size() > width) {
             BadValue(146, column, QStringLiteral("Der Wert ist länger als die erlaubten %1 Zeichen.").arg(width));
-            return false;
+            good = false;
         }
     }
     // The keys of the letter, its recipient and its customer; the host's marker stands for a
@@ -444,15 +448,36 @@ bool TclsBriefeHost2::CheckRow() const
     for (const int column : {c.briefName, c.empfPersNr, c.empfAdressId, c.kundePersNr}) {
         if (Trimmed(column).isEmpty()) {
             BadValue(146, column, QStringLiteral("Der Wert fehlt."));
-            return false;
+            good = false;
         }
     }
     qint64 personennummer = 0;
     if (!readPersonNumber(Text(c.empfPersonenNr), personennummer)) {
         BadValue(146, c.empfPersonenNr, QStringLiteral("Der Wert ist keine gültige Personennummer."));
-        return false;
+        good = false;
     }
-    return true;
+    return good;
+}
+
+int TclsBriefeHost2::PlausiZeilen(TModeDruck kind)
+{
+    RecordSet &q = xHost.QueryTemp;
+    try {
+        q.close();
+        if (!ResolveColumns(kind))
+            return -1;
+        const Columns &c = *xColumns;
+        // The rows letter building reads, in its order, so that the row numbers are the same.
+        for (bool more = q.first(); more; more = q.next()) {
+            if (!isMarker(Trimmed(c.empfAdressId)) && !CheckRow())
+                ++xCnError;
+            if (xProgressBar)
+                xProgressBar->keepAlive();
+        }
+    } catch (const std::exception &e) {
+        return Fail(129, errorText(e));
+    }
+    return 1;
 }
 
 int TclsBriefeHost2::GetData(int aktionsnummer, TModeDruck kind)

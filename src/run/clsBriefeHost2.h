@@ -73,6 +73,10 @@ public:
     int Plausi(int &missing);
     // Required columns of the kind's table: 1, or -1 when the table cannot be read.
     int PlausiFelder(TModeDruck kind);
+    // Every value of the kind's rows that letter building would refuse (too long for its column,
+    // a missing key, a person number that is none) is reported with table, row and column and
+    // counted: 1, or -1 when the rows cannot be read.
+    int PlausiZeilen(TModeDruck kind);
     // Rows of letters without any address line give a warning: 1, or -1.
     int PlausiAnschrift(TModeDruck kind);
     // Every template the rows name must exist as a file; a new one is registered and
@@ -151,8 +155,10 @@ private:
     // Reports a value of the current row that no letter can be built from, naming the host
     // table, the row, the column and the value: -1.
     int BadValue(int number, int column, const QString &problem) const;
-    // Whether the current row can be part of a letter; a row that cannot is reported.
+    // Whether the current row can be part of a letter; every value that keeps it out is reported.
     bool CheckRow() const;
+    // The width of a column of the main database, 0 when it has none.
+    static int MainWidth(const QString &table, const QString &column);
     // The first column of the unit with the prefix that holds no number.
     int UnitColumn(const QString &prefix);
     void LogLine(int severity, const QString &text) const;

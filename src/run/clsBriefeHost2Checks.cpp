@@ -127,6 +127,9 @@ int TclsBriefeHost2::Plausi(int &missing)
     if (xCnError != 0)
         return -1;
     for (const TModeDruck kind : kinds)
+        if (done(PlausiZeilen(kind)) != 1)
+            return -1;
+    for (const TModeDruck kind : kinds)
         if (done(PlausiAnschrift(kind)) != 1)
             return -1;
     for (const TModeDruck kind : kinds)
@@ -279,9 +282,13 @@ QStringList TclsBriefeHost2::TemplateNames(TModeDruck kind)
     QStringList names;
     QSet<QString> seen;
     QSqlQuery q = xHost.DataBaseHost.exec(QStringLiteral("SELECT DISTINCT BRIEF_NAME FROM ") + HostTable(kind));
+    const int width = MainWidth(QStringLiteral("Vorlage"), QStringLiteral("Vorlagename"));
     // Names differing only in blanks or case are one template.
     while (q.next()) {
         const QString given = q.value(0).toString().trimmed();
+        // A missing or over-long name is no template: the row checks name its rows.
+        if (given.isEmpty() || (width > 0 && given.size() > width))
+            continue;
         if (!seen.contains(UpperKeepLetters(given))) {
             seen.insert(UpperKeepLetters(given));
             names << given;

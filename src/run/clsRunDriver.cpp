@@ -31,6 +31,8 @@
 #include "dtaHost.h"
 #include "tools.h"
 #include "uBusyState.h"
+#include "uFailedRuns.h"
+#include "uHostClaim.h"
 #include "uHostRowRemoval.h"
 #include "uRunCheckpoint.h"
 #include "uRunDialogs.h"
@@ -417,6 +419,7 @@ void TclsRunDriver::ResetAfterRun()
     kelmirad::DocumentSession &session = kelmirad::documentSession();
     if (session.isRunning())
         session.stop();
+    xClaim.reset();
     if (cPrintEngine)
         cPrintEngine->SetDisplay(nullptr);
     if (cBriefeHost2)
@@ -440,6 +443,25 @@ int TclsRunDriver::DoTheWorkPhase0()
     xWindow.ShowMeldungen();
     if (!RunDialogs().ExecuteTransfer(0, false))
         return -1;
+    // Taken before the rows are counted: what is counted is this run's until it ends.
+    xClaim = std::make_unique<THostClaim>(DataModuleHost->DataBaseHost);
+    THostClaim::Holder holder;
+    bool taken = false;
+    try {
+        taken = xClaim->Take(cv.ActualUser, cv.ActualComputer, holder);
+    } catch (const kelmirad::DatabaseError &e) {
+        xClaim.reset();
+        interaction().error(QStringLiteral("Die Übernahme kann in der Host-Datenbank nicht vorgemerkt werden.\n") + e.message());
+        return -1;
+    }
+    if (!taken) {
+        xClaim.reset();
+        const QString text = THostClaim::HeldText(holder);
+        xWindow.AddMemoLine(text);
+        interaction().error(text);
+        return -1;
+    }
+    TFailedRuns::Clear(DataModuleDaten->DatabaseDaten, cv.ActualComputer);
     xCnEinzel = xCnSammel = 0;
     if (xChecks.GetRecCount(xCnEinzel, xCnSammel) != 1) {
         interaction().error(QStringLiteral("Die Host-Tabellen können nicht gelesen werden."));
@@ -800,6 +822,9 @@ int TclsRunDriver::DoTheWorkPhase6()
     TCentralVar &cv = CentralVar();
     xWindow.SetPhase(QStringLiteral("Abschluss"));
     kelmirad::documentSession().stop();
+    // Counted like any error of the run: the host rows stay, the run stays unfinished.
+    if (!HasErrors())
+        HostRowsStillThere();
     const int warnings = (cError ? cError->CnWarning() : 0) + cAktionLog->CnWarning();
     // The run log's own errors count as well: a phase that stopped is an error of the run.
     const int errors = (cError ? cError->CnError() : 0) + cAktionLog->CnError();
@@ -867,6 +892,21 @@ int TclsRunDriver::DoTheWorkPhase6()
     EmptyTables();
     RunCheckpoint::Reach(RunCheckpoint::AfterCommits);
     return 1;
+}
+
+bool TclsRunDriver::HostRowsStillThere()
+{
+    const TCentralVar &cv = CentralVar();
+    const int read = (cv.myExecute.doEinzel ? xCnEinzel : 0) + (cv.myExecute.doSammel ? xCnSammel : 0);
+    const int left = THostRowRemoval(*DataModuleHost, DataModuleDaten->DatabaseDaten).Count(xAktionsnummer).matching;
+    if (left >= read)
+        return true;
+    LogLine(TSBError::sevError, QStringLiteral("Von den %1 gelesenen Zeilen der Host-Tabellen sind nur noch %2 vorhanden: "
+                                               "sie wurden während der Übernahme von anderer Seite gelöscht. "
+                                               "Die Aktion wird nicht abgeschlossen.")
+                                    .arg(read)
+                                    .arg(left));
+    return false;
 }
 
 int TclsRunDriver::EmptyTables()

@@ -8,8 +8,10 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class TPrintEngineDisplay;
+class THostClaim;
 
 // What the letter run needs of the main window: the "Meldungen" page with its memo, the main
 // progress bar, the run display and the host counters. The window implements it; tests fake it.
@@ -102,6 +104,9 @@ public:
     // The host rows the run built its letters from, in one host transaction (THostRowRemoval);
     // logs whether they went. 1, or -1 with a warning when the host tables are held.
     int EmptyTables();
+    // Whether the host tables still hold every row the run read; logs an error when not: the
+    // letters of rows someone else removed must not count as a finished run.
+    bool HostRowsStillThere();
     void PerfSummary();
     int CreateTestdaten(bool onlyHostRows);
     // Finished runs whose host rows were not deleted (the program ended between the two commits,
@@ -149,6 +154,8 @@ private:
     IRunChecks &xChecks;
     IRunMail &xMail;
     std::unique_ptr<Progress> xProgress;
+    // The host delivery, this run's from phase 0 to its end.
+    std::unique_ptr<THostClaim> xClaim;
 
     int xAktionsnummer = 0;
     int xCnEinzel = 0;

@@ -1,8 +1,10 @@
 // Runs a letter run on the databases it is given and kills itself with SIGKILL when the run
 // reaches the named checkpoint for the n-th time (default the first), as a power cut or a killed
-// process would end it.
+// process would end it. "hold:<checkpoint>:<file>" instead says "holding" there and waits until
+// the file exists, as a workstation busy in that phase; "-" runs to the end. The texts shown to
+// the user and the memo's lines are printed, one "shown: " or "memo: " line each.
 //
-//   run_kill_child <type> <main> <host> <folder> <checkpoint>[:n]
+//   run_kill_child <type> <main> <host> <folder> <checkpoint>[:n] | hold:<checkpoint>:<file> | -
 //
 // type 0: main and host are SQLite files; 1: database names on the PostgreSQL test server.
 #include "BenchProgram.h"
@@ -16,6 +18,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QThread>
 #include <csignal>
 #include <cstdio>
 
@@ -61,15 +65,28 @@ int main(int argc, char **argv)
         ui.pushConfirm(true);
     setInteraction(&ui);
     bench::RunHarness harness(QDir(folder).filePath(QStringLiteral("Export")));
-    const QByteArray target = args.at(5).section(QLatin1Char(':'), 0, 0).toLatin1();
-    int remaining = qMax(1, args.at(5).section(QLatin1Char(':'), 1, 1).toInt());
+    const bool hold = args.at(5).startsWith(QLatin1String("hold:"));
+    const QString spec = hold ? args.at(5).mid(5) : args.at(5);
+    const QByteArray target = spec.section(QLatin1Char(':'), 0, 0).toLatin1();
+    const QString release = spec.section(QLatin1Char(':'), 1);
+    int remaining = qMax(1, hold ? 1 : spec.section(QLatin1Char(':'), 1, 1).toInt());
     RunCheckpoint::SetHook([&](const char *name) {
-        if (target == name && --remaining == 0) {
+        if (target != name || --remaining != 0)
+            return;
+        if (!hold) {
             std::fflush(nullptr);
             ::raise(SIGKILL);
         }
+        std::printf("holding\n");
+        std::fflush(nullptr);
+        while (!QFile::exists(release))
+            QThread::msleep(20);
     });
     harness.driver().CallBackStartTransfer();
+    for (const QString &text : ui.texts())
+        std::printf("shown: %s\n", qPrintable(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+    for (const QString &line : harness.memo)
+        std::printf("memo: %s\n", qPrintable(line));
     std::printf("run %d finished %d\n", harness.driver().Aktionsnummer(), harness.driver().Finished() ? 1 : 0);
     return 0;
 }

@@ -371,13 +371,18 @@ TEST_P(RunDriver, AFinishedRunStaysFinishedAndItsHostRowsAreNeverBuiltTwice)
     } cases[] = {
         {"another workstation holds the host table",
          [&] {
-             otherWorkstation.emplace(QStringLiteral("other_workstation"));
-             ASSERT_TRUE(otherWorkstation->open(hostDatabase->settings())) << otherWorkstation->lastError().toStdString();
-             otherUnit.emplace(*otherWorkstation);
-             if (GetParam() == dbtPostgres)
-                 otherWorkstation->exec(QStringLiteral("LOCK TABLE ZOZ18Einzelbrief_T IN EXCLUSIVE MODE"));
-             else
-                 otherWorkstation->exec(QStringLiteral("UPDATE ZOZ18Einzelbrief_T SET NAME = NAME"));
+             // Taken once the run has claimed the delivery: on SQLite the hold locks the whole file.
+             RunCheckpoint::SetHook([&](const char *name) {
+                 if (QByteArray(name) != RunCheckpoint::Phase2 || otherWorkstation)
+                     return;
+                 otherWorkstation.emplace(QStringLiteral("other_workstation"));
+                 ASSERT_TRUE(otherWorkstation->open(hostDatabase->settings())) << otherWorkstation->lastError().toStdString();
+                 otherUnit.emplace(*otherWorkstation);
+                 if (GetParam() == dbtPostgres)
+                     otherWorkstation->exec(QStringLiteral("LOCK TABLE ZOZ18Einzelbrief_T IN EXCLUSIVE MODE"));
+                 else
+                     otherWorkstation->exec(QStringLiteral("UPDATE ZOZ18Einzelbrief_T SET NAME = NAME"));
+             });
          },
          nullptr, TclsRunDriver::NotEmptiedLine, 2, true, true, 0},
         {"rows arrive during the run",
@@ -399,6 +404,7 @@ TEST_P(RunDriver, AFinishedRunStaysFinishedAndItsHostRowsAreNeverBuiltTwice)
         window.onLetter = c.onLetter;
 
         driver->CallBackStartTransfer();
+        RunCheckpoint::SetHook(nullptr);
         window.onLetter = nullptr;
         otherUnit.reset();
         otherWorkstation.reset();
@@ -424,6 +430,29 @@ TEST_P(RunDriver, AFinishedRunStaysFinishedAndItsHostRowsAreNeverBuiltTwice)
         EXPECT_EQ(count("Dokument", "Aktionsnummer >= ?", {run}), 2 + c.nextLetters);
         EXPECT_EQ(scalar("SELECT COUNT(DISTINCT EmpfPersnr) FROM Dokument WHERE Aktionsnummer >= ?", {run}).toInt(), 2 + c.nextLetters);
     }
+}
+
+// Someone else removes host rows of the run while it builds: the run does not count as finished,
+// and the rows left stay for the clerk to look at.
+TEST_P(RunDriver, ARunWhoseHostRowsWentMeanwhileIsNotFinished)
+{
+    deliver(3);
+    RunCheckpoint::SetHook([this](const char *name) {
+        if (QByteArray(name) == RunCheckpoint::Phase6)
+            hostDb().exec(QStringLiteral("DELETE FROM ZOZ18Einzelbrief_T WHERE EMPF_PERS_NR = ?"), {QStringLiteral("1960-01-01-00.00.00.000002")});
+    });
+    driver->CallBackStartTransfer();
+    RunCheckpoint::SetHook(nullptr);
+    const int run = driver->Aktionsnummer();
+    ASSERT_GT(run, 0);
+    EXPECT_FALSE(driver->Finished());
+    EXPECT_FALSE(finished(run));
+    EXPECT_TRUE(logOf(run).contains(QStringLiteral("Von den 3 gelesenen Zeilen der Host-Tabellen sind nur noch 2 vorhanden: sie wurden während "
+                                                   "der Übernahme von anderer Seite gelöscht. Die Aktion wird nicht abgeschlossen.")))
+        << joined(logOf(run)).toStdString();
+    EXPECT_TRUE(window.memo.contains(Verdict)) << joined(window.memo).toStdString();
+    EXPECT_EQ(window.phase, QStringLiteral("Aktion %1 fehlerhaft beendet.").arg(run));
+    EXPECT_EQ(hostRows(), 2);
 }
 
 // A file system of its own with no room left, for the duration of a test.
@@ -532,6 +561,58 @@ TEST_P(RunDriver, BadInputEndsTheRunWithAGermanMessageAndKeepsTheHostRows)
         fullDisk.reset();
         setSetting(SBIni->xBaseSettings.xFolderArchiv, archive);
     }
+}
+
+// Bad rows of every kind in one delivery: one run names each with table, row and column before
+// any letter is built, and none of them becomes a template or an internal error.
+TEST_P(RunDriver, OneRunNamesEveryBadRowOfTheDeliveryBeforeAnyLetterIsBuilt)
+{
+    // The host column holds what the template column cannot.
+    recreateHostTables([](QString schema) { return schema.replace("BRIEF_NAME            VARCHAR(50)", "BRIEF_NAME            VARCHAR(200)"); });
+    hostDb().invalidate();
+    host->DataBaseHost.invalidate();
+    deliver(5);
+    const QString longName = QStringLiteral("KREDIT") + QString(114, QLatin1Char('X'));
+    const auto change = [&](int letter, const QString &column, const QVariant &value) {
+        hostDb().exec(QStringLiteral("UPDATE ZOZ18Einzelbrief_T SET %1 = ? WHERE EMPF_PERS_NR = ?").arg(column),
+                      {value, QStringLiteral("1960-01-01-00.00.00.%1").arg(letter, 6, 10, QLatin1Char('0'))});
+    };
+    change(2, QStringLiteral("EMPF_PERSONEN_NR"), QStringLiteral("47a2"));
+    change(3, QStringLiteral("BRIEF_NAME"), longName);
+    change(4, QStringLiteral("BRIEF_NAME"), QString());
+    change(5, QStringLiteral("EMPF_ADRESS_ID"), QStringLiteral("  "));
+    const QString table = host->CheckedTable(CentralVar().TableNameEinzel);
+    // The single letters are read in the order the host stored them.
+    const struct {
+        int row;
+        const char *column;
+        QVariant value;
+        QString problem;
+    } bad[] = {
+        {2, "EMPF_PERSONEN_NR", QStringLiteral("47a2"), QStringLiteral("Der Wert ist keine gültige Personennummer.")},
+        {3, "BRIEF_NAME", longName, QStringLiteral("Der Wert ist länger als die erlaubten 100 Zeichen.")},
+        {4, "BRIEF_NAME", QVariant(), QStringLiteral("Der Wert fehlt.")},
+        {5, "EMPF_ADRESS_ID", QStringLiteral("  "), QStringLiteral("Der Wert fehlt.")},
+    };
+    // The host checks of the plausibility run.
+    checks.duringPlausi = [this] {
+        int missing = 0;
+        builder->Plausi(missing);
+    };
+
+    driver->CallBackStartTransfer();
+
+    const QString memo = joined(window.memo);
+    for (const auto &b : bad) {
+        const QString line = TDataModuleHost::BadValueText(table, b.row, QLatin1String(b.column), b.value, b.problem);
+        EXPECT_TRUE(memo.contains(line)) << line.toStdString() << "\nmemo: " << memo.toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("Dokument")), 0);
+    EXPECT_EQ(hostRows(), 5);
+    EXPECT_FALSE(driver->Finished());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Vorlage WHERE LENGTH(Vorlagename) > 100")).toInt(), 0);
+    EXPECT_FALSE(memo.contains(QStringLiteral("Ungültiger Vorlagenname"))) << memo.toStdString();
+    EXPECT_FALSE(memo.contains(QStringLiteral("Interner Fehler"))) << memo.toStdString();
 }
 
 // The program ended between the run's finishing unit and the emptying of the host tables, and the

@@ -11,12 +11,15 @@
 #include "TestServer.h"
 #include "clsAktionen.h"
 #include "clsRunDriver.h"
+#include "uFailedRuns.h"
 #include "uRunCheckpoint.h"
 #include "DocumentSession.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QThread>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -176,6 +179,191 @@ TEST_P(RunKill, AKilledRunLeavesWholeLettersAndTheHostRowsUntilItIsFinished)
             EXPECT_EQ(scalar(hostDb, "SELECT COUNT(*) FROM " + options.tableSammel), 0);
             EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM Aktion"), run);
         }
+        setInteraction(nullptr);
+        documentSession().factory().setStandIn(nullptr);
+    }
+}
+
+// A workstation of its own: a program process on the shared databases with its own folders.
+class Workstation {
+public:
+    Workstation(int type, const bench::Databases &databases, const QString &folder, const QString &mode)
+    {
+        QDir().mkpath(QDir(folder).filePath(QStringLiteral("Archiv")));
+        m_process.setProcessChannelMode(QProcess::MergedChannels);
+        const bool sqlite = type == dbtSqlite;
+        m_process.start(QStringLiteral(RUN_KILL_CHILD),
+                        {QString::number(type), sqlite ? databases.main().file : databases.main().databaseName,
+                         sqlite ? databases.host().file : databases.host().databaseName, folder, mode});
+    }
+    // Waits until the run holds at its checkpoint.
+    bool holding()
+    {
+        while (!m_output.contains("holding\n"))
+            if (!m_process.waitForReadyRead(60000))
+                return false;
+            else
+                m_output += m_process.readAll();
+        return true;
+    }
+    QString finish()
+    {
+        m_process.waitForFinished(120000);
+        m_output += m_process.readAll();
+        return QString::fromUtf8(m_output);
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+TEST_P(RunKill, TwoWorkstationsOnOneDeliveryBuildItOnceAndADeadRunsClaimDoesNotBlock)
+{
+    const int type = GetParam();
+    if (type == dbtPostgres && qEnvironmentVariableIsEmpty("KELMIRAD_TEST_PG"))
+        FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+    HostDataOptions options;
+    options.rows = 12;
+    const HostDataGenerator generator(options);
+    const HostData delivery = generator.generate();
+    const QString heldText = QStringLiteral("shown: Eine andere Übernahme arbeitet bereits mit diesen Hostdaten: Benutzer kill am Arbeitsplatz kill seit ");
+    const QString noData = QStringLiteral("Keine Daten zu übertragen.");
+    enum Order { Together, SecondWhileFirstBuilds, AfterAKilledRun };
+    for (const Order order : {Together, SecondWhileFirstBuilds, AfterAKilledRun}) {
+        SCOPED_TRACE(int(order));
+        QTemporaryDir folder;
+        const bench::Databases databases(type, folder.path());
+        bench::prepareBackend(type, databases, generator, delivery);
+        ASSERT_FALSE(HasFatalFailure());
+        const QString first = QDir(folder.path()).filePath(QStringLiteral("first"));
+        const QString second = QDir(folder.path()).filePath(QStringLiteral("second"));
+        const QString go = QDir(folder.path()).filePath(QStringLiteral("go"));
+        QString firstOutput;
+        QString secondOutput;
+        if (order == Together) {
+            Workstation a(type, databases, first, QStringLiteral("-"));
+            Workstation b(type, databases, second, QStringLiteral("-"));
+            firstOutput = a.finish();
+            secondOutput = b.finish();
+        } else if (order == SecondWhileFirstBuilds) {
+            Workstation a(type, databases, first, QStringLiteral("hold:phase2:") + go);
+            ASSERT_TRUE(a.holding()) << a.finish().toStdString();
+            Workstation b(type, databases, second, QStringLiteral("-"));
+            secondOutput = b.finish();
+            EXPECT_TRUE(secondOutput.contains(heldText)) << secondOutput.toStdString();
+            QFile(go).open(QIODevice::WriteOnly);
+            firstOutput = a.finish();
+        } else {
+            Workstation killed(type, databases, first, QStringLiteral("phase2"));
+            killed.finish();
+            // The server ends the dead program's session as soon as it notices the closed connection.
+            Database host(QStringLiteral("claim_check"));
+            ASSERT_TRUE(host.open(databases.host())) << host.lastError().toStdString();
+            QSqlQuery claim = host.exec(QStringLiteral("SELECT Sitzung FROM UebernahmeSperre"));
+            ASSERT_TRUE(claim.next());
+            for (int wait = 0; wait < 100 && host.sessionAlive(claim.value(0).toString()); ++wait)
+                QThread::msleep(50);
+            Workstation b(type, databases, second, QStringLiteral("-"));
+            secondOutput = b.finish();
+            EXPECT_TRUE(secondOutput.contains(QStringLiteral("finished 1"))) << secondOutput.toStdString();
+        }
+
+        // One run built the delivery; the other built nothing and said why.
+        Database db(QStringLiteral("claim_main"));
+        ASSERT_TRUE(db.open(databases.main())) << db.lastError().toStdString();
+        Database hostDb(QStringLiteral("claim_host"));
+        ASSERT_TRUE(hostDb.open(databases.host())) << hostDb.lastError().toStdString();
+        const int finishedRuns = scalar(db, "SELECT COUNT(*) FROM Aktion WHERE AktionFehlerhaft = ?", {false});
+        EXPECT_EQ(finishedRuns, 1) << firstOutput.toStdString() << secondOutput.toStdString();
+        EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM Dokument d JOIN Aktion a ON a.Aktionsnummer = d.Aktionsnummer WHERE a.AktionFehlerhaft = ?", {true}),
+                  0);
+        EXPECT_GT(scalar(db, "SELECT COUNT(*) FROM Dokument d JOIN Aktion a ON a.Aktionsnummer = d.Aktionsnummer WHERE a.AktionFehlerhaft = ?", {false}), 0);
+        EXPECT_EQ(scalar(hostDb, "SELECT COUNT(*) FROM " + options.tableEinzel), 0);
+        EXPECT_EQ(scalar(hostDb, "SELECT COUNT(*) FROM " + options.tableSammel), 0);
+        EXPECT_EQ(scalar(hostDb, "SELECT COUNT(*) FROM UebernahmeSperre"), 0);
+        if (order != AfterAKilledRun) {
+            const bool firstBuilt = firstOutput.contains(QStringLiteral("finished 1"));
+            const QString &other = firstBuilt ? secondOutput : firstOutput;
+            EXPECT_TRUE(firstBuilt != secondOutput.contains(QStringLiteral("finished 1"))) << firstOutput.toStdString() << secondOutput.toStdString();
+            EXPECT_TRUE(other.contains(heldText) || other.contains(noData)) << other.toStdString();
+            EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM Aktion"), 1);
+        }
+    }
+}
+
+// A run killed while it lays out its letters leaves rows and files that could be printed beside
+// the next run's; the next run asks, with the counts, and removes them all, scratch files included.
+TEST_P(RunKill, TheNextRunRemovesWhatAKilledRunLeftWhenTheClerkAgrees)
+{
+    const int type = GetParam();
+    if (type == dbtPostgres && qEnvironmentVariableIsEmpty("KELMIRAD_TEST_PG"))
+        FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+    HostDataOptions options;
+    options.rows = 12;
+    const HostDataGenerator generator(options);
+    const HostData delivery = generator.generate();
+    for (const bool agree : {true, false}) {
+        SCOPED_TRACE(agree);
+        QTemporaryDir folder;
+        const bench::Databases databases(type, folder.path());
+        bench::prepareBackend(type, databases, generator, delivery);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("Archiv")));
+        const bool sqlite = type == dbtSqlite;
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QStringLiteral(RUN_KILL_CHILD), {QString::number(type), sqlite ? databases.main().file : databases.main().databaseName,
+                                                     sqlite ? databases.host().file : databases.host().databaseName, folder.path(),
+                                                     QStringLiteral("phase3.letter:2")});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAll().toStdString();
+
+        bench::Program program(QDir(folder.path()).filePath(QStringLiteral("Archiv")));
+        Database &db = program.data->DatabaseDaten;
+        const int killed = scalar(db, "SELECT MAX(Aktionsnummer) FROM Aktion");
+        const int letters = scalar(db, "SELECT COUNT(*) FROM Dokument WHERE Aktionsnummer = ?", {killed});
+        ASSERT_GT(letters, 0);
+        cAktion->SetAktion(killed);
+        const QString runFolder = cAktion->GetFolder();
+        // A letter in flight when the program died.
+        QFile scratch(QDir(runFolder).filePath(QStringLiteral("~00000099.docx")));
+        ASSERT_TRUE(scratch.open(QIODevice::WriteOnly));
+        scratch.close();
+        const int files = int(QDir(runFolder).entryList(QDir::Files | QDir::Hidden).size());
+        const QList<TFailedRuns::Run> found = TFailedRuns::Find(db, QStringLiteral("kill"));
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found.first().aktionsnummer, killed);
+        EXPECT_EQ(found.first().letters, letters);
+        EXPECT_EQ(found.first().files, files);
+        // Another workstation's unfinished run may be building now: it is not touched.
+        EXPECT_TRUE(TFailedRuns::Find(db, QStringLiteral("andere")).isEmpty());
+
+        // The program started again on the workstation of the killed run.
+        const QString computer = CentralVar().ActualComputer;
+        CentralVar().ActualComputer = QStringLiteral("kill");
+        ScriptedInteraction ui;
+        setInteraction(&ui);
+        ui.pushConfirm(agree);
+        for (int i = 0; i < 3; ++i)
+            ui.pushConfirm(true);
+        bench::RunHarness::prepareTemplates(QDir(folder.path()).filePath(QStringLiteral("Vorlagen")));
+        documentSession().factory().setStandIn([] { return std::make_unique<test::InstantLayout>(); });
+        bench::RunHarness harness(QDir(folder.path()).filePath(QStringLiteral("Export")));
+        harness.driver().CallBackStartTransfer();
+
+        EXPECT_TRUE(ui.hasShown(TFailedRuns::Question(found.first()))) << ui.texts().join(" | ").toStdString();
+        EXPECT_TRUE(harness.driver().Finished()) << harness.memo.join('\n').toStdString();
+        // The next run may take the deleted run's number again: runs are told apart by their state.
+        EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM Aktion WHERE AktionFehlerhaft = ?", {true}), agree ? 0 : 1);
+        const int built = scalar(db, "SELECT COUNT(*) FROM Dokument d JOIN Aktion a ON a.Aktionsnummer = d.Aktionsnummer WHERE a.AktionFehlerhaft = ?",
+                                 {false});
+        // Phase 2 had built every letter of the delivery; the next run builds them all again.
+        EXPECT_EQ(built, letters);
+        EXPECT_EQ(scalar(db, "SELECT COUNT(*) FROM Dokument"), built + (agree ? 0 : letters));
+        EXPECT_EQ(QDir(runFolder).exists(), !agree);
+        EXPECT_EQ(QFileInfo::exists(scratch.fileName()), !agree);
+        CentralVar().ActualComputer = computer;
         setInteraction(nullptr);
         documentSession().factory().setStandIn(nullptr);
     }
