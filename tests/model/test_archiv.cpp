@@ -207,6 +207,14 @@ protected:
             .toInt();
     }
 
+    bool memoHas(const QString &text) const
+    {
+        for (const QString &line : memo.lines)
+            if (line.contains(text))
+                return true;
+        return false;
+    }
+
     QString runArchive() const { return archive.path() + "/Archivierte Aktionen/2024-06-05_00001"; }
 
     // The Data element of an archive file as text.
@@ -410,6 +418,47 @@ TEST_P(ArchivTest, AFailedImportChangesNothing)
     ASSERT_EQ(archiv.GetFromArchiv(dialog), 1) << ui.texts().join('\n').toStdString();
     // After every refusal the archive still imports whole.
     expectSameRows(snapshot(), before);
+}
+
+TEST_P(ArchivTest, AnArchiveOfTheWindowsProgramImports)
+{
+    // Folders with "\", every value escaped once more, the info file in Windows-1252.
+    archiveRun1([](QByteArray &xml) {
+        xml.replace("UserFolder=\"tester/_0001\"", "UserFolder=\"tester\\_0001\"");
+        xml.replace("&amp;", "&amp;amp;");
+        xml.replace("&quot;", "&amp;quot;");
+        xml.replace("&lt;", "&amp;lt;");
+    });
+    writeFile(runArchive() + "/00001 Info.txt", "05.06.2024\r\nM\xfcller\r\n1\r\nLauf \xc4\r\n\r\n2\r\npc\r\ntester\r\n05.06.2024\r\n");
+
+    ASSERT_EQ(archiv.GetFromArchiv(dialog), 1) << ui.texts().join('\n').toStdString();
+
+    ASSERT_EQ(dialog.listed.size(), 1);
+    EXPECT_EQ(dialog.listed.at(0).info.ArchivVon.toStdString(), "Müller");
+    EXPECT_EQ(dialog.listed.at(0).info.AktionName.toStdString(), "Lauf Ä");
+    EXPECT_EQ(scalar("SELECT Aktionname FROM Aktion WHERE Aktionsnummer = 1").toString().toStdString(), ("Lauf " + Special).toStdString());
+    EXPECT_EQ(scalar("SELECT DokMemo FROM Dokument WHERE DokumentID = 11").toString().toStdString(), ThreeLines.toStdString());
+    EXPECT_EQ(rowsOfRun1(), 1 + 2 + 2 + 3 + 3 + 2);
+    EXPECT_EQ(readFile(folder + "/00000011.docx"), everyByte());
+    EXPECT_FALSE(QDir(runArchive()).exists());
+}
+
+TEST_P(ArchivTest, AFailedDeleteKeepsRunAndFilesAndLeavesNoArchive)
+{
+    if (GetParam() == int(dbtSqlite)) {
+        db().exec("CREATE TRIGGER keinLoeschen BEFORE DELETE ON AktionLog BEGIN SELECT RAISE(ABORT, 'gesperrt'); END");
+    } else {
+        db().exec("CREATE FUNCTION keinLoeschen() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'gesperrt'; END $$ LANGUAGE plpgsql");
+        db().exec("CREATE TRIGGER keinLoeschen BEFORE DELETE ON AktionLog FOR EACH ROW EXECUTE FUNCTION keinLoeschen()");
+    }
+
+    EXPECT_EQ(archiv.SendToArchiv({"1"}), -1);
+
+    EXPECT_TRUE(memoHas("Fehlercode 112 - Archiv ist gespeichert aber Aktion konnte nicht gelöscht werden."))
+        << memo.lines.join('\n').toStdString();
+    expectSameRows(snapshot(), before);
+    EXPECT_EQ(readFile(folder + "/00000011.docx"), everyByte());
+    EXPECT_FALSE(QDir(runArchive()).exists());
 }
 
 TEST_P(ArchivTest, ArchivesAreListedHighestFirstAndWindowsInfoFilesRead)
