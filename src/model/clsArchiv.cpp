@@ -433,7 +433,7 @@ int TclsArchiv::GetFromArchiv(IArchivImportDialog &dialog)
     const std::unique_ptr<kelmirad::Progress> progress = interaction().startProgress(QStringLiteral("Archiv importieren"), 0);
     progress->setText(QStringLiteral("Archiv wird importiert..."));
     m_lastError.clear();
-    const int result = ImportOne(items.at(chosen).files);
+    const int result = ImportOne(items.at(chosen).files, *progress);
     m_doc.reset();
     if (result != 1) {
         interaction().error(QStringLiteral("Fehler beim Importieren der Aktion.\r\nOriginal Fehlermeldung: ") + m_lastError);
@@ -462,7 +462,7 @@ QString TclsArchiv::TakenLetterNumber()
     return QString();
 }
 
-int TclsArchiv::ImportOne(const TAktionArchivInfo &info)
+int TclsArchiv::ImportOne(const TAktionArchivInfo &info, kelmirad::Progress &progress)
 {
     if (DoImportPre(false, info) != 1)
         return -1;
@@ -481,9 +481,9 @@ int TclsArchiv::ImportOne(const TAktionArchivInfo &info)
                  return m_lastError.isEmpty() ? 1 : -1;
              }},
             {"AktionLog", [&] { return cAktionLog ? cAktionLog->XMLImport(m_doc, m_data, QStringLiteral("AktionLog")) : -1; }},
-            {"Empfaenger", [&] { return cEmpfaenger ? cEmpfaenger->XMLImport(m_doc, m_data, QStringLiteral("Empfaenger")) : -1; }},
-            {"Kunde", [&] { return cKunde ? cKunde->XMLImport(m_doc, m_data, QStringLiteral("Kunde")) : -1; }},
-            {"Dokument", [&] { return cDokument ? cDokument->XMLImport(m_doc, m_data, QStringLiteral("Dokument")) : -1; }},
+            {"Empfaenger", [&] { return cEmpfaenger ? cEmpfaenger->XMLImport(m_doc, m_data, QStringLiteral("Empfaenger"), &progress) : -1; }},
+            {"Kunde", [&] { return cKunde ? cKunde->XMLImport(m_doc, m_data, QStringLiteral("Kunde"), &progress) : -1; }},
+            {"Dokument", [&] { return cDokument ? cDokument->XMLImport(m_doc, m_data, QStringLiteral("Dokument"), &progress) : -1; }},
             {"AktionBerater", [&] {
                  // Archives of older versions have no dispatch rows.
                  const pugi::xml_node rows = m_data.child("AktionBerater");

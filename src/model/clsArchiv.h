@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <pugixml.hpp>
 
+namespace kelmirad {
+class Progress;
+}
+
 // The file names of one archived run.
 struct TAktionArchivInfo {
     QString AktionXmlFilename;
@@ -74,7 +78,8 @@ private:
     bool VerifyXml(int run, const QString &fileName, QString &difference);
     int ExportRows(pugi::xml_node parent, const QString &name, const QString &select, const QStringList &order,
                    const QVariantList &parameters);
-    int ImportOne(const TAktionArchivInfo &info);
+    // The progress counts the rows of each section as they are read.
+    int ImportOne(const TAktionArchivInfo &info, kelmirad::Progress &progress);
     // The message naming a letter number of the archive that is stored already; empty when none is.
     QString TakenLetterNumber();
     int Fail(int number, const QString &text);

@@ -71,6 +71,28 @@ QByteArray everyByte()
     return bytes;
 }
 
+// Writes down the texts of the progress windows it opens.
+class ProgressTexts : public ScriptedInteraction {
+public:
+    class Texts : public Progress {
+    public:
+        explicit Texts(QStringList &texts) : m_texts(texts) {}
+        void setMaximum(int maximum) override { m_texts << QStringLiteral("max %1").arg(maximum); }
+        void setValue(int) override {}
+        void setText(const QString &text) override { m_texts << text; }
+        bool wasCancelled() const override { return false; }
+
+    private:
+        QStringList &m_texts;
+    };
+    std::unique_ptr<Progress> startProgress(const QString &caption, int) override
+    {
+        texts << caption;
+        return std::make_unique<Texts>(texts);
+    }
+    QStringList texts;
+};
+
 // Row by row, so that a difference names its row only.
 void expectSameRows(const std::string &actual, const std::string &expected)
 {
@@ -291,7 +313,14 @@ TEST_P(ArchivTest, ARunGoesIntoTheArchiveAndComesBackEqual)
     EXPECT_FALSE(firstData.contains(" ID=\"")) << "without their row number";
 
     dialog.choose = "00001";
-    ASSERT_EQ(archiv.GetFromArchiv(dialog), 1) << ui.texts().join('\n').toStdString();
+    ProgressTexts progress;
+    setInteraction(&progress);
+    const int imported = archiv.GetFromArchiv(dialog);
+    setInteraction(&ui);
+    ASSERT_EQ(imported, 1) << progress.texts.join('\n').toStdString();
+    EXPECT_EQ(progress.texts.join('|').toStdString(), "Archiv importieren|Archiv wird importiert...|Importiere Empfänger...|max 2|"
+                                                      "Importiere Kunden...|max 2|Importiere Dokumente...|max 2")
+        << "each section counts its rows";
 
     ASSERT_EQ(dialog.listed.size(), 1);
     EXPECT_EQ(dialog.listed.at(0).text, "00001 (05.06.2024)");
