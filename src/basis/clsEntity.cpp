@@ -387,6 +387,9 @@ pugi::xml_node TclsEntity::XMLExportRec(pugi::xml_document &, pugi::xml_node par
     }
     for (int i = 0; i < xQuery->fieldCount(); ++i) {
         try {
+            // A missing attribute stands for NULL, so that an empty text and no text come back apart.
+            if (xQuery->value(i).isNull())
+                continue;
             // The XML writer escapes each value exactly once.
             element.append_attribute(xQuery->fieldName(i).toUtf8().constData()).set_value(xQuery->text(i).toUtf8().constData());
         } catch (const DatabaseError &) {
@@ -413,7 +416,10 @@ int TclsEntity::XMLImportRec(pugi::xml_document &, pugi::xml_node element, TEnti
                 break;
             }
         }
-        const QString text = QString::fromUtf8(attribute ? attribute.value() : "");
+        // No attribute: the column keeps NULL (or its default), as the row was written.
+        if (!attribute)
+            continue;
+        const QString text = QString::fromUtf8(attribute.value());
         try {
             if (xQuery->fieldType(i) == QMetaType::Bool) {
                 const QString t = text.trimmed();

@@ -16,6 +16,7 @@
 #include "clsAktionBeraterLink.h"
 #include "clsAktionCn.h"
 #include "clsAktionen.h"
+#include "clsArchiv.h"
 #include "clsAktionLog.h"
 #include "clsAktionVorlage.h"
 #include "clsAktionVorlageBerater.h"
@@ -168,6 +169,7 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
         own(crbBeraterlisteKD, std::make_unique<TrbBeraterListeKD>(data, mrbBeraterListeKDBerater));
         own(crbSBListeKD, std::make_unique<TrbBeraterListeKD>(data, mrbBeraterlisteKDSB));
         own(crbSuper, std::make_unique<TrbSuper>(nullptr));
+        own(cArchiv, std::make_unique<TclsArchiv>());
     }
     own(cAktionBeraterLink, std::make_unique<TAktionBeraterLink>(data.QueryAktionBeraterLink));
     own(cKundenMail, std::make_unique<TclsKundenMail>());

@@ -47,27 +47,40 @@ bool sameContents(const QString &first, const QString &second)
 
 } // namespace
 
-int moveFolderFiles(const QString &sourceFolder, const QString &targetFolder)
+QStringList copyFolderFiles(const QString &sourceFolder, const QString &targetFolder)
 {
     const QDir source(sourceFolder);
     const QDir target(targetFolder);
     if (!QDir().mkpath(targetFolder))
         throw FileError(QStringLiteral("Ordner konnte nicht angelegt werden: %1").arg(targetFolder));
-    // Moving a folder onto itself would remove the files it just kept.
+    // Copying a folder onto itself and then removing the sources would lose every file.
     if (QFileInfo(sourceFolder).canonicalFilePath() == QFileInfo(targetFolder).canonicalFilePath())
         throw FileError(QStringLiteral("Quell- und Zielordner sind gleich: %1").arg(targetFolder));
     const QStringList names = source.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString &name : names) {
-        const QString from = source.filePath(name);
-        const QString to = target.filePath(name);
-        copyFile(from, to);
-        if (!sameContents(from, to))
-            throw FileError(QStringLiteral("Die Kopie stimmt nicht mit der Datei überein: %1 nach %2").arg(from, to));
+    QStringList copied;
+    try {
+        for (const QString &name : names) {
+            const QString from = source.filePath(name);
+            const QString to = target.filePath(name);
+            copyFile(from, to);
+            copied << name;
+            if (!sameContents(from, to))
+                throw FileError(QStringLiteral("Die Kopie stimmt nicht mit der Datei überein: %1 nach %2").arg(from, to));
+        }
+    } catch (const FileError &) {
+        for (const QString &name : copied)
+            QFile::remove(target.filePath(name));
+        throw;
     }
+    return copied;
+}
+
+void removeFolderFiles(const QString &folder, const QStringList &names)
+{
+    const QDir dir(folder);
     for (const QString &name : names)
-        if (!QFile::remove(source.filePath(name)))
-            throw FileError(QStringLiteral("Datei wurde kopiert, konnte aber nicht entfernt werden: %1").arg(source.filePath(name)));
-    return int(names.size());
+        if (QFileInfo::exists(dir.filePath(name)) && !QFile::remove(dir.filePath(name)))
+            throw FileError(QStringLiteral("Datei wurde kopiert, konnte aber nicht entfernt werden: %1").arg(dir.filePath(name)));
 }
 
 } // namespace kelmirad

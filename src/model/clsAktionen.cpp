@@ -311,23 +311,21 @@ int TAktion::FinishAktion(int run)
 
 int TAktion::ClearAktionen()
 {
+    // Runs of other workstations count as well; the newest may still be in the making.
+    QList<int> unfinished;
     try {
-        // Runs of other workstations count as well.
-        if (BuildSQL() < 0)
-            return ReportFatal(UnitAktion, 110, QString());
-        bool more = xQuery->first();
-        while (more) {
-            if (xQuery->value(QStringLiteral("AktionFehlerhaft")).toBool()) {
-                // The cursor stays in place and so comes to the next row.
-                xQuery->remove();
-                more = xQuery->hasCurrent();
-            } else {
-                more = xQuery->next();
-            }
-        }
+        QSqlQuery rows = xQuery->database().exec(
+            QStringLiteral("SELECT Aktionsnummer FROM Aktion WHERE AktionFehlerhaft = ? "
+                           "AND Aktionsnummer < (SELECT MAX(Aktionsnummer) FROM Aktion) ORDER BY Aktionsnummer"),
+            {true});
+        while (rows.next())
+            unfinished << rows.value(0).toInt();
     } catch (const DatabaseError &e) {
         return ReportFatal(UnitAktion, 110, e.message());
     }
+    for (int run : unfinished)
+        if (DeleteAktion(run) != 1)
+            return -1;
     return 1;
 }
 
@@ -380,8 +378,9 @@ int TAktion::XMLImport(pugi::xml_document &doc, pugi::xml_node node, const QStri
     return XMLImportRec(doc, element, mShowError);
 }
 
-int TAktion::ExportAktionFiles(int run, const QString &targetFolder)
+int TAktion::ExportAktionFiles(int run, const QString &targetFolder, TAktionFiles &files)
 {
+    files = TAktionFiles();
     QString folder;
     try {
         if (!locateRun(run))
@@ -392,12 +391,14 @@ int TAktion::ExportAktionFiles(int run, const QString &targetFolder)
     }
     if (folder.isEmpty() || !QDir(folder).exists())
         return 0;
-    kelmirad::moveFolderFiles(folder, targetFolder);
+    files.names = kelmirad::copyFolderFiles(folder, targetFolder);
+    files.runFolder = folder;
     return 1;
 }
 
-int TAktion::ImportAktionFiles(int run, const QString &sourceFolder)
+int TAktion::ImportAktionFiles(int run, const QString &sourceFolder, TAktionFiles &files)
 {
+    files = TAktionFiles();
     QString relative;
     try {
         if (!locateRun(run))
@@ -412,7 +413,8 @@ int TAktion::ImportAktionFiles(int run, const QString &sourceFolder)
     if (folder.isEmpty())
         throw kelmirad::FileError(QStringLiteral("Der Ordner der Aktion %1 ist unbekannt: der Archivordner ist nicht eingestellt.").arg(run));
     // The run folder is made when missing: a run brought back on another workstation has none yet.
-    kelmirad::moveFolderFiles(sourceFolder, folder);
+    files.runFolder = folder;
+    files.names = kelmirad::copyFolderFiles(sourceFolder, folder);
     return 1;
 }
 

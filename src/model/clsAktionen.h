@@ -5,9 +5,16 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 struct TArchivInfo;
+
+// The files one copy between a run folder and its archive folder took.
+struct TAktionFiles {
+    QString runFolder;
+    QStringList names;
+};
 
 // One row of table Aktion.
 struct TAktionRec {
@@ -65,7 +72,8 @@ public:
     void SetMailDate(int run, const QDateTime &date);
     // Marks the run as finished without errors: 1, or -1.
     int FinishAktion(int run);
-    // Deletes every unfinished run row: 1, or -1.
+    // Deletes every unfinished run as DeleteAktion does, except the newest run, which another
+    // workstation may be building: 1, or -1 when one could not be deleted.
     int ClearAktionen();
 
     // The run's row as the element `name` under `node`; fills the archive info. 1, or -1.
@@ -74,12 +82,13 @@ public:
     // when none was accepted. A run number that exists already is refused with a message.
     int XMLImport(pugi::xml_document &doc, pugi::xml_node node, const QString &name, int &run);
 
-    // Move the files directly in the run folder into the target folder, and back. Each file is
-    // copied, checked and only then removed from where it came from. 1 when moved, 0 when the run
-    // or the source folder does not exist; a file that cannot be moved throws kelmirad::FileError,
-    // and then no source file has been removed.
-    int ExportAktionFiles(int run, const QString &targetFolder);
-    int ImportAktionFiles(int run, const QString &sourceFolder);
+    // Copy the files directly in the run folder into the target folder, and back from an archive
+    // folder into the run folder (made when missing). Each copy is compared with its source; the
+    // sources stay for the caller to remove once the database agrees. `files` tells the run
+    // folder and the names copied. 1 when copied, 0 when the run or the source folder does not
+    // exist; a file that cannot be copied throws kelmirad::FileError, its fellow copies removed.
+    int ExportAktionFiles(int run, const QString &targetFolder, TAktionFiles &files);
+    int ImportAktionFiles(int run, const QString &sourceFolder, TAktionFiles &files);
 
     // Reads the runs again: 1 with rows, 0 without, -1 on failure.
     int Requery();

@@ -2,6 +2,7 @@
 
 #include "clsRunDriver.h"
 #include "Interaction.h"
+#include "frmArchivImport.h"
 #include "frmDatacenter.h"
 #include "frmEMailLog.h"
 #include "frmInfo.h"
@@ -9,6 +10,7 @@
 #include "frmSupportMail.h"
 #include "frmSysInfo.h"
 #include "uAktionDeleteCommands.h"
+#include "uArchivCommands.h"
 #include "uCheckCommands.h"
 #include "uCommandTargets.h"
 #include "dtaDaten.h"
@@ -58,6 +60,12 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
     }
     targets.set(TCommandTarget::AktionLoeschen, [messages](int) { TAktionDeleteCommands(messages).OnDeleteOneAktion(); });
     targets.set(TCommandTarget::AktionenLoeschenDatum, [messages](int) { TAktionDeleteCommands(messages).OnDeleteOldAktionen(); });
+    // Archive of runs.
+    targets.set(TCommandTarget::ArchivExport, [](int) { TArchivCommands::OnArchiveOut(); });
+    targets.set(TCommandTarget::ArchivImport, [parent](int) {
+        TFormArchivImport dialog(parent);
+        TArchivCommands::OnArchiveIn(dialog);
+    });
     targets.set(TCommandTarget::MailProtokoll, [parent](int) { TFormEMailLog(parent).exec(); });
     targets.set(TCommandTarget::SupportMail, [parent](int) {
         TSupportMail::RunCommand(kelmirad::interaction(), [parent] { return TFormSupportMail(parent).exec(); });

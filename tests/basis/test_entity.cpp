@@ -256,7 +256,8 @@ TEST_P(EntityTest, XmlRoundTripKeepsEveryValueAndEscapesOnce)
     doc.save(out, "", pugi::format_raw);
     const std::string xml = out.str();
     EXPECT_NE(xml.find("<Person00002 PersonID=\"3\" Name=\"Schulze &amp; Söhne &lt;GmbH> &quot;neu&quot;\" Aktiv=\"True\" Geburt=\"05.06.2024 14:25:01\""), std::string::npos) << xml;
-    EXPECT_NE(xml.find("Person00001 PersonID=\"2\" Name=\"O'Brien\" Aktiv=\"False\" Geburt=\"\""), std::string::npos) << xml;
+    // A NULL has no attribute, so that it comes back as NULL and not as an empty value.
+    EXPECT_NE(xml.find("Person00001 PersonID=\"2\" Name=\"O'Brien\" Aktiv=\"False\"/>"), std::string::npos) << xml;
 
     m_db.db().exec(QStringLiteral("DELETE FROM Person"));
     person.BuildSQL();

@@ -167,21 +167,31 @@ TEST_P(RunTest, DeletingARunTakesItsLogButNoOtherRun)
     EXPECT_EQ(runs->GetCnAktion(), 1);
 }
 
-TEST_P(RunTest, ClearingRemovesEveryUnfinishedRunAlsoTwoInARow)
+TEST_P(RunTest, ClearingRemovesEveryUnfinishedRunWithItsRowsButSparesTheNewest)
 {
     insertRun(1, false);
     insertRun(2, true);
     insertRun(3, true);
     insertRun(4, false);
     insertRun(5, true);
+    for (int run : {2, 3, 5}) {
+        insertLetter(100 + run, run, 1, 9990101);
+        db().exec("INSERT INTO DokumentKunde (DokumentID, DokumentKundeLnr, KundePersnr) VALUES (?, 1, 'K')", {100 + run});
+        db().exec("INSERT INTO AktionBerater (Aktionsnummer, Beraternummer) VALUES (?, 9990101)", {run});
+        db().exec("INSERT INTO AktionLog (Aktionsnummer, Lnr, Text) VALUES (?, 1, 'Zeile')", {run});
+    }
     EXPECT_EQ(runs->ClearAktionen(), 1);
 
     QSqlQuery left = db().exec("SELECT Aktionsnummer FROM Aktion ORDER BY Aktionsnummer");
     QList<int> numbers;
     while (left.next())
         numbers << left.value(0).toInt();
-    EXPECT_EQ(numbers, (QList<int>{1, 4}));
-    EXPECT_EQ(runs->GetCnAktion(), 2);
+    EXPECT_EQ(numbers, (QList<int>{1, 4, 5})) << "the newest run may still be built on another workstation";
+    EXPECT_EQ(runs->GetCnAktion(), 3);
+    for (const char *table : {"Dokument", "AktionBerater", "AktionLog"})
+        EXPECT_EQ(rows(table), 1) << table;
+    EXPECT_EQ(rows("DokumentKunde"), 1);
+    EXPECT_EQ(scalar("SELECT DokumentID FROM DokumentKunde").toInt(), 105);
 }
 
 TEST_P(RunTest, WalkingBackFromTheLastRun)

@@ -1,5 +1,6 @@
 // The small dialogs and the run dialogs as windows on the offscreen platform.
 #include "clsBerater.h"
+#include "frmArchivImport.h"
 #include "frmBeraterAddNr.h"
 #include "frmDatum.h"
 #include "frmDatum123.h"
@@ -14,6 +15,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QSet>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialogButtonBox>
@@ -59,6 +64,48 @@ protected:
     void TearDown() override { setInteraction(nullptr); }
     ScriptedInteraction ui;
 };
+
+TEST_F(SmallDialogs, ArchiveImportListsTheRunsAndShowsTheChosenInfo)
+{
+    TArchivListItem newer;
+    newer.text = QStringLiteral("00010 (05.06.2024)");
+    newer.info = {"06.06.2024", "archivar", "10", "Lauf Ä", "05.06.2024 09:30:00", "12", "pc-1", "tester", "05.06.2024"};
+    TArchivListItem older;
+    older.text = QStringLiteral("00009");
+    TFormArchivImport dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Archive einlesen");
+    EXPECT_EQ(dialog.HelpContext(), 56200);
+
+    int chosen = -2;
+    QTimer::singleShot(0, &dialog, [&] {
+        ASSERT_EQ(dialog.ListBoxArchive->count(), 2);
+        EXPECT_EQ(dialog.ListBoxArchive->item(1)->text(), "00009");
+        press(dialog, QDialogButtonBox::Ok);
+        EXPECT_TRUE(dialog.isVisible()) << "OK needs a chosen run";
+        dialog.ListBoxArchive->setCurrentRow(0);
+        QStringList shown;
+        for (const QLineEdit *field : dialog.Fields) {
+            EXPECT_TRUE(field->isReadOnly());
+            shown << field->text();
+        }
+        EXPECT_EQ(shown.join('|'), "06.06.2024|archivar|10|Lauf Ä|05.06.2024 09:30:00|12|tester|pc-1");
+        const QImage image = dialog.grab().toImage();
+        QSet<QRgb> colours;
+        for (int y = 0; y < image.height(); y += 3)
+            for (int x = 0; x < image.width(); x += 3)
+                colours.insert(image.pixel(x, y));
+        EXPECT_GT(colours.size(), 8) << "the dialog looks blank";
+        const QString file = QDir::current().filePath(QStringLiteral("archive-import.png"));
+        EXPECT_TRUE(image.save(file));
+        EXPECT_GT(QFileInfo(file).size(), 0);
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    chosen = dialog.Execute({newer, older});
+    EXPECT_EQ(chosen, 0);
+
+    QTimer::singleShot(0, &dialog, [&] { press(dialog, QDialogButtonBox::Cancel); });
+    EXPECT_EQ(dialog.Execute({newer, older}), -1);
+}
 
 TEST_F(SmallDialogs, TheMemoReplacesTheLinesOnlyOnOk)
 {
