@@ -10,6 +10,7 @@
 #include "clsSecurity.h"
 #include "frmOptionen.h"
 #include "frmMaintanance.h"
+#include "SampleTemplates.h"
 #include "clsAktionen.h"
 #include "clsBeraterliste.h"
 #include "clsDokument.h"
@@ -29,6 +30,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMap>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSet>
 #include <QSpinBox>
@@ -624,3 +626,20 @@ TEST_P(MaintenanceTest, TheCommandOpensTheDialogAfterTheAccessCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MaintenanceTest, ::testing::Values(int(dbtSqlite), int(dbtPostgres)), test::backendName);
+
+// "Erzeuge fehlende Dokumente": an active template without its file gets one made from "Einzelbrief".
+TEST_P(MaintenanceTest, MissingTemplateFilesAreMade)
+{
+    const QString templates = SBIni->xBaseSettings.xFolderVorlage->ReadAlpha().trimmed();
+    SBIni->xSystemSettings.xWordExt->Write(QStringLiteral(".docx"));
+    const QString extension = QStringLiteral(".docx");
+    if (!QFileInfo::exists(QDir(templates).filePath(QStringLiteral("Einzelbrief") + extension)))
+        SampleTemplates::write(templates);
+    ASSERT_TRUE(QFileInfo::exists(QDir(templates).filePath(QStringLiteral("Einzelbrief") + extension)));
+    main().exec(QStringLiteral("INSERT INTO Vorlage (Vorlagenr, Vorlagename, Aktiv) VALUES (871, 'Fehlt871', TRUE)"));
+    const QString missing = QDir(templates).filePath(QStringLiteral("Fehlt871") + extension);
+    ASSERT_FALSE(QFileInfo::exists(missing));
+    TFormMaintanance form(m_form.get());
+    form.CreateMissingDoks();
+    EXPECT_TRUE(QFileInfo::exists(missing)) << m_ui.texts().join(" | ").toStdString() << " " << m_form->MemoLog->toPlainText().toStdString();
+}
