@@ -71,7 +71,7 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
             TFormCheckOld(parent, DataModuleDaten->DatabaseDaten, argument == TCommandTargets::ByStartup).MyShowModal();
     });
     targets.set(TCommandTarget::SQLLog, [parent](int) { TFormSQLLogs(parent).MyShowModal(); });
-    // Options, maintenance and test data; the rights are asked by the command or the start-up.
+    // Options and maintenance; the rights are asked by the command or the start-up.
     targets.set(TCommandTarget::Optionen, [parent](int) { TFormOptionen(parent).exec(); });
     targets.set(TCommandTarget::Wartungsarbeiten, [parent](int) { TFormMaintanance(parent).exec(); });
     if (!main)
