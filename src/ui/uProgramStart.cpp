@@ -12,6 +12,7 @@
 #include "clsModule.h"
 #include "clsRegistry.h"
 #include "clsRegistryBasis.h"
+#include "clsSecurity.h"
 #include "dtaDaten.h"
 #include "dtaHost.h"
 #include "DocumentSession.h"
@@ -140,8 +141,7 @@ bool TProgramStart::chooseSettings()
     cRegistry->SettingsRead();
     importDefaultIni();
     if (m_switches.showOptions) {
-        if (!m_form.Targets().run(TCommandTarget::Optionen, TCommandTargets::ByStartup))
-            interaction().information(QStringLiteral("Die Programm-Optionen stehen in dieser Version noch nicht zur Verfügung."));
+        offerOptions();
         return false;
     }
     cv.UpdateEnabled = !m_switches.skipUpdate;
@@ -303,13 +303,13 @@ bool TProgramStart::checkFolders()
     if (archive.isEmpty() || !QFileInfo(archive).isDir()) {
         hideSplash();
         interaction().error(QStringLiteral("Archiv-Ordner ist nicht vorhanden.\n") + archive);
-        m_form.Targets().run(TCommandTarget::Administration, 0);
+        offerAdministration();
         return false;
     }
     if (templates.isEmpty() || !QFileInfo(templates).isDir()) {
         hideSplash();
         interaction().error(QStringLiteral("Vorlagen-Ordner ist nicht vorhanden.\n") + templates);
-        m_form.Targets().run(TCommandTarget::Administration, 0);
+        offerAdministration();
         return false;
     }
 
@@ -351,9 +351,17 @@ void TProgramStart::reportUncleanEnd()
     interaction().information(QStringLiteral("Programm wurde beim letzten Mal nicht korrekt beendet."));
 }
 
+// The start-up asks the rights the commands ask: their targets cannot tell who calls them.
 void TProgramStart::offerOptions()
 {
-    m_form.Targets().run(TCommandTarget::Optionen, TCommandTargets::ByStartup);
+    if (TSystemSecurity::CheckHasSystemUserRights())
+        m_form.Targets().run(TCommandTarget::Optionen, TCommandTargets::ByStartup);
+}
+
+void TProgramStart::offerAdministration()
+{
+    if (TSystemSecurity::CheckHasAdminUserRights())
+        m_form.Targets().run(TCommandTarget::Administration, 0);
 }
 
 void TProgramStart::hideSplash()

@@ -36,6 +36,7 @@ private:
     void hideSplash();
     // The options dialog that the start offers after a failed database step.
     void offerOptions();
+    void offerAdministration();
 
     TFormMain &m_form;
     TProgramClasses &m_classes;

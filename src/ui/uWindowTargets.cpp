@@ -16,6 +16,8 @@
 #include "dtaDaten.h"
 #include "frmCheckOld.h"
 #include "frmSQLLogs.h"
+#include "frmOptionen.h"
+#include "frmMaintanance.h"
 
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -77,6 +79,9 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
             TFormCheckOld(parent, DataModuleDaten->DatabaseDaten, argument == TCommandTargets::ByStartup).MyShowModal();
     });
     targets.set(TCommandTarget::SQLLog, [parent](int) { TFormSQLLogs(parent).MyShowModal(); });
+    // Options and maintenance; the rights are asked by the command or the start-up.
+    targets.set(TCommandTarget::Optionen, [parent](int) { TFormOptionen(parent).exec(); });
+    targets.set(TCommandTarget::Wartungsarbeiten, [parent](int) { TFormMaintanance(parent).exec(); });
     if (!main)
         return;
     targets.set(TCommandTarget::Plausi, [main](int) {

@@ -2,6 +2,7 @@
 
 #include "BaseFolder.h"
 #include "clsRegistry.h"
+#include "frmOptionen.h"
 #include "SettingsStore.h"
 #include "Shell.h"
 #include "SessionReset.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QApplication>
+#include <QTimer>
 
 namespace kelmirad::test {
 
@@ -48,6 +51,18 @@ bool ProgramRunTest::start(const TStartSwitches &switches, const std::function<v
     m_host = std::make_unique<TDataModuleHost>();
     DataModuleHost = m_host.get();
     QSignalSpy finished(m_form.get(), &TFormMain::startupFinished);
+    QTimer options;
+    QObject::connect(&options, &QTimer::timeout, [this] {
+        auto *dialog = qobject_cast<TFormOptionen *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        ++m_optionsShown;
+        if (m_onOptions)
+            m_onOptions(*dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    options.start(20);
     m_form->show();
     EXPECT_TRUE(finished.wait(20000));
     return !finished.isEmpty() && finished.first().first().toBool();

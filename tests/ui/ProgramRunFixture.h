@@ -11,6 +11,8 @@
 #include "uProgramStart.h"
 
 #include <QTemporaryDir>
+
+class TFormOptionen;
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -47,6 +49,10 @@ protected:
     void configure(const std::function<void(TCentralVar &)> &change, const QString &tenantKey = QString());
     QStringList errorMemory() const;
     static QByteArray digest(const QString &file);
+
+    // The options dialog that a start-up shows: handed to this first, then closed unchanged.
+    std::function<void(TFormOptionen &)> m_onOptions;
+    int m_optionsShown = 0;
 
     QTemporaryDir m_dir;
     ScriptedInteraction m_ui;

@@ -131,13 +131,15 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::AktionLaden || command.target == TCommandTarget::DokSuche
             || command.target == TCommandTarget::DokSucheNext || command.target == TCommandTarget::BeraterMail
             || command.target == TCommandTarget::DokumentePruefen || command.target == TCommandTarget::SQLLog
-            || command.target == TCommandTarget::ArchivExport || command.target == TCommandTarget::ArchivImport)
+            || command.target == TCommandTarget::ArchivExport || command.target == TCommandTarget::ArchivImport
+            || command.target == TCommandTarget::Optionen || command.target == TCommandTarget::Wartungsarbeiten)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
     for (const char *ready : {"actCloseExecute", "CallBackCompress", "CallBackShowMeldungen", "CallBackInfo", "DisplayUpdates",
                               "OnDeleteOneAktion", "OnDeleteOldAktionen", "CallBackMailProtokoll", "CallBackSupportMail",
-                              "OnCheckOldDocs", "ShowSQLLog", "CallBackArchiveOut", "CallBackArchiveIn"})
+                              "OnCheckOldDocs", "ShowSQLLog", "CallBackArchiveOut", "CallBackArchiveIn", "CallBackOptionen",
+                              "AktionMaintanance"})
         EXPECT_TRUE(action(ready)->isEnabled()) << ready;
 
     TargetCalls administration;

@@ -10,6 +10,8 @@
 #include "dtaDaten.h"
 #include "dtaHost.h"
 #include "frmCheckOld.h"
+#include "frmOptionen.h"
+#include "clsSecurity.h"
 #include "frmMain.h"
 #include "SampleDatabases.h"
 #include "SampleTemplates.h"
@@ -36,7 +38,9 @@
 #include <QFile>
 #include <QApplication>
 #include <QLabel>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QSettings>
@@ -402,13 +406,84 @@ TEST_F(StartupTest, TheStartUpCallsTheOptionsAndAdministrationTargetsWhereTheyEx
         c.undo();
     }
 
-    // Without the options dialog the switch says so and ends.
+    // Without a filled target the switch shows the options dialog itself and ends.
     m_ui.clear();
+    m_optionsShown = 0;
     TStartSwitches switches;
     switches.showOptions = true;
     EXPECT_FALSE(start(switches));
-    EXPECT_EQ(m_ui.texts("information"), QStringList{QStringLiteral("Die Programm-Optionen stehen in dieser Version noch nicht zur Verfügung.")});
+    EXPECT_EQ(m_optionsShown, 1);
+    EXPECT_FALSE(m_ui.hasShown(QStringLiteral("Die Programm-Optionen stehen in dieser Version noch nicht zur Verfügung.")));
     finish();
+}
+
+// "--optionen" and every failed step ask the system password before the options dialog, which
+// works without an open database; a missing folder asks the administrator password before the
+// administration dialog.
+TEST_F(StartupTest, TheStartUpAsksTheRightsBeforeOptionsAndAdministration)
+{
+    startWithSampleDatabases();
+    ASSERT_TRUE(TSystemSecurity::SetAdminPassword(QStringLiteral("admin")));
+    finish();
+    configure([](TCentralVar &cv) { cv.SystemPassword = TSystemSecurity::SystemPasswordStored(QStringLiteral("geheim")); });
+    m_onOptions = [](TFormOptionen &dialog) {
+        EXPECT_EQ(SBIni, nullptr) << "the dialog opens before the settings of table Ini";
+        EXPECT_FALSE(dialog.CheckPanic->isEnabled());
+        EXPECT_FALSE(dialog.ListFields->isEnabled());
+        dialog.EditTableEinzel->setText(QStringLiteral("EinzelOhneDB"));
+        dialog.accept();
+    };
+    struct Case {
+        const char *name;
+        QVariant password;
+        int shown;
+        bool wrong;
+    } cases[] = {{"wrong password", QStringLiteral("falsch"), 0, true},
+                 {"cancelled", QVariant(), 0, false},
+                 {"right password", QStringLiteral("geheim"), 1, false}};
+    for (const Case &c : cases) {
+        m_ui.clear();
+        m_optionsShown = 0;
+        m_ui.pushAnswer(c.password);
+        TStartSwitches switches;
+        switches.showOptions = true;
+        EXPECT_FALSE(start(switches)) << c.name;
+        EXPECT_EQ(m_optionsShown, c.shown) << c.name;
+        EXPECT_EQ(m_ui.texts(QStringLiteral("password")), QStringList{QStringLiteral("System-Passwort eingeben:")}) << c.name;
+        EXPECT_EQ(m_ui.hasShown(QStringLiteral("Falsches Passwort.")), c.wrong) << c.name;
+        finish();
+    }
+    std::optional<SettingsStore> base = SettingsStore::openBase();
+    ASSERT_TRUE(base);
+    EXPECT_EQ(base->readString(QStringLiteral("TblNameEinzelbrief")).value_or(QString()), QStringLiteral("EinzelOhneDB"));
+    configure([](TCentralVar &cv) { cv.TableNameEinzel = QStringLiteral("ZOZ18Einzelbrief_T"); });
+
+    // A failed database step: the message, the password, the dialog.
+    configure([&](TCentralVar &cv) { cv.MDBFile = m_dir.filePath(QStringLiteral("fehlt.db")); });
+    m_onOptions = {};
+    m_ui.clear();
+    m_optionsShown = 0;
+    m_ui.pushAnswer(QStringLiteral("geheim"));
+    EXPECT_FALSE(start());
+    EXPECT_EQ(m_optionsShown, 1);
+    EXPECT_EQ(m_ui.texts(QStringLiteral("password")), QStringList{QStringLiteral("System-Passwort eingeben:")});
+    finish();
+    configure([&](TCentralVar &cv) { cv.MDBFile = SampleDatabases::mainFile(m_dir.path()); });
+
+    // A missing archive folder: the administrator password before the administration target.
+    ASSERT_TRUE(QDir().rename(m_dir.filePath(QStringLiteral("Archiv")), m_dir.filePath(QStringLiteral("weg"))));
+    for (const char *password : {"falsch", "admin"}) {
+        int administration = 0;
+        m_ui.clear();
+        m_ui.pushAnswer(QString::fromLatin1(password));
+        EXPECT_FALSE(start({}, [&](TFormMain &form) {
+            form.Targets().set(TCommandTarget::Administration, [&](int) { ++administration; });
+        })) << password;
+        EXPECT_EQ(m_ui.texts(QStringLiteral("password")).last(), QStringLiteral("Adminpasswort eingeben:")) << password;
+        EXPECT_EQ(administration, QLatin1String(password) == QLatin1String("admin") ? 1 : 0) << password;
+        finish();
+    }
+    ASSERT_TRUE(QDir().rename(m_dir.filePath(QStringLiteral("weg")), m_dir.filePath(QStringLiteral("Archiv"))));
 }
 
 // With the check at start on, the reminder window opens in automatic mode: field and "Prüfe"
