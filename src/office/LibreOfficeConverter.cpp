@@ -5,6 +5,7 @@
 #include "OfficeProfileTemplate.h"
 #include "OfficeWorker.h"
 #include "ProcessGroup.h"
+#include "WorkFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -74,12 +75,12 @@ bool LibreOfficeConverter::start()
     if (!readVersion())
         return false;
     const QString base = m_options.workFolder.isEmpty() ? QDir::tempPath() : m_options.workFolder;
-    auto folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/kelmirad-office-XXXXXX"));
-    if (!folder->isValid()) {
+    try {
+        m_workFolder = std::make_unique<WorkFolder>(QStringLiteral("kelmirad-office"), base);
+    } catch (const WorkFolderError &) {
         m_error = QStringLiteral("Der Arbeitsordner für LibreOffice konnte nicht in %1 angelegt werden.").arg(base);
         return false;
     }
-    m_workFolder = std::move(folder);
     if (prepareProfileTemplate() && startWorkers())
         return true;
     m_error = m_startFailure;

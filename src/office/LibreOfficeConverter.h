@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DocumentConverter.h"
+#include "WorkFolder.h"
 
 #include <QJsonObject>
-#include <QTemporaryDir>
 
 #include <deque>
 #include <memory>
@@ -113,7 +113,7 @@ private:
     OfficeWorker *newWorker(const QString &profileFolder, bool prepareProfile);
 
     LibreOfficeOptions m_options;
-    std::unique_ptr<QTemporaryDir> m_workFolder;
+    std::unique_ptr<WorkFolder> m_workFolder;
     // Set while a usable template stands for this session.
     std::unique_ptr<OfficeProfileTemplate> m_profileTemplate;
     std::vector<Slot> m_slots;

@@ -105,6 +105,11 @@ ListSession::~ListSession()
 
 PendingLists::PendingLists(QList<ListJob> jobs) : m_jobs(std::move(jobs))
 {
+    try {
+        m_work = std::make_unique<WorkFolder>(QStringLiteral("kelmirad-liste"));
+    } catch (const WorkFolderError &e) {
+        m_workError = e.message();
+    }
     const bool anyPdf = std::any_of(m_jobs.cbegin(), m_jobs.cend(), isPdf);
     DocumentConverter *converter = nullptr;
     if (anyPdf) {
@@ -118,8 +123,8 @@ PendingLists::PendingLists(QList<ListJob> jobs) : m_jobs(std::move(jobs))
     for (int i = 0; i < m_jobs.size(); ++i) {
         ListJob &job = m_jobs[i];
         job.error.clear();
-        if (!m_work.isValid() || (isPdf(job) && !converter)) {
-            job.error = m_work.isValid() ? kNoSession : QStringLiteral("Kein temporärer Ordner: %1").arg(m_work.errorString());
+        if (!m_work || (isPdf(job) && !converter)) {
+            job.error = m_work ? kNoSession : QStringLiteral("Kein temporärer Ordner: %1").arg(m_workError);
             ++m_finished;
             continue;
         }
@@ -154,12 +159,12 @@ PendingLists::~PendingLists()
 
 QString PendingLists::sourceOf(int index) const
 {
-    return m_work.filePath(QString::number(index) + m_jobs[index].report->suffix());
+    return m_work->filePath(QString::number(index) + m_jobs[index].report->suffix());
 }
 
 QString PendingLists::layoutOf(int index) const
 {
-    return m_work.filePath(QString::number(index) + QStringLiteral(".pdf"));
+    return m_work->filePath(QString::number(index) + QStringLiteral(".pdf"));
 }
 
 void PendingLists::filled(int index, const QString &error, qint64 fillNs)

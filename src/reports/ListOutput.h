@@ -1,11 +1,11 @@
 #pragma once
 
 #include "ListTemplate.h"
+#include "WorkFolder.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -73,7 +73,9 @@ private:
     QString layoutOf(int index) const;
 
     QList<ListJob> m_jobs;
-    QTemporaryDir m_work;
+    // None when it could not be made; m_workError says why.
+    std::unique_ptr<WorkFolder> m_work;
+    QString m_workError;
     std::unique_ptr<ListSession> m_session;
     std::unique_ptr<ConversionBatch> m_batch;
     // The job of each file handed to the batch, in the batch's order.

@@ -10,6 +10,7 @@
 #include "clsAktionen.h"
 #include "clsError.h"
 #include "clsIni.h"
+#include "WorkFolder.h"
 #include "tools.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QTemporaryDir>
 #include <chrono>
 #include <future>
 
@@ -239,13 +239,13 @@ QString TrbListe::Output(ListJob &job, const QString &printer, const QString &ti
         return jobs.first().error;
     }
     // Printing goes through a private folder; nothing is left in the run folder.
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return QStringLiteral("Kein temporärer Ordner: %1").arg(folder.errorString());
     try {
+        const WorkFolder folder(QStringLiteral("kelmirad-liste"));
         const QString pdf = ListOutput::layOut(job, folder.path());
         const PrintJob printed = printers().printFile(printer, pdf, title);
         return printed.ok() ? QString() : printed.error;
+    } catch (const WorkFolderError &e) {
+        return QStringLiteral("Kein temporärer Ordner: %1").arg(e.message());
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     }

@@ -1,13 +1,16 @@
 #include "clsrbPersonListe.h"
 
+#include "Database.h"
 #include "DatabaseError.h"
 #include "Interaction.h"
 #include "ListTemplateError.h"
+#include "RecordSet.h"
 #include "clsError.h"
 #include "tools.h"
 
 #include <QDir>
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
 
 using namespace kelmirad;
@@ -77,6 +80,17 @@ int TrbPersonListe::AnyData(int run, int beraternr)
 }
 
 TrbPersonListe::~TrbPersonListe() = default;
+
+QList<int> TrbPersonListe::Persons(int run)
+{
+    // Rows without a person (no number) belong to nobody's list.
+    QSqlQuery found = xQuery->database().exec(
+        QStringLiteral("SELECT DISTINCT Beraternr FROM %1 WHERE Aktionsnummer = ? AND Beraternr >= 0 ORDER BY Beraternr").arg(xView), {run});
+    QList<int> numbers;
+    while (found.next())
+        numbers << found.value(0).toInt();
+    return numbers;
+}
 
 QList<ListJob> TrbPersonListe::AllJobs(int run, QList<int> &numbers)
 {

@@ -28,6 +28,9 @@ public:
     // 1 when the person's list of the run would have rows, 0 when not, -1 on failure.
     int AnyData(int run, int beraternr);
     QString GetFilename(int run, int beraternr);
+    // The numbers of the persons who have rows in the run's list, so a list of their own; throws
+    // DatabaseError.
+    QList<int> Persons(int run);
 
     TrbMode xMode;
     QString xReportFileName;

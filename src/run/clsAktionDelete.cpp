@@ -1,7 +1,7 @@
 #include "clsAktionDelete.h"
 
+#include "DatabaseError.h"
 #include "Interaction.h"
-#include "clsBeraterliste.h"
 #include "clsDokument.h"
 #include "clsEMemory.h"
 #include "clsError.h"
@@ -18,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <utility>
 
 TAktionDelete *AktionDelete = nullptr;
 
@@ -57,18 +59,16 @@ void TAktionDelete::Warning(int code, const QString &text)
     cError->AddLogLineStd(TSBError::sevWarning, Unit, code, text, true);
 }
 
-void TAktionDelete::Remove(const QString &file, int infoCode, int warningCode, const QString &prefix, const QString &notDeleted)
+void TAktionDelete::Remove(const FileStep &step)
 {
-    if (QFile::remove(file))
-        Info(infoCode, prefix + file + QStringLiteral(" wird gelöscht."));
+    if (!step.refused.isEmpty())
+        Warning(step.warningCode, step.prefix + step.file + step.notDeleted + step.refused);
+    else if (step.file.isEmpty() || (step.lookFirst && !QFileInfo::exists(step.file)))
+        return;
+    else if (QFile::remove(step.file))
+        Info(step.infoCode, step.prefix + step.file + QStringLiteral(" wird gelöscht."));
     else
-        Warning(warningCode, prefix + file + notDeleted);
-}
-
-void TAktionDelete::RemoveIfExists(const QString &file, int infoCode, int warningCode, const QString &prefix, const QString &notDeleted)
-{
-    if (!file.isEmpty() && QFileInfo::exists(file))
-        Remove(file, infoCode, warningCode, prefix, notDeleted);
+        Warning(step.warningCode, step.prefix + step.file + step.notDeleted);
 }
 
 int TAktionDelete::DeleteOne(int run, bool ask)
@@ -94,12 +94,13 @@ void TAktionDelete::DeleteDate(const QDateTime &date)
     for (int found = cAktion ? cAktion->GetLast(rec) : -1; found == 1; found = cAktion->GetPrior(rec))
         if (rec.datum <= date)
             runs.push_back(rec);
+    int deleted = 0;
     for (const TAktionRec &run : runs) {
         xAktionRec = run;
-        DeleteRun(run);
+        deleted += DeleteRun(run) ? 1 : 0;
     }
-    Info(113, (runs.size() == 1 ? QStringLiteral("Es wurde ") : QStringLiteral("Es wurden "))
-                  + kelmirad::TUtiString::Counted(runs.size(), QStringLiteral("Aktion"), QStringLiteral("Aktionen")) + QStringLiteral(" gelöscht."));
+    Info(113, (deleted == 1 ? QStringLiteral("Es wurde ") : QStringLiteral("Es wurden "))
+                  + kelmirad::TUtiString::Counted(deleted, QStringLiteral("Aktion"), QStringLiteral("Aktionen")) + QStringLiteral(" gelöscht."));
     if (!runs.isEmpty())
         cError->AddLogLineStd(TSBError::sevWarning, Unit, 114,
                               QStringLiteral("Löschen der Aktionen mit ") + QString::number(xError) + QStringLiteral(" Warnungen abgeschlossen"),
@@ -124,20 +125,32 @@ bool TAktionDelete::DeleteRun(const TAktionRec &rec)
         Warning(122, QStringLiteral("Der Ordner der Aktion \"") + rec.userfolder
                          + QStringLiteral("\" liegt nicht in einem eigenen Ordner im Archivordner; seine Listen bleiben."));
 
+    // The files are named while the rows still tell them, and deleted once the rows are gone: a
+    // failed row deletion leaves the run whole.
+    QList<FileStep> files;
     if (safeFolder && crbUnterlagen)
-        RemoveIfExists(crbUnterlagen->GetFilename(run), 104, 105);
+        files << FileStep{crbUnterlagen->GetFilename(run), 104, 105, true};
     if (safeFolder && crbBeraterChange)
-        RemoveIfExists(crbBeraterChange->GetFilename(run), 120, 121);
-    DeleteLetters(run, archive);
-    DeletePersonLists(run, safeFolder);
-    if (safeFolder)
-        DeleteRunFolder(folder);
+        files << FileStep{crbBeraterChange->GetFilename(run), 120, 121, true};
+    files << LetterFiles(run, archive);
+    bool named = true;
+    try {
+        if (safeFolder)
+            files << PersonListFiles(run);
+    } catch (const kelmirad::DatabaseError &e) {
+        named = false;
+        Warning(124, QStringLiteral("Die Listen der Aktion ") + QString::number(run) + QStringLiteral(" konnten nicht ermittelt werden: ")
+                         + e.message());
+    }
 
-    if (cAktion->DeleteAktion(run) <= 0) {
-        cError->AddLogLineStd(TSBError::sevWarning, Unit, 111,
-                              QStringLiteral("Aktion ") + QString::number(run) + QStringLiteral(" konnte nicht gelöscht werden."), true);
+    if (!named || cAktion->DeleteAktion(run) <= 0) {
+        Warning(111, QStringLiteral("Aktion ") + QString::number(run) + QStringLiteral(" konnte nicht gelöscht werden."));
         return false;
     }
+    for (const FileStep &file : files)
+        Remove(file);
+    if (safeFolder)
+        DeleteRunFolder(folder);
     Info(110, QStringLiteral("Löschen der Aktion ") + QString::number(run) + QStringLiteral(" beendet."));
     if (cEMemory)
         cEMemory->AddLine(TSBError::sevInfo, QStringLiteral("clsAktionDelete"), QStringLiteral("000"), QStringLiteral("039"),
@@ -145,10 +158,11 @@ bool TAktionDelete::DeleteRun(const TAktionRec &rec)
     return true;
 }
 
-void TAktionDelete::DeleteLetters(int run, const QString &archive)
+QList<TAktionDelete::FileStep> TAktionDelete::LetterFiles(int run, const QString &archive)
 {
+    QList<FileStep> files;
     if (!cDokument)
-        return;
+        return files;
     QList<TDokumentrec> letters;
     TDokumentrec rec;
     cDokument->RemoveFilterAll();
@@ -160,56 +174,47 @@ void TAktionDelete::DeleteLetters(int run, const QString &archive)
         const QStringList parts = partsBelowArchive(archive, letter.dokumentpfad);
         const QString name = letter.dokumentname.trimmed();
         if (parts.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name == QLatin1String("..")) {
-            Warning(109, archive + QLatin1Char('/') + letter.dokumentpfad + QLatin1Char('/') + letter.dokumentname
-                             + QStringLiteral(" konnte NICHT gelöscht werden. Der Pfad liegt nicht im Archivordner."));
+            FileStep refused{archive + QLatin1Char('/') + letter.dokumentpfad + QLatin1Char('/') + letter.dokumentname, 108, 109};
+            refused.refused = QStringLiteral(" Der Pfad liegt nicht im Archivordner.");
+            files << refused;
             continue;
         }
         const QString folder = archive + QLatin1Char('/') + parts.join(QLatin1Char('/'));
-        Remove(folder + QLatin1Char('/') + name, 108, 109);
+        files << FileStep{folder + QLatin1Char('/') + name, 108, 109};
         const QString pdfName = letter.DokumentNamePDF.trimmed().isEmpty() ? TclsDokument::DokumentFileNamePDF(letter.dokumentID)
                                                                               : letter.DokumentNamePDF.trimmed();
         if (!pdfName.contains(QLatin1Char('/')) && !pdfName.contains(QLatin1Char('\\')) && pdfName != name)
-            RemoveIfExists(folder + QLatin1Char('/') + pdfName, 108, 109);
+            files << FileStep{folder + QLatin1Char('/') + pdfName, 108, 109, true};
         if (crbStB)
-            RemoveIfExists(crbStB->GetFilename(run, letter.dokumentID), 118, 119);
+            files << FileStep{crbStB->GetFilename(run, letter.dokumentID), 118, 119, true};
     }
+    return files;
 }
 
-void TAktionDelete::DeletePersonLists(int run, bool safeFolder)
+// Every person with rows in a list's view has a list of the run; one that the run's settings
+// make is missed when it is gone, one they do not make is deleted only when it is there.
+QList<TAktionDelete::FileStep> TAktionDelete::PersonListFiles(int run)
 {
-    if (!safeFolder)
-        return;
-    const QString prefix = QStringLiteral("Beraterliste ");
-    const QString notDeleted = QStringLiteral(" konnte nicht gelöscht werden.");
-    const bool clerkLists = QVModule && QVModule->HasSachbearbeiter() && SBIni && SBIni->xSBModulSettings.xSBListenEmpf->ReadBoole();
-    struct Lists {
-        TclsBeraterliste *view;
-        TrbPersonListe *byRecipient;
-        TrbPersonListe *byCustomer;
-        bool lookFirst;   // lists that are written only sometimes are deleted only when they exist
+    const TBaseSettings &base = SBIni->xBaseSettings;
+    const bool clerks = QVModule && QVModule->HasSachbearbeiter();
+    const std::pair<TrbPersonListe *, bool> lists[] = {
+        {crbBeraterliste, base.xPrintBeraterlisteEmpf->ReadBoole()},
+        {crbBeraterlisteKD, base.xPrintBeraterlisteKD->ReadBoole()},
+        {crbSBliste, clerks && SBIni->xSBModulSettings.xSBListenEmpf->ReadBoole()},
+        {crbSBListeKD, clerks && SBIni->xSBModulSettings.xSBListenKD->ReadBoole()},
     };
-    for (const Lists &lists : {Lists{cBeraterliste, crbBeraterliste, crbBeraterlisteKD, false},
-                               Lists{cSBListe, crbSBliste, crbSBListeKD, !clerkLists}}) {
-        if (!lists.view)
+    QList<FileStep> files;
+    for (const auto &[list, made] : lists) {
+        if (!list)
             continue;
-        QList<int> people;
-        lists.view->ClearFilter();
-        lists.view->Requery();
-        for (int found = lists.view->SetFilter(run); found == 1; found = lists.view->GetNext())
-            people << lists.view->xData.Beraternr;
-        lists.view->ClearFilter();
-        for (int person : people) {
-            if (lists.byRecipient) {
-                const QString file = lists.byRecipient->GetFilename(run, person);
-                if (lists.lookFirst)
-                    RemoveIfExists(file, 116, 117, prefix, notDeleted);
-                else if (!file.isEmpty())
-                    Remove(file, 116, 117, prefix, notDeleted);
-            }
-            if (lists.byCustomer)
-                RemoveIfExists(lists.byCustomer->GetFilename(run, person), 116, 117, prefix, notDeleted);
+        for (int person : list->Persons(run)) {
+            FileStep step(list->GetFilename(run, person), 116, 117, !made);
+            step.prefix = QStringLiteral("Beraterliste ");
+            step.notDeleted = QStringLiteral(" konnte nicht gelöscht werden.");
+            files << step;
         }
     }
+    return files;
 }
 
 void TAktionDelete::DeleteRunFolder(const QString &folder)

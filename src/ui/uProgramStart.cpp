@@ -28,6 +28,7 @@
 #include "uApplicationManager.h"
 #include "uCommandTargets.h"
 #include "uProgramClasses.h"
+#include "WorkFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,6 +57,8 @@ bool TProgramStart::run()
                                                  "Installieren Sie das Debian-Paket \"7zip\"."));
 
     m_classes.CreateErrorCollector(m_form.memoSink());
+    // What a killed session of this user left (LibreOffice profiles, lists in the making) goes now.
+    kelmirad::WorkFolder::removeLeftovers();
     cv.FirstRunDemoSelected = false;
     m_form.PageControlMain->setCurrentIndex(TFormMain::PageEinzelbrief);
     m_classes.CreateModules();

@@ -164,9 +164,9 @@ bool isGone(qint64 pid)
 
 } // namespace
 
-bool processEnds(qint64 pid)
+bool processEnds(qint64 pid, int withinMs)
 {
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(withinMs);
     while (!deadline.hasExpired()) {
         if (isGone(pid))
             return true;

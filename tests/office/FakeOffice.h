@@ -35,8 +35,8 @@ private:
     QString m_folder;
 };
 
-// Waits up to five seconds for the process to be gone (or a zombie nobody reaps).
-bool processEnds(qint64 pid);
+// Waits up to the time given for the process to be gone (or a zombie nobody reaps).
+bool processEnds(qint64 pid, int withinMs = 5000);
 
 // The living processes whose command line holds the text, e.g. a converter's work folder.
 QList<qint64> processesMentioning(const QString &text);

@@ -6,6 +6,7 @@
 #include "OfficeProfileTemplate.h"
 #include "PdfTools.h"
 #include "TestFiles.h"
+#include "WorkFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -278,8 +279,16 @@ TEST_F(LibreOfficeSessionTest, NoOfficeOutlivesStopOrAKilledProgram)
     EXPECT_GE(offices.size(), 4);
     ::kill(pid_t(program.processId()), SIGKILL);
     program.waitForFinished();
+    // Workers and offices end within a second of the program's death.
     for (qint64 pid : offices)
-        EXPECT_TRUE(test::processEnds(pid)) << pid;
+        EXPECT_TRUE(test::processEnds(pid, 1000)) << pid;
+    // Their profiles stay until the next start takes them away.
+    const QStringList left = QDir(killed).entryList({QStringLiteral("kelmirad-office-*")}, QDir::Dirs);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(QDir(killed).filePath(left.first() + QStringLiteral("/profile-1"))));
+    EXPECT_EQ(WorkFolder::removeLeftovers(killed), QStringList{QDir(killed).filePath(left.first())});
+    EXPECT_TRUE(QDir(killed).isEmpty());
+    EXPECT_TRUE(QDir(stopped).isEmpty()) << "a stopped session leaves nothing";
 }
 
 } // namespace

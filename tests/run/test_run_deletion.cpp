@@ -120,7 +120,14 @@ protected:
 
 TEST_P(RunDeletionTest, DeletesLettersTheirPdfFilesEveryListTheFolderAndTheRowsOfTheRunOnly)
 {
-    const QStringList lists = writeLists();
+    QStringList lists = writeLists();
+    // An adviser and a clerk who only look after a customer have lists by customer of their own.
+    db().exec(QStringLiteral("UPDATE DokumentKunde SET KDBeraternr = 3070101, KDSBNr = 3070001 WHERE KundePersnr LIKE '%000012'"));
+    const QString customersOnly = crbBeraterlisteKD->GetFilename(run, 3070101);
+    for (const QString &file : {customersOnly, crbSBListeKD->GetFilename(run, 3070001)}) {
+        touch(file);
+        lists << file;
+    }
     const QString folder = runFolder();
     const QString adviserList = crbBeraterliste->GetFilename(run, 2050101);
     QStringList letterFiles;
@@ -146,6 +153,7 @@ TEST_P(RunDeletionTest, DeletesLettersTheirPdfFilesEveryListTheFolderAndTheRowsO
     for (const QString &file : lists)
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
     EXPECT_EQ(memoCount(QStringLiteral("Beraterliste ") + adviserList + QStringLiteral(" wird gelöscht.")), 1) << memoText().toStdString();
+    EXPECT_EQ(memoCount(QStringLiteral("Beraterliste ") + customersOnly + QStringLiteral(" wird gelöscht.")), 1);
     EXPECT_FALSE(QFileInfo::exists(folder)) << "the emptied run folder goes";
     EXPECT_TRUE(QFileInfo(otherFolder).isDir());
     EXPECT_EQ(rowsOfRun(run), 0);
@@ -176,12 +184,83 @@ TEST_P(RunDeletionTest, LettersRemovedByHandGiveOneWarningEachAndTheRunStillGoes
 
 TEST_P(RunDeletionTest, ARowThatCannotBeDeletedGivesMinusOneAndKeepsTheWholeRun)
 {
+    QStringList files = writeLists();
+    for (const QString &name : letterIds.keys())
+        files << letterFile(name);
     const int rows = rowsOfRun(run);
     blockDeletion(run);
     EXPECT_EQ(AktionDelete->DeleteOne(run, false), -1);
     EXPECT_EQ(memoCount(QStringLiteral("Aktion %1 konnte nicht gelöscht werden.").arg(run)), 1) << memoText().toStdString();
     EXPECT_EQ(memoCount(QStringLiteral("Es wurde die Aktion %1 gelöscht.").arg(run)), 0);
+    EXPECT_EQ(memoCount(QStringLiteral(" wird gelöscht.")), 0);
     EXPECT_EQ(rowsOfRun(run), rows) << "letters, customers, papers and log stay with the run";
+    for (const QString &file : files)
+        EXPECT_TRUE(QFileInfo::exists(file)) << "a run that stays keeps its files: " << file.toStdString();
+}
+
+TEST_P(RunDeletionTest, AListIsMissedOnlyWhenTheSettingsMakeItAndOneThatStaysIsNamed)
+{
+    enum Found { Present, Missing, Stuck };
+    struct Case {
+        const char *name;
+        TrbPersonListe *list;
+        int person;
+        Found found;
+        const char *line; // what the memo says after the file name, or nothing
+    };
+    ASSERT_EQ(ini->xBaseSettings.xPrintBeraterlisteEmpf->Write(false), 1);
+    ASSERT_EQ(ini->xBaseSettings.xPrintBeraterlisteKD->Write(true), 1);
+    ASSERT_EQ(ini->xSBModulSettings.xSBListenEmpf->Write(true), 1);
+    ASSERT_EQ(ini->xSBModulSettings.xSBListenKD->Write(false), 1);
+    ASSERT_EQ(crbBeraterliste->Persons(run), (QList<int>{1010101, 2050101}));
+    ASSERT_EQ(crbBeraterlisteKD->Persons(run), (QList<int>{1010101, 2050101}));
+    const QList<Case> cases = {
+        {"never made (setting 8 off)", crbBeraterliste, 1010101, Missing, nullptr},
+        {"there though the setting is off now", crbBeraterliste, 2050101, Present, " wird gelöscht."},
+        {"made and there", crbBeraterlisteKD, 1010101, Present, " wird gelöscht."},
+        {"made but removed by hand", crbBeraterlisteKD, 2050101, Missing, " konnte nicht gelöscht werden."},
+        {"made but cannot be deleted", crbSBliste, 1010001, Stuck, " konnte nicht gelöscht werden."},
+    };
+    QStringList names;
+    for (const Case &c : cases) {
+        const QString file = c.list->GetFilename(run, c.person);
+        names << file;
+        if (c.found == Present) {
+            touch(file);
+        } else if (c.found == Stuck) {
+            ASSERT_TRUE(QDir().mkpath(QDir(file).filePath(QStringLiteral("gesperrt"))));
+        }
+    }
+    const QString folder = runFolder();
+
+    EXPECT_EQ(AktionDelete->DeleteOne(run, false), 1);
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString named = QStringLiteral("Beraterliste ") + names[i];
+        if (cases[i].line)
+            EXPECT_EQ(memoCount(named + QString::fromUtf8(cases[i].line)), 1) << memoText().toStdString();
+        else
+            EXPECT_EQ(memoCount(named), 0) << memoText().toStdString();
+        EXPECT_EQ(QFileInfo::exists(names[i]), cases[i].found == Stuck);
+    }
+    EXPECT_EQ(memoCount(QStringLiteral("Der Ordner der Aktion %1 bleibt; darin liegen noch: %2").arg(folder, QFileInfo(names[4]).fileName())), 1)
+        << memoText().toStdString();
+    // The list removed by hand, the stuck list and the folder it keeps.
+    EXPECT_EQ(AktionDelete->xError, 3);
+    EXPECT_EQ(rowsOfRun(run), 0);
+}
+
+TEST_P(RunDeletionTest, DeleteDateCountsOnlyTheRunsDeletedAndEveryWarning)
+{
+    const int r1 = addRun(QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
+    const int r2 = addRun(QDateTime(QDate(2024, 1, 3), QTime(8, 0)));
+    const int r3 = addRun(QDateTime(QDate(2024, 1, 4), QTime(8, 0)));
+    blockDeletion(r2);
+    AktionDelete->DeleteDate(QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    EXPECT_EQ(memoCount(QStringLiteral("Es wurden 2 Aktionen gelöscht.")), 1) << memoText().toStdString();
+    EXPECT_EQ(memoCount(QStringLiteral("Aktion %1 konnte nicht gelöscht werden.").arg(r2)), 1);
+    EXPECT_EQ(memoCount(QStringLiteral("Löschen der Aktionen mit 1 Warnungen abgeschlossen")), 1);
+    EXPECT_EQ(count(QStringLiteral("Aktion"), QStringLiteral("Aktionsnummer IN (?, ?, ?)"), {r1, r2, r3}), 1);
 }
 
 TEST_P(RunDeletionTest, NothingOutsideTheArchiveFolderIsDeleted)

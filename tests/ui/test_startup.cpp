@@ -43,8 +43,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -168,6 +170,34 @@ TEST_F(StartupTest, StartAndEndAreWrittenToTheErrorMemory)
     m_form->close();
     EXPECT_EQ(errorMemory(), (QStringList{"0|frmMain|000|000|Programmstart", "20|frmMain|004|023|Drucker fehlt", "0|frmMain|000|000|Programmende"}));
     finish();
+}
+
+TEST_F(StartupTest, TheStartRemovesTheWorkFoldersAKilledSessionLeft)
+{
+    const QString temp = m_dir.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.toLocal8Bit());
+    // A session's profiles whose owner mark names a process that has ended.
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 deadPid = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString leftover = temp + QStringLiteral("/kelmirad-office-Ab12Cd");
+    ASSERT_TRUE(QDir().mkpath(leftover + QStringLiteral("/profile-1/user")));
+    QFile mark(leftover + QStringLiteral("/.kelmirad-besitzer"));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.write(QByteArray::number(deadPid) + "\ntrue\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    mark.close();
+
+    startWithSampleDatabases();
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    finish();
+    if (oldTemp.isEmpty())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
 }
 
 TEST_F(StartupTest, SecondStartUsesTheExistingDatabasesAndAsksNothing)
