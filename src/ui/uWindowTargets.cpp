@@ -11,6 +11,9 @@
 #include "uAktionDeleteCommands.h"
 #include "uCheckCommands.h"
 #include "uCommandTargets.h"
+#include "dtaDaten.h"
+#include "uFrmEmpfaengerDefault.h"
+#include "uFrmSperrPerson.h"
 
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -58,6 +61,15 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
     targets.set(TCommandTarget::MailProtokoll, [parent](int) { TFormEMailLog(parent).exec(); });
     targets.set(TCommandTarget::SupportMail, [parent](int) {
         TSupportMail::RunCommand(kelmirad::interaction(), [parent] { return TFormSupportMail(parent).exec(); });
+    });
+    // The person lists work on the main database of the program run.
+    targets.set(TCommandTarget::PersonSperren, [parent](int) {
+        if (DataModuleDaten)
+            TFrmSperrPerson(*DataModuleDaten, parent).exec();
+    });
+    targets.set(TCommandTarget::MailEmpfaenger, [parent](int) {
+        if (DataModuleDaten)
+            TFrmEmpfaengerDefault(*DataModuleDaten, parent).exec();
     });
     if (!main)
         return;

@@ -15,8 +15,12 @@
 #include "frmBrieftypSelect.h"
 #include "frmCreateDoc.h"
 #include "frmFelderAnzeigen.h"
+#include "frmMailDialogs.h"
 #include "frmPapKat.h"
 #include "tools.h"
+#include "uFilteredList.h"
+#include "uFrmEmpfaengerDefault.h"
+#include "uFrmSperrPerson.h"
 
 #include <QAction>
 #include <QApplication>
@@ -259,6 +263,91 @@ TEST_P(AdminWindows, PaperCategoryNewAndUnreadableSheetCount)
     EXPECT_EQ(again.result(), QDialog::Rejected);
     EXPECT_EQ(m_ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Datensatz kann nicht geholt werden.")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Papierkategorie WHERE Bezeichnung = 'geändert'")).toInt(), 0);
+}
+
+TEST_P(AdminWindows, PersonSperrenOpensTheBlockedPersonsAndStoresThroughTheEditor)
+{
+    QAction *command = m_form->action(QStringLiteral("ActionPersonSperrenExecute"));
+    ASSERT_TRUE(command->isEnabled());
+    withModal<TFrmSperrPerson>([&] { command->trigger(); }, [&](TFrmSperrPerson &window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Person sperren (Datenschutz)"));
+        withModal<TFrmSperrPersonEdit>([&] { window.ButtonNew->click(); }, [&](TFrmSperrPersonEdit &editor) {
+            EXPECT_EQ(editor.EditPersonennummer->text(), QStringLiteral("0"));
+            editor.EditPersonennummer->setText(QStringLiteral("47x"));
+            editor.accept();
+            EXPECT_EQ(m_ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Personennummer ist ungültig.")});
+            editor.EditPersonennummer->setText(QStringLiteral("4711"));
+            editor.EditBezeichnung->setText(QStringLiteral("Krüger"));
+            grabToFile(&editor, QStringLiteral("blocked-person-editor"));
+            editor.accept();
+        });
+        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("1 Datensätze"));
+        grabToFile(&window, QStringLiteral("blocked-persons"));
+        window.accept();
+    });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Bezeichnung FROM SperrPerson WHERE Personennummer = 4711")).toString(), QStringLiteral("Krüger"));
+}
+
+TEST_P(AdminWindows, MailEmpfaengerFiltersHidesColumnsAndExportsWhatItShows)
+{
+    for (const char *row : {"(4711, 'Krüger', 1010101, 'kim.krueger@sparkasse.de')", "(4712, 'Kraus', 1010101, 'karl.kraus@sparkasse.de')", "(4713, 'Schön', 2050101, '')"})
+        m_data->DatabaseDaten.exec(QStringLiteral("INSERT INTO EmpfaengerDefault (Personennummer, Bezeichnung, Beraternummer, EMailAn) VALUES ")
+                                   + QString::fromUtf8(row));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("export"));
+    QAction *command = m_form->action(QStringLiteral("ActionEmpfaengerDefaultExecute"));
+    ASSERT_TRUE(command->isEnabled());
+    withModal<TFrmEmpfaengerDefault>([&] { command->trigger(); }, [&](TFrmEmpfaengerDefault &window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Freigabe Mailversand"));
+        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("3 Datensätze"));
+        window.List->SetFilter(TEmpfaengerDefaultList::cName, QStringLiteral("KR*s"));
+        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("1 von 3 Datensätze"));
+        window.List->SetFilter(TEmpfaengerDefaultList::cName, QStringLiteral("kr"));
+        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("2 von 3 Datensätze"));
+        window.List->SetColumnHidden(TEmpfaengerDefaultList::cBeraternummer, true);
+        for (int c = TEmpfaengerDefaultList::cCC; c <= TEmpfaengerDefaultList::cFehler; ++c)
+            window.List->SetColumnHidden(c, true);
+        grabToFile(&window, QStringLiteral("mail-release-list"));
+
+        m_ui.pushAnswer(file);
+        window.ExportEntries();
+        EXPECT_EQ(m_ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("CSV Datei erfolgreich erstellt")});
+
+        // The export imports back; the result comes in its own window.
+        QString resultTitle;
+        withModal<TFrmEmpfaengerDefaultImportQuery>([&] { window.ImportEntries(); }, [&](TFrmEmpfaengerDefaultImportQuery &query) {
+            EXPECT_TRUE(query.CheckNew->isChecked() && query.CheckExisting->isChecked());
+            query.accept();
+            EXPECT_EQ(m_ui.texts(QStringLiteral("information")).last(), QStringLiteral("Es muss eine gültige Import-Datei ausgewählt werden."));
+            query.EditFile->setText(file + QStringLiteral(".csv"));
+            QTimer::singleShot(0, [&] {
+                auto *log = qobject_cast<TFrmEMailValidateLog *>(QApplication::activeModalWidget());
+                ASSERT_NE(log, nullptr);
+                resultTitle = log->windowTitle();
+                log->accept();
+            });
+            query.accept();
+        });
+        EXPECT_EQ(resultTitle, QStringLiteral("Ergebnis Import"));
+        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("2 von 3 Datensätze"));
+
+        window.List->View->selectAll();
+        window.EditEntry();
+        EXPECT_EQ(m_ui.texts(QStringLiteral("information")).last(), QStringLiteral("Bearbeiten bei Multiselekt nicht möglicht."));
+        window.List->View->clearSelection();
+        window.List->View->setCurrentIndex(window.List->View->model()->index(0, 0));
+        withModal<TFrmEmpfaengerDefaultEdit>([&] { window.EditEntry(); }, [&](TFrmEmpfaengerDefaultEdit &editor) {
+            EXPECT_EQ(editor.EditPersonennummer->text(), QStringLiteral("4711"));
+            editor.EditCC->setText(QStringLiteral("cc.post@sparkasse.de"));
+            grabToFile(&editor, QStringLiteral("mail-release-editor"));
+            editor.accept();
+        });
+        window.accept();
+    });
+    QFile exported(file + QStringLiteral(".csv"));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(exported.readAll(), QByteArray("Personennummer;Name;EMailAn\r\n4711;Kr\xFCger;kim.krueger@sparkasse.de\r\n4712;Kraus;karl.kraus@sparkasse.de\r\n"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT EMailCC FROM EmpfaengerDefault WHERE Personennummer = 4711")).toString(), QStringLiteral("cc.post@sparkasse.de"));
 }
 
 } // namespace

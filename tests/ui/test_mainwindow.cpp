@@ -123,7 +123,8 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::MailProtokoll || command.target == TCommandTarget::SupportMail
             || command.target == TCommandTarget::Datenuebernahme || command.target == TCommandTarget::DataCenter
             || command.target == TCommandTarget::AktionLaden || command.target == TCommandTarget::DokSuche
-            || command.target == TCommandTarget::DokSucheNext || command.target == TCommandTarget::BeraterMail)
+            || command.target == TCommandTarget::DokSucheNext || command.target == TCommandTarget::BeraterMail
+            || command.target == TCommandTarget::PersonSperren || command.target == TCommandTarget::MailEmpfaenger)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
