@@ -6,7 +6,9 @@
 #include "DocxFixture.h"
 #include "clsPapierkategorie.h"
 #include "clsVorlageFeld.h"
+#include "RecordingShell.h"
 #include "uCreateDoc.h"
+#include "uFelderSelect.h"
 #include "uPapierKategorieEdit.h"
 
 #include <QDir>
@@ -138,6 +140,68 @@ TEST_P(AdminDialogs, FieldUseOfATemplatePerSection)
     const QList<QStringList> sections = VorlageFeld->SectionNames(7);
     EXPECT_EQ(sections, (QList<QStringList>{{"LOGO"}, {}, {}, {"SEITE"}, {"ANREDE", "NAME"}}));
     EXPECT_EQ(VorlageFeld->SectionNames(99), QList<QStringList>(5));
+}
+
+TEST_P(AdminDialogs, VariablesByPageAndTheirCopyText)
+{
+    db().exec(QStringLiteral("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES ('NAME', 'Name', 1), ('ANREDE', 'Anrede', 1), "
+                             "('BERATER_NAME', 'Berater', 2), ('DATUM1', 'Datum', 3), ('INTERN', 'nie gezeigt', 4)"));
+    EXPECT_EQ(TFelderSelect::Pages(), (QStringList{"Brief", "Berater", "Variable"}));
+    EXPECT_EQ(TFelderSelect::PageNames(db()), (QList<QStringList>{{"ANREDE", "NAME"}, {"BERATER_NAME"}, {"DATUM1"}}));
+    EXPECT_EQ(TFelderSelect::CopyText(QStringLiteral("NAME")), QStringLiteral("{NAME}"));
+    EXPECT_TRUE(TFelderSelect::CopyText(QString()).isEmpty());
+    EXPECT_EQ(ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Bitte erst einen Eintrag auswählen.")});
+}
+
+TEST_P(AdminDialogs, ATemplateEditedOutsideIsInventoriedOrPutBack)
+{
+    RecordingShell shell;
+    setShell(&shell);
+    const int nr = vorlage->PutVorlage(QStringLiteral("MUSTER"));
+    ASSERT_GT(nr, 0);
+    const QString file = QDir(docs).filePath(QStringLiteral("MUSTER.docx"));
+    writeDocument(QStringLiteral("MUSTER.docx"), QStringLiteral("vorher"));
+
+    // Closed by "Schließen" (or the close box): the template is inventoried, once the office
+    // program has let go of it.
+    TFelderSelect edit(*vorlage);
+    ASSERT_TRUE(edit.Open(nr, file));
+    ASSERT_EQ(shell.calls().size(), 1);
+    EXPECT_EQ(shell.calls()[0].operation, Shell::Operation::Edit);
+    EXPECT_EQ(shell.calls()[0].file, QFileInfo(file).absoluteFilePath());
+    QFile lock(TFelderSelect::LockFile(file));
+    EXPECT_EQ(QFileInfo(lock.fileName()).fileName(), QStringLiteral(".~lock.MUSTER.docx#"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.close();
+    EXPECT_FALSE(edit.Close(true));
+    EXPECT_EQ(ui.texts(QStringLiteral("information")),
+              QStringList{QStringLiteral("Die Vorlage ist noch in der Textverarbeitung geöffnet. Bitte speichern und schließen Sie sie dort zuerst.")});
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT Datum FROM Vorlage WHERE Vorlagenr = ?"), {nr}).isNull());
+    ASSERT_TRUE(lock.remove());
+    EXPECT_TRUE(edit.Close(true));
+    EXPECT_FALSE(edit.IsOpen());
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT Datum FROM Vorlage WHERE Vorlagenr = ?"), {nr}).isNull()) << "inventoried";
+
+    // "Abbrechen": after No the window stays; after Yes the copy taken before is back.
+    ASSERT_TRUE(edit.Open(nr, file));
+    writeDocument(QStringLiteral("MUSTER.docx"), QStringLiteral("nachher"));
+    ui.clear();
+    ui.pushConfirm(false);
+    EXPECT_FALSE(edit.Close(false));
+    ui.pushConfirm(true);
+    EXPECT_TRUE(edit.Close(false));
+    ASSERT_EQ(ui.texts(QStringLiteral("confirm-warning")).size(), 2);
+    EXPECT_TRUE(ui.texts(QStringLiteral("confirm-warning")).first().startsWith(QStringLiteral("Achtung!\r\nIhre Änderungen werden nicht gespeichert.")));
+    EXPECT_TRUE(bodyHas(QStringLiteral("MUSTER.docx"), QStringLiteral("vorher")));
+    EXPECT_FALSE(bodyHas(QStringLiteral("MUSTER.docx"), QStringLiteral("nachher")));
+
+    // A template the desktop cannot open is not taken.
+    shell.setResult(Shell::NoAssociation);
+    ui.clear();
+    EXPECT_FALSE(edit.Open(nr, file));
+    EXPECT_EQ(ui.texts(QStringLiteral("error")), QStringList{Shell::failureText(Shell::NoAssociation)});
+    EXPECT_FALSE(edit.IsOpen());
+    setShell(nullptr);
 }
 
 KELMIRAD_BACKENDS(AdminDialogs);

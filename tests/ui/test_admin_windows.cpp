@@ -15,6 +15,8 @@
 #include "frmBrieftypSelect.h"
 #include "frmCreateDoc.h"
 #include "frmFelderAnzeigen.h"
+#include "frmFelderSelect.h"
+#include "clsFeld.h"
 #include "frmMailDialogs.h"
 #include "frmPapKat.h"
 #include "tools.h"
@@ -25,6 +27,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
@@ -348,6 +353,45 @@ TEST_P(AdminWindows, MailEmpfaengerFiltersHidesColumnsAndExportsWhatItShows)
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
     EXPECT_EQ(exported.readAll(), QByteArray("Personennummer;Name;EMailAn\r\n4711;Kr\xFCger;kim.krueger@sparkasse.de\r\n4712;Kraus;karl.kraus@sparkasse.de\r\n"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT EMailCC FROM EmpfaengerDefault WHERE Personennummer = 4711")).toString(), QStringLiteral("cc.post@sparkasse.de"));
+}
+
+TEST_P(AdminWindows, VariablesWindowCopiesAPlaceholderAndInventoriesOnClosing)
+{
+    ASSERT_NE(Feld, nullptr);
+    if (scalar(QStringLiteral("SELECT COUNT(*) FROM Feld WHERE Kategorie = 1")).toInt() == 0)
+        m_data->DatabaseDaten.exec(QStringLiteral("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES ('NAME', 'Name des Kunden', 1)"));
+    const int nr = cVorlage->PutVorlage(QStringLiteral("VARIABLENTEST"));
+    ASSERT_GT(nr, 0);
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("VARIABLENTEST.docx"));
+    DocxDocument::create()->saveAs(file);
+
+    TFormFelderSelect window(m_data->DatabaseDaten, *Feld, *cVorlage, m_form.get());
+    ASSERT_TRUE(window.Show(nr, file));
+    EXPECT_TRUE(window.xIsAlreadyVisible);
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_EQ(m_shell.calls().size(), 1);
+    EXPECT_EQ(m_shell.calls()[0].operation, Shell::Operation::Edit);
+    EXPECT_EQ(window.Pages->tabText(1), QStringLiteral("Berater"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("alt"));
+    window.Copy();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    EXPECT_EQ(m_ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Bitte erst einen Eintrag auswählen.")});
+    ASSERT_GT(window.Lists[0]->count(), 0);
+    window.Lists[0]->setCurrentRow(0);
+    const QString name = window.Lists[0]->item(0)->text();
+    QString description;
+    Feld->GetDescr(name, description);
+    EXPECT_EQ(window.MemoDescription->toPlainText(), description);
+    window.ButtonCopy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QLatin1Char('{') + name + QLatin1Char('}'));
+    grabToFile(&window, QStringLiteral("variables"));
+
+    // The close box saves: the template is inventoried.
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.xIsAlreadyVisible);
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT Datum FROM Vorlage WHERE Vorlagenr = ?"), {nr}).isNull());
 }
 
 } // namespace
