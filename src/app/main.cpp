@@ -2,6 +2,7 @@
 #include "dtaDaten.h"
 #include "dtaHost.h"
 #include "frmMain.h"
+#include "frmPreSQL.h"
 #include "uApplicationManager.h"
 #include "uGuardedApplication.h"
 #include "uProgramStart.h"
@@ -52,6 +53,8 @@ int main(int argc, char *argv[])
     kelmirad::setInteraction(&widgets);
     TWidgetRunDialogs dialogs(&form);
     SetRunDialogs(&dialogs);
+    TPreSQLResultDialog preSQLResult(&form);
+    SetPreSQLResultDialog(&preSQLResult);
     TDataModuleDaten data;
     DataModuleDaten = &data;
     TDataModuleHost host;
@@ -61,6 +64,7 @@ int main(int argc, char *argv[])
     const int result = app.exec();
 
     manager.Shutdown();
+    SetPreSQLResultDialog(nullptr);
     SetRunDialogs(nullptr);
     kelmirad::setInteraction(nullptr);
     DataModuleHost = nullptr;

@@ -168,12 +168,22 @@ bool Database::isOpen() const
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
 {
+    // The PostgreSQL driver fetches forward-only results row by row and loses them when the next
+    // statement starts, so only SQLite reads forward-only.
+    return run(sql, params, type() == dbtSqlite);
+}
+
+QSqlQuery Database::execScrollable(const QString &sql, const QVariantList &params)
+{
+    return run(sql, params, false);
+}
+
+QSqlQuery Database::run(const QString &sql, const QVariantList &params, bool forwardOnly)
+{
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
     QSqlQuery query(handle());
-    // The PostgreSQL driver fetches forward-only results row by row and loses them when the next
-    // statement starts, so only SQLite reads forward-only.
-    query.setForwardOnly(type() == dbtSqlite);
+    query.setForwardOnly(forwardOnly);
     bool ok;
     if (params.isEmpty()) {
         ok = query.exec(sql);

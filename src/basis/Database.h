@@ -69,6 +69,8 @@ public:
     QSqlDatabase handle() const;
 
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
+    // Like exec, with rows that can be walked both ways and read as they are needed (a grid).
+    QSqlQuery execScrollable(const QString &sql, const QVariantList &params);
     // Like exec, for statements that run again and again (row writes): prepared once per text.
     // The returned query is only valid until the next call with the same text.
     QSqlQuery &execPrepared(const QString &sql, const QVariantList &params);
@@ -156,6 +158,7 @@ private:
     void rollback();
     void runAfterTransaction();
     TableInfo readTableInfo(const QString &table);
+    QSqlQuery run(const QString &sql, const QVariantList &params, bool forwardOnly);
 
     QString m_connectionName;
     ConnectionSettings m_settings;

@@ -155,6 +155,23 @@ bool TVorlageFeld::IsUsed(int vorlagenr, int abschnittnr, const QString &fname)
     return used;
 }
 
+QList<QStringList> TVorlageFeld::SectionNames(int vorlagenr)
+{
+    QList<QStringList> sections(5);
+    try {
+        QSqlQuery rows = xQuery->database().exec(
+            QStringLiteral("SELECT AbschnittNr, FeldName FROM VorlageFeld WHERE Vorlagenr = ? ORDER BY FeldName"), {vorlagenr});
+        while (rows.next()) {
+            const int section = rows.value(0).toInt();
+            if (section >= 1 && section <= 5)
+                sections[section - 1] << rows.value(1).toString();
+        }
+    } catch (const DatabaseError &) {
+        return QList<QStringList>(5);
+    }
+    return sections;
+}
+
 bool TVorlageFeld::IsUsedAnywhere(const QString &fname)
 {
     try {

@@ -32,6 +32,8 @@ public:
     // Looks among the rows read, names compared without regard to case.
     bool IsUsed(int vorlagenr, int abschnittnr, const QString &fname);
     bool IsUsedAnywhere(const QString &fname);
+    // The names the template uses, per section 1 to 5 (index 0 to 4), sorted; nothing on failure.
+    QList<QStringList> SectionNames(int vorlagenr);
     // 1, or -1 when the rows cannot be read again.
     int Requery();
 

@@ -27,12 +27,18 @@ class Interaction {
 public:
     enum class MessageType { Information, Warning, Error };
     enum class Answer { Yes, No, Cancel };
+    // How a Yes/No question looks: a plain question, or a warning before something that cannot
+    // be undone.
+    enum class QuestionType { Confirmation, Warning };
 
     virtual ~Interaction() = default;
 
     virtual void showMessage(MessageType type, const QString &text) = 0;
-    // Yes/No question; true for Yes.
-    virtual bool confirm(const QString &text) = 0;
+    // Yes/No question of the given type; true for Yes.
+    virtual bool confirm(const QString &text, QuestionType type) = 0;
+    bool confirm(const QString &text) { return confirm(text, QuestionType::Confirmation); }
+    // OK/Cancel question; true for OK.
+    virtual bool confirmOkCancel(const QString &text) = 0;
     // Yes/No/Cancel question.
     virtual Answer ask(const QString &text) = 0;
     // An empty text means the user cancelled.

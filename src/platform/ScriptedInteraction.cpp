@@ -58,9 +58,16 @@ void ScriptedInteraction::showMessage(MessageType type, const QString &text)
     m_shown.append({QString::fromLatin1(kinds[int(type)]), text});
 }
 
-bool ScriptedInteraction::confirm(const QString &text)
+bool ScriptedInteraction::confirm(const QString &text, QuestionType type)
 {
-    m_shown.append({QStringLiteral("confirm"), text});
+    m_shown.append({type == QuestionType::Warning ? QStringLiteral("confirm-warning") : QStringLiteral("confirm"), text});
+    const auto answer = takeAnswer();
+    return answer && answer->toBool();
+}
+
+bool ScriptedInteraction::confirmOkCancel(const QString &text)
+{
+    m_shown.append({QStringLiteral("okcancel"), text});
     const auto answer = takeAnswer();
     return answer && answer->toBool();
 }

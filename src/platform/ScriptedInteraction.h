@@ -14,7 +14,9 @@ namespace kelmirad {
 class ScriptedInteraction : public Interaction {
 public:
     struct Shown {
-        QString kind;     // "information", "warning", "error", "confirm", "ask", "file", "password", ...
+        // "information", "warning", "error", "confirm" (Yes/No), "confirm-warning" (Yes/No shown as a
+        // warning), "okcancel", "ask", "file", "password", ...
+        QString kind;
         QString text;
     };
 
@@ -33,7 +35,9 @@ public:
     void setCancelProgress(bool cancel) { m_cancelProgress = cancel; }
 
     void showMessage(MessageType type, const QString &text) override;
-    bool confirm(const QString &text) override;
+    using Interaction::confirm;
+    bool confirm(const QString &text, QuestionType type) override;
+    bool confirmOkCancel(const QString &text) override;
     Answer ask(const QString &text) override;
     QString chooseOpenFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString chooseSaveFile(const QString &caption, const QString &folder, const QString &filter) override;

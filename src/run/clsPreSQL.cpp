@@ -257,13 +257,28 @@ int TclsPreSQL::Regelxchg(int l1, int l2)
 
 TPreSQLStatement TclsPreSQL::Statement(const TPreSQLRec &rec)
 {
-    const TCentralVar &cv = CentralVar();
-    const QString einzel = xHost.CheckedTable(cv.TableNameEinzel);
-    const QString sammel = xHost.CheckedTable(cv.TableNameSammel);
+    const QString einzel = HostTable(false);
+    const QString sammel = HostTable(true);
     // Copies: reading the second table's columns may move the first one's in the cache.
     const kelmirad::TableInfo einzelInfo = xHost.DataBaseHost.tableInfo(einzel);
     const kelmirad::TableInfo sammelInfo = xHost.DataBaseHost.tableInfo(sammel);
     return TPreSQLStatement::build(rec, einzelInfo, sammelInfo);
+}
+
+int TclsPreSQL::CheckRec(const TPreSQLRec &rec, QString &reason)
+{
+    try {
+        reason = Statement(rec).error;
+    } catch (const DatabaseError &e) {
+        reason = e.message();
+    }
+    return reason.isEmpty() ? 1 : -1;
+}
+
+QString TclsPreSQL::HostTable(bool sammel)
+{
+    const TCentralVar &cv = CentralVar();
+    return xHost.CheckedTable(sammel ? cv.TableNameSammel : cv.TableNameEinzel);
 }
 
 int TclsPreSQL::GetRecStatement(int lnr, TPreSQLStatement &statement)

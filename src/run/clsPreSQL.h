@@ -36,6 +36,11 @@ public:
     int GetRecSQL(int lnr, QString &SetText, QString &WhereText);
     // The rule as a statement whose values are bound, e.g. for a preview: 1, or -1.
     int GetRecStatement(int lnr, TPreSQLStatement &statement);
+    // Whether the rule can run on the host tables: 1, or -1 with the reason in words.
+    int CheckRec(const TPreSQLRec &rec, QString &reason);
+    // The host table of single (false) or collective letters, known to exist; throws
+    // DatabaseError otherwise.
+    QString HostTable(bool sammel);
     // Executes one rule whether it is active or not, within the host transaction that is open,
     // else in its own: 1, or -1 with nothing of it applied.
     int ExeRecSQL(int lnr, QString &SetText, QString &WhereText, QStringList &Log);

@@ -57,9 +57,17 @@ void WidgetInteraction::showMessage(MessageType type, const QString &text)
     }
 }
 
-bool WidgetInteraction::confirm(const QString &text)
+bool WidgetInteraction::confirm(const QString &text, QuestionType type)
 {
-    return QMessageBox::question(m_parent, Title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    const auto buttons = QMessageBox::Yes | QMessageBox::No;
+    const auto answer = type == QuestionType::Warning ? QMessageBox::warning(m_parent, Title, text, buttons, QMessageBox::No)
+                                                      : QMessageBox::question(m_parent, Title, text, buttons);
+    return answer == QMessageBox::Yes;
+}
+
+bool WidgetInteraction::confirmOkCancel(const QString &text)
+{
+    return QMessageBox::question(m_parent, Title, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 Interaction::Answer WidgetInteraction::ask(const QString &text)

@@ -14,7 +14,9 @@ public:
     void setParent(QWidget *parent) { m_parent = parent; }
 
     void showMessage(MessageType type, const QString &text) override;
-    bool confirm(const QString &text) override;
+    using Interaction::confirm;
+    bool confirm(const QString &text, QuestionType type) override;
+    bool confirmOkCancel(const QString &text) override;
     Answer ask(const QString &text) override;
     QString chooseOpenFile(const QString &caption, const QString &folder, const QString &filter) override;
     QString chooseSaveFile(const QString &caption, const QString &folder, const QString &filter) override;

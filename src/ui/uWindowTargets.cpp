@@ -18,6 +18,8 @@
 #include "frmSQLLogs.h"
 #include "frmOptionen.h"
 #include "frmMaintanance.h"
+#include "uFrmEmpfaengerDefault.h"
+#include "uFrmSperrPerson.h"
 
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -82,6 +84,15 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
     // Options and maintenance; the rights are asked by the command or the start-up.
     targets.set(TCommandTarget::Optionen, [parent](int) { TFormOptionen(parent).exec(); });
     targets.set(TCommandTarget::Wartungsarbeiten, [parent](int) { TFormMaintanance(parent).exec(); });
+    // The person lists work on the main database of the program run.
+    targets.set(TCommandTarget::PersonSperren, [parent](int) {
+        if (DataModuleDaten)
+            TFrmSperrPerson(*DataModuleDaten, parent).exec();
+    });
+    targets.set(TCommandTarget::MailEmpfaenger, [parent](int) {
+        if (DataModuleDaten)
+            TFrmEmpfaengerDefault(*DataModuleDaten, parent).exec();
+    });
     if (!main)
         return;
     targets.set(TCommandTarget::Plausi, [main](int) {

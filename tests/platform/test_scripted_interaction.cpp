@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace kelmirad;
 
 TEST(ScriptedInteraction, AnswersInOrderAndRecordsTexts)
@@ -50,4 +52,30 @@ TEST(ScriptedInteraction, GlobalFallsBackToAScriptedOne)
     interaction().warning(QStringLiteral("Achtung"));
     EXPECT_TRUE(ui.hasShown(QStringLiteral("Achtung")));
     setInteraction(nullptr);
+}
+
+TEST(ScriptedInteraction, QuestionsRecordTheirKind)
+{
+    using Q = Interaction::QuestionType;
+    struct Case {
+        const char *name;
+        std::function<bool(Interaction &)> ask;
+        const char *kind;
+    };
+    const QList<Case> cases = {
+        {"plain Yes/No", [](Interaction &ui) { return ui.confirm(QStringLiteral("Frage")); }, "confirm"},
+        {"typed confirmation", [](Interaction &ui) { return ui.confirm(QStringLiteral("Frage"), Q::Confirmation); }, "confirm"},
+        {"typed warning", [](Interaction &ui) { return ui.confirm(QStringLiteral("Frage"), Q::Warning); }, "confirm-warning"},
+        {"OK/Cancel", [](Interaction &ui) { return ui.confirmOkCancel(QStringLiteral("Frage")); }, "okcancel"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedInteraction ui;
+        ui.pushConfirm(true);
+        EXPECT_TRUE(c.ask(ui));
+        EXPECT_FALSE(c.ask(ui)) << "an unscripted question answers No or Cancel";
+        ASSERT_EQ(ui.shown().size(), 2);
+        EXPECT_EQ(ui.shown().at(0).kind, QString::fromLatin1(c.kind));
+        EXPECT_EQ(ui.texts(QString::fromLatin1(c.kind)), (QStringList{"Frage", "Frage"}));
+    }
 }

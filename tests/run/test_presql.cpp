@@ -4,6 +4,7 @@
 
 #include "clsPreSQL.h"
 #include "uPreSQLExecute.h"
+#include "uPreSQLRules.h"
 
 #include <QDir>
 #include <QFile>
@@ -346,6 +347,183 @@ TEST_P(PreSQLRules, RuleTableNumbersAndExchanges)
     EXPECT_EQ(rules->Edit(rule(QStringLiteral("X"), QStringLiteral("Y"))), -1) << "rule 0 does not exist";
     EXPECT_EQ(rules->RecordCount(), 4);
     EXPECT_EQ(rules->RecordCountActive(), 3);
+}
+
+// The rule list's logic: its rows, the actions with their questions and reports, the preview.
+TEST_P(PreSQLRules, RuleListRowsWithNoneAndWithThreeRules)
+{
+    TPreSQLRuleList list(*rules);
+    const QList<TPreSQLRuleList::TRow> empty = list.Rows();
+    ASSERT_EQ(empty.size(), 1);
+    EXPECT_EQ(empty[0].lnr, 0);
+    EXPECT_EQ(empty[0].cells, QStringList(7, QString()));
+
+    add(rule(QStringLiteral("ANREDE"), QStringLiteral("Frau"), QStringLiteral("ANREDE"), QStringLiteral("="), QStringLiteral("Fr.")));
+    TPreSQLRec linked = rule(QStringLiteral("TITEL"), QStringLiteral("Dr."), QStringLiteral("NAME"), QStringLiteral("LIKE"), QStringLiteral("K%"));
+    linked.Link1 = QStringLiteral(" OR ");
+    add(linked);
+    TPreSQLRec blankLink = rule(QStringLiteral("EMPF_GST"), QStringLiteral("1"));
+    blankLink.Link1 = QStringLiteral("  ");
+    add(blankLink);
+    const QList<TPreSQLRuleList::TRow> rows = list.Rows();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0].cells, (QStringList{"1", "ANREDE", "=", "Fr.", "", "ANREDE", "Frau"}));
+    EXPECT_EQ(rows[1].cells, (QStringList{"2", "NAME", "LIKE", "K%", "...", "TITEL", "Dr."}));
+    EXPECT_EQ(rows[2].cells, (QStringList{"3", "", "", "", "", "EMPF_GST", "1"}));
+    EXPECT_EQ(rows[2].lnr, 3);
+}
+
+TEST_P(PreSQLRules, ANewRuleStaysOnlyAfterOk)
+{
+    TPreSQLRuleList list(*rules);
+    int edited = 0;
+    EXPECT_EQ(list.NewRule([&](int lnr) {
+        edited = lnr;
+        return false;
+    }), 0);
+    EXPECT_EQ(edited, 1);
+    EXPECT_EQ(rules->RecordCount(), 0) << "a cancelled new rule is deleted again";
+
+    EXPECT_EQ(list.NewRule([&](int lnr) {
+        TPreSQLRec rec = rule(QStringLiteral("ANREDE"), QStringLiteral("Frau"));
+        rec.lnr = lnr;
+        QString refusal;
+        return list.SaveRule(rec, refusal) == 1;
+    }), 1);
+    TPreSQLRec stored;
+    ASSERT_TRUE(list.LoadRule(1, stored));
+    EXPECT_TRUE(stored.active);
+    EXPECT_EQ(stored.TargetVal, QStringLiteral("Frau"));
+}
+
+TEST_P(PreSQLRules, AnActiveRuleThatCannotRunIsNotStored)
+{
+    TPreSQLRuleList list(*rules);
+    const int lnr = add(rule(QStringLiteral("ANREDE"), QStringLiteral("Frau")));
+    TPreSQLRec bad = rule(QStringLiteral("GIBTSNICHT"), QStringLiteral("x"));
+    bad.lnr = lnr;
+    QString refusal;
+    EXPECT_EQ(list.SaveRule(bad, refusal), 0);
+    EXPECT_EQ(refusal, QStringLiteral("Die Spalte \"GIBTSNICHT\" gibt es nicht in beiden Hosttabellen."));
+    TPreSQLRec stored;
+    ASSERT_TRUE(list.LoadRule(lnr, stored));
+    EXPECT_EQ(stored.TargetField, QStringLiteral("ANREDE"));
+
+    bad.active = false;
+    EXPECT_EQ(list.SaveRule(bad, refusal), 1) << "an inactive rule may be unfinished";
+    EXPECT_TRUE(refusal.isEmpty());
+    ASSERT_TRUE(list.LoadRule(lnr, stored));
+    EXPECT_EQ(stored.TargetField, QStringLiteral("GIBTSNICHT"));
+    EXPECT_FALSE(stored.active);
+
+    EXPECT_FALSE(list.LoadRule(77, stored));
+    EXPECT_TRUE(memo.lines.contains(QStringLiteral("FEHLER: Datensatz 77 nicht gefunden."))) << memoText().toStdString();
+    bad.lnr = 77;
+    EXPECT_EQ(list.SaveRule(bad, refusal), -1) << "a rule deleted meanwhile";
+}
+
+TEST_P(PreSQLRules, DeletingAsksAWarningQuestion)
+{
+    TPreSQLRuleList list(*rules);
+    add(rule(QStringLiteral("ANREDE"), QStringLiteral("Frau")));
+    add(rule(QStringLiteral("ANREDE"), QStringLiteral("Herr")));
+    ui.pushConfirm(false);
+    EXPECT_FALSE(list.DeleteRule(2));
+    EXPECT_EQ(rules->RecordCount(), 2);
+    ui.pushConfirm(true);
+    EXPECT_TRUE(list.DeleteRule(2));
+    EXPECT_EQ(rules->RecordCount(), 1);
+    EXPECT_EQ(ui.texts(QStringLiteral("confirm-warning")), (QStringList{"Datensatz 2 löschen?", "Datensatz 2 löschen?"}));
+    ui.pushConfirm(true);
+    EXPECT_FALSE(list.DeleteRule(2));
+    EXPECT_TRUE(memo.lines.contains(QStringLiteral("FEHLER: Datensatz 2 nicht löschbar."))) << memoText().toStdString();
+}
+
+TEST_P(PreSQLRules, MovesAtBothEndsAreRefused)
+{
+    TPreSQLRuleList list(*rules);
+    for (const char *value : {"A", "B", "C"})
+        add(rule(QStringLiteral("ANREDE"), QString::fromLatin1(value)));
+    const QString refused = QStringLiteral("FEHLER: Regel kann nicht getauscht werden.");
+    const struct {
+        int row;
+        int direction;
+        int result;
+        QStringList order;
+    } cases[] = {
+        {0, -1, -1, {"A", "B", "C"}}, {2, +1, -1, {"A", "B", "C"}}, {0, +1, 1, {"B", "A", "C"}},
+        {2, -1, 1, {"B", "C", "A"}},  {1, -1, 0, {"C", "B", "A"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.row) + "/" + std::to_string(c.direction));
+        memo.lines.clear();
+        EXPECT_EQ(list.MoveRule(c.row, c.direction), c.result);
+        QStringList order;
+        for (const TPreSQLRuleList::TRow &row : list.Rows())
+            order << row.cells[6];
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(memo.lines.contains(refused), c.result < 0) << memoText().toStdString();
+    }
+}
+
+TEST_P(PreSQLRules, ApplyingRunsInactiveRulesAndAFailingRuleChangesNothing)
+{
+    TPreSQLRuleList list(*rules);
+    TPreSQLRec inactive = rule(QStringLiteral("ANREDE"), QStringLiteral("Frau"), QStringLiteral("ANREDE"), QStringLiteral("="), QStringLiteral("Fr."));
+    inactive.active = false;
+    const int lnr = add(inactive);
+    const QStringList log = list.ApplyRule(lnr);
+    EXPECT_TRUE(log.contains(QStringLiteral("1 Datensätze verändert."))) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(hostRows(Einzel), (QStringList{QStringLiteral("Herrn|Krüger|101"), QStringLiteral("Frau|O'Brien|205"), QStringLiteral("Frau|Schön|101")}));
+    EXPECT_EQ(logFiles().size(), 1);
+
+    TPreSQLRec failing = rule(QStringLiteral("EMPF_GST"), QStringLiteral("abc"));
+    failing.active = false;
+    const int bad = add(failing);
+    const QStringList before = hostRows(Einzel);
+    const QStringList refused = list.ApplyRule(bad);
+    EXPECT_TRUE(refused.contains(QStringLiteral("Regel ") + QString::number(bad) + QStringLiteral(" kann nicht ausgeführt werden: Der Wert \"abc\" passt nicht "
+                                                                                                  "zur Spalte \"EMPF_GST\": erwartet wird eine Zahl, ein Datum "
+                                                                                                  "(T.M.JJJJ oder JJJJ-MM-TT) oder NULL.")))
+        << refused.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(hostRows(Einzel), before);
+    EXPECT_EQ(logFiles().size(), 1) << "no log file for the failing rule";
+}
+
+TEST_P(PreSQLRules, PreviewShowsTheRowsTheConditionSelects)
+{
+    const struct {
+        const char *name;
+        TPreSQLRec rec;
+        bool sammel;
+        int rows;
+        QString select;
+    } cases[] = {
+        {"condition, single letters", rule(QStringLiteral("ANREDE"), QStringLiteral("Frau"), QStringLiteral("EMPF_GST"), QStringLiteral("="), QStringLiteral("101")),
+         false, 2, QStringLiteral("SELECT * FROM ZOZ18Einzelbrief_T WHERE (EMPF_GST = 101)")},
+        {"bound text value", rule(QStringLiteral("ANREDE"), QStringLiteral("Frau"), QStringLiteral("NAME"), QStringLiteral("="), QStringLiteral("o'brien")),
+         false, 1, QStringLiteral("SELECT * FROM ZOZ18Einzelbrief_T WHERE (NAME = 'o''brien')")},
+        {"no condition, collective letters", rule(QStringLiteral("ANREDE"), QStringLiteral("Frau")), true, 2,
+         QStringLiteral("SELECT * FROM ZOZ18Sammelbrief_T")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int lnr = add(c.rec);
+        TPreSQLPreview preview(*rules, *host);
+        ASSERT_EQ(preview.Open(lnr, c.sammel), 1) << memoText().toStdString();
+        EXPECT_EQ(preview.Lnr(), lnr);
+        EXPECT_EQ(preview.RowCount(), c.rows);
+        EXPECT_EQ(preview.SelectText(), c.select);
+        QSqlQuery query = preview.TakeQuery();
+        int read = 0;
+        while (query.next())
+            ++read;
+        EXPECT_EQ(read, c.rows);
+        EXPECT_TRUE(query.last() || c.rows == 0) << "the grid scrolls both ways";
+    }
+    TPreSQLPreview preview(*rules, *host);
+    EXPECT_EQ(preview.Open(99, false), -1);
+    EXPECT_TRUE(memoText().contains(QStringLiteral("frmPreSQLPreview: Fehlercode 101 - SQL-Statement kann nicht aufgebaut werden"))) << memoText().toStdString();
 }
 
 KELMIRAD_BACKENDS(PreSQLRules);

@@ -132,7 +132,8 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::DokSucheNext || command.target == TCommandTarget::BeraterMail
             || command.target == TCommandTarget::DokumentePruefen || command.target == TCommandTarget::SQLLog
             || command.target == TCommandTarget::ArchivExport || command.target == TCommandTarget::ArchivImport
-            || command.target == TCommandTarget::Optionen || command.target == TCommandTarget::Wartungsarbeiten)
+            || command.target == TCommandTarget::Optionen || command.target == TCommandTarget::Wartungsarbeiten
+            || command.target == TCommandTarget::PersonSperren || command.target == TCommandTarget::MailEmpfaenger)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }

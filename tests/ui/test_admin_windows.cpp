@@ -1,0 +1,399 @@
+// The routing window and the small administration dialogs on a started program, each grabbed.
+#include "ProgramRunFixture.h"
+
+#include "MainDatabaseFixture.h"
+
+#include "clsBerater.h"
+#include "clsBeraterChange.h"
+#include "clsError.h"
+#include "clsIni.h"
+#include "clsPapierkategorie.h"
+#include "clsVorlage.h"
+#include "clsVorlageFeld.h"
+#include "DocxDocument.h"
+#include "frmBeraterChange.h"
+#include "frmBrieftypSelect.h"
+#include "frmCreateDoc.h"
+#include "frmFelderAnzeigen.h"
+#include "frmFelderSelect.h"
+#include "clsFeld.h"
+#include "frmMailDialogs.h"
+#include "frmPapKat.h"
+#include "tools.h"
+#include "uFilteredList.h"
+#include "uFrmEmpfaengerDefault.h"
+#include "uFrmSperrPerson.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+using namespace kelmirad;
+
+namespace {
+
+// Writes the widget's picture into the test's build folder and checks that it shows something.
+void grabToFile(QWidget *widget, const QString &name)
+{
+    widget->show();
+    QApplication::processEvents();
+    const QImage image = widget->grab().toImage();
+    ASSERT_FALSE(image.isNull()) << name.toStdString();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 8) << name.toStdString() << " looks blank";
+    ASSERT_TRUE(image.save(QDir::current().filePath(name + QStringLiteral(".png"))));
+}
+
+// Runs `act` on the modal window that `open` shows; `act` must close it.
+template <class Window>
+void withModal(const std::function<void()> &open, const std::function<void(Window &)> &act)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
+        ASSERT_NE(window, nullptr) << "no modal window of the expected kind";
+        seen = true;
+        act(*window);
+        if (window->isVisible()) {
+            ADD_FAILURE() << "the window was left open";
+            window->reject();
+        }
+    });
+    open();
+    EXPECT_TRUE(seen);
+}
+
+// The text of the error a severe report raises, as the program's application object shows it.
+QString raised(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const ProgramError &e) {
+        return e.text();
+    }
+    return QString();
+}
+
+class AdminWindows : public test::ProgramRunTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        ProgramRunTest::SetUp();
+        const bool started = startOnBackend(GetParam());
+        if (GetParam() == dbtPostgres && !m_server->available())
+            FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+        ASSERT_TRUE(started) << m_ui.texts().join(" | ").toStdString();
+        m_ui.clear();
+    }
+    QVariant scalar(const QString &sql, const QVariantList &params = {})
+    {
+        QSqlQuery q = m_data->DatabaseDaten.exec(sql, params);
+        return q.next() ? q.value(0) : QVariant();
+    }
+};
+
+TEST_P(AdminWindows, RoutingRulesAreAddedAndChangedThroughTheirDialog)
+{
+    ASSERT_NE(cBeraterChange, nullptr);
+    ASSERT_NE(cBerater, nullptr);
+    // The server databases start without advisers.
+    if (scalar(QStringLiteral("SELECT COUNT(*) FROM Berater")).toInt() == 0) {
+        m_data->DatabaseDaten.exec(QStringLiteral("INSERT INTO Berater (EMPF_GST, EMPF_SC, EMPF_BP, Beraternr, Ber_Name, Ber_Vorname) VALUES "
+                                                  "(101, 1, 1, 1010101, 'Krüger', 'Jürgen'), (205, 1, 1, 2050101, 'Weiß', 'Matthias')"));
+        cBerater->Requery();
+    }
+    TFrameBeraterRouting frame(*cBeraterChange, cBerater);
+    frame.Fill();
+    EXPECT_EQ(frame.sgImport->rowCount(), 1);
+    EXPECT_FALSE(frame.ButtonAendern->isEnabled());
+    EXPECT_EQ(frame.sgImport->columnWidth(4), 300);
+
+    QString adviser;
+    withModal<TFormBeraterChange>([&] { frame.ButtonNeu->click(); }, [&](TFormBeraterChange &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Beraterzuordnung erstellen"));
+        EXPECT_TRUE(dialog.EditGST->isEnabled());
+        ASSERT_GT(dialog.ComboBerater->count(), 0);
+        EXPECT_EQ(dialog.ComboBerater->currentIndex(), -1);
+        dialog.EditGST->setText(QStringLiteral("12"));
+        dialog.EditSC->setText(QStringLiteral("*"));
+        dialog.EditBP->setText(QStringLiteral("7"));
+        cError->SetInteractive(true);
+        EXPECT_TRUE(raised([&] { dialog.accept(); }).endsWith(QStringLiteral("Ungültiger Berater")));
+        EXPECT_TRUE(dialog.isVisible());
+        dialog.ComboBerater->setCurrentIndex(0);
+        adviser = dialog.ComboBerater->currentText();
+        grabToFile(&dialog, QStringLiteral("routing-dialog"));
+        dialog.accept();
+    });
+    const int number = TBeraterChangeEdit::NumberFromKey(adviser);
+    ASSERT_GT(number, 0);
+    ASSERT_EQ(frame.sgImport->rowCount(), 2);
+    EXPECT_EQ(frame.sgImport->item(0, 0)->text() + frame.sgImport->item(0, 1)->text() + frame.sgImport->item(0, 2)->text(), QStringLiteral("012*07"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT BeraterNr FROM BeraterChange WHERE EMPF_GST = '012'")).toInt(), number);
+
+    frame.sgImport->setCurrentCell(0, 0);
+    withModal<TFormBeraterChange>([&] { frame.ButtonAendern->click(); }, [&](TFormBeraterChange &dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Beraterzuordnung bearbeiten"));
+        EXPECT_FALSE(dialog.EditGST->isEnabled());
+        EXPECT_EQ(dialog.EditGST->text(), QStringLiteral("012"));
+        EXPECT_EQ(dialog.ComboBerater->currentText(), adviser);
+        dialog.ComboBerater->setCurrentIndex(dialog.ComboBerater->count() - 1);
+        dialog.accept();
+    });
+    const int changed = scalar(QStringLiteral("SELECT BeraterNr FROM BeraterChange WHERE EMPF_GST = '012'")).toInt();
+    EXPECT_EQ(frame.sgImport->item(0, 3)->text(), BuildBeraterKey2(changed));
+    frame.resize(700, 300);
+    grabToFile(&frame, QStringLiteral("routing-frame"));
+    cError->SetInteractive(false);
+}
+
+TEST_P(AdminWindows, CreateDocWindowCreatesACopy)
+{
+    ASSERT_EQ(SBIni->xSystemSettings.xWordExt->Write(QStringLiteral(".docx")), 1);
+    QTemporaryDir folder;
+    auto doc = DocxDocument::create();
+    doc->saveAs(QDir(folder.path()).filePath(QStringLiteral("Muster.docx")));
+    doc->saveAs(QDir(folder.path()).filePath(QStringLiteral("@Block.docx")));
+    TFormCreateDoc dialog(m_form.get());
+    dialog.xFolder = folder.path();
+    withModal<TFormCreateDoc>([&] { dialog.exec(); }, [&](TFormCreateDoc &shown) {
+        EXPECT_EQ(shown.windowTitle(), QStringLiteral("Dokument anlegen"));
+        ASSERT_EQ(shown.ListDocuments->count(), 1);
+        EXPECT_FALSE(shown.ListDocuments->isEnabled());
+        shown.EditName->setText(QStringLiteral("Neu"));
+        shown.CheckCopy->setChecked(true);
+        shown.accept();
+        EXPECT_EQ(m_ui.texts(QStringLiteral("warning")), QStringList{QStringLiteral("Bitte erst ein Dokument auswählen.")});
+        shown.ListDocuments->setCurrentRow(0);
+        grabToFile(&shown, QStringLiteral("create-doc"));
+        shown.accept();
+    });
+    EXPECT_EQ(dialog.xFileName, QStringLiteral("Neu"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder.path()).filePath(QStringLiteral("Neu.docx"))));
+}
+
+TEST_P(AdminWindows, LetterTypeChoiceKeepsAnUnknownTypeUnlessChosen)
+{
+    const struct {
+        const char *typ;
+        bool einzel;
+        bool sammel;
+        QRadioButton *TFormBrieftypSelect::*choose;
+        const char *result;
+    } cases[] = {
+        {"B", false, false, nullptr, "B"},
+        {"S", false, true, nullptr, "S"},
+        {"S", false, true, &TFormBrieftypSelect::RadioEinzel, "E"},
+        {"E", false, false, &TFormBrieftypSelect::RadioSammel, "S"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typ);
+        TFormBrieftypSelect dialog(m_form.get());
+        dialog.Prepare(QStringLiteral("KREDIT"), QString::fromLatin1(c.typ));
+        EXPECT_EQ(dialog.RadioEinzel->isChecked(), c.einzel);
+        EXPECT_EQ(dialog.RadioSammel->isChecked(), c.sammel);
+        if (c.choose)
+            (dialog.*c.choose)->setChecked(true);
+        dialog.accept();
+        EXPECT_EQ(dialog.xTyp, QString::fromLatin1(c.result));
+        if (QLatin1String(c.typ) == QLatin1String("B")) {
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Brieftyp ändern"));
+            grabToFile(&dialog, QStringLiteral("letter-type"));
+        }
+    }
+}
+
+TEST_P(AdminWindows, FieldUseListsEachSection)
+{
+    ASSERT_NE(cVorlage, nullptr);
+    ASSERT_NE(VorlageFeld, nullptr);
+    const int nr = cVorlage->PutVorlage(QStringLiteral("FELDTEST"));
+    ASSERT_GT(nr, 0);
+    m_data->DatabaseDaten.exec(QStringLiteral("INSERT INTO VorlageFeld (Vorlagenr, AbschnittNr, FeldName) VALUES (?, 5, 'NAME'), (?, 5, 'ANREDE'), "
+                                              "(?, 2, 'SEITE')"),
+                               {nr, nr, nr});
+    TFormFelderAnzeigen dialog(*cVorlage, *VorlageFeld, m_form.get());
+    dialog.Prepare(QStringLiteral("FELDTEST"));
+    EXPECT_EQ(dialog.xVorlageNr, nr);
+    EXPECT_EQ(dialog.LabelVorlage->text(), QStringLiteral("FELDTEST"));
+    EXPECT_EQ(dialog.Pages->tabText(0), QStringLiteral("Dokument"));
+    ASSERT_EQ(dialog.Lists[4]->count(), 2);
+    EXPECT_EQ(dialog.Lists[4]->item(0)->text(), QStringLiteral("ANREDE"));
+    EXPECT_EQ(dialog.Lists[1]->count(), 1);
+    EXPECT_EQ(dialog.Lists[0]->count(), 0);
+    grabToFile(&dialog, QStringLiteral("field-use"));
+}
+
+TEST_P(AdminWindows, PaperCategoryNewAndUnreadableSheetCount)
+{
+    ASSERT_NE(cPapierKategorie, nullptr);
+    TFormPapierKategorie dialog(*cPapierKategorie, m_form.get());
+    ASSERT_TRUE(dialog.Prepare(QString()));
+    EXPECT_EQ(dialog.Frame->LabelID->text(), QStringLiteral("0"));
+    EXPECT_EQ(dialog.Frame->EditName->text(), QStringLiteral("<neu>"));
+    EXPECT_EQ(dialog.Frame->SpinMaxSeiten->value(), 999);
+    grabToFile(&dialog, QStringLiteral("paper-category"));
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Papierkategorie WHERE Bezeichnung = '<neu>'")).toInt(), 1);
+
+    TFormPapierKategorie again(*cPapierKategorie, m_form.get());
+    ASSERT_TRUE(again.Prepare(QStringLiteral("<neu>")));
+    again.Frame->SpinMaxSeiten->findChild<QLineEdit *>()->clear();
+    again.Frame->EditName->setText(QStringLiteral("geändert"));
+    again.accept();
+    EXPECT_EQ(again.result(), QDialog::Rejected);
+    EXPECT_EQ(m_ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Datensatz kann nicht geholt werden.")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Papierkategorie WHERE Bezeichnung = 'geändert'")).toInt(), 0);
+}
+
+TEST_P(AdminWindows, PersonSperrenOpensTheBlockedPersonsAndStoresThroughTheEditor)
+{
+    QAction *command = m_form->action(QStringLiteral("ActionPersonSperrenExecute"));
+    ASSERT_TRUE(command->isEnabled());
+    withModal<TFrmSperrPerson>([&] { command->trigger(); }, [&](TFrmSperrPerson &window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Person sperren (Datenschutz)"));
+        withModal<TFrmSperrPersonEdit>([&] { window.ButtonNew->click(); }, [&](TFrmSperrPersonEdit &editor) {
+            EXPECT_EQ(editor.EditPersonennummer->text(), QStringLiteral("0"));
+            editor.EditPersonennummer->setText(QStringLiteral("47x"));
+            editor.accept();
+            EXPECT_EQ(m_ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Personennummer ist ungültig.")});
+            editor.EditPersonennummer->setText(QStringLiteral("4711"));
+            editor.EditBezeichnung->setText(QStringLiteral("Krüger"));
+            grabToFile(&editor, QStringLiteral("blocked-person-editor"));
+            editor.accept();
+        });
+        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("1 Datensätze"));
+        grabToFile(&window, QStringLiteral("blocked-persons"));
+        window.accept();
+    });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Bezeichnung FROM SperrPerson WHERE Personennummer = 4711")).toString(), QStringLiteral("Krüger"));
+}
+
+TEST_P(AdminWindows, MailEmpfaengerFiltersHidesColumnsAndExportsWhatItShows)
+{
+    for (const char *row : {"(4711, 'Krüger', 1010101, 'kim.krueger@sparkasse.de')", "(4712, 'Kraus', 1010101, 'karl.kraus@sparkasse.de')", "(4713, 'Schön', 2050101, '')"})
+        m_data->DatabaseDaten.exec(QStringLiteral("INSERT INTO EmpfaengerDefault (Personennummer, Bezeichnung, Beraternummer, EMailAn) VALUES ")
+                                   + QString::fromUtf8(row));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("export"));
+    QAction *command = m_form->action(QStringLiteral("ActionEmpfaengerDefaultExecute"));
+    ASSERT_TRUE(command->isEnabled());
+    withModal<TFrmEmpfaengerDefault>([&] { command->trigger(); }, [&](TFrmEmpfaengerDefault &window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Freigabe Mailversand"));
+        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("3 Datensätze"));
+        window.List->SetFilter(TEmpfaengerDefaultList::cName, QStringLiteral("KR*s"));
+        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("1 von 3 Datensätze"));
+        window.List->SetFilter(TEmpfaengerDefaultList::cName, QStringLiteral("kr"));
+        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("2 von 3 Datensätze"));
+        window.List->SetColumnHidden(TEmpfaengerDefaultList::cBeraternummer, true);
+        for (int c = TEmpfaengerDefaultList::cCC; c <= TEmpfaengerDefaultList::cFehler; ++c)
+            window.List->SetColumnHidden(c, true);
+        grabToFile(&window, QStringLiteral("mail-release-list"));
+
+        m_ui.pushAnswer(file);
+        window.ExportEntries();
+        EXPECT_EQ(m_ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("CSV Datei erfolgreich erstellt")});
+
+        // The export imports back; the result comes in its own window.
+        QString resultTitle;
+        withModal<TFrmEmpfaengerDefaultImportQuery>([&] { window.ImportEntries(); }, [&](TFrmEmpfaengerDefaultImportQuery &query) {
+            EXPECT_TRUE(query.CheckNew->isChecked() && query.CheckExisting->isChecked());
+            query.accept();
+            EXPECT_EQ(m_ui.texts(QStringLiteral("information")).last(), QStringLiteral("Es muss eine gültige Import-Datei ausgewählt werden."));
+            query.EditFile->setText(file + QStringLiteral(".csv"));
+            QTimer::singleShot(0, [&] {
+                auto *log = qobject_cast<TFrmEMailValidateLog *>(QApplication::activeModalWidget());
+                ASSERT_NE(log, nullptr);
+                resultTitle = log->windowTitle();
+                log->accept();
+            });
+            query.accept();
+        });
+        EXPECT_EQ(resultTitle, QStringLiteral("Ergebnis Import"));
+        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("2 von 3 Datensätze"));
+
+        window.List->View->selectAll();
+        window.EditEntry();
+        EXPECT_EQ(m_ui.texts(QStringLiteral("information")).last(), QStringLiteral("Bearbeiten bei Multiselekt nicht möglicht."));
+        window.List->View->clearSelection();
+        window.List->View->setCurrentIndex(window.List->View->model()->index(0, 0));
+        withModal<TFrmEmpfaengerDefaultEdit>([&] { window.EditEntry(); }, [&](TFrmEmpfaengerDefaultEdit &editor) {
+            EXPECT_EQ(editor.EditPersonennummer->text(), QStringLiteral("4711"));
+            editor.EditCC->setText(QStringLiteral("cc.post@sparkasse.de"));
+            grabToFile(&editor, QStringLiteral("mail-release-editor"));
+            editor.accept();
+        });
+        window.accept();
+    });
+    QFile exported(file + QStringLiteral(".csv"));
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    EXPECT_EQ(exported.readAll(), QByteArray("Personennummer;Name;EMailAn\r\n4711;Kr\xFCger;kim.krueger@sparkasse.de\r\n4712;Kraus;karl.kraus@sparkasse.de\r\n"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT EMailCC FROM EmpfaengerDefault WHERE Personennummer = 4711")).toString(), QStringLiteral("cc.post@sparkasse.de"));
+}
+
+TEST_P(AdminWindows, VariablesWindowCopiesAPlaceholderAndInventoriesOnClosing)
+{
+    ASSERT_NE(Feld, nullptr);
+    if (scalar(QStringLiteral("SELECT COUNT(*) FROM Feld WHERE Kategorie = 1")).toInt() == 0)
+        m_data->DatabaseDaten.exec(QStringLiteral("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES ('NAME', 'Name des Kunden', 1)"));
+    const int nr = cVorlage->PutVorlage(QStringLiteral("VARIABLENTEST"));
+    ASSERT_GT(nr, 0);
+    QTemporaryDir folder;
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("VARIABLENTEST.docx"));
+    DocxDocument::create()->saveAs(file);
+
+    TFormFelderSelect window(m_data->DatabaseDaten, *Feld, *cVorlage, m_form.get());
+    ASSERT_TRUE(window.Show(nr, file));
+    EXPECT_TRUE(window.xIsAlreadyVisible);
+    EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    ASSERT_EQ(m_shell.calls().size(), 1);
+    EXPECT_EQ(m_shell.calls()[0].operation, Shell::Operation::Edit);
+    EXPECT_EQ(window.Pages->tabText(1), QStringLiteral("Berater"));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("alt"));
+    window.Copy();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().isEmpty());
+    EXPECT_EQ(m_ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Bitte erst einen Eintrag auswählen.")});
+    ASSERT_GT(window.Lists[0]->count(), 0);
+    window.Lists[0]->setCurrentRow(0);
+    const QString name = window.Lists[0]->item(0)->text();
+    QString description;
+    Feld->GetDescr(name, description);
+    EXPECT_EQ(window.MemoDescription->toPlainText(), description);
+    window.ButtonCopy->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QLatin1Char('{') + name + QLatin1Char('}'));
+    grabToFile(&window, QStringLiteral("variables"));
+
+    // The close box saves: the template is inventoried.
+    EXPECT_TRUE(window.close());
+    EXPECT_FALSE(window.xIsAlreadyVisible);
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT Datum FROM Vorlage WHERE Vorlagenr = ?"), {nr}).isNull());
+}
+
+} // namespace
+
+KELMIRAD_BACKENDS(AdminWindows);
