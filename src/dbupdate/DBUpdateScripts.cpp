@@ -1,9 +1,11 @@
 #include "DBUpdateScripts.h"
 
+#include "DBUpdateProcedure130620.h"
 #include "DBUpdateProcedureViews.h"
 
 TDBUpdateScripts::TDBUpdateScripts(kelmirad::Database &db)
 {
+    m_scriptList.push_back(std::make_unique<TDBUpdateProcedure_130620>(db));
     m_scriptList.push_back(std::make_unique<TDBUpdateProcedureViews>(db));
 }
 

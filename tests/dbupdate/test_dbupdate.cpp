@@ -3,7 +3,9 @@
 #include "DBUpdate.h"
 #include "MainDatabaseFixture.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace kelmirad;
 using namespace kelmirad::test;
@@ -217,6 +219,87 @@ TEST_P(DBUpdateTest, AnOldVersionNoStepHandlesIsNamedAndLeftAsItIs)
 }
 
 KELMIRAD_BACKENDS(DBUpdateTest);
+
+class ArchiveProcedureTest : public DBUpdateTest {
+protected:
+    void SetUp() override
+    {
+        DBUpdateTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_archive = testDatabase->folder() + QStringLiteral("/Archiv/");
+        db().exec(QStringLiteral("DELETE FROM Ini WHERE IniKey = 7"));
+        db().exec(QStringLiteral("INSERT INTO Ini (IniKey, Beschreibung, WertAlpha, WertNum, WertBoole) VALUES (7, 'Archiv', ?, 0, FALSE)"),
+                  {m_archive.chopped(1)});
+        setVersion(QStringLiteral("121201"));
+        // Two runs, one with its files in the clerk's day folder, and one whose info has four lines.
+        put(QStringLiteral("Archivierte Aktionen/00012.xml"), "<Aktion nr=\"12\"/>");
+        put(QStringLiteral("Archivierte Aktionen/00012 Info.txt"), "01.05.2012\nadmin\n12\nSammelbrief\n03.04.2012 10:11:12\n40\nPC1\nmeier\n");
+        put(QStringLiteral("meier/2012-04-03/a.docx"), "a");
+        put(QStringLiteral("meier/2012-04-03/b.pdf"), "b");
+        put(QStringLiteral("Archivierte Aktionen/7.XML"), "<Aktion nr=\"7\"/>");
+        put(QStringLiteral("Archivierte Aktionen/7 Info.txt"), "2013-02-01\nadmin\n7\nEinzel\n2013-01-02T08:00:00\n1\nPC2\nhuber\nMit Text\n");
+        put(QStringLiteral("Archivierte Aktionen/kurz.xml"), "<Aktion/>");
+        put(QStringLiteral("Archivierte Aktionen/kurz Info.txt"), "01.05.2012\nadmin\n3\nKurz\n");
+    }
+
+    void put(const QString &name, const QByteArray &content)
+    {
+        const QString path = m_archive + name;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+
+    bool exists(const QString &name) const { return QFileInfo::exists(m_archive + name); }
+
+    int run() { return TDBUpdate(db(), script("[130620]\n::UPDATE_PROCEDURE_CALL DBUpdateProcedure_130620\n")).UpgradeDB(); }
+
+    QString m_archive;
+};
+
+TEST_P(ArchiveProcedureTest, OldArchivedRunsMoveIntoOneFolderEach)
+{
+    ASSERT_EQ(run(), 1) << ui.texts().join("|").toStdString();
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join("|").toStdString();
+    for (const char *name : {"Archivierte Aktionen/2012-04-03_00012/00012.xml", "Archivierte Aktionen/2012-04-03_00012/00012 Info.txt",
+                             "Archivierte Aktionen/2012-04-03_00012/Aktionsdateien/a.docx",
+                             "Archivierte Aktionen/2012-04-03_00012/Aktionsdateien/b.pdf",
+                             "Archivierte Aktionen/2013-01-02_00007/00007.xml", "Archivierte Aktionen/2013-01-02_00007/00007 Info.txt",
+                             "Archivierte Aktionen/2013-01-02_00007/Aktionsdateien", "Archivierte Aktionen/kurz.xml",
+                             "Archivierte Aktionen/kurz Info.txt"})
+        EXPECT_TRUE(exists(QString::fromUtf8(name))) << name;
+    for (const char *name : {"Archivierte Aktionen/00012.xml", "Archivierte Aktionen/7.XML", "Archivierte Aktionen/7 Info.txt"})
+        EXPECT_FALSE(exists(QString::fromUtf8(name))) << name;
+    EXPECT_EQ(storedVersion(), QStringLiteral("130620"));
+}
+
+TEST_P(ArchiveProcedureTest, ARunWhoseFilesCannotAllBeCopiedStaysWhereItWasAndIsNamed)
+{
+    // A folder where a file has to go makes its copy fail.
+    QDir().mkpath(m_archive + QStringLiteral("Archivierte Aktionen/2012-04-03_00012/Aktionsdateien/a.docx"));
+    ASSERT_EQ(run(), 1);
+    EXPECT_EQ(ui.texts("warning"), QStringList{QStringLiteral("Die Dateien der archivierten Aktion 00012 konnten nicht vollständig kopiert werden "
+                                                               "und bleiben in %1meier/2012-04-03:\na.docx").arg(m_archive)});
+    EXPECT_TRUE(exists(QStringLiteral("Archivierte Aktionen/00012.xml")));
+    EXPECT_TRUE(exists(QStringLiteral("meier/2012-04-03/a.docx")));
+    EXPECT_TRUE(exists(QStringLiteral("Archivierte Aktionen/2013-01-02_00007/00007.xml")));
+}
+
+TEST_P(ArchiveProcedureTest, AnUnreadableInfoFileFailsTheSection)
+{
+    QFile::remove(m_archive + QStringLiteral("Archivierte Aktionen/00012 Info.txt"));
+    EXPECT_EQ(run(), -1);
+    const QStringList errors = ui.texts("error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("Die Info-Datei %1Archivierte Aktionen/00012 Info.txt konnte nicht gelesen werden.").arg(m_archive)))
+        << errors.first().toStdString();
+    EXPECT_EQ(storedVersion(), QStringLiteral("121201"));
+}
+
+KELMIRAD_BACKENDS(ArchiveProcedureTest);
+
 
 TEST(DBUpdateScriptText, TheEncodingIsTheMarksElseUtf8ElseWindows1252)
 {
