@@ -6,12 +6,14 @@
 #include "CentralVar.h"
 #include "clsBerater.h"
 #include "clsAktionLog.h"
+#include "clsdbCorrect.h"
 #include "clsEMemory.h"
 #include "clsError.h"
 #include "clsIni.h"
 #include "clsModule.h"
 #include "clsRegistry.h"
 #include "clsRegistryBasis.h"
+#include "DBUpdate.h"
 #include "dtaDaten.h"
 #include "dtaHost.h"
 #include "DocumentSession.h"
@@ -190,6 +192,9 @@ bool TProgramStart::openMainDatabase()
         }
     }
     kelmirad::SchemaSource::registerMainSpellings(data.DatabaseDaten);
+    data.setSchemaUpdater([&data](const QString &backupFile, kelmirad::SplashScreen *) {
+        return TdbCorrect(data.DatabaseDaten, TDBUpdate::defaultScriptFile()).Update(backupFile) == 1;
+    });
 
     bool needTerminate = false;
     if (!data.MyOpenIniTable(needTerminate)) {

@@ -181,6 +181,44 @@ TEST_F(StartupTest, SecondStartUsesTheExistingDatabasesAndAsksNothing)
     finish();
 }
 
+TEST_F(StartupTest, AnOlderDatabaseIsUpdatedByTheScriptBesideTheProgramAndTheProgramEnds)
+{
+    startWithSampleDatabases();
+    m_data->DatabaseDaten.exec(QStringLiteral("UPDATE Ini SET WertAlpha = '130620' WHERE IniKey = 9"));
+    finish();
+
+    // Without the switch the older database is offered the update; with it the check is skipped.
+    TStartSwitches skip;
+    skip.skipUpdate = true;
+    m_ui.clear();
+    ASSERT_TRUE(start(skip)) << m_ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
+    finish();
+
+    const QString script = QCoreApplication::applicationDirPath() + QStringLiteral("/DBUpdateScript.sql");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[140960]\nINSERT INTO GST (EMPF_GST) VALUES (456);\n");
+    file.close();
+    m_ui.clear();
+    m_ui.pushConfirm(true);
+    EXPECT_FALSE(start());
+    QFile::remove(script);
+    EXPECT_EQ(m_ui.texts(), (QStringList{QStringLiteral("Datenbankaktualisierung notwendig. \nSoll diese jetzt gestartet werden?"),
+                                         QStringLiteral("Datenbank wurde auf Version 140960 aktualisiert."),
+                                         QStringLiteral("Programm wird beendet.")}));
+    finish();
+
+    m_ui.clear();
+    ASSERT_TRUE(start()) << m_ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
+    QSqlQuery q = m_data->DatabaseDaten.exec(QStringLiteral("SELECT COUNT(*) FROM GST WHERE EMPF_GST = 456"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(CentralVar().IniRec.DBVersion, QStringLiteral("140960"));
+    finish();
+}
+
 TEST_F(StartupTest, AnEndWithoutTheRegularShutDownIsReportedOnceAtTheNextStart)
 {
     startWithSampleDatabases();
