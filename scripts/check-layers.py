@@ -19,6 +19,7 @@ LAYERS = [
     ["printing"],
     ["mail"],
     ["reports"],
+    ["dbupdate"],
     ["model"],
     ["basis"],
     ["platform"],

@@ -384,6 +384,14 @@ void Database::compact()
     exec(QStringLiteral("VACUUM"));
 }
 
+void Database::widenText(const QString &table, const QString &column, int length)
+{
+    if (type() != dbtPostgres)
+        return;
+    exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)").arg(table, column).arg(length));
+    invalidate();
+}
+
 QString Database::counterColumn() const
 {
     return type() == dbtPostgres ? QStringLiteral("SERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");

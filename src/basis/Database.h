@@ -106,6 +106,8 @@ public:
     bool readWithoutNestedLoops(const std::function<bool()> &reads);
     // Gives the room of deleted rows back; commits on its own.
     void compact();
+    // Lets a text column hold values of the given length. SQLite does not enforce declared sizes.
+    void widenText(const QString &table, const QString &column, int length);
     // The column type of a counter that numbers new rows by itself.
     QString counterColumn() const;
     // A row's physical identity, to delete exactly the rows read: the expression that selects it

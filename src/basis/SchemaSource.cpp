@@ -62,7 +62,7 @@ void SchemaSource::createMainDatabase(Database &db)
     db.execScript(forDialect(schema, db));
     const QString insert = QStringLiteral("INSERT INTO Ini (IniKey, Beschreibung, WertAlpha, WertNum, WertBoole) VALUES (?, ?, ?, ?, ?)");
     db.exec(insert, {9, QStringLiteral("Version der Datenbank"), TDataModuleDaten::SchemaVersion, 0, false});
-    db.exec(insert, {9999, QStringLiteral("Patchstand der Datenbank"), QString(), TDataModuleDaten::MinPatchLevel, false});
+    db.exec(insert, {9999, QStringLiteral("Patchstand der Datenbank"), QString(), TDataModuleDaten::PatchLevel, false});
     db.execScript(forDialect(placeholderCatalogue(), db));
     createViewsMarker(db, fingerprintOf(forDialect(schema, db)));
     transaction.commit();

@@ -14,6 +14,8 @@
 using kelmirad::DatabaseError;
 using kelmirad::interaction;
 using kelmirad::RecordSet;
+using kelmirad::TableInfo;
+using kelmirad::Transaction;
 
 TDataModuleDaten *DataModuleDaten = nullptr;
 
@@ -235,6 +237,9 @@ bool TDataModuleDaten::MyOpenIniTable(bool &ANeedApplicationTerminate)
             return true;
         }
 
+        if (ini.DBPatch < PatchLevel)
+            RaisePatchLevel();
+
         if (ini.DBVersion == QLatin1String("2.6.2"))
             ini.DBVersion = QStringLiteral("121201");
 
@@ -267,6 +272,27 @@ bool TDataModuleDaten::MyOpenIniTable(bool &ANeedApplicationTerminate)
         dbIsRunning = false;
         return false;
     }
+}
+
+// Databases of patch level 95 were made while the rule operators held five characters; the server
+// refuses "IS NOT" there. Both columns and the level change in one unit.
+void TDataModuleDaten::RaisePatchLevel()
+{
+    Transaction unit(DatabaseDaten);
+    if (DatabaseDaten.hasTable(QStringLiteral("PreSQL"))) {
+        QStringList narrow;
+        const TableInfo &info = DatabaseDaten.tableInfo(QStringLiteral("PreSQL"));
+        for (const QString &column : {QStringLiteral("Op1"), QStringLiteral("Op2")}) {
+            const int at = info.indexOf(column);
+            if (at >= 0 && info.columns.at(at).length == 5)
+                narrow << column;
+        }
+        for (const QString &column : narrow)
+            DatabaseDaten.widenText(QStringLiteral("PreSQL"), column, 6);
+    }
+    DatabaseDaten.exec(QStringLiteral("UPDATE Ini SET WertNum = ? WHERE IniKey = 9999"), {PatchLevel});
+    unit.commit();
+    CentralVar().IniRec.DBPatch = PatchLevel;
 }
 
 bool TDataModuleDaten::ConfirmAndRunUpdate(bool &ANeedApplicationTerminate)

@@ -18,6 +18,8 @@ public:
     // The schema version this program works with, and the lowest patch level it accepts.
     static const QString SchemaVersion;
     static constexpr int MinPatchLevel = 95;
+    // The patch level of a new database; the gate brings older ones of the current schema to it.
+    static constexpr int PatchLevel = 96;
 
     // Brings an older database up to date; gets the backup file name, true on success.
     using SchemaUpdater = std::function<bool(const QString &backupFile, kelmirad::SplashScreen *splash)>;
@@ -113,6 +115,7 @@ public:
 
 private:
     bool ConfirmAndRunUpdate(bool &ANeedApplicationTerminate);
+    void RaisePatchLevel();
 
     kelmirad::SplashScreen *xSplash = nullptr;
     SchemaUpdater m_updater;

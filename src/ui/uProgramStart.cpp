@@ -6,6 +6,7 @@
 #include "CentralVar.h"
 #include "clsBerater.h"
 #include "clsAktionLog.h"
+#include "clsdbCorrect.h"
 #include "clsEMemory.h"
 #include "clsError.h"
 #include "clsIni.h"
@@ -13,6 +14,7 @@
 #include "clsRegistry.h"
 #include "clsRegistryBasis.h"
 #include "clsSecurity.h"
+#include "DBUpdate.h"
 #include "dtaDaten.h"
 #include "dtaHost.h"
 #include "DocumentSession.h"
@@ -193,6 +195,9 @@ bool TProgramStart::openMainDatabase()
         }
     }
     kelmirad::SchemaSource::registerMainSpellings(data.DatabaseDaten);
+    data.setSchemaUpdater([&data](const QString &backupFile, kelmirad::SplashScreen *) {
+        return TdbCorrect(data.DatabaseDaten, TDBUpdate::defaultScriptFile()).Update(backupFile) == 1;
+    });
 
     bool needTerminate = false;
     if (!data.MyOpenIniTable(needTerminate)) {

@@ -87,7 +87,7 @@ TEST_P(DataModuleTest, CurrentDatabasePassesTheGateAndOpensEveryTable)
     ASSERT_TRUE(data.MyOpenIniTable(terminate));
     EXPECT_FALSE(terminate);
     EXPECT_EQ(CentralVar().IniRec.DBVersion, QStringLiteral("140960"));
-    EXPECT_EQ(CentralVar().IniRec.DBPatch, TDataModuleDaten::MinPatchLevel);
+    EXPECT_EQ(CentralVar().IniRec.DBPatch, TDataModuleDaten::PatchLevel);
     ASSERT_TRUE(data.MyOpenRestTables());
     EXPECT_TRUE(data.dbIsRunning);
     EXPECT_EQ(data.xError, 0);
@@ -122,6 +122,30 @@ TEST_P(DataModuleTest, PatchLevelBelow95EndsTheStart)
     EXPECT_TRUE(data.MyOpenIniTable(terminate));
     EXPECT_FALSE(terminate);
     EXPECT_TRUE(m_ui.shown().isEmpty());
+}
+
+TEST_P(DataModuleTest, PatchLevel95WidensTheRuleOperatorsAndWrites96)
+{
+    Database &db = m_db.db();
+    if (GetParam() == dbtPostgres) {
+        db.exec(QStringLiteral("ALTER TABLE PreSQL ALTER COLUMN Op1 TYPE VARCHAR(5)"));
+        db.exec(QStringLiteral("ALTER TABLE PreSQL ALTER COLUMN Op2 TYPE VARCHAR(5)"));
+        db.invalidate();
+        ASSERT_EQ(db.tableInfo(QStringLiteral("PreSQL")).columns.at(db.tableInfo(QStringLiteral("PreSQL")).indexOf(QStringLiteral("Op1"))).length, 5);
+    }
+    setIni(9999, QVariant(), 95);
+    TDataModuleDaten data;
+    ASSERT_TRUE(data.MyOpenDB(nullptr));
+    bool terminate = true;
+    ASSERT_TRUE(data.MyOpenIniTable(terminate));
+    EXPECT_FALSE(terminate);
+    EXPECT_TRUE(m_ui.shown().isEmpty()) << m_ui.texts().join("|").toStdString();
+    EXPECT_EQ(CentralVar().IniRec.DBPatch, 96);
+    EXPECT_EQ(rows(data.DatabaseDaten, QStringLiteral("SELECT WertNum FROM Ini WHERE IniKey = 9999")), QStringList{QStringLiteral("96")});
+    const TableInfo &info = data.DatabaseDaten.tableInfo(QStringLiteral("PreSQL"));
+    for (const QString &column : {QStringLiteral("Op1"), QStringLiteral("Op2")})
+        EXPECT_EQ(info.columns.at(info.indexOf(column)).length, 6) << column.toStdString();
+    data.DatabaseDaten.exec(QStringLiteral("INSERT INTO PreSQL (Lnr, Op1, Op2) VALUES (1, 'IS NOT', 'IS NOT')"));
 }
 
 struct VersionCase {

@@ -215,6 +215,99 @@ TEST_F(StartupTest, SecondStartUsesTheExistingDatabasesAndAsksNothing)
     finish();
 }
 
+TEST_F(StartupTest, AnOlderDatabaseIsUpdatedByTheScriptBesideTheProgramAndTheProgramEnds)
+{
+    startWithSampleDatabases();
+    m_data->DatabaseDaten.exec(QStringLiteral("UPDATE Ini SET WertAlpha = '130620' WHERE IniKey = 9"));
+    finish();
+
+    // Without the switch the older database is offered the update; with it the check is skipped.
+    TStartSwitches skip;
+    skip.skipUpdate = true;
+    m_ui.clear();
+    ASSERT_TRUE(start(skip)) << m_ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
+    finish();
+
+    const QString script = QCoreApplication::applicationDirPath() + QStringLiteral("/DBUpdateScript.sql");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[140960]\nINSERT INTO GST (EMPF_GST) VALUES (456);\n");
+    file.close();
+    m_ui.clear();
+    m_ui.pushConfirm(true);
+    EXPECT_FALSE(start());
+    QFile::remove(script);
+    EXPECT_EQ(m_ui.texts(), (QStringList{QStringLiteral("Datenbankaktualisierung notwendig. \nSoll diese jetzt gestartet werden?"),
+                                         QStringLiteral("Datenbank wurde auf Version 140960 aktualisiert."),
+                                         QStringLiteral("Programm wird beendet.")}));
+    finish();
+
+    m_ui.clear();
+    ASSERT_TRUE(start()) << m_ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
+    QSqlQuery q = m_data->DatabaseDaten.exec(QStringLiteral("SELECT COUNT(*) FROM GST WHERE EMPF_GST = 456"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 1);
+    EXPECT_EQ(CentralVar().IniRec.DBVersion, QStringLiteral("140960"));
+    finish();
+}
+
+TEST_F(StartupTest, AFailedUpdateOnTheServerLeavesTheDatabaseAsItWas)
+{
+    if (!createServerDatabases()) {
+        if (qEnvironmentVariableIsSet("CI"))
+            FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+        GTEST_SKIP() << "no PostgreSQL test server (KELMIRAD_TEST_PG)";
+    }
+    const QString archive = m_dir.filePath(QStringLiteral("Archiv"));
+    const QString templates = m_dir.filePath(QStringLiteral("Vorlagen"));
+    QDir().mkpath(archive);
+    QDir().mkpath(templates);
+    m_server->setIni({{6, templates}, {7, archive}, {9, QStringLiteral("130620")}});
+    configureServerDatabases();
+    const auto count456 = [this] {
+        QSqlQuery q = m_server->main().exec(QStringLiteral("SELECT COUNT(*) FROM GST WHERE EMPF_GST = 456"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const auto version = [this] {
+        QSqlQuery q = m_server->main().exec(QStringLiteral("SELECT WertAlpha FROM Ini WHERE IniKey = 9"));
+        return q.next() ? q.value(0).toString() : QString();
+    };
+
+    const QString script = QCoreApplication::applicationDirPath() + QStringLiteral("/DBUpdateScript.sql");
+    const auto writeScript = [&script](const QByteArray &text) {
+        QFile file(script);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    writeScript("[130621]\nINSERT INTO GST (EMPF_GST) VALUES (456);\n[140960]\nINSERT INTO Missing (x) VALUES (1);\n");
+    m_ui.pushConfirm(true);
+    EXPECT_FALSE(start());
+    const QStringList texts = m_ui.texts();
+    ASSERT_EQ(texts.size(), 5) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("Datenbank konnte NICHT auf Version 140960 aktualisiert werden.\rFehler bei SQL : ")));
+    EXPECT_EQ(texts.at(2), QStringLiteral("Wegen vorhergehender Fehler startet das Datenbank-Rollback."));
+    EXPECT_EQ(texts.at(4), QStringLiteral("Programm wird beendet."));
+    finish();
+    EXPECT_EQ(version(), QStringLiteral("130620"));
+    EXPECT_EQ(count456(), 0);
+
+    writeScript("[130621]\nINSERT INTO GST (EMPF_GST) VALUES (456);\n[140960]\nINSERT INTO GST (EMPF_GST) VALUES (457);\n");
+    m_ui.clear();
+    m_ui.pushConfirm(true);
+    EXPECT_FALSE(start());
+    QFile::remove(script);
+    EXPECT_TRUE(m_ui.hasShown(QStringLiteral("Datenbank wurde auf Version 140960 aktualisiert."))) << m_ui.texts().join(" | ").toStdString();
+    finish();
+    EXPECT_EQ(version(), QStringLiteral("140960"));
+    EXPECT_EQ(count456(), 1);
+
+    m_ui.clear();
+    EXPECT_TRUE(start()) << m_ui.texts().join(" | ").toStdString();
+    finish();
+}
+
 TEST_F(StartupTest, AnEndWithoutTheRegularShutDownIsReportedOnceAtTheNextStart)
 {
     startWithSampleDatabases();

@@ -1,0 +1,19 @@
+#include "DBUpdateScripts.h"
+
+#include "DBUpdateProcedure130620.h"
+#include "DBUpdateProcedureViews.h"
+
+TDBUpdateScripts::TDBUpdateScripts(kelmirad::Database &db)
+{
+    m_scriptList.push_back(std::make_unique<TDBUpdateProcedure_130620>(db));
+    m_scriptList.push_back(std::make_unique<TDBUpdateProcedureViews>(db));
+}
+
+IDBUpdateProcedure *TDBUpdateScripts::GetProcedureByName(const QString &name) const
+{
+    for (const auto &procedure : m_scriptList) {
+        if (procedure->GetName().compare(name, Qt::CaseInsensitive) == 0)
+            return procedure.get();
+    }
+    return nullptr;
+}
