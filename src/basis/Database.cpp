@@ -273,6 +273,7 @@ void Database::begin()
     if (m_transactionDepth++ > 0)
         return;
     m_rollbackOnly = false;
+    m_numberingLocks.clear();
     if (type() == dbtSqlite) {
         // A unit takes the file's write lock at once: another connection's unit waits for it
         // to end and then reads what it stored, as a table lock on the server makes it wait.
@@ -345,8 +346,20 @@ void Database::runAfterTransaction()
 
 void Database::lockForNumbering(const QString &table)
 {
-    if (type() == dbtPostgres)
-        exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
+    if (type() != dbtPostgres)
+        return;
+    // A letter run draws a number per letter inside a batch that holds the lock already.
+    const QString key = table.toLower();
+    if (inTransaction() && m_numberingLocks.contains(key))
+        return;
+    exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
+    if (inTransaction())
+        m_numberingLocks.insert(key, m_transactionDepth);
+}
+
+void Database::forgetLocksFrom(int depth)
+{
+    m_numberingLocks.removeIf([depth](const QHash<QString, int>::iterator it) { return it.value() >= depth; });
 }
 
 void Database::limitLockWait(int milliseconds)
@@ -690,6 +703,7 @@ Savepoint::~Savepoint()
     }
     try {
         m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+        m_db.forgetLocksFrom(m_db.m_transactionDepth);
         m_db.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
         leave();
     } catch (const DatabaseError &) {
@@ -708,8 +722,10 @@ void Savepoint::commit()
     }
     const bool nestedFailed = m_db.m_rollbackOnly;
     try {
-        if (nestedFailed)
+        if (nestedFailed) {
             m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
+            m_db.forgetLocksFrom(m_db.m_transactionDepth);
+        }
         m_db.exec(QStringLiteral("RELEASE SAVEPOINT ") + m_name);
     } catch (const DatabaseError &) {
         leave();

@@ -159,6 +159,8 @@ private:
     void commit();
     void rollback();
     void runAfterTransaction();
+    // After a rollback to the savepoint at the depth: the locks taken in it are gone.
+    void forgetLocksFrom(int depth);
     TableInfo readTableInfo(const QString &table);
     QSqlQuery run(const QString &sql, const QVariantList &params, bool forwardOnly);
 
@@ -171,6 +173,10 @@ private:
     QHash<QString, QString> m_spellings;
     QHash<QString, QSqlQuery> m_prepared;
     std::vector<std::function<void()>> m_afterTransaction;
+    // The tables locked for numbering in the open unit, by the depth they were locked at: the lock
+    // lasts until the unit ends or the savepoint it was taken in is rolled back, and is not asked
+    // for again before.
+    QHash<QString, int> m_numberingLocks;
     int m_generation = 0;
 };
 

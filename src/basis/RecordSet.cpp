@@ -472,16 +472,41 @@ QVariantList RecordSet::keyValues(const QVector<QVariant> &row, QStringList *key
     return values;
 }
 
+QVector<bool> RecordSet::writtenColumns() const
+{
+    QVector<bool> written(m_fields.size(), false);
+    for (int i = 0; i < m_fields.size(); ++i)
+        written[i] = m_modified[i] && m_fields[i].inTable;
+    return written;
+}
+
+QString RecordSet::insertStatement(const QString &table, const QStringList &columns, int rows)
+{
+    if (columns.isEmpty())
+        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
+    const QString row = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES ")
+           + QStringList(rows, row).join(QLatin1Char(','));
+}
+
+void RecordSet::keepInserted(const QVector<QVariant> &row)
+{
+    m_rows.append(row);
+    if (m_filter.isEmpty() || matchesFilter(row)) {
+        m_view.append(int(m_rows.size()) - 1);
+        m_pos = int(m_view.size()) - 1;
+    } else {
+        m_pos = m_positionBeforeInsert;
+    }
+}
+
 void RecordSet::insertBuffer()
 {
+    const QVector<bool> written = writtenColumns();
     QVariantList params;
-    QVector<bool> written(m_fields.size(), false);
-    for (int i = 0; i < m_fields.size(); ++i) {
-        if (!m_modified[i] || !m_fields[i].inTable)
-            continue;
-        written[i] = true;
-        params << m_buffer[i];
-    }
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (written[i])
+            params << m_buffer[i];
     // A table class appends its rows with the same columns each time; the statement is built once.
     const QString table = updateTable();
     if (written != m_insertColumns || table != m_insertTable || m_insertStatement.isEmpty()) {
@@ -490,21 +515,61 @@ void RecordSet::insertBuffer()
             if (written[i])
                 columns << m_fields[i].name;
         m_insertTable = table;
-        m_insertStatement = QStringLiteral("INSERT INTO ") + table;
-        m_insertStatement += columns.isEmpty() ? QStringLiteral(" DEFAULT VALUES")
-                                               : QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
-                                                     + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+        m_insertStatement = insertStatement(table, columns, 1);
         m_insertColumns = written;
     }
-    const QString &sql = m_insertStatement;
-    m_db.execPrepared(sql, params);
-    m_rows.append(m_buffer);
-    if (m_filter.isEmpty() || matchesFilter(m_buffer)) {
-        m_view.append(int(m_rows.size()) - 1);
-        m_pos = int(m_view.size()) - 1;
-    } else {
-        m_pos = m_positionBeforeInsert;
+    m_db.execPrepared(m_insertStatement, params);
+    keepInserted(m_buffer);
+}
+
+void RecordSet::appendRows(int count, const std::function<void(int)> &setValues)
+{
+    if (count <= 0)
+        return;
+    QVector<QVector<QVariant>> rows;
+    QVector<bool> written;
+    for (int i = 0; i < count; ++i) {
+        append();
+        try {
+            setValues(i);
+            if (i == 0)
+                written = writtenColumns();
+            else if (writtenColumns() != written)
+                throw DatabaseError(QStringLiteral("%1: Die Zeilen setzen verschiedene Spalten.").arg(m_name));
+        } catch (...) {
+            cancel();
+            throw;
+        }
+        rows << m_buffer;
+        cancel();
     }
+    QStringList columns;
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (written[i])
+            columns << m_fields[i].name;
+    // Below the fewest parameters a statement may bind on either database.
+    constexpr int MaxParameters = 999;
+    const int perStatement = columns.isEmpty() ? 1 : qMax(1, MaxParameters / int(columns.size()));
+    const QString table = updateTable();
+    // Rows that take more than one statement are one unit: none of them stays when one is refused.
+    std::optional<Savepoint> unit;
+    if (rows.size() > perStatement)
+        unit.emplace(m_db);
+    for (int first = 0; first < rows.size(); first += perStatement) {
+        const int n = qMin(perStatement, int(rows.size()) - first);
+        QVariantList params;
+        params.reserve(n * columns.size());
+        for (int r = first; r < first + n; ++r)
+            for (int i = 0; i < m_fields.size(); ++i)
+                if (written[i])
+                    params << rows[r][i];
+        m_db.execPrepared(insertStatement(table, columns, n), params);
+    }
+    if (unit)
+        unit->commit();
+    m_positionBeforeInsert = m_pos;
+    for (const QVector<QVariant> &row : rows)
+        keepInserted(row);
 }
 
 void RecordSet::updateBuffer()

@@ -108,6 +108,10 @@ public:
     // Appends a row or edits the current one, lets setValues fill it and posts it. When the
     // database refuses, the row is cancelled and the refusal handed back; nothing when written.
     std::optional<DatabaseError> write(Write mode, const std::function<void()> &setValues);
+    // Appends count rows, each filled by setValues(i) as after append() with the same columns,
+    // and writes them with as few statements as the database takes: one round trip instead of
+    // one per row. All of them are written or, when the database refuses, none.
+    void appendRows(int count, const std::function<void(int)> &setValues);
 
 private:
     struct Field {
@@ -123,6 +127,11 @@ private:
     int requireField(const QString &field) const;
     QVariant coerce(const QVariant &value, int index) const;
     void insertBuffer();
+    // The columns of the update table that the row being appended sets.
+    QVector<bool> writtenColumns() const;
+    // Shows a row just written among the rows, as the current one when the filter passes it.
+    void keepInserted(const QVector<QVariant> &row);
+    static QString insertStatement(const QString &table, const QStringList &columns, int rows);
     void updateBuffer();
     QVariantList keyValues(const QVector<QVariant> &row, QStringList *keyColumns) const;
     static bool sameValue(const QVariant &a, const QVariant &b, Qt::CaseSensitivity texts = Qt::CaseInsensitive);

@@ -62,22 +62,29 @@ void TclsDokumentKundeUnterlage::NewKunde(int dokumentID, int dokumentKundeLnr)
 
 int TclsDokumentKundeUnterlage::AddDokumentUnterlage(const QString &unterlagentext, const QString &stichtag, const QString &mahnstufe)
 {
-    const int lnr = xLnr + 1;
+    return AddDokumentUnterlagen({{unterlagentext, stichtag}}, mahnstufe);
+}
+
+int TclsDokumentKundeUnterlage::AddDokumentUnterlagen(const QList<std::pair<QString, QString>> &papers, const QString &mahnstufe)
+{
     RecordSet &q = *xQuery;
-    const auto failed = q.write(RecordSet::Write::Append, [&] {
-        q.setValue(QStringLiteral("DokumentID"), xDokID);
-        q.setValue(QStringLiteral("DokumentKundeLnr"), xDokKundeLnr);
-        q.setValue(QStringLiteral("Lnr"), lnr);
-        q.setValue(QStringLiteral("Unterlagentext"), unterlagentext.trimmed());
-        q.setValue(QStringLiteral("Stichtag"), stichtag.trimmed());
-        q.setValue(QStringLiteral("StichtagDate"), keyDateOf(stichtag));
-        q.setValue(QStringLiteral("Ersetzt"), false);
-        q.setValue(QStringLiteral("ErsetztManuell"), false);
-        q.setValue(QStringLiteral("Mahnstufe"), mahnstufe);
-    });
-    if (failed)
-        return ReportFatal(UnitDokumentKundeUnterlage, 101, failed->message());
-    xLnr = lnr;
+    try {
+        q.appendRows(int(papers.size()), [&](int i) {
+            const auto &[unterlagentext, stichtag] = papers[i];
+            q.setValue(QStringLiteral("DokumentID"), xDokID);
+            q.setValue(QStringLiteral("DokumentKundeLnr"), xDokKundeLnr);
+            q.setValue(QStringLiteral("Lnr"), xLnr + 1 + i);
+            q.setValue(QStringLiteral("Unterlagentext"), unterlagentext.trimmed());
+            q.setValue(QStringLiteral("Stichtag"), stichtag.trimmed());
+            q.setValue(QStringLiteral("StichtagDate"), keyDateOf(stichtag));
+            q.setValue(QStringLiteral("Ersetzt"), false);
+            q.setValue(QStringLiteral("ErsetztManuell"), false);
+            q.setValue(QStringLiteral("Mahnstufe"), mahnstufe);
+        });
+    } catch (const DatabaseError &e) {
+        return ReportFatal(UnitDokumentKundeUnterlage, 101, e.message());
+    }
+    xLnr += int(papers.size());
     return 1;
 }
 

@@ -2,7 +2,9 @@
 
 #include "clsEntity.h"
 
+#include <QList>
 #include <QString>
+#include <utility>
 
 // One row of table DokumentKundeUnterlagen: a required paper of a letter customer.
 struct TDokKundeUnterRec {
@@ -28,6 +30,9 @@ public:
     // plus one. Database errors are raised.
     void NewKunde(int dokumentID, int dokumentKundeLnr);
     int AddDokumentUnterlage(const QString &unterlagentext, const QString &stichtag, const QString &mahnstufe);
+    // The papers (text and key date) of the customer in that order, written together: all of
+    // them or none (reported). 1, or -1.
+    int AddDokumentUnterlagen(const QList<std::pair<QString, QString>> &papers, const QString &mahnstufe);
     // The papers of one letter customer, or (SetFilter2) of all customers of a letter.
     int SetFilter(int dokumentID, int dokumentKundeLnr, TDokKundeUnterRec &rec);
     int SetFilter2(int dokumentID, TDokKundeUnterRec &rec);

@@ -1052,13 +1052,18 @@ int TclsBriefeHost2::GetKundeUnterlagen(int dokumentID, int kundeLnr, const QStr
         if (xPapersTaken.contains(taken))
             return 1;
         xPapersTaken.insert(taken);
+        // The customer's papers go to the database in one statement, not one each.
+        QList<std::pair<QString, QString>> papers;
+        QStringList names;
         for (const IBriefUnterlageRecordPtr &line : lines->GetList()) {
             const QString name = line->GetNameUnterlage();
             if (cUnterlage->PutUnterlage(name) != 1)
                 return Fail(156, name);
-            if (cDokumentKundeUnterlage->AddDokumentUnterlage(name, line->GetStichtag(), mahnstufe) != 1)
-                return Fail(155, name);
+            papers.emplace_back(name, line->GetStichtag());
+            names << name;
         }
+        if (cDokumentKundeUnterlage->AddDokumentUnterlagen(papers, mahnstufe) != 1)
+            return Fail(155, names.join(QStringLiteral(", ")));
     } catch (const std::exception &e) {
         return Fail(157, errorText(e));
     }

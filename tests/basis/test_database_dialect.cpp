@@ -70,6 +70,39 @@ TEST_P(DatabaseDialectTest, NumberingLocksTheTableUntilTheUnitEnds)
     EXPECT_EQ(q.value(0).toInt(), 1);
 }
 
+TEST_P(DatabaseDialectTest, ALockGoneWithItsSavepointOrUnitIsTakenAgain)
+{
+    const QString table = QStringLiteral("Zaehler");
+    {
+        Transaction unit(db());
+        {
+            Savepoint letter(db());
+            db().lockForNumbering(table);
+            EXPECT_EQ(holdsNumberingLock(table), server());
+        }
+        EXPECT_FALSE(holdsNumberingLock(table)) << "rolled back with the savepoint";
+        db().lockForNumbering(table);
+        EXPECT_EQ(holdsNumberingLock(table), server());
+        {
+            Savepoint letter(db());
+            db().lockForNumbering(table);
+            db().exec(QStringLiteral("INSERT INTO Zaehler (Nr) VALUES (1)"));
+            letter.commit();
+        }
+        {
+            Savepoint failed(db());
+            db().lockForNumbering(table);
+        }
+        EXPECT_EQ(holdsNumberingLock(table), server()) << "taken before the savepoint, kept";
+        unit.commit();
+    }
+    EXPECT_FALSE(holdsNumberingLock(table));
+    Transaction next(db());
+    db().lockForNumbering(table);
+    EXPECT_EQ(holdsNumberingLock(table), server()) << "a new unit takes it again";
+    next.commit();
+}
+
 TEST_P(DatabaseDialectTest, ReadsWithoutNestedLoopsRunInAUnitOfTheirOwnOnTheServerOnly)
 {
     for (const bool result : {true, false}) {

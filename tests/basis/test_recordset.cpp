@@ -218,6 +218,50 @@ TEST_P(RecordSetTest, WriteAppendsOrEditsAndCancelsWhatTheDatabaseRefuses)
     EXPECT_THROW(rs.write(RecordSet::Write::Edit, [] { throw std::logic_error("kein Datenbankfehler"); }), std::logic_error);
 }
 
+TEST_P(RecordSetTest, RowsAppendedTogetherAreWrittenAllOrNone)
+{
+    RecordSet rs(m_db.db(), QStringLiteral("QueryZeile"), QStringLiteral("SELECT * FROM Zeile WHERE DokumentID = 9"));
+    rs.open();
+    const auto lines = [&](int dokumentID) {
+        QStringList texts;
+        QSqlQuery q = m_db.db().exec(QStringLiteral("SELECT Lnr, Text FROM Zeile WHERE DokumentID = ? ORDER BY Lnr"), {dokumentID});
+        while (q.next())
+            texts << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+        return texts;
+    };
+    // 3 rows fit one statement; 400 rows of 3 values need two. The last refused row is a key
+    // taken by the first one: the database refuses it only when it sees both.
+    const struct {
+        int dokumentID;
+        int rows;
+        bool refused;
+    } cases[] = {{9, 3, false}, {10, 400, false}, {11, 3, true}, {12, 400, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.dokumentID);
+        const auto fill = [&](int i) {
+            rs.setValue(QStringLiteral("DokumentID"), c.dokumentID);
+            rs.setValue(QStringLiteral("Lnr"), c.refused && i == c.rows - 1 ? 1 : i + 1);
+            rs.setValue(QStringLiteral("Text"), QStringLiteral("Zeile %1 «ä»").arg(i + 1));
+        };
+        if (c.refused) {
+            EXPECT_THROW(rs.appendRows(c.rows, fill), DatabaseError);
+            EXPECT_EQ(lines(c.dokumentID), QStringList());
+            continue;
+        }
+        const int before = rs.recordCount();
+        rs.appendRows(c.rows, fill);
+        const QStringList written = lines(c.dokumentID);
+        ASSERT_EQ(written.size(), c.rows);
+        EXPECT_EQ(written.first(), QStringLiteral("1:Zeile 1 «ä»"));
+        EXPECT_EQ(written.last(), QStringLiteral("%1:Zeile %1 «ä»").arg(c.rows));
+        EXPECT_EQ(rs.recordCount(), before + c.rows) << "the rows are held as if appended one by one";
+        EXPECT_EQ(rs.value(QStringLiteral("Lnr")).toInt(), c.rows);
+        EXPECT_EQ(rs.state(), RecordSet::State::Browse);
+    }
+    EXPECT_THROW(rs.appendRows(2, [&](int i) { rs.setValue(i == 0 ? QStringLiteral("Lnr") : QStringLiteral("Text"), 1); }), DatabaseError)
+        << "rows that set different columns";
+}
+
 TEST_P(RecordSetTest, InMemoryFilterAndStructureOnlyOpen)
 {
     RecordSet rs(m_db.db(), QStringLiteral("QueryPerson"), QStringLiteral("SELECT * FROM Person ORDER BY PersonID"));

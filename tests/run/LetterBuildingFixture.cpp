@@ -55,17 +55,31 @@ HostRow paperRow(const QString &briefName, const QString &persNr, const QString 
     return row;
 }
 
+void refuseInsert(Database &db, const QString &table, const QString &column, const QString &value)
+{
+    if (db.type() == dbtSqlite) {
+        db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.%2 = '%3' "
+                               "BEGIN SELECT RAISE(ABORT, 'abgewiesen'); END")
+                    .arg(table, column, value));
+        return;
+    }
+    db.exec(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.%1 = '%2' THEN "
+                           "RAISE EXCEPTION 'abgewiesen'; END IF; RETURN NEW; END; $$ LANGUAGE plpgsql")
+                .arg(column.toLower(), value));
+    db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION refuse()").arg(table));
+}
+
 void LetterBuildingTest::SetUp()
 {
     MainDatabaseTest::SetUp();
     if (IsSkipped() || HasFatalFailure())
         return;
-    hostDatabase = std::make_unique<TestDatabase>(GetParam(), QStringLiteral("host"));
+    hostDatabase = std::make_unique<TestDatabase>(backend(), QStringLiteral("host"));
     ASSERT_TRUE(hostDatabase->available());
     SchemaSource::createHostDatabase(hostDb());
 
     TCentralVar &cv = CentralVar();
-    cv.MDBHostFile = GetParam() == dbtPostgres ? hostDatabase->settings().databaseName : hostDatabase->settings().file;
+    cv.MDBHostFile = backend() == dbtPostgres ? hostDatabase->settings().databaseName : hostDatabase->settings().file;
     cv.TableNameEinzel = QStringLiteral("ZOZ18Einzelbrief_T");
     cv.TableNameSammel = QStringLiteral("ZOZ18Sammelbrief_T");
     cv.TableNameBriefUnterlagen = QStringLiteral("Brief_Unterlagen_T");

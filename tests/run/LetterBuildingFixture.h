@@ -62,6 +62,9 @@ struct LetterRow {
 HostRow paperRow(const QString &briefName, const QString &persNr, const QString &name, const QString &stichtag,
                  const QString &flag = QStringLiteral("N"), const QDateTime &datum = QDateTime(QDate(2024, 6, 3), QTime(6, 15)));
 
+// A row of the table that the database refuses to insert when the column holds the value.
+void refuseInsert(Database &db, const QString &table, const QString &column, const QString &value);
+
 // A fresh main database with every class letter building works with, a host database of the
 // same backend beside it, a run to build into, advisers 101 01 01 and 205 01 01, the clerk
 // 101 00 01, the default adviser and clerk, and their branches. Settings: missing advisers are

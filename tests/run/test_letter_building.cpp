@@ -379,21 +379,6 @@ TEST_P(LetterBuilding, ATemplateNameThatLeadsOutOfTheTemplateFolderIsRefused)
     }
 }
 
-// A row of the table that the database refuses to insert when the column holds the value.
-void refuseInsert(Database &db, const QString &table, const QString &column, const QString &value)
-{
-    if (db.type() == dbtSqlite) {
-        db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 WHEN NEW.%2 = '%3' "
-                               "BEGIN SELECT RAISE(ABORT, 'abgewiesen'); END")
-                    .arg(table, column, value));
-        return;
-    }
-    db.exec(QStringLiteral("CREATE FUNCTION refuse() RETURNS trigger AS $$ BEGIN IF NEW.%1 = '%2' THEN "
-                           "RAISE EXCEPTION 'abgewiesen'; END IF; RETURN NEW; END; $$ LANGUAGE plpgsql")
-                .arg(column.toLower(), value));
-    db.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION refuse()").arg(table));
-}
-
 // A customer that the database refuses, in the middle of a collective letter.
 void refuseCustomer(Database &db, const QString &kundePersnr)
 {

@@ -8,7 +8,7 @@ namespace kelmirad::test {
 
 void MainDatabaseTest::SetUp()
 {
-    testDatabase = std::make_unique<TestDatabase>(GetParam());
+    testDatabase = std::make_unique<TestDatabase>(backend());
     KELMIRAD_REQUIRE_BACKEND(*testDatabase);
     SchemaSource::createMainDatabase(testDatabase->db());
 

@@ -26,6 +26,8 @@ class MainDatabaseTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The backend the fixture sets up; a test that compares backends sets up one after the other.
+    virtual int backend() const { return GetParam(); }
 
     Database &db() { return data->DatabaseDaten; }
     // The first column of the first row of a statement, or an invalid value without rows.
