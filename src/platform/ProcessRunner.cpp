@@ -26,9 +26,13 @@ int ProcessRunner::run(int timeoutMs)
         throw ProcessFailure(ProcessFailure::Kind::NotStarted, process.errorString());
     const QDeadlineTimer deadline(timeoutMs);
     // Short waits in turn with the caller's work, so that a long program does not freeze the window.
-    while (!process.waitForFinished(50)) {
+    // The caller's work comes first: what the window queued before the start is seen however fast
+    // the program ends.
+    for (;;) {
         if (m_whileWaiting)
             m_whileWaiting();
+        if (process.waitForFinished(50))
+            break;
         if (deadline.hasExpired()) {
             process.kill();
             process.waitForFinished();

@@ -427,7 +427,8 @@ int TclsBriefeHost2::BadValue(int number, int column, const QString &problem) co
 
 int TclsBriefeHost2::MainWidth(const QString &table, const QString &column)
 {
-    const kelmirad::TableInfo &t = cDokument->Query().database().tableInfo(table);
+    // The template class is there wherever host rows are read, also for the run dialog's inventory.
+    const kelmirad::TableInfo &t = cVorlage->Query().database().tableInfo(table);
     const int at = t.indexOf(column);
     return at < 0 ? 0 : t.columns[at].length;
 }

@@ -144,6 +144,8 @@ TEST_P(AdminDialogs, FieldUseOfATemplatePerSection)
 
 TEST_P(AdminDialogs, VariablesByPageAndTheirCopyText)
 {
+    // A small catalogue of its own in place of the one every new database gets.
+    db().exec(QStringLiteral("DELETE FROM Feld"));
     db().exec(QStringLiteral("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES ('NAME', 'Name', 1), ('ANREDE', 'Anrede', 1), "
                              "('BERATER_NAME', 'Berater', 2), ('DATUM1', 'Datum', 3), ('INTERN', 'nie gezeigt', 4)"));
     EXPECT_EQ(TFelderSelect::Pages(), (QStringList{"Brief", "Berater", "Variable"}));
