@@ -24,6 +24,8 @@
 #include "uFrmEmpfaengerDefault.h"
 #include "uFrmSperrPerson.h"
 
+#include "WindowPicture.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -51,21 +53,6 @@
 using namespace kelmirad;
 
 namespace {
-
-// Writes the widget's picture into the test's build folder and checks that it shows something.
-void grabToFile(QWidget *widget, const QString &name)
-{
-    widget->show();
-    QApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    ASSERT_FALSE(image.isNull()) << name.toStdString();
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 8) << name.toStdString() << " looks blank";
-    ASSERT_TRUE(image.save(QDir::current().filePath(name + QStringLiteral(".png"))));
-}
 
 // Runs `act` on the modal window that `open` shows; `act` must close it.
 template <class Window>
@@ -145,7 +132,7 @@ TEST_P(AdminWindows, RoutingRulesAreAddedAndChangedThroughTheirDialog)
         EXPECT_TRUE(dialog.isVisible());
         dialog.ComboBerater->setCurrentIndex(0);
         adviser = dialog.ComboBerater->currentText();
-        grabToFile(&dialog, QStringLiteral("routing-dialog"));
+        test::grabToFile(&dialog, QStringLiteral("routing-dialog"));
         dialog.accept();
     });
     const int number = TBeraterChangeEdit::NumberFromKey(adviser);
@@ -166,7 +153,7 @@ TEST_P(AdminWindows, RoutingRulesAreAddedAndChangedThroughTheirDialog)
     const int changed = scalar(QStringLiteral("SELECT BeraterNr FROM BeraterChange WHERE EMPF_GST = '012'")).toInt();
     EXPECT_EQ(frame.sgImport->item(0, 3)->text(), BuildBeraterKey2(changed));
     frame.resize(700, 300);
-    grabToFile(&frame, QStringLiteral("routing-frame"));
+    test::grabToFile(&frame, QStringLiteral("routing-frame"));
     cError->SetInteractive(false);
 }
 
@@ -188,7 +175,7 @@ TEST_P(AdminWindows, CreateDocWindowCreatesACopy)
         shown.accept();
         EXPECT_EQ(m_ui.texts(QStringLiteral("warning")), QStringList{QStringLiteral("Bitte erst ein Dokument auswählen.")});
         shown.ListDocuments->setCurrentRow(0);
-        grabToFile(&shown, QStringLiteral("create-doc"));
+        test::grabToFile(&shown, QStringLiteral("create-doc"));
         shown.accept();
     });
     EXPECT_EQ(dialog.xFileName, QStringLiteral("Neu"));
@@ -221,7 +208,7 @@ TEST_P(AdminWindows, LetterTypeChoiceKeepsAnUnknownTypeUnlessChosen)
         EXPECT_EQ(dialog.xTyp, QString::fromLatin1(c.result));
         if (QLatin1String(c.typ) == QLatin1String("B")) {
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Brieftyp ändern"));
-            grabToFile(&dialog, QStringLiteral("letter-type"));
+            test::grabToFile(&dialog, QStringLiteral("letter-type"));
         }
     }
 }
@@ -244,7 +231,7 @@ TEST_P(AdminWindows, FieldUseListsEachSection)
     EXPECT_EQ(dialog.Lists[4]->item(0)->text(), QStringLiteral("ANREDE"));
     EXPECT_EQ(dialog.Lists[1]->count(), 1);
     EXPECT_EQ(dialog.Lists[0]->count(), 0);
-    grabToFile(&dialog, QStringLiteral("field-use"));
+    test::grabToFile(&dialog, QStringLiteral("field-use"));
 }
 
 TEST_P(AdminWindows, PaperCategoryNewAndUnreadableSheetCount)
@@ -255,7 +242,7 @@ TEST_P(AdminWindows, PaperCategoryNewAndUnreadableSheetCount)
     EXPECT_EQ(dialog.Frame->LabelID->text(), QStringLiteral("0"));
     EXPECT_EQ(dialog.Frame->EditName->text(), QStringLiteral("<neu>"));
     EXPECT_EQ(dialog.Frame->SpinMaxSeiten->value(), 999);
-    grabToFile(&dialog, QStringLiteral("paper-category"));
+    test::grabToFile(&dialog, QStringLiteral("paper-category"));
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Papierkategorie WHERE Bezeichnung = '<neu>'")).toInt(), 1);
@@ -283,11 +270,11 @@ TEST_P(AdminWindows, PersonSperrenOpensTheBlockedPersonsAndStoresThroughTheEdito
             EXPECT_EQ(m_ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Personennummer ist ungültig.")});
             editor.EditPersonennummer->setText(QStringLiteral("4711"));
             editor.EditBezeichnung->setText(QStringLiteral("Krüger"));
-            grabToFile(&editor, QStringLiteral("blocked-person-editor"));
+            test::grabToFile(&editor, QStringLiteral("blocked-person-editor"));
             editor.accept();
         });
         EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("1 Datensätze"));
-        grabToFile(&window, QStringLiteral("blocked-persons"));
+        test::grabToFile(&window, QStringLiteral("blocked-persons"));
         window.accept();
     });
     EXPECT_EQ(scalar(QStringLiteral("SELECT Bezeichnung FROM SperrPerson WHERE Personennummer = 4711")).toString(), QStringLiteral("Krüger"));
@@ -312,7 +299,7 @@ TEST_P(AdminWindows, MailEmpfaengerFiltersHidesColumnsAndExportsWhatItShows)
         window.List->SetColumnHidden(TEmpfaengerDefaultList::cBeraternummer, true);
         for (int c = TEmpfaengerDefaultList::cCC; c <= TEmpfaengerDefaultList::cFehler; ++c)
             window.List->SetColumnHidden(c, true);
-        grabToFile(&window, QStringLiteral("mail-release-list"));
+        test::grabToFile(&window, QStringLiteral("mail-release-list"));
 
         m_ui.pushAnswer(file);
         window.ExportEntries();
@@ -344,7 +331,7 @@ TEST_P(AdminWindows, MailEmpfaengerFiltersHidesColumnsAndExportsWhatItShows)
         withModal<TFrmEmpfaengerDefaultEdit>([&] { window.EditEntry(); }, [&](TFrmEmpfaengerDefaultEdit &editor) {
             EXPECT_EQ(editor.EditPersonennummer->text(), QStringLiteral("4711"));
             editor.EditCC->setText(QStringLiteral("cc.post@sparkasse.de"));
-            grabToFile(&editor, QStringLiteral("mail-release-editor"));
+            test::grabToFile(&editor, QStringLiteral("mail-release-editor"));
             editor.accept();
         });
         window.accept();
@@ -386,7 +373,7 @@ TEST_P(AdminWindows, VariablesWindowCopiesAPlaceholderAndInventoriesOnClosing)
     EXPECT_EQ(window.MemoDescription->toPlainText(), description);
     window.ButtonCopy->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QLatin1Char('{') + name + QLatin1Char('}'));
-    grabToFile(&window, QStringLiteral("variables"));
+    test::grabToFile(&window, QStringLiteral("variables"));
 
     // The close box saves: the template is inventoried.
     EXPECT_TRUE(window.close());

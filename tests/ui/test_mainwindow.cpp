@@ -22,6 +22,8 @@
 #include "uRunDialogs.h"
 #include "clsPreSQL.h"
 
+#include "WindowPicture.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -817,19 +819,6 @@ TEST_P(MainWindowBackendTest, TheDataCenterCommandsWorkFromTheWholeWindow)
     EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Keine weiteren Dokumente gefunden.")});
 }
 
-// Writes the window's picture into the test's build folder and checks that it shows something.
-void grabToFile(QWidget *widget, const QString &name)
-{
-    const QImage image = widget->grab().toImage();
-    ASSERT_FALSE(image.isNull()) << name.toStdString();
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 8) << name.toStdString() << " looks blank";
-    EXPECT_TRUE(image.save(QDir::current().filePath(name + QStringLiteral(".png")))) << name.toStdString();
-}
-
 // Runs the check on the modal window the action opens.
 template <typename Window>
 void onModal(QObject *context, const std::function<void(Window *)> &work, bool &seen)
@@ -872,7 +861,7 @@ TEST_P(MainWindowBackendTest, TheReminderAndSQLLogWindowsOpenFromTheToolsPage)
         EXPECT_TRUE(memo.contains(QStringLiteral("   987 01 01 Adam, Anna: 2 Dokumente"))) << memo.join('|').toStdString();
         EXPECT_EQ(dialog->Progress->value(), dialog->Progress->maximum());
         EXPECT_FALSE(dialog->BtnMails->isEnabled()) << "the adviser-mail module is off";
-        grabToFile(dialog, QStringLiteral("dokumente-pruefen"));
+        test::grabToFile(dialog, QStringLiteral("dokumente-pruefen"));
         EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
 
         // With the module on "Mails senden" follows the check; without the mail server it sends nothing.
@@ -920,7 +909,7 @@ TEST_P(MainWindowBackendTest, TheReminderAndSQLLogWindowsOpenFromTheToolsPage)
         EXPECT_EQ(dialog->lbFiles->item(1)->text(), older);
         EXPECT_EQ(dialog->lbFiles->currentRow(), 0);
         EXPECT_TRUE(dialog->BtnOpen->isEnabled());
-        grabToFile(dialog, QStringLiteral("sql-logs"));
+        test::grabToFile(dialog, QStringLiteral("sql-logs"));
         dialog->BtnOpen->click();
         dialog->lbFiles->setCurrentRow(1);
         dialog->lbFilesDblClick();

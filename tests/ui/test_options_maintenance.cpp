@@ -19,6 +19,8 @@
 #include "SettingsStore.h"
 #include "uPasswordHash.h"
 
+#include "WindowPicture.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -42,20 +44,6 @@
 using namespace kelmirad;
 
 namespace {
-
-void grabToFile(QWidget *widget, const QString &name)
-{
-    widget->show();
-    QApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    ASSERT_FALSE(image.isNull()) << name.toStdString();
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 8) << name.toStdString() << " looks blank";
-    ASSERT_TRUE(image.save(QDir::current().filePath(name + QStringLiteral(".png"))));
-}
 
 } // namespace
 
@@ -179,12 +167,12 @@ TEST_P(OptionsBackendTest, EveryControlReachesItsSettingTheStoreAndComesBack)
 
     for (int page = 0; page < form->Pages->count(); ++page) {
         form->Pages->setCurrentIndex(page);
-        grabToFile(form.get(), QStringLiteral("optionen-%1-%2").arg(page).arg(GetParam()));
+        test::grabToFile(form.get(), QStringLiteral("optionen-%1-%2").arg(page).arg(GetParam()));
     }
     form->Pages->setCurrentIndex(TFormOptionen::PageSystem);
     for (int page = 0; page < form->SystemPages->count(); ++page) {
         form->SystemPages->setCurrentIndex(page);
-        grabToFile(form.get(), QStringLiteral("optionen-system-%1-%2").arg(page).arg(GetParam()));
+        test::grabToFile(form.get(), QStringLiteral("optionen-system-%1-%2").arg(page).arg(GetParam()));
     }
 }
 
@@ -598,7 +586,7 @@ TEST_P(MaintenanceTest, OkTakesTheSwitchesAndDumpFlags)
     EXPECT_EQ(QDir(m_shell.calls().at(before).file), QDir(SBIni->xBaseSettings.xFolderArchiv->ReadAlpha().trimmed()));
     for (int page = 0; page < cancelled.Pages->count(); ++page) {
         cancelled.Pages->setCurrentIndex(page);
-        grabToFile(&cancelled, QStringLiteral("wartungsarbeiten-%1-%2").arg(page).arg(GetParam()));
+        test::grabToFile(&cancelled, QStringLiteral("wartungsarbeiten-%1-%2").arg(page).arg(GetParam()));
     }
 }
 

@@ -8,6 +8,8 @@
 #include "clsPreSQL.h"
 #include "frmPreSQL.h"
 
+#include "WindowPicture.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -32,21 +34,6 @@
 using namespace kelmirad;
 
 namespace {
-
-// Writes the widget's picture into the test's build folder and checks that it shows something.
-void grabToFile(QWidget *widget, const QString &name)
-{
-    widget->show();
-    QApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    ASSERT_FALSE(image.isNull()) << name.toStdString();
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 8) << name.toStdString() << " looks blank";
-    ASSERT_TRUE(image.save(QDir::current().filePath(name + QStringLiteral(".png"))));
-}
 
 // Runs `act` on the modal window that `open` shows; `act` must close it.
 template <class Window>
@@ -113,7 +100,7 @@ TEST_P(PreSQLWindows, AnEmptyListOffersOnlyANewRuleAndACancelledOneLeavesNoRow)
     EXPECT_FALSE(frame.Single->Panel->isEnabled());
     EXPECT_EQ(frame.ButtonDown->toolTip(), QStringLiteral("Regel nach unten schieben"));
     frame.resize(700, 500);
-    grabToFile(&frame, QStringLiteral("presql-list-empty"));
+    test::grabToFile(&frame, QStringLiteral("presql-list-empty"));
 
     const auto closeEditor = [](bool byCloseBox) {
         return [byCloseBox](TFormPreSQLEdit &editor) {
@@ -156,7 +143,7 @@ TEST_P(PreSQLWindows, TheEditorStoresAtOkAndRefusesAnActiveRuleThatCannotRun)
         f.ComboField1->setEditText(QStringLiteral("NAME"));
         f.ComboOp1->setEditText(QStringLiteral("LIKE"));
         f.EditVal1->setText(QStringLiteral("%"));
-        grabToFile(&editor, QStringLiteral("presql-editor"));
+        test::grabToFile(&editor, QStringLiteral("presql-editor"));
         editor.accept();
     });
     ASSERT_EQ(frame.Grid->rowCount(), 1);
@@ -192,7 +179,7 @@ TEST_P(PreSQLWindows, PreviewAndApplyShowTheirWindows)
         EXPECT_EQ(preview.LabelDatensaetze->text(), QString::number(all));
         EXPECT_EQ(preview.LabelSQL->text(), QStringLiteral("SELECT * FROM ZOZ18Einzelbrief_T"));
         EXPECT_EQ(preview.Grid->model()->rowCount() > 0, all > 0);
-        grabToFile(&preview, QStringLiteral("presql-preview"));
+        test::grabToFile(&preview, QStringLiteral("presql-preview"));
         preview.RadioSammel->setChecked(true);
         EXPECT_EQ(preview.LabelSQL->text(), QStringLiteral("SELECT * FROM ZOZ18Sammelbrief_T"));
         EXPECT_EQ(preview.LabelDatensaetze->text(), QString::number(m_host->RecordCount(mSammeldruck)));
@@ -260,7 +247,7 @@ TEST_P(PreSQLWindows, TheResultDialogsFourClosings)
     dialog.SetMode(7);
     EXPECT_EQ(dialog.ModeBtn(), TFormPreSQLResult::mYesNoCancel) << "an unknown mode changes nothing";
     dialog.MemoLog->setPlainText(QStringLiteral("---- Regel 1 -------------------\nUPDATE ZOZ18Einzelbrief_T SET ANREDE = 'Frau'"));
-    grabToFile(&dialog, QStringLiteral("presql-result"));
+    test::grabToFile(&dialog, QStringLiteral("presql-result"));
 }
 
 TEST_P(PreSQLWindows, SqlAusfuehrenAsksInTheResultDialog)

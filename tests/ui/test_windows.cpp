@@ -18,6 +18,8 @@
 #include "uVersion.h"
 #include "WidgetInteraction.h"
 
+#include "WindowPicture.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -37,23 +39,6 @@ using namespace kelmirad;
 
 namespace {
 
-// Writes the widget's picture into the test's build folder and checks that it shows something.
-void grabToFile(QWidget *widget, const QString &name)
-{
-    widget->show();
-    QApplication::processEvents();
-    const QImage image = widget->grab().toImage();
-    ASSERT_FALSE(image.isNull()) << name.toStdString();
-    QSet<QRgb> colours;
-    for (int y = 0; y < image.height(); y += 3)
-        for (int x = 0; x < image.width(); x += 3)
-            colours.insert(image.pixel(x, y));
-    EXPECT_GT(colours.size(), 8) << name.toStdString() << " looks blank";
-    const QString file = QDir::current().filePath(name + QStringLiteral(".png"));
-    ASSERT_TRUE(image.save(file)) << file.toStdString();
-    EXPECT_GT(QFileInfo(file).size(), 0);
-}
-
 class WindowsTest : public test::ProgramRunTest {
 protected:
     void SetUp() override
@@ -72,27 +57,27 @@ TEST_F(WindowsTest, EachRibbonPageExpandedAndCollapsedAndEachWindowIsGrabbed)
         m_form->Ribbon->setCurrentPage(page);
         for (const bool expanded : {true, false}) {
             m_form->Ribbon->setExpanded(expanded);
-            grabToFile(m_form.get(), QStringLiteral("ribbon-%1-%2").arg(QLatin1String(names[page]),
+            test::grabToFile(m_form.get(), QStringLiteral("ribbon-%1-%2").arg(QLatin1String(names[page]),
                                                                            expanded ? QStringLiteral("offen") : QStringLiteral("zu")));
         }
     }
     m_form->Ribbon->setExpanded(true);
 
     TFormInfo info(m_form.get());
-    grabToFile(&info, QStringLiteral("fenster-info"));
+    test::grabToFile(&info, QStringLiteral("fenster-info"));
     TFormSysInfo sysInfo(m_form.get());
-    grabToFile(&sysInfo, QStringLiteral("fenster-programminformation"));
+    test::grabToFile(&sysInfo, QStringLiteral("fenster-programminformation"));
     TFormDebug debug(m_form.get());
     debug.SetText(QStringLiteral("Schritt 3: Vorlage geöffnet"));
-    grabToFile(&debug, QStringLiteral("fenster-debug"));
+    test::grabToFile(&debug, QStringLiteral("fenster-debug"));
     TPasswordDlg password(m_form.get());
     password.SetPasswordQueryCaption(QStringLiteral("Adminpasswort eingeben:"));
-    grabToFile(&password, QStringLiteral("fenster-passwort"));
+    test::grabToFile(&password, QStringLiteral("fenster-passwort"));
     TFormAdminPassChange change(m_form.get());
-    grabToFile(&change, QStringLiteral("fenster-admin-passwort"));
+    test::grabToFile(&change, QStringLiteral("fenster-admin-passwort"));
     Tfrm_PasswordQuery query(m_form.get());
     query.SetFormCaption(QStringLiteral("System-Passwort"));
-    grabToFile(&query, QStringLiteral("fenster-passwortabfrage"));
+    test::grabToFile(&query, QStringLiteral("fenster-passwortabfrage"));
 }
 
 TEST_F(WindowsTest, TheWindowsShowWhatTheyAreFor)
