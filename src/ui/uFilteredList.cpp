@@ -3,6 +3,7 @@
 #include "uReleaseLists.h"
 
 #include <QAction>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTableView>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TFilteredListModel::TFilteredListModel(const QStringList &captions, const QSet<int> &checkColumns, QObject *parent)
@@ -172,4 +174,15 @@ QList<int> TFilteredList::ShownColumns() const
             columns << c;
     }
     return columns;
+}
+
+void AddListToolButtons(QWidget *owner, QHBoxLayout *bar, std::initializer_list<TListToolButton> buttons)
+{
+    for (const TListToolButton &b : buttons) {
+        *b.button = new QToolButton(owner);
+        (*b.button)->setIcon(owner->style()->standardIcon(b.icon));
+        (*b.button)->setToolTip(QString::fromUtf8(b.tip));
+        QObject::connect(*b.button, &QToolButton::clicked, owner, b.action);
+        bar->addWidget(*b.button);
+    }
 }

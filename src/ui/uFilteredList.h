@@ -4,11 +4,27 @@
 #include <QList>
 #include <QSet>
 #include <QStringList>
+#include <QStyle>
 #include <QWidget>
 
+#include <functional>
+#include <initializer_list>
+
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QTableView;
+class QToolButton;
+
+// The tool buttons of a list window ("Neu", "Bearbeiten", "Löschen" ...): each made with its icon
+// and tip, stored in `button`, doing `action` when clicked and placed into `bar`.
+struct TListToolButton {
+    QStyle::StandardPixmap icon;
+    const char *tip;
+    QToolButton **button;
+    std::function<void()> action;
+};
+void AddListToolButtons(QWidget *owner, QHBoxLayout *bar, std::initializer_list<TListToolButton> buttons);
 
 // The rows of a list as texts, the shown ones by the filter row; columns named in `checkColumns`
 // hold "ja"/"nein" and show as check boxes.

@@ -145,21 +145,10 @@ TFrmEmpfaengerDefault::TFrmEmpfaengerDefault(TDataModuleDaten &data, QWidget *pa
     setModal(true);
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    const struct {
-        QStyle::StandardPixmap icon;
-        const char *tip;
-        QToolButton **button;
-        void (TFrmEmpfaengerDefault::*slot)();
-    } buttons[] = {{QStyle::SP_FileDialogNewFolder, "Neu", &ButtonNew, &TFrmEmpfaengerDefault::NewEntry},
-                   {QStyle::SP_FileDialogDetailedView, "Bearbeiten", &ButtonEdit, &TFrmEmpfaengerDefault::EditEntry},
-                   {QStyle::SP_TrashIcon, "Löschen", &ButtonDelete, &TFrmEmpfaengerDefault::DeleteEntries}};
-    for (const auto &b : buttons) {
-        *b.button = new QToolButton(this);
-        (*b.button)->setIcon(style()->standardIcon(b.icon));
-        (*b.button)->setToolTip(QString::fromUtf8(b.tip));
-        connect(*b.button, &QToolButton::clicked, this, b.slot);
-        bar->addWidget(*b.button);
-    }
+    AddListToolButtons(this, bar,
+                       {{QStyle::SP_FileDialogNewFolder, "Neu", &ButtonNew, [this] { NewEntry(); }},
+                        {QStyle::SP_FileDialogDetailedView, "Bearbeiten", &ButtonEdit, [this] { EditEntry(); }},
+                        {QStyle::SP_TrashIcon, "Löschen", &ButtonDelete, [this] { DeleteEntries(); }}});
     ButtonMenu = new QToolButton(this);
     ButtonMenu->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     ButtonMenu->setPopupMode(QToolButton::InstantPopup);

@@ -51,21 +51,10 @@ TFrmSperrPerson::TFrmSperrPerson(TDataModuleDaten &data, QWidget *parent)
     setModal(true);
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
-    const struct {
-        QStyle::StandardPixmap icon;
-        const char *tip;
-        QToolButton **button;
-        void (TFrmSperrPerson::*slot)();
-    } buttons[] = {{QStyle::SP_FileDialogNewFolder, "Neu", &ButtonNew, &TFrmSperrPerson::NewEntry},
-                   {QStyle::SP_FileDialogDetailedView, "Bearbeiten", &ButtonEdit, &TFrmSperrPerson::EditEntry},
-                   {QStyle::SP_TrashIcon, "Löschen", &ButtonDelete, &TFrmSperrPerson::DeleteEntry}};
-    for (const auto &b : buttons) {
-        *b.button = new QToolButton(this);
-        (*b.button)->setIcon(style()->standardIcon(b.icon));
-        (*b.button)->setToolTip(QString::fromUtf8(b.tip));
-        connect(*b.button, &QToolButton::clicked, this, b.slot);
-        bar->addWidget(*b.button);
-    }
+    AddListToolButtons(this, bar,
+                       {{QStyle::SP_FileDialogNewFolder, "Neu", &ButtonNew, [this] { NewEntry(); }},
+                        {QStyle::SP_FileDialogDetailedView, "Bearbeiten", &ButtonEdit, [this] { EditEntry(); }},
+                        {QStyle::SP_TrashIcon, "Löschen", &ButtonDelete, [this] { DeleteEntry(); }}});
     bar->addStretch(1);
     layout->addLayout(bar);
     List = new TFilteredList(TSperrPersonList::Captions(), {}, false, false, this);
