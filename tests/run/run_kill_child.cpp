@@ -66,10 +66,10 @@ int main(int argc, char **argv)
     setInteraction(&ui);
     bench::RunHarness harness(QDir(folder).filePath(QStringLiteral("Export")));
     const bool hold = args.at(5).startsWith(QLatin1String("hold:"));
-    const QString spec = hold ? args.at(5).mid(5) : args.at(5);
-    const QByteArray target = spec.section(QLatin1Char(':'), 0, 0).toLatin1();
-    const QString release = spec.section(QLatin1Char(':'), 1);
-    int remaining = qMax(1, hold ? 1 : spec.section(QLatin1Char(':'), 1, 1).toInt());
+    const QString checkpoint = hold ? args.at(5).mid(5) : args.at(5);
+    const QByteArray target = checkpoint.section(QLatin1Char(':'), 0, 0).toLatin1();
+    const QString release = checkpoint.section(QLatin1Char(':'), 1);
+    int remaining = qMax(1, hold ? 1 : checkpoint.section(QLatin1Char(':'), 1, 1).toInt());
     RunCheckpoint::SetHook([&](const char *name) {
         if (target != name || --remaining != 0)
             return;
