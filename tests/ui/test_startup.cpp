@@ -255,11 +255,7 @@ TEST_F(StartupTest, AnOlderDatabaseIsUpdatedByTheScriptBesideTheProgramAndThePro
 
 TEST_F(StartupTest, AFailedUpdateOnTheServerLeavesTheDatabaseAsItWas)
 {
-    if (!createServerDatabases()) {
-        if (qEnvironmentVariableIsSet("CI"))
-            FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
-        GTEST_SKIP() << "no PostgreSQL test server (KELMIRAD_TEST_PG)";
-    }
+    ASSERT_TRUE(createServerDatabases()) << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
     const QString archive = m_dir.filePath(QStringLiteral("Archiv"));
     const QString templates = m_dir.filePath(QStringLiteral("Vorlagen"));
     QDir().mkpath(archive);
