@@ -58,6 +58,22 @@ struct LetterRow {
     HostRow toRow(const QString &prefix = QStringLiteral("§18_")) const;
 };
 
+// The host's value for "none" (in the address key: no letter; in the customer key: the recipient).
+inline const QString Marker = QStringLiteral("0001-01-01-00.00.00.020000");
+inline const QString Recipient = QStringLiteral("1960-01-01-00.00.00.000001");
+
+// A letter row for the customer `kundePersNr` (a host key), named after its last two digits.
+inline LetterRow customerRow(const QString &kundePersNr, const QStringList &unterlagen = {})
+{
+    LetterRow row;
+    row.kundePersNr = kundePersNr;
+    row.kundeVorname = QStringLiteral("Käthe");
+    row.kundeName = QStringLiteral("Kunde ") + kundePersNr.right(2);
+    row.kundePersonenNr = QStringLiteral("90") + kundePersNr.right(2);
+    row.unterlagen = unterlagen;
+    return row;
+}
+
 // A required-paper row of the host.
 HostRow paperRow(const QString &briefName, const QString &persNr, const QString &name, const QString &stichtag,
                  const QString &flag = QStringLiteral("N"), const QDateTime &datum = QDateTime(QDate(2024, 6, 3), QTime(6, 15)));

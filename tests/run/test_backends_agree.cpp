@@ -9,20 +9,6 @@
 namespace kelmirad::test {
 namespace {
 
-const QString Marker = QStringLiteral("0001-01-01-00.00.00.020000");
-const QString Recipient = QStringLiteral("1960-01-01-00.00.00.000001");
-
-LetterRow customerRow(const QString &kundePersNr, const QStringList &unterlagen = {})
-{
-    LetterRow row;
-    row.kundePersNr = kundePersNr;
-    row.kundeVorname = QStringLiteral("Käthe");
-    row.kundeName = QStringLiteral("Kunde ") + kundePersNr.right(2);
-    row.kundePersonenNr = QStringLiteral("90") + kundePersNr.right(2);
-    row.unterlagen = unterlagen;
-    return row;
-}
-
 // The tables letter building writes, each with the columns that make a row's key.
 const struct {
     const char *table;

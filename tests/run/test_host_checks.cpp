@@ -9,8 +9,6 @@
 namespace kelmirad::test {
 namespace {
 
-const QString Marker = QStringLiteral("0001-01-01-00.00.00.020000");
-
 // The host schema without one column of one table.
 QString withoutColumn(QString schema, const QString &table, const QString &column)
 {

@@ -9,21 +9,7 @@
 namespace kelmirad::test {
 namespace {
 
-// The host's value for "none" (in the address key: no letter; in the customer key: the recipient).
-const QString Marker = QStringLiteral("0001-01-01-00.00.00.020000");
-const QString Recipient = QStringLiteral("1960-01-01-00.00.00.000001");
 const QString Address = QStringLiteral("2001-01-01-00.00.00.000001");
-
-LetterRow customerRow(const QString &kundePersNr, const QStringList &unterlagen = {})
-{
-    LetterRow row;
-    row.kundePersNr = kundePersNr;
-    row.kundeVorname = QStringLiteral("Käthe");
-    row.kundeName = QStringLiteral("Kunde ") + kundePersNr.right(2);
-    row.kundePersonenNr = QStringLiteral("90") + kundePersNr.right(2);
-    row.unterlagen = unterlagen;
-    return row;
-}
 
 using LetterBuilding = LetterBuildingTest;
 

@@ -7,7 +7,6 @@ namespace {
 // padded key and the same key without padding name one recipient, customer and letter.
 using PaddedKeys = LetterBuildingTest;
 
-const QString Recipient = QStringLiteral("1960-01-01-00.00.00.000001");
 const QString Address = QStringLiteral("2001-01-01-00.00.00.000001");
 const QString Customer = QStringLiteral("1970-05-06-07.08.09.000002");
 

@@ -10,7 +10,6 @@ namespace {
 
 using TemplateNames = LetterBuildingTest;
 
-const QString Recipient = QStringLiteral("1960-01-01-00.00.00.000001");
 
 // The papers of a letter's first customer as "text|key date".
 QStringList paperDates(const QStringList &papers)
