@@ -431,3 +431,103 @@ int TBerater::Requery()
     BuildSQL();
     return 0;
 }
+
+TBeraterFullRec TBerater::currentRow() const
+{
+    const RecordSet &q = *xQuery;
+    const auto text = [&q](const char *column) { return q.value(QLatin1String(column)).toString(); };
+    TBeraterFullRec row;
+    TBeraterRec &b = row.ber;
+    b.gst = q.value(QStringLiteral("EMPF_GST")).toInt();
+    b.sc = q.value(QStringLiteral("EMPF_SC")).toInt();
+    b.bp = q.value(QStringLiteral("EMPF_BP")).toInt();
+    b.beraternummer = CalcBeraterNr(b.gst, b.sc, b.bp);
+    b.Name = text("Ber_Name");
+    b.Vorname = text("Ber_Vorname");
+    b.Titel = text("Ber_Titel");
+    b.Anrede = text("Ber_Anrede");
+    b.Kopfstelle = text("Ber_Kopfstelle");
+    b.Servicecenter = text("Ber_Servicecenter");
+    b.Telefon = text("Ber_Telefon");
+    b.Telefax = text("Ber_Telefax");
+    b.EMail = text("Ber_E_Mail");
+    b.EMail2 = text("Ber_E_Mail2");
+    b.Online = text("Ber_Online");
+    b.Funktion = text("Ber_Funktion");
+    b.Username = text("Ber_Username");
+    b.Folder = text("Ber_Folder");
+    b.Unterschrift1 = text("Ber_Unterschrift1");
+    b.Unterschrift2 = text("Ber_Unterschrift2");
+    b.UGrafik1 = text("Ber_UGrafik1");
+    b.UGrafik2 = text("Ber_UGrafik2");
+    row.DoNotRefreshOnImport = q.value(QStringLiteral("Ber_DoNotRefreshOnImport")).toBool();
+    row.SuppressSachbearbeiter = q.value(QStringLiteral("Ber_SuppressSachbearbeiter")).toBool();
+    row.SuppressSachbearbeiterForBerater = q.value(QStringLiteral("Ber_SuppressSachbearbeiterForBerater")).toBool();
+    return row;
+}
+
+int TBerater::ReadBeraterRow(int gst, int sc, int bp, TBeraterFullRec &row)
+{
+    try {
+        if (!FindKey(KeyFields, {gst, sc, bp}))
+            return 0;
+        row = currentRow();
+        return 1;
+    } catch (const DatabaseError &e) {
+        return ReportFatal(UnitBerater, 120, BuildBeraterKey(gst, sc, bp) + QStringLiteral(" - ") + e.message());
+    }
+}
+
+int TBerater::WriteBeraterRow(const TBeraterFullRec &row)
+{
+    const TBeraterRec &b = row.ber;
+    const QString key = BuildBeraterKey(b.gst, b.sc, b.bp);
+    try {
+        const RecordSet::Write mode = FindKey(KeyFields, {b.gst, b.sc, b.bp}) ? RecordSet::Write::Edit : RecordSet::Write::Append;
+        const auto failed = xQuery->write(mode, [&] {
+            // Every column, the administration's own ones included: the window shows the whole row.
+            WriteBerater(b, false);
+            xQuery->setValue(QStringLiteral("Ber_DoNotRefreshOnImport"), row.DoNotRefreshOnImport);
+            xQuery->setValue(QStringLiteral("Ber_SuppressSachbearbeiter"), row.SuppressSachbearbeiter);
+            xQuery->setValue(QStringLiteral("Ber_SuppressSachbearbeiterForBerater"), row.SuppressSachbearbeiterForBerater);
+        });
+        if (failed)
+            return ReportFatal(UnitBerater, 121, key + QStringLiteral(" - ") + failed->message());
+    } catch (const DatabaseError &e) {
+        return ReportFatal(UnitBerater, 121, key + QStringLiteral(" - ") + e.message());
+    }
+    // A run reads advisers through the cache: it must not keep the row as it was.
+    BeraterCache->ClearCache();
+    DCBeraterCache->ClearCache();
+    return 1;
+}
+
+int TBerater::DeleteBerater(int gst, int sc, int bp)
+{
+    try {
+        if (!FindKey(KeyFields, {gst, sc, bp}))
+            return 0;
+        xQuery->remove();
+    } catch (const DatabaseError &e) {
+        return ReportFatal(UnitBerater, 122, BuildBeraterKey(gst, sc, bp) + QStringLiteral(" - ") + e.message());
+    }
+    BeraterCache->ClearCache();
+    DCBeraterCache->ClearCache();
+    return 1;
+}
+
+QList<TBeraterFullRec> TBerater::AllRows()
+{
+    QList<TBeraterFullRec> rows;
+    if (BuildSQL() < 0)
+        return rows;
+    try {
+        rows.reserve(xQuery->recordCount());
+        for (bool ok = xQuery->first(); ok; ok = xQuery->next())
+            rows.append(currentRow());
+    } catch (const DatabaseError &e) {
+        ReportFatal(UnitBerater, 123, e.message());
+        rows.clear();
+    }
+    return rows;
+}

@@ -3,6 +3,7 @@
 #include "clsCache.h"
 #include "clsEntity.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -30,6 +31,15 @@ struct TBeraterRec {
     QString Unterschrift2;
     QString UGrafik1;
     QString UGrafik2;
+};
+
+// One Berater row with the switches TBeraterRec leaves out: what the organisation window shows
+// and stores.
+struct TBeraterFullRec {
+    TBeraterRec ber;
+    bool DoNotRefreshOnImport = false;
+    bool SuppressSachbearbeiter = false;
+    bool SuppressSachbearbeiterForBerater = false;
 };
 
 // Advisers and clerks: one table, each person keyed by branch, service centre and position and
@@ -85,10 +95,22 @@ public:
     int CreateDefault();
     int Requery();
 
+    // The whole row of one employee: 1, 0 when there is none, -1 on failure (reported).
+    int ReadBeraterRow(int gst, int sc, int bp, TBeraterFullRec &row);
+    // Writes every column of the row, the number computed from its parts; a row that does not
+    // exist is appended. 1, or -1 (reported) with nothing written.
+    int WriteBeraterRow(const TBeraterFullRec &row);
+    // Deletes one employee and forgets the cached advisers: 1, 0 when there is none, -1 on
+    // failure (reported).
+    int DeleteBerater(int gst, int sc, int bp);
+    // Every row in key order, read again from the table.
+    QList<TBeraterFullRec> AllRows();
+
     TDBCache &GetBeraterCache() { return *BeraterCache; }
     TDBCache &GetDCBeraterCache() { return *DCBeraterCache; }
 
 private:
+    TBeraterFullRec currentRow() const;
     int readCurrent(int &gst, int &sc, int &bp, QString &name, QString &vorname) const;
     void cacheCurrentRow();
     int appendDefault(int sc, int bp, const QString &name);

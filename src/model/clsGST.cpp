@@ -114,3 +114,63 @@ int TclsGST::Requery()
     BuildSQL();
     return 0;
 }
+
+TGSTFullRec TclsGST::currentRow() const
+{
+    const RecordSet &q = *xQuery;
+    const auto text = [&q](const char *column) { return q.value(QLatin1String(column)).toString(); };
+    TGSTFullRec row;
+    row.gst = q.value(QStringLiteral("EMPF_GST")).toInt();
+    row.BezeichnungLang = text("GST_Bezeichnung_lang");
+    row.Bezeichnungkurz = text("GST_Bezeichnung_kurz");
+    row.Postleitzahl = text("GST_Postleitzahl");
+    row.Strasse = text("GST_Strasse");
+    row.Haus_Nr = text("GST_Haus_Nr");
+    row.Ort = text("GST_Ort");
+    row.Telefon = text("GST_Telefon");
+    row.Fax = text("GST_Fax");
+    row.EMail = text("GST_E_Mail");
+    row.Online = text("GST_Online");
+    return row;
+}
+
+int TclsGST::ReadGSTRow(int branch, TGSTFullRec &row)
+{
+    try {
+        if (!FindKey({QStringLiteral("EMPF_GST")}, {branch}))
+            return 0;
+        row = currentRow();
+        return 1;
+    } catch (const DatabaseError &e) {
+        return ReportFatal(UnitGST, 107, QString::number(branch) + QStringLiteral(" - ") + e.message());
+    }
+}
+
+int TclsGST::DeleteGST(int branch)
+{
+    try {
+        if (!FindKey({QStringLiteral("EMPF_GST")}, {branch}))
+            return 0;
+        xQuery->remove();
+    } catch (const DatabaseError &e) {
+        return ReportFatal(UnitGST, 108, QString::number(branch) + QStringLiteral(" - ") + e.message());
+    }
+    GSTCache->ClearCache();
+    return 1;
+}
+
+QList<TGSTFullRec> TclsGST::AllRows()
+{
+    QList<TGSTFullRec> rows;
+    if (BuildSQL() < 0)
+        return rows;
+    try {
+        rows.reserve(xQuery->recordCount());
+        for (bool ok = xQuery->first(); ok; ok = xQuery->next())
+            rows.append(currentRow());
+    } catch (const DatabaseError &e) {
+        ReportFatal(UnitGST, 109, e.message());
+        rows.clear();
+    }
+    return rows;
+}

@@ -3,6 +3,7 @@
 #include "clsCache.h"
 #include "clsEntity.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -37,10 +38,19 @@ public:
     QString GetGSTName(int branch);
     int Requery();
 
+    // The whole row of one branch: 1, 0 when there is none, -1 on failure (reported).
+    int ReadGSTRow(int branch, TGSTFullRec &row);
+    // Deletes one branch: 1, 0 when there is none, -1 on failure (reported). Its employees are
+    // the caller's to check.
+    int DeleteGST(int branch);
+    // Every row in branch order, read again from the table.
+    QList<TGSTFullRec> AllRows();
+
     TDBCache &GetGSTCache() { return *GSTCache; }
 
 private:
     void writeTexts(const TGSTFullRec &rec);
+    TGSTFullRec currentRow() const;
 
     std::unique_ptr<TDBCache> GSTCache;
 };

@@ -1,6 +1,7 @@
 #include "AdviserTestSupport.h"
 #include "clsBerater.h"
 #include "clsGST.h"
+#include "tools.h"
 
 #include <gtest/gtest.h>
 
@@ -285,6 +286,59 @@ TEST_P(BeraterTest, SignatureChecksWarnAndCompleteRelativePictures)
     EXPECT_EQ(column("Ber_UGrafik1", 120308).toString(), absolutePicture);
 
     EXPECT_EQ(berater->PlausiUnterschriften(1, 2, 3), -1);
+}
+
+TEST_P(BeraterTest, TheWholeRowIsWrittenReadAndDeleted)
+{
+    TBeraterFullRec row;
+    row.ber = adviser(12, 3, 7, QStringLiteral("Maier"));
+    row.ber.Unterschrift2 = QStringLiteral("Unterordner/zwei.docx");
+    row.ber.UGrafik2 = QStringLiteral("/bilder/zwei.png");
+    row.DoNotRefreshOnImport = true;
+    row.SuppressSachbearbeiterForBerater = true;
+    ASSERT_EQ(berater->WriteBeraterRow(row), 1) << "a new row is appended";
+    EXPECT_EQ(column("Ber_Unterschrift1", 120307).toString(), QStringLiteral("sig.docx")) << "unlike AppendBerater, signatures stay";
+
+    // Changed in place: every column, the administration's own ones included.
+    row.ber.Username = QStringLiteral("amaier");
+    row.ber.Folder = QStringLiteral("/home/amaier");
+    row.ber.UGrafik1.clear();
+    row.SuppressSachbearbeiter = true;
+    row.DoNotRefreshOnImport = false;
+    ASSERT_EQ(berater->WriteBeraterRow(row), 1);
+    makeClasses();
+    TBeraterFullRec read;
+    ASSERT_EQ(berater->ReadBeraterRow(12, 3, 7, read), 1);
+    EXPECT_EQ(read.ber.beraternummer, 120307);
+    EXPECT_EQ(column("Beraternr", 120307).toInt(), 120307);
+    const QStringList expected = {row.ber.Name, row.ber.Vorname, row.ber.Anrede, row.ber.Telefon, row.ber.EMail, "amaier", "/home/amaier",
+                                  "sig.docx", "Unterordner/zwei.docx", "", "/bilder/zwei.png"};
+    EXPECT_EQ((QStringList{read.ber.Name, read.ber.Vorname, read.ber.Anrede, read.ber.Telefon, read.ber.EMail, read.ber.Username,
+                           read.ber.Folder, read.ber.Unterschrift1, read.ber.Unterschrift2, read.ber.UGrafik1, read.ber.UGrafik2}),
+              expected);
+    EXPECT_FALSE(read.DoNotRefreshOnImport);
+    EXPECT_TRUE(read.SuppressSachbearbeiter);
+    EXPECT_TRUE(read.SuppressSachbearbeiterForBerater);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Berater")), 1);
+
+    EXPECT_EQ(berater->ReadBeraterRow(12, 3, 8, read), 0);
+    ASSERT_EQ(berater->ReadBeraterRow(12, 3, 7, read), 1);
+    ASSERT_EQ(berater->GetBerater(120307), 1);
+    EXPECT_EQ(berater->DeleteBerater(12, 3, 7), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Berater")), 0);
+    EXPECT_EQ(berater->GetBerater(120307), -1) << "the cache forgot the deleted adviser";
+    EXPECT_EQ(berater->DeleteBerater(12, 3, 7), 0);
+}
+
+TEST_P(BeraterTest, AllRowsComeInKeyOrderWithTheirSwitches)
+{
+    insertAdviser(12, 3, 7, QStringLiteral("Maier"), true);
+    insertAdviser(5, 1, 2, QStringLiteral("Kraus"), false);
+    insertAdviser(12, 1, 9, QStringLiteral("Weiß"), false);
+    QStringList rows;
+    for (const TBeraterFullRec &row : berater->AllRows())
+        rows << BuildBeraterKey(row.ber.gst, row.ber.sc, row.ber.bp) + QLatin1Char(' ') + row.ber.Name + (row.DoNotRefreshOnImport ? "*" : "");
+    EXPECT_EQ(rows, (QStringList{"005 01 02 Kraus", "012 01 09 Weiß", "012 03 07 Maier*"}));
 }
 
 KELMIRAD_BACKENDS(BeraterTest);

@@ -77,6 +77,28 @@ TEST_P(GSTTest, MissingBranchIsReported)
     EXPECT_EQ(memo.lines.last(), QStringLiteral("clsGST: Fehlercode 103 - 14"));
 }
 
+TEST_P(GSTTest, TheWholeRowIsReadAndABranchDeleted)
+{
+    ASSERT_EQ(gst->AddGST(branch(5, QStringLiteral("Filiale Süd"))), 1);
+    TGSTFullRec row;
+    ASSERT_EQ(gst->ReadGSTRow(5, row), 1);
+    const TGSTFullRec expected = branch(5, QStringLiteral("Filiale Süd"));
+    EXPECT_EQ((QStringList{row.BezeichnungLang, row.Bezeichnungkurz, row.Strasse, row.Haus_Nr, row.Postleitzahl, row.Ort, row.EMail}),
+              (QStringList{expected.BezeichnungLang, expected.Bezeichnungkurz, expected.Strasse, expected.Haus_Nr, expected.Postleitzahl,
+                           expected.Ort, expected.EMail}));
+    QList<int> numbers;
+    for (const TGSTFullRec &r : gst->AllRows())
+        numbers << r.gst;
+    EXPECT_EQ(numbers, (QList<int>{5, 12}));
+
+    ASSERT_EQ(gst->GetGST(5), 1);
+    EXPECT_EQ(gst->DeleteGST(5), 1);
+    EXPECT_EQ(gst->ReadGSTRow(5, row), 0);
+    EXPECT_TRUE(name(5).isEmpty());
+    EXPECT_EQ(gst->DeleteGST(5), 0);
+    EXPECT_EQ(name(12), QStringLiteral("Filiale Mitte"));
+}
+
 KELMIRAD_BACKENDS(GSTTest);
 
 } // namespace
