@@ -20,6 +20,9 @@
 #include "frmMaintanance.h"
 #include "uFrmEmpfaengerDefault.h"
 #include "uFrmSperrPerson.h"
+#include "clsBerater.h"
+#include "clsGST.h"
+#include "frmBerater.h"
 
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -92,6 +95,20 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
     targets.set(TCommandTarget::MailEmpfaenger, [parent](int) {
         if (DataModuleDaten)
             TFrmEmpfaengerDefault(*DataModuleDaten, parent).exec();
+    });
+    // The organisation window; advisers and clerks are read again after it, since letters
+    // take names and signatures from the caches.
+    targets.set(TCommandTarget::Organisation, [parent](int) {
+        if (!cGST || !cBerater)
+            return;
+        TFormBerater(*cGST, *cBerater, parent).exec();
+        cGST->GetGSTCache().ClearCache();
+        for (TBerater *employees : {cBerater, Sachbearbeiter})
+            if (employees) {
+                employees->GetBeraterCache().ClearCache();
+                employees->GetDCBeraterCache().ClearCache();
+                employees->Requery();
+            }
     });
     if (!main)
         return;

@@ -11,6 +11,8 @@
 #include "clsVorlage.h"
 #include "clsVorlageFeld.h"
 #include "DocxDocument.h"
+#include "frmBerater.h"
+#include "frmBeraterAddNr.h"
 #include "frmBeraterChange.h"
 #include "frmBrieftypSelect.h"
 #include "frmCreateDoc.h"
@@ -23,6 +25,7 @@
 #include "uFilteredList.h"
 #include "uFrmEmpfaengerDefault.h"
 #include "uFrmSperrPerson.h"
+#include "uWidgetRunDialogs.h"
 
 #include "WindowPicture.h"
 
@@ -45,7 +48,10 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QTreeWidget>
+#include <QStackedWidget>
 #include <QToolButton>
 
 #include <functional>
@@ -379,6 +385,117 @@ TEST_P(AdminWindows, VariablesWindowCopiesAPlaceholderAndInventoriesOnClosing)
     EXPECT_TRUE(window.close());
     EXPECT_FALSE(window.xIsAlreadyVisible);
     EXPECT_FALSE(scalar(QStringLiteral("SELECT Datum FROM Vorlage WHERE Vorlagenr = ?"), {nr}).isNull());
+}
+
+TEST_P(AdminWindows, OrganisationWindowAddsABranchAndAnEmployeeThroughItsDialogs)
+{
+    m_data->DatabaseDaten.exec(QStringLiteral("DELETE FROM Berater"));
+    m_data->DatabaseDaten.exec(QStringLiteral("DELETE FROM GST"));
+    m_data->DatabaseDaten.exec(QStringLiteral("INSERT INTO GST (EMPF_GST, GST_Bezeichnung_lang, GST_Telefon) VALUES (12, 'Filiale Mitte', '0711 1')"));
+    m_data->DatabaseDaten.exec(QStringLiteral("INSERT INTO Berater (EMPF_GST, EMPF_SC, EMPF_BP, Beraternr, Ber_Name, Ber_Vorname, Ber_UGrafik1) "
+                                              "VALUES (12, 3, 7, 120307, 'Krüger', 'Jürgen', '/bilder/k.png')"));
+    ASSERT_NE(Sachbearbeiter, nullptr);
+    // The employee number dialog comes through the run dialogs, as the program installs them.
+    TWidgetRunDialogs runDialogs(m_form.get());
+    SetRunDialogs(&runDialogs);
+    const auto uninstall = qScopeGuard([] { SetRunDialogs(nullptr); });
+    QAction *command = m_form->action(QStringLiteral("CallBackBerater"));
+    ASSERT_TRUE(command->isEnabled());
+    withModal<TFormBerater>([&] { command->trigger(); }, [&](TFormBerater &window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("OE-Datenbank"));
+        ASSERT_EQ(window.Tree->topLevelItemCount(), 1);
+        QTreeWidgetItem *branch = window.Tree->topLevelItem(0);
+        EXPECT_EQ(branch->text(0), QStringLiteral("012 Filiale Mitte"));
+        ASSERT_EQ(branch->childCount(), 1);
+        EXPECT_EQ(branch->child(0)->text(0), QStringLiteral("012 03 07 Krüger, Jürgen"));
+        EXPECT_FALSE(branch->icon(0).isNull());
+        EXPECT_EQ(window.Tree->currentItem(), branch);
+        EXPECT_EQ(window.Details->currentWidget(), window.FrameGST);
+        EXPECT_FALSE(window.FrameGST->isEnabled());
+        EXPECT_FALSE(window.action(QStringLiteral("ActionBeraterCopy"))->isEnabled());
+
+        // Selecting the employee shows him read-only, the browse buttons off.
+        window.Tree->setCurrentItem(branch->child(0));
+        EXPECT_EQ(window.Details->currentWidget(), window.FrameBerater);
+        EXPECT_EQ(window.FrameBerater->Edit(QStringLiteral("Ber_Name"))->text(), QStringLiteral("Krüger"));
+        EXPECT_EQ(window.FrameBerater->Edit(QStringLiteral("Ber_UGrafik1"))->text(), QStringLiteral("/bilder/k.png"));
+        EXPECT_TRUE(window.FrameBerater->Edit(QStringLiteral("Ber_Name"))->isReadOnly());
+        EXPECT_EQ(window.FrameBerater->Edit(QStringLiteral("Ber_E_Mail"))->maxLength(), 50) << "no longer than the column";
+        EXPECT_FALSE(window.FrameBerater->BrowseButtons.first()->isEnabled());
+        EXPECT_TRUE(window.action(QStringLiteral("ActionBeraterCopy"))->isEnabled());
+
+        // A branch: the number dialog refuses one that exists and stays open; the edit dialog stores.
+        withModal<TFormGSTAddNr>([&] { window.AddGST(); }, [&](TFormGSTAddNr &number) {
+            number.EditGST->setText(QStringLiteral("12"));
+            number.accept();
+            EXPECT_TRUE(number.isVisible());
+            EXPECT_EQ(m_ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Geschäftsstelle \n12 (Filiale Mitte) \nbereits vorhanden.")});
+            number.EditGST->setText(QStringLiteral("20"));
+            QTimer::singleShot(0, [&] {
+                auto *edit = qobject_cast<TFormGSTAdd *>(QApplication::activeModalWidget());
+                ASSERT_NE(edit, nullptr);
+                EXPECT_EQ(edit->windowTitle(), QStringLiteral("Geschäftsstelle bearbeiten"));
+                EXPECT_EQ(edit->Frame->LabelOE->text(), QStringLiteral("020"));
+                edit->Frame->Edits[QStringLiteral("GST_Bezeichnung_lang")]->setText(QStringLiteral("Filiale Nord"));
+                edit->Frame->Edits[QStringLiteral("GST_Telefon")]->setText(QStringLiteral("0711 20"));
+                test::grabToFile(edit, QStringLiteral("organisation-branch"));
+                edit->accept();
+            });
+            number.accept();
+        });
+        ASSERT_EQ(window.Tree->topLevelItemCount(), 2);
+        EXPECT_EQ(window.Tree->currentItem()->text(0), QStringLiteral("020 Filiale Nord"));
+
+        // An employee under the new branch: the phone comes from the branch.
+        bool numberAsked = false;
+        QTimer::singleShot(0, [&] {
+            auto *number = qobject_cast<TFormBeraterAddNr *>(QApplication::activeModalWidget());
+            ASSERT_NE(number, nullptr);
+            numberAsked = true;
+            EXPECT_EQ(number->windowTitle(), QStringLiteral("Mitarbeiter anlegen"));
+            EXPECT_EQ(number->EditGST->text(), QStringLiteral("020"));
+            EXPECT_TRUE(number->EditGST->isReadOnly());
+            number->EditSC->setText(QStringLiteral("01"));
+            number->EditBP->setText(QStringLiteral("02"));
+            QTimer::singleShot(0, [&] {
+                auto *edit = qobject_cast<TFormBeraterAdd *>(QApplication::activeModalWidget());
+                ASSERT_NE(edit, nullptr);
+                EXPECT_EQ(edit->windowTitle(), QStringLiteral("Mitarbeiter bearbeiten"));
+                EXPECT_EQ(edit->Frame->LabelGST->text() + edit->Frame->LabelSC->text() + edit->Frame->LabelBP->text(), QStringLiteral("0200102"));
+                EXPECT_EQ(edit->Frame->Edit(QStringLiteral("Ber_Telefon"))->text(), QStringLiteral("0711 20"));
+                EXPECT_TRUE(edit->Frame->BrowseButtons.first()->isEnabled());
+                edit->Frame->Edit(QStringLiteral("Ber_Name"))->setText(QStringLiteral("Weiß"));
+                edit->Frame->Edit(QStringLiteral("Ber_Unterschrift1"))->setText(QStringLiteral("weiss.docx"));
+                edit->Frame->CheckDoNotRefresh->setChecked(true);
+                test::grabToFile(edit, QStringLiteral("organisation-employee"));
+                edit->accept();
+            });
+            number->accept();
+        });
+        window.AddBerater();
+        EXPECT_TRUE(numberAsked);
+        ASSERT_EQ(window.Tree->topLevelItem(1)->childCount(), 1);
+        EXPECT_EQ(window.Tree->currentItem()->text(0), QStringLiteral("020 01 02 Weiß"));
+        EXPECT_TRUE(window.Tree->topLevelItem(1)->isExpanded());
+
+        // Ctrl+F searches; F3 goes on and finds nothing more.
+        m_ui.clear();
+        m_ui.pushAnswer(QStringLiteral("krü"));
+        window.action(QStringLiteral("ActionSearch"))->trigger();
+        EXPECT_EQ(window.Tree->currentItem()->text(0), QStringLiteral("012 03 07 Krüger, Jürgen"));
+        EXPECT_EQ(window.action(QStringLiteral("ActionSearch"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+F")));
+        EXPECT_EQ(window.action(QStringLiteral("ActionSearchNext"))->shortcut(), QKeySequence(Qt::Key_F3));
+        window.action(QStringLiteral("ActionSearchNext"))->trigger();
+        EXPECT_EQ(m_ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Kein weiterer Eintrag gefunden.")});
+        window.ExpandAll(true);
+        test::grabToFile(&window, QStringLiteral("organisation"));
+        window.accept();
+    });
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GST_Bezeichnung_lang FROM GST WHERE EMPF_GST = 20")).toString(), QStringLiteral("Filiale Nord"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Ber_Telefon FROM Berater WHERE Beraternr = 200102")).toString(), QStringLiteral("0711 20"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT Ber_Unterschrift1 FROM Berater WHERE Beraternr = 200102")).toString(), QStringLiteral("weiss.docx"));
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT Ber_DoNotRefreshOnImport FROM Berater WHERE Beraternr = 200102")).toBool());
+    EXPECT_EQ(Sachbearbeiter->GetBeratername(200102, false), QStringLiteral("Weiß,"));
 }
 
 } // namespace

@@ -135,18 +135,20 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::DokumentePruefen || command.target == TCommandTarget::SQLLog
             || command.target == TCommandTarget::ArchivExport || command.target == TCommandTarget::ArchivImport
             || command.target == TCommandTarget::Optionen || command.target == TCommandTarget::Wartungsarbeiten
-            || command.target == TCommandTarget::PersonSperren || command.target == TCommandTarget::MailEmpfaenger)
+            || command.target == TCommandTarget::PersonSperren || command.target == TCommandTarget::MailEmpfaenger
+            || command.target == TCommandTarget::Organisation)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
     for (const char *ready : {"actCloseExecute", "CallBackCompress", "CallBackShowMeldungen", "CallBackInfo", "DisplayUpdates",
                               "OnDeleteOneAktion", "OnDeleteOldAktionen", "CallBackMailProtokoll", "CallBackSupportMail",
                               "OnCheckOldDocs", "ShowSQLLog", "CallBackArchiveOut", "CallBackArchiveIn", "CallBackOptionen",
-                              "AktionMaintanance"})
+                              "AktionMaintanance", "CallBackBerater"})
         EXPECT_TRUE(action(ready)->isEnabled()) << ready;
 
     TargetCalls administration;
     TargetCalls modules;
+    m_form->Targets().set(TCommandTarget::Organisation, nullptr);
     m_form->Targets().set(TCommandTarget::Administration, administration.recorder());
     m_form->Targets().set(TCommandTarget::Module, modules.recorder());
     EXPECT_TRUE(action("CallBackAdminVorlagen")->isEnabled());
