@@ -25,6 +25,7 @@
 #include "uFilteredList.h"
 #include "uFrmEmpfaengerDefault.h"
 #include "uFrmSperrPerson.h"
+#include "uSignatureFiles.h"
 #include "uWidgetRunDialogs.h"
 
 #include "WindowPicture.h"
@@ -37,6 +38,7 @@
 #include <QTabWidget>
 #include <QComboBox>
 #include <QDir>
+#include <QFocusEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -496,6 +498,62 @@ TEST_P(AdminWindows, OrganisationWindowAddsABranchAndAnEmployeeThroughItsDialogs
     EXPECT_EQ(scalar(QStringLiteral("SELECT Ber_Unterschrift1 FROM Berater WHERE Beraternr = 200102")).toString(), QStringLiteral("weiss.docx"));
     EXPECT_TRUE(scalar(QStringLiteral("SELECT Ber_DoNotRefreshOnImport FROM Berater WHERE Beraternr = 200102")).toBool());
     EXPECT_EQ(Sachbearbeiter->GetBeratername(200102, false), QStringLiteral("Weiß,"));
+}
+
+TEST_P(AdminWindows, SignatureMenuActsOnTheFocusedWordSignature)
+{
+    ASSERT_EQ(SBIni->xSystemSettings.xWordExt->Write(QStringLiteral(".docx")), 1);
+    const QString folder = TSignatureFiles::Folder();
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("Sub")));
+    QFile chosen(folder + QStringLiteral("Sub/Zwei.docx"));
+    ASSERT_TRUE(chosen.open(QIODevice::WriteOnly));
+    chosen.close();
+    TFrameBerater frame;
+    TBeraterFullRec row;
+    row.ber.gst = 12;
+    row.ber.Unterschrift1 = QStringLiteral("alt.docx");
+    frame.Show(row);
+    QLineEdit *first = frame.Edit(QStringLiteral("Ber_Unterschrift1"));
+    QLineEdit *second = frame.Edit(QStringLiteral("Ber_Unterschrift2"));
+    const auto focus = [](QLineEdit *edit, QEvent::Type type, Qt::FocusReason reason) {
+        QFocusEvent event(type, reason);
+        QApplication::sendEvent(edit, &event);
+    };
+
+    // Without a focused Word signature "Bearbeiten" shows the folder and "Löschen" does nothing.
+    frame.SignatureEdit();
+    ASSERT_EQ(m_shell.calls().size(), 1);
+    EXPECT_EQ(m_shell.calls()[0].operation, Shell::Operation::Explore);
+    frame.SignatureDelete();
+    EXPECT_EQ(first->text(), QStringLiteral("alt.docx"));
+
+    // "Neu" names the document with the Word extension and opens it.
+    focus(second, QEvent::FocusIn, Qt::MouseFocusReason);
+    QString offered;
+    frame.CreateDocument = [&offered](const QString &in) -> std::optional<QString> {
+        offered = in;
+        return QStringLiteral("Neu");
+    };
+    frame.SignatureNew();
+    EXPECT_EQ(offered, folder);
+    EXPECT_EQ(second->text(), QStringLiteral("Neu.docx"));
+    ASSERT_EQ(m_shell.calls().size(), 2);
+    EXPECT_EQ(m_shell.calls()[1].operation, Shell::Operation::Edit);
+    EXPECT_EQ(m_shell.calls()[1].file, QDir(folder).filePath(QStringLiteral("Neu.docx")));
+
+    // The context menu taking the focus keeps the edit the menu acts on.
+    focus(second, QEvent::FocusOut, Qt::PopupFocusReason);
+    frame.SignatureDelete();
+    EXPECT_TRUE(second->text().isEmpty());
+
+    focus(first, QEvent::FocusIn, Qt::TabFocusReason);
+    m_ui.pushAnswer(chosen.fileName());
+    frame.SignatureChoose();
+    EXPECT_EQ(first->text(), QStringLiteral("Sub/Zwei.docx"));
+    // Once the edit has lost the focus, the menu has no signature to act on.
+    focus(first, QEvent::FocusOut, Qt::TabFocusReason);
+    frame.SignatureDelete();
+    EXPECT_EQ(first->text(), QStringLiteral("Sub/Zwei.docx"));
 }
 
 } // namespace
