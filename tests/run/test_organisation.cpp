@@ -148,6 +148,16 @@ TEST_P(Organisation, ANewBranchIsRefusedWhenItExistsAndWrittenOnlyAtItsEditDialo
     ASSERT_TRUE(organisation->Edit());
     EXPECT_EQ(tree().last(), QStringLiteral("000 Hauptstelle"));
     EXPECT_EQ(count(QStringLiteral("GST"), QStringLiteral("GST_Bezeichnung_lang = 'Hauptstelle'")), 1);
+
+    // A new row the table refuses keeps the edit dialog open with its message.
+    TGSTFullRec twice;
+    twice.gst = 12;
+    twice.BezeichnungLang = QStringLiteral("Doppelt");
+    ui.clear();
+    EXPECT_FALSE(TGSTAdd(*gst).OnOk(twice, true));
+    EXPECT_EQ(ui.texts(QStringLiteral("error")),
+              QStringList{QStringLiteral("Geschäftstelle konnte nicht abgespeichert werden.\nEvtl. doppelte Geschäftstellennummer ?")});
+    EXPECT_EQ(count(QStringLiteral("GST"), QStringLiteral("GST_Bezeichnung_lang = 'Doppelt'")), 0);
 }
 
 TEST_P(Organisation, ANewEmployeeTakesTheBranchPhoneAndIsDeletedWhenItsEditIsCancelled)
@@ -173,6 +183,31 @@ TEST_P(Organisation, ANewEmployeeTakesTheBranchPhoneAndIsDeletedWhenItsEditIsCan
     EXPECT_EQ(tree().last(), QStringLiteral("  012 04 01 Weiß"));
     EXPECT_EQ(current(), QStringLiteral("012 04 01/3"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Ber_Name FROM Berater WHERE Beraternr = 120401")).toString(), QStringLiteral("Weiß"));
+}
+
+TEST_P(Organisation, AnEmployeeOfABranchDeletedMeanwhileIsNotAdded)
+{
+    organisation->Select({TOrgKey::Branch, 12, 0, 0});
+    exec(QStringLiteral("DELETE FROM GST WHERE EMPF_GST = 12"));
+    runDialogs.pushBeraterNr(QStringLiteral("012"), QStringLiteral("04"), QStringLiteral("01"));
+    EXPECT_FALSE(organisation->AddBerater());
+    EXPECT_EQ(ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Geschäftsstelle 12 nicht gefunden.")});
+    EXPECT_EQ(count(QStringLiteral("Berater"), QStringLiteral("Beraternr = 120401")), 0);
+}
+
+TEST_P(Organisation, EditingAnEmployeeRebuildsItsTextAndIcon)
+{
+    organisation->Select({TOrgKey::Employee, 12, 3, 7});
+    dialogs->employeeEdits.push_back([](TBeraterFullRec &row) {
+        row.ber.Vorname = QStringLiteral("  ");
+        row.DoNotRefreshOnImport = true;
+    });
+    ASSERT_TRUE(organisation->Edit());
+    const TOrgNode &edited = organisation->Branches()[1].employees[1];
+    EXPECT_EQ(edited.text, QStringLiteral("012 03 07 Krüger"));
+    EXPECT_EQ(edited.icon, TOrgNode::IconKeptOnImport);
+    EXPECT_TRUE(scalar(QStringLiteral("SELECT Ber_DoNotRefreshOnImport FROM Berater WHERE Beraternr = 120307")).toBool());
+    EXPECT_FALSE(organisation->Edit()) << "cancelled";
 }
 
 TEST_P(Organisation, WithoutBranchesAnEmployeeCannotBeAdded)
@@ -206,7 +241,16 @@ TEST_P(Organisation, DeletingAsksTwiceForAnEmployeeAndRefusesABranchWithEmployee
     EXPECT_FALSE(organisation->Delete());
     EXPECT_EQ(ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Geschäftsstelle mit Mitarbeitern kann nicht gelöscht werden.")});
 
+    // An employee deleted meanwhile is reported.
+    exec(QStringLiteral("DELETE FROM Berater WHERE Beraternr = 120101"));
+    organisation->Select({TOrgKey::Employee, 12, 1, 1});
+    ui.pushConfirm(true);
+    ui.pushConfirm(true);
+    EXPECT_FALSE(organisation->Delete());
+    EXPECT_EQ(ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Zu löschenden Mitarbeiter nicht gefunden.")});
+
     organisation->Select({TOrgKey::Employee, 5, 1, 2});
+    ui.clear();
     ui.pushConfirm(true);
     ui.pushConfirm(false);
     EXPECT_FALSE(organisation->Delete());
