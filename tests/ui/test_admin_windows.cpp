@@ -397,6 +397,10 @@ TEST_P(AdminWindows, OrganisationWindowAddsABranchAndAnEmployeeThroughItsDialogs
     m_data->DatabaseDaten.exec(QStringLiteral("INSERT INTO Berater (EMPF_GST, EMPF_SC, EMPF_BP, Beraternr, Ber_Name, Ber_Vorname, Ber_UGrafik1) "
                                               "VALUES (12, 3, 7, 120307, 'Krüger', 'Jürgen', '/bilder/k.png')"));
     ASSERT_NE(Sachbearbeiter, nullptr);
+    // The clerks' instance holds an employee as a run would: the command makes it read him again.
+    Sachbearbeiter->Requery();
+    ASSERT_EQ(Sachbearbeiter->GetBerater(120307), 1);
+    ASSERT_GT(Sachbearbeiter->GetBeraterCache().Cn(), 0);
     // The employee number dialog comes through the run dialogs, as the program installs them.
     TWidgetRunDialogs runDialogs(m_form.get());
     SetRunDialogs(&runDialogs);
@@ -497,6 +501,7 @@ TEST_P(AdminWindows, OrganisationWindowAddsABranchAndAnEmployeeThroughItsDialogs
     EXPECT_EQ(scalar(QStringLiteral("SELECT Ber_Telefon FROM Berater WHERE Beraternr = 200102")).toString(), QStringLiteral("0711 20"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Ber_Unterschrift1 FROM Berater WHERE Beraternr = 200102")).toString(), QStringLiteral("weiss.docx"));
     EXPECT_TRUE(scalar(QStringLiteral("SELECT Ber_DoNotRefreshOnImport FROM Berater WHERE Beraternr = 200102")).toBool());
+    EXPECT_EQ(Sachbearbeiter->GetBeraterCache().Cn(), 0);
     EXPECT_EQ(Sachbearbeiter->GetBeratername(200102, false), QStringLiteral("Weiß,"));
 }
 
