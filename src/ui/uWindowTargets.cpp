@@ -20,6 +20,8 @@
 #include "frmMaintanance.h"
 #include "uFrmEmpfaengerDefault.h"
 #include "uFrmSperrPerson.h"
+#include "uPackageExport.h"
+#include "uPackageImport.h"
 
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -93,6 +95,10 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
         if (DataModuleDaten)
             TFrmEmpfaengerDefault(*DataModuleDaten, parent).exec();
     });
+    // Packages through 7zz; each job holds the busy state itself.
+    targets.set(TCommandTarget::PaketAuschecken, [](int) { TPackageExport().CallBackSupportExport(); });
+    targets.set(TCommandTarget::PaketEinchecken, [](int) { TPackageImport().CallBackSupportImport(); });
+    targets.set(TCommandTarget::ImportDatenbank, [](int) { TPackageImport().CallBackImport(); });
     if (!main)
         return;
     targets.set(TCommandTarget::Plausi, [main](int) {
