@@ -13,6 +13,8 @@
 #include "dtaHost.h"
 #include "tools.h"
 #include "uBusyState.h"
+#include "uExportSelect.h"
+#include "uMailDialogsLogic.h"
 
 #include <QDate>
 #include <QDir>
@@ -49,6 +51,13 @@ void stageDatabase(const kelmirad::Database &db, const kelmirad::ConnectionSetti
     }
     if (!kelmirad::copySqliteDatabase(db, settings.file, target))
         throw kelmirad::DatabaseError(QStringLiteral("Datenbank konnte nicht kopiert werden: ") + settings.file);
+}
+
+// What earlier exports into the export folder left there.
+void removeScratchFiles(const QDir &folder)
+{
+    for (const char *scratch : {"host.txt", "errmsg.txt", "daten.txt", "settings.txt"})
+        QFile::remove(folder.filePath(QLatin1String(scratch)));
 }
 
 QString setting(TSBSingleIni *entry)
@@ -94,6 +103,14 @@ void TPackageBuilder::Build(const QString &file, const QString &password, const 
             throw kelmirad::FileError(QStringLiteral("Vorlagen-Ordner ist nicht vorhanden.\r") + folder);
         copyTree(folder, stage.filePath(VorlagenEntry()));
         entries << VorlagenEntry();
+    }
+    if (!contents.Sonstiges.isEmpty()) {
+        const QString other = stage.filePath(SonstigesEntry());
+        QDir().mkpath(other);
+        for (const QString &extra : contents.Sonstiges)
+            if (!QFile::copy(extra, other + QLatin1Char('/') + QFileInfo(extra).fileName()))
+                throw kelmirad::FileError(QStringLiteral("Datei konnte nicht kopiert werden: ") + extra);
+        entries << SonstigesEntry();
     }
     m_tool.pack(file, stage.path(), entries, password);
 }
@@ -157,4 +174,101 @@ int TPackageExport::CallBackSupportExport()
         return 0;
     const TBusyScope busy;
     return ExportPackage();
+}
+
+QStringList TAnalysisPackage::BodyLines(const TExportSelectValues &values) const
+{
+    const QString kind = values.BackendName + QStringLiteral("-Datenbank");
+    QStringList lines{QStringLiteral("Folgende Elemente sind enthalten:")};
+    if (values.MDBHost)
+        lines << QStringLiteral("  - Hostdaten als ") + kind;
+    if (values.MDBArbeit)
+        lines << QStringLiteral("  - Hauptdaten als ") + kind;
+    if (values.WordVorlagen)
+        lines << QStringLiteral("  - Word-Vorlagen");
+    if (values.Performance)
+        lines << QStringLiteral("  - Performancewerte");
+    if (values.ErrMsg)
+        lines << QStringLiteral("  - Fehlermeldungen");
+    if (values.Password.isEmpty())
+        lines << QStringLiteral("  - ZIP ist ohne Passwort");
+    return lines;
+}
+
+int TAnalysisPackage::ExportAll(const QString &folder, IExportSelectDialog &dialog)
+{
+    if (!SBIni)
+        return -1;
+    TExportSelectValues values;
+    values.Folder = setting(SBIni->xBaseSettings.xFolderArchiv);
+    values.BackendName = CentralVar().dbtype == kelmirad::dbtPostgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+    values.SMTPEnabled = SBIni->xMailSettings.xMailServerActive->ReadBoole();
+    values.ToolAvailable = m_tool.isAvailable();
+    if (!dialog.Execute(values))
+        return 1;
+    values.SMTPSend = values.SMTPSend && values.SMTPEnabled;
+    const TBusyScope busy;
+    if (!m_tool.isAvailable()) {
+        interaction().error(QStringLiteral("7-Zip-Programm (7zz) nicht gefunden."));
+        return -1;
+    }
+    const QString institute = setting(SBIni->xBaseSettings.xSpkName);
+    const QString name = QStringLiteral("kelmirad ") + institute + QLatin1Char(' ') +
+                         kelmirad::programClock().now().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".7z");
+    const QString file = QDir(values.Folder).filePath(name);
+    const QDir exportFolder(folder);
+    TPackageContents contents;
+    contents.MainDatabase = values.MDBArbeit;
+    contents.HostDatabase = values.MDBHost;
+    contents.Vorlagen = values.WordVorlagen;
+    QString step = folder;
+    try {
+        if (values.ErrMsg) {
+            step = exportFolder.filePath(QStringLiteral("errmsg.txt"));
+            QFile::remove(step);
+            if (!m_errMsg || m_errMsg(folder) != 1 || !QFileInfo::exists(step))
+                throw kelmirad::FileError(step);
+            contents.Sonstiges << step;
+        }
+        if (values.Performance)
+            for (const QFileInfo &perf : exportFolder.entryInfoList({QStringLiteral("PerfMon *.csv")}, QDir::Files, QDir::Name))
+                contents.Sonstiges << perf.absoluteFilePath();
+        step = file;
+        TPackageBuilder(m_tool).Build(file, values.Password, contents);
+    } catch (const std::exception &e) {
+        const QString reason = QString::fromStdString(e.what());
+        if (cError)
+            cError->AddLogLineStd(TSBError::sevError, 40, 101, step + QStringLiteral(": ") + reason, false);
+        interaction().error(QStringLiteral("Das Analysepaket konnte nicht erstellt werden.\r\nOriginal Fehlermeldung: ") + reason);
+        removeScratchFiles(exportFolder);
+        return -1;
+    }
+    interaction().information(QStringLiteral("Die Datei ") + name + QStringLiteral("\r\nwurde im Ordner ") + values.Folder +
+                              QStringLiteral(" abgelegt.\r\nSie ist ") + PackageSizeText(file) + QStringLiteral(" kB groß."));
+    removeScratchFiles(exportFolder);
+
+    const QStringList body = BodyLines(values);
+    const QString subject = QStringLiteral("Analysepaket ") + institute;
+    if (values.MAPISend) {
+        const QStringList mail{QStringLiteral("to=") + CentralVar().SupportMail, QStringLiteral("subject=") + subject,
+                               QStringLiteral("body=") + body.join(QLatin1Char('\n')), QStringLiteral("attachment0=") + file};
+        if (SendEMail(mail, interaction()) != 0)
+            interaction().warning(QStringLiteral("Nachricht konnte NICHT erfolgreich versendet werden."));
+        else
+            interaction().information(QStringLiteral("Nachricht wurde erfolgreich versendet."));
+    }
+    if (values.SMTPSend && cMailModul) {
+        cMailModul->AddRecipient(CentralVar().SupportMail);
+        cMailModul->AddCC(cEMailUser ? cEMailUser->getMailAdress() : QString());
+        for (const QString &line : body)
+            cMailModul->AddBodyLine(line);
+        cMailModul->AddAttachment(file);
+        if (cMailModul->SendMail(subject, 0, 0) != 1)
+            interaction().warning(QStringLiteral("Exportdateien konnten NICHT erfolgreich versendt werden."));
+        else
+            interaction().information(QStringLiteral("Exportdateien wurden erfolgreich versendet."));
+    }
+    if (!values.FileSave)
+        QFile::remove(file);
+    return 1;
 }

@@ -4,12 +4,18 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class IExportSelectDialog;
+struct TExportSelectValues;
 
 // What goes into an analysis or support package.
 struct TPackageContents {
     bool MainDatabase = true;
     bool HostDatabase = true;
     bool Vorlagen = true;
+    // Further files, put into the folder "Sonstiges" of the package.
+    QStringList Sonstiges;
 };
 
 // Writes a package: the chosen parts are staged in a private folder (the databases as consistent
@@ -21,6 +27,7 @@ public:
     static QString MainEntry(int databaseType);
     static QString HostEntry(int databaseType);
     static QString VorlagenEntry() { return QStringLiteral("Vorlagen"); }
+    static QString SonstigesEntry() { return QStringLiteral("Sonstiges"); }
 
     explicit TPackageBuilder(const kelmirad::SevenZip &tool) : m_tool(tool) {}
     // Throws SevenZipError, DatabaseError or FileError with a text for the user; nothing is left
@@ -43,6 +50,25 @@ public:
     int CallBackSupportExport();
 
 private:
+    kelmirad::SevenZip m_tool;
+};
+
+// The main window's command "Export der Datenbank": the analysis package of the chosen parts,
+// saved, mailed through the mail server or handed to the user's mail program.
+class TAnalysisPackage {
+public:
+    // Writes the error memory as "errmsg.txt" into the folder; 1 when written.
+    using ErrMsgWriter = std::function<int(const QString &folder)>;
+
+    TAnalysisPackage(ErrMsgWriter errMsg, const kelmirad::SevenZip &tool = kelmirad::SevenZip()) : m_errMsg(std::move(errMsg)), m_tool(tool) {}
+    // folder: the export folder, where the error memory is written and the performance files lie.
+    // 1 done or cancelled, -1 when the package could not be written.
+    int ExportAll(const QString &folder, IExportSelectDialog &dialog);
+
+private:
+    QStringList BodyLines(const TExportSelectValues &values) const;
+
+    ErrMsgWriter m_errMsg;
     kelmirad::SevenZip m_tool;
 };
 
