@@ -55,6 +55,20 @@ TEST_P(PackageExportTest, TheCommandAsksFirstAndDoesNothingWithoutYesOrPassword)
         EXPECT_TRUE(QDir(archiv).isEmpty());
         EXPECT_TRUE(test::SmtpServer::messages(QStringLiteral("plain")).isEmpty());
     }
+
+    // An archive folder the real tool cannot write into (below a file): its own text follows.
+    ui.clear();
+    ui.pushAnswer(Password);
+    QFile blocker(archiv + QStringLiteral("/Datei"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ini->xBaseSettings.xFolderArchiv->Write(blocker.fileName() + QStringLiteral("/Ordner"));
+    EXPECT_EQ(TPackageExport().ExportPackage(), -1);
+    const QString prefix = QStringLiteral("Das Supportpaket konnte nicht erstellt werden.\r\nOriginal Fehlermeldung: ");
+    const QStringList errors = ui.texts("error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith(prefix) && errors.first().size() > prefix.size()) << errors.first().toStdString();
+    EXPECT_EQ(QDir(archiv).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Datei")});
 }
 
 TEST_P(PackageExportTest, WithoutTheMailServerThePackageStaysAndHoldsDatabasesAndTemplates)
@@ -123,7 +137,7 @@ TEST_P(PackageExportTest, WithTheMailServerThePackageGoesToTheSupportAndIsRemove
     EXPECT_TRUE(QDir(archiv).isEmpty());
 }
 
-TEST_P(PackageExportTest, AMissingOrFailingToolIsToldAndLeavesNoFile)
+TEST_P(PackageExportTest, AMissingOrFailingToolOrAnUnwritableFolderIsToldAndLeavesNoFile)
 {
     QTemporaryDir toolDir;
     const QString failing = toolDir.filePath(QStringLiteral("7zz"));
@@ -151,6 +165,20 @@ TEST_P(PackageExportTest, AMissingOrFailingToolIsToldAndLeavesNoFile)
         EXPECT_TRUE(QDir(archiv).isEmpty());
         EXPECT_TRUE(test::SmtpServer::messages(QStringLiteral("plain")).isEmpty());
     }
+
+    // An archive folder the real tool cannot write into (below a file): its own text follows.
+    ui.clear();
+    ui.pushAnswer(Password);
+    QFile blocker(archiv + QStringLiteral("/Datei"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ini->xBaseSettings.xFolderArchiv->Write(blocker.fileName() + QStringLiteral("/Ordner"));
+    EXPECT_EQ(TPackageExport().ExportPackage(), -1);
+    const QString prefix = QStringLiteral("Das Supportpaket konnte nicht erstellt werden.\r\nOriginal Fehlermeldung: ");
+    const QStringList errors = ui.texts("error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().startsWith(prefix) && errors.first().size() > prefix.size()) << errors.first().toStdString();
+    EXPECT_EQ(QDir(archiv).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{QStringLiteral("Datei")});
 }
 
 KELMIRAD_BACKENDS(PackageExportTest);

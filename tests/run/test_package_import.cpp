@@ -150,6 +150,42 @@ TEST_P(PackageImportTest, AnyFailureLeavesBothDatabasesAsTheyWere)
     }
 }
 
+// A SQLite file that holds only the settings table; a server dump would replace only its own tables.
+class SqlitePackageImportTest : public PackageImportTest {};
+
+TEST_P(SqlitePackageImportTest, ADatabaseThatDoesNotOpenPutsTheOldFilesBack)
+{
+    change();
+    // A main database with the settings table and nothing else passes the check but not the opening.
+    QTemporaryDir work;
+    const QString stage = work.filePath(QStringLiteral("stage"));
+    QDir().mkpath(stage + QStringLiteral("/Datenbank"));
+    {
+        Database broken(QStringLiteral("broken-main"));
+        ConnectionSettings settings;
+        settings.file = stage + QLatin1Char('/') + TPackageBuilder::MainEntry(dbtSqlite);
+        ASSERT_TRUE(broken.open(settings, Database::OpenMode::CreateFile));
+        broken.exec(QStringLiteral("CREATE TABLE Ini (IniKey INTEGER PRIMARY KEY)"));
+        broken.close();
+    }
+    ASSERT_TRUE(QFile::copy(CentralVar().MDBHostFile, stage + QLatin1Char('/') + TPackageBuilder::HostEntry(dbtSqlite)));
+    const QString brokenPackage = work.filePath(QStringLiteral("kaputt.7z"));
+    SevenZip().pack(brokenPackage, stage, {QStringLiteral("Datenbank")}, Password);
+
+    EXPECT_EQ(TPackageImport().ImportZIP(brokenPackage, Password), -1);
+    EXPECT_TRUE(ui.texts("error").contains(QStringLiteral("Die importierte Datenbank konnte nicht geöffnet werden. Die bisherigen Daten bleiben erhalten.")))
+        << ui.texts().join('|').toStdString();
+    EXPECT_TRUE(ui.texts("information").isEmpty());
+    ASSERT_TRUE(data->dbIsRunning);
+    ASSERT_TRUE(host->dbIsRunning);
+    EXPECT_EQ(tableRows(db(), QStringLiteral("Aktion")), changedMain);
+    EXPECT_EQ(tableRows(host->DataBaseHost, CentralVar().TableNameEinzel), changedHost);
+    const QStringList left = QDir(QFileInfo(CentralVar().MDBFile).absolutePath()).entryList(QDir::Files);
+    EXPECT_TRUE(left.filter(QStringLiteral(".vorher")).isEmpty()) << left.join(' ').toStdString();
+    EXPECT_TRUE(left.filter(QStringLiteral(".import")).isEmpty()) << left.join(' ').toStdString();
+}
+
 KELMIRAD_BACKENDS(PackageImportTest);
+INSTANTIATE_TEST_SUITE_P(Backends, SqlitePackageImportTest, ::testing::Values(int(dbtSqlite)), test::backendName);
 
 } // namespace
