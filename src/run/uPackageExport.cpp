@@ -124,6 +124,10 @@ int TPackageExport::ExportPackage()
 {
     if (!SBIni)
         return -1;
+    if (!m_tool.isAvailable()) {
+        interaction().error(QStringLiteral("7-Zip-Programm (7zz) nicht gefunden."));
+        return -1;
+    }
     const std::optional<QString> password =
         interaction().askPassword(QStringLiteral("Paket auschecken"), QStringLiteral("SevenZip Verschlüsselungs-Passwort"));
     if (!password || password->isEmpty())
@@ -133,10 +137,6 @@ int TPackageExport::ExportPackage()
     const QString name = QStringLiteral("Supportpaket kelmirad ") + institute + QLatin1Char(' ') +
                          kelmirad::programClock().now().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".7z");
     const QString file = QDir(folder).filePath(name);
-    if (!m_tool.isAvailable()) {
-        interaction().error(QStringLiteral("7-Zip-Programm (7zz) nicht gefunden."));
-        return -1;
-    }
     try {
         TPackageBuilder(m_tool).Build(file, *password, TPackageContents());
     } catch (const std::exception &e) {

@@ -150,10 +150,12 @@ TEST_P(PackageExportTest, AMissingOrFailingToolOrAnUnwritableFolderIsToldAndLeav
     const struct {
         const char *name;
         QString program;
+        qsizetype passwordAsked;
         QString error;
     } cases[] = {
-        {"missing", QStringLiteral("/nonexistent/7zz"), QStringLiteral("7-Zip-Programm (7zz) nicht gefunden.")},
-        {"failing", failing,
+        // Without the tool no password is asked for nothing.
+        {"missing", QStringLiteral("/nonexistent/7zz"), 0, QStringLiteral("7-Zip-Programm (7zz) nicht gefunden.")},
+        {"failing", failing, 1,
          QStringLiteral("Das Supportpaket konnte nicht erstellt werden.\r\nOriginal Fehlermeldung: ERROR: No space left on device")},
     };
     for (const auto &c : cases) {
@@ -161,6 +163,7 @@ TEST_P(PackageExportTest, AMissingOrFailingToolOrAnUnwritableFolderIsToldAndLeav
         ui.clear();
         ui.pushAnswer(Password);
         EXPECT_EQ(TPackageExport(SevenZip(c.program)).ExportPackage(), -1);
+        EXPECT_EQ(ui.texts("password").size(), c.passwordAsked);
         EXPECT_EQ(ui.texts("error").join('|'), c.error);
         EXPECT_TRUE(QDir(archiv).isEmpty());
         EXPECT_TRUE(test::SmtpServer::messages(QStringLiteral("plain")).isEmpty());
