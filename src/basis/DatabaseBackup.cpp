@@ -1,5 +1,6 @@
+#include "DatabaseBackup.h"
+
 #include "BaseFolder.h"
-#include "Database.h"
 
 #include "Clock.h"
 #include "ProcessRunner.h"
@@ -46,7 +47,8 @@ QString backupStamp(const QDateTime &when)
     return when.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('-') + when.toString(QStringLiteral("hhmmss")) + QLatin1Char(' ');
 }
 
-// Through the backup API while db is connected to the file, else a copy of the file.
+} // namespace
+
 bool copySqliteDatabase(const Database &db, const QString &file, const QString &target)
 {
     QFile::remove(target);
@@ -55,7 +57,6 @@ bool copySqliteDatabase(const Database &db, const QString &file, const QString &
     return handle ? sqliteBackup(handle, target) : QFile::copy(file, target);
 }
 
-// Saves a server database in pg_dump's own format; throws with the tool's text.
 void dumpPostgresDatabase(const ConnectionSettings &settings, const QString &target)
 {
     ProcessRunner dump(QStringLiteral("pg_dump"), {"-Fc", "-h", settings.host, "-p", QString::number(settings.port), "-U", settings.user,
@@ -75,7 +76,24 @@ void dumpPostgresDatabase(const ConnectionSettings &settings, const QString &tar
     }
 }
 
-} // namespace
+void restorePostgresDatabase(const ConnectionSettings &settings, const QString &dump)
+{
+    ProcessRunner restore(QStringLiteral("pg_restore"), {"--clean", "--if-exists", "--single-transaction", "--no-owner", "--exit-on-error", "-h",
+                                                         settings.host, "-p", QString::number(settings.port), "-U", settings.user, "-d",
+                                                         settings.databaseName, dump});
+    restore.setEnvironmentValue(QStringLiteral("PGPASSWORD"), settings.password);
+    // A session of another workstation holding a table must make the restore fail, not hang.
+    restore.setEnvironmentValue(QStringLiteral("PGOPTIONS"), QStringLiteral("-c lock_timeout=15000"));
+    QString error;
+    try {
+        if (restore.run(30 * 60 * 1000) == 0)
+            return;
+        error = QString::fromLocal8Bit(restore.errorOutput());
+    } catch (const ProcessFailure &e) {
+        error = e.kind() == ProcessFailure::Kind::NotStarted ? e.message() : QString::fromLocal8Bit(restore.errorOutput());
+    }
+    throw DatabaseError(error.trimmed());
+}
 
 QString Database::backup(const ConnectionSettings &source) const
 {

@@ -21,9 +21,14 @@ int ProcessRunner::run(int timeoutMs)
     process.setStandardOutputFile(QProcess::nullDevice());
     if (!m_environment.isEmpty())
         process.setProcessEnvironment(m_environment);
+    if (!m_workingDirectory.isEmpty())
+        process.setWorkingDirectory(m_workingDirectory);
     process.start(m_program, m_arguments);
     if (!process.waitForStarted())
         throw ProcessFailure(ProcessFailure::Kind::NotStarted, process.errorString());
+    if (!m_input.isEmpty())
+        process.write(m_input);
+    process.closeWriteChannel();
     const QDeadlineTimer deadline(timeoutMs);
     // Short waits in turn with the caller's work, so that a long program does not freeze the window.
     // The caller's work comes first: what the window queued before the start is seen however fast

@@ -33,6 +33,10 @@ public:
     void setEnvironmentValue(const QString &name, const QString &value);
     // Called about every 50 ms while the program runs, so that a window stays alive.
     void setWhileWaiting(std::function<void()> whileWaiting) { m_whileWaiting = std::move(whileWaiting); }
+    // Written to the program's standard input, which is then closed: for secrets that must not
+    // appear on a command line or in the environment.
+    void setStandardInput(const QByteArray &input) { m_input = input; }
+    void setWorkingDirectory(const QString &folder) { m_workingDirectory = folder; }
 
     // The program's exit code; throws ProcessFailure. The time-out counts from the start.
     int run(int timeoutMs);
@@ -43,6 +47,8 @@ private:
     QStringList m_arguments;
     QProcessEnvironment m_environment;
     std::function<void()> m_whileWaiting;
+    QByteArray m_input;
+    QString m_workingDirectory;
     QByteArray m_errorOutput;
 };
 

@@ -23,6 +23,8 @@
 #include "clsBerater.h"
 #include "clsGST.h"
 #include "frmBerater.h"
+#include "uPackageExport.h"
+#include "uPackageImport.h"
 
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -110,6 +112,10 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
                 employees->Requery();
             }
     });
+    // Packages through 7zz; each job holds the busy state itself.
+    targets.set(TCommandTarget::PaketAuschecken, [](int) { TPackageExport().CallBackSupportExport(); });
+    targets.set(TCommandTarget::PaketEinchecken, [](int) { TPackageImport().CallBackSupportImport(); });
+    targets.set(TCommandTarget::ImportDatenbank, [](int) { TPackageImport().CallBackImport(); });
     if (!main)
         return;
     targets.set(TCommandTarget::Plausi, [main](int) {

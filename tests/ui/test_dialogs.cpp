@@ -6,12 +6,14 @@
 #include "frmDatum123.h"
 #include "frmDatumRegenerate.h"
 #include "frmExeTransfer.h"
+#include "frmExportSelect.h"
 #include "frmInputBox.h"
 #include "frmMemo.h"
 #include "frmSelectAktion.h"
 #include "RunDialogsFixture.h"
 #include "ScriptedInteraction.h"
 #include "uWidgetRunDialogs.h"
+#include "WindowPicture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +31,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -105,6 +108,54 @@ TEST_F(SmallDialogs, ArchiveImportListsTheRunsAndShowsTheChosenInfo)
 
     QTimer::singleShot(0, &dialog, [&] { press(dialog, QDialogButtonBox::Cancel); });
     EXPECT_EQ(dialog.Execute({newer, older}), -1);
+}
+
+TEST_F(SmallDialogs, ExportSelectShowsTheChoicesChecksOkAndHandsThemBack)
+{
+    QTemporaryDir folder;
+    TFormExportSelect dialog;
+    EXPECT_EQ(dialog.windowTitle(), "Export Dateiauswahl");
+    EXPECT_EQ(dialog.HelpContext(), 56400);
+    TExportSelectValues values;
+    values.BackendName = QStringLiteral("SQLite");
+    values.Folder = folder.path();
+    values.SMTPEnabled = false;
+    values.ToolAvailable = false;
+
+    bool accepted = true;
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_EQ(dialog.cbMDBHost->text(), "Hostdatenbank (SQLite)");
+        EXPECT_EQ(dialog.cbMDBArbeit->text(), "Arbeitsdatenbank (SQLite)");
+        EXPECT_TRUE(dialog.cbMDBHost->isChecked() && dialog.cbMDBArbeit->isChecked() && dialog.cbWordVorlagen->isChecked());
+        EXPECT_FALSE(dialog.cbErrMsg->isChecked() || dialog.cbPerformance->isChecked());
+        EXPECT_TRUE(dialog.cbFileSave->isChecked());
+        EXPECT_EQ(dialog.EditFolder->text(), folder.path());
+        EXPECT_FALSE(dialog.cbSMTPSend->isEnabled()) << "only with the mail server on";
+        EXPECT_EQ(dialog.EditPassword->echoMode(), QLineEdit::Password);
+        EXPECT_TRUE(dialog.EditPassword->text().isEmpty());
+
+        dialog.cbFileSave->setChecked(false);
+        press(dialog, QDialogButtonBox::Ok);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(ui.texts("error").join('|'), "Bitte mindestens eine Versandart angeben.");
+        dialog.cbMAPISend->setChecked(true);
+        dialog.cbErrMsg->setChecked(true);
+        dialog.EditPassword->setText(QStringLiteral("geheim"));
+        kelmirad::test::grabToFile(&dialog, QStringLiteral("export-select"));
+        press(dialog, QDialogButtonBox::Ok);
+    });
+    accepted = dialog.Execute(values);
+    EXPECT_TRUE(accepted);
+    // Told once the dialog stood.
+    EXPECT_TRUE(ui.hasShown(QStringLiteral("7-Zip-Programm (7zz) nicht gefunden.")));
+    EXPECT_FALSE(values.FileSave);
+    EXPECT_TRUE(values.MAPISend);
+    EXPECT_TRUE(values.ErrMsg);
+    EXPECT_EQ(values.Password, "geheim");
+
+    TExportSelectValues untouched = values;
+    QTimer::singleShot(0, &dialog, [&] { press(dialog, QDialogButtonBox::Cancel); });
+    EXPECT_FALSE(dialog.Execute(untouched));
 }
 
 TEST_F(SmallDialogs, TheMemoReplacesTheLinesOnlyOnOk)

@@ -13,6 +13,7 @@
 #include "frmSQLLogs.h"
 #include "frmDokSuche.h"
 #include "uBusyState.h"
+#include "HostDataGenerator.h"
 #include "uHostGridModel.h"
 #include "uMainCommands.h"
 #include "uRunDialogs.h"
@@ -31,6 +32,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QImage>
@@ -136,14 +138,16 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::ArchivExport || command.target == TCommandTarget::ArchivImport
             || command.target == TCommandTarget::Optionen || command.target == TCommandTarget::Wartungsarbeiten
             || command.target == TCommandTarget::PersonSperren || command.target == TCommandTarget::MailEmpfaenger
-            || command.target == TCommandTarget::Organisation)
+            || command.target == TCommandTarget::Organisation
+            || command.target == TCommandTarget::PaketAuschecken || command.target == TCommandTarget::PaketEinchecken
+            || command.target == TCommandTarget::ImportDatenbank)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
     for (const char *ready : {"actCloseExecute", "CallBackCompress", "CallBackShowMeldungen", "CallBackInfo", "DisplayUpdates",
                               "OnDeleteOneAktion", "OnDeleteOldAktionen", "CallBackMailProtokoll", "CallBackSupportMail",
                               "OnCheckOldDocs", "ShowSQLLog", "CallBackArchiveOut", "CallBackArchiveIn", "CallBackOptionen",
-                              "AktionMaintanance", "CallBackBerater"})
+                              "AktionMaintanance", "CallBackBerater", "CallBackSupportExport", "CallBackSupportImport", "CallBackImport"})
         EXPECT_TRUE(action(ready)->isEnabled()) << ready;
 
     TargetCalls administration;
@@ -933,6 +937,55 @@ TEST_P(MainWindowBackendTest, TheReminderAndSQLLogWindowsOpenFromTheToolsPage)
     }, seen);
     m_form->action(QStringLiteral("ShowSQLLog"))->trigger();
     EXPECT_TRUE(seen);
+}
+
+TEST_P(MainWindowBackendTest, APackageCheckedOutIsCheckedInAgainFromTheWindow)
+{
+    const bool started = startOnBackend(GetParam());
+    if (GetParam() == dbtPostgres && !m_server->available())
+        FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+    ASSERT_TRUE(started) << m_ui.texts().join(" | ").toStdString();
+    SBIni->xSupportSettings.xSupportAllow->Write(true);
+    SBIni->xMailSettings.xMailServerActive->Write(false);
+    const QString archive = SBIni->xBaseSettings.xFolderArchiv->ReadAlpha();
+    const auto runs = [this] {
+        QSqlQuery q = m_data->DatabaseDaten.exec(QStringLiteral("SELECT COUNT(*) FROM Aktion"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    const int runsBefore = runs();
+    // The new server databases start without a delivery.
+    if (m_host->RecordCount(mEinzeldruck) == 0) {
+        const HostDataGenerator generator(HostDataOptions{});
+        generator.write(m_host->DataBaseHost, generator.generate());
+    }
+    const int lettersBefore = m_host->RecordCount(mEinzeldruck);
+    ASSERT_GT(lettersBefore, 0);
+    m_ui.clear();
+
+    m_ui.pushConfirm(true);
+    m_ui.pushAnswer(QStringLiteral("Paket-Passwort"));
+    m_form->action(QStringLiteral("CallBackSupportExport"))->trigger();
+    const QStringList packages = QDir(archive).entryList({QStringLiteral("Supportpaket kelmirad *.7z")}, QDir::Files);
+    ASSERT_EQ(packages.size(), 1) << m_ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(m_ui.texts(QStringLiteral("information")).value(0).startsWith(QStringLiteral("Die Datei Supportpaket kelmirad ")));
+
+    addSmallRun(m_data->DatabaseDaten);
+    m_host->DataBaseHost.exec(QStringLiteral("DELETE FROM ZOZ18Einzelbrief_T"));
+    ASSERT_EQ(runs(), runsBefore + 1);
+
+    for (const char *command : {"CallBackImport", "CallBackSupportImport"}) {
+        SCOPED_TRACE(command);
+        m_ui.clear();
+        m_ui.pushAnswer(QDir(archive).filePath(packages.first()));
+        m_ui.pushAnswer(QStringLiteral("Paket-Passwort"));
+        m_form->action(QString::fromLatin1(command))->trigger();
+        EXPECT_EQ(m_ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Import der Datenbank war erfolgreich.")})
+            << m_ui.texts().join(" | ").toStdString();
+        EXPECT_EQ(runs(), runsBefore);
+        EXPECT_EQ(m_host->RecordCount(mEinzeldruck), lettersBefore);
+        EXPECT_TRUE(m_data->dbIsRunning);
+        addSmallRun(m_data->DatabaseDaten);
+    }
 }
 
 KELMIRAD_BACKENDS(MainWindowBackendTest);
