@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -239,6 +240,88 @@ TEST_P(TestdataModules, EditedDemoRowsAreWrittenAndUsedByTheTestRun)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Vorname FROM Kunde WHERE KundePersnr = ?"), {QStringLiteral("0001-01-01-00.00.00.900001")}).toString(),
               QStringLiteral("Berta"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT Beraternr FROM Dokument WHERE Aktionsnummer = ?"), {run}).toInt(), 9950201);
+}
+
+// The line edit that a form row of the caption holds.
+QLineEdit *fieldOf(QWidget *page, const QString &caption)
+{
+    for (QLabel *label : page->findChildren<QLabel *>())
+        if (label->text() == caption)
+            if (auto *edit = qobject_cast<QLineEdit *>(label->buddy()))
+                return edit;
+    return nullptr;
+}
+
+// Every field of the editor reaches its column of the demo rows it belongs to.
+TEST_P(TestdataModules, EveryFieldReachesItsColumn)
+{
+    const std::pair<const char *, const char *> recipient[] = {
+        {"Anrede", "ANREDE"},          {"Titel", "TITEL"},           {"Vorname", "EMPF_VORNAME"},      {"Nachname", "NAME"},
+        {"Namenserweiterung", "EMPF_NAMENSERW"}, {"Straße", "EMPF_STRASSE"}, {"Hnr.", "EMPF_HAUS_NR"}, {"Postleitzahl", "EMPF_PLZ"},
+        {"Ort", "EMPF_ORT"},           {"Land", "EMPF_LAND"},        {"post. Ergänzung", "EMPF_POST_ERG_1"},
+        {"Briefanrede 1", "BRIEFANREDE_1"}, {"Briefanrede 2", "BRIEFANREDE_2"}};
+    const std::pair<const char *, const char *> customer[] = {
+        {"Anrede", "KUNDE_ANREDE"}, {"Titel", "KUNDE_TITEL"},         {"Vorname", "KUNDE_VORNAME"},
+        {"Nachname", "KUNDE_NAME"}, {"Namenserweiterung", "KUNDE_NAMENSER"}, {"Personennummer", "KUNDE_PERSONEN_NR"}};
+    const QString musterbau = demo(QStringLiteral("ZOZ18SammelbriefDemo"), QStringLiteral("NAME")).value(2);
+
+    TFormTestdaten dialog(db(), m_form.get());
+    int next = 0;
+    const auto value = [&next] { return QStringLiteral("w%1").arg(++next); };
+    QMap<QString, QString> recipientValues;
+    for (const auto &[caption, column] : recipient) {
+        QLineEdit *edit = fieldOf(dialog.PageControl->widget(0), QString::fromUtf8(caption));
+        ASSERT_NE(edit, nullptr) << caption;
+        edit->setText(recipientValues[QString::fromLatin1(column)] = value());
+    }
+    struct Customer {
+        QWidget *page;
+        const TTestdatenKundeEdits *edits;
+        QMap<QString, QString> values;
+    } customers[] = {{dialog.PageControl->widget(1), &dialog.KundeEinzel, {}},
+                     {dialog.PageControlSammel->widget(0), &dialog.Kunde1, {}},
+                     {dialog.PageControlSammel->widget(1), &dialog.Kunde2, {}}};
+    for (Customer &c : customers) {
+        for (const auto &[caption, column] : customer) {
+            QLineEdit *edit = fieldOf(c.page, QString::fromUtf8(caption));
+            ASSERT_NE(edit, nullptr) << caption;
+            edit->setText(c.values[QString::fromLatin1(column)] = value());
+        }
+        for (int i = 0; i < 4; ++i) {
+            c.edits->unterlagen[i]->setEditText(c.values[QStringLiteral("UNTERLAGE_0%1").arg(i + 1)] = value());
+            c.edits->stichtage[i]->setText(c.values[QStringLiteral("STICHTAG_0%1").arg(i + 1)] = value());
+        }
+    }
+    dialog.cbBrieftypE->setEditText(QStringLiteral("EBRIEF"));
+    dialog.cbBriefTypS->setEditText(QStringLiteral("SBRIEF"));
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted) << m_ui.texts().join(" | ").toStdString();
+
+    // Row by row: the table, the row's index in ID order, its customer and template.
+    const struct {
+        const char *table;
+        int row;
+        const Customer &customer;
+        const char *template_;
+    } rows[] = {{"ZOZ18EinzelbriefDemo", 0, customers[0], "EBRIEF"},
+                {"ZOZ18SammelbriefDemo", 0, customers[1], "SBRIEF"},
+                {"ZOZ18SammelbriefDemo", 1, customers[2], "SBRIEF"}};
+    for (const auto &r : rows) {
+        const QString table = QString::fromLatin1(r.table);
+        SCOPED_TRACE(table.toStdString() + " row " + std::to_string(r.row));
+        for (auto it = recipientValues.cbegin(); it != recipientValues.cend(); ++it)
+            EXPECT_EQ(demo(table, it.key()).value(r.row), it.value()) << it.key().toStdString();
+        for (auto it = r.customer.values.cbegin(); it != r.customer.values.cend(); ++it) {
+            const QStringList prefixes = it.key().startsWith(QLatin1String("KUNDE_")) ? QStringList{QStringLiteral("K18_"), QStringLiteral("§18_")}
+                                                                                        : QStringList{QString()};
+            for (const QString &prefix : prefixes)
+                EXPECT_EQ(demo(table, prefix + it.key()).value(r.row), it.value()) << (prefix + it.key()).toStdString();
+        }
+        EXPECT_EQ(demo(table, QStringLiteral("BRIEF_NAME")).value(r.row), QString::fromLatin1(r.template_));
+    }
+    // The third collective row keeps its recipient.
+    EXPECT_EQ(demo(QStringLiteral("ZOZ18SammelbriefDemo"), QStringLiteral("NAME")).value(2), musterbau);
+    EXPECT_EQ(demo(QStringLiteral("ZOZ18SammelbriefDemo"), QStringLiteral("BRIEF_NAME")).value(2), QStringLiteral("SBRIEF"));
 }
 
 // OnOk's rules for the person keys and the units, table by table.
@@ -496,21 +579,24 @@ TEST_P(TestdataModules, ARefusedOkWritesNothing)
         SCOPED_TRACE(c.what);
         m_ui.clear();
         TFormModulKonfig dialog(m_form.get());
-        dialog.show();
-        dialog.FrameMailtext->cbSendEMail1->setChecked(c.address1);
-        dialog.FrameMailtext->cbSendEMail2->setChecked(false);
-        dialog.FrameMailtext->EditMailSubject->setText(QStringLiteral("Neu"));
-        dialog.edtEMailSubjectKunden->setText(QStringLiteral("Neu Kunden"));
-        dialog.cbModulStb->setChecked(!SBIni->xStBModulSettings.xModulActive->ReadBoole());
-        dialog.edMailTage->setText(QString::fromLatin1(c.days));
-        dialog.accept();
-        EXPECT_TRUE(dialog.isVisible());
-        EXPECT_TRUE(m_ui.hasShown(c.message)) << m_ui.texts().join(" | ").toStdString();
-        EXPECT_EQ(m.xDays->ReadNum(), 3);
-        EXPECT_EQ(m.xMailSubject->ReadAlpha(), QStringLiteral("Alt"));
-        EXPECT_EQ(m.xKundenMailSubject->ReadAlpha(), QStringLiteral("Alt Kunden"));
-        EXPECT_NE(SBIni->xStBModulSettings.xModulActive->ReadBoole(), dialog.cbModulStb->isChecked());
-        dialog.reject();
+        int result = 0;
+        EXPECT_TRUE(withModal<TFormModulKonfig>([&] { result = dialog.MyShowModal(); }, [&](TFormModulKonfig &shown) {
+            shown.FrameMailtext->cbSendEMail1->setChecked(c.address1);
+            shown.FrameMailtext->cbSendEMail2->setChecked(false);
+            shown.FrameMailtext->EditMailSubject->setText(QStringLiteral("Neu"));
+            shown.edtEMailSubjectKunden->setText(QStringLiteral("Neu Kunden"));
+            shown.cbModulStb->setChecked(!SBIni->xStBModulSettings.xModulActive->ReadBoole());
+            shown.edMailTage->setText(QString::fromLatin1(c.days));
+            shown.accept();
+            EXPECT_TRUE(shown.isVisible());
+            EXPECT_TRUE(m_ui.hasShown(c.message)) << m_ui.texts().join(" | ").toStdString();
+            EXPECT_EQ(m.xDays->ReadNum(), 3);
+            EXPECT_EQ(m.xMailSubject->ReadAlpha(), QStringLiteral("Alt"));
+            EXPECT_EQ(m.xKundenMailSubject->ReadAlpha(), QStringLiteral("Alt Kunden"));
+            EXPECT_NE(SBIni->xStBModulSettings.xModulActive->ReadBoole(), shown.cbModulStb->isChecked());
+            shown.reject();
+        }));
+        EXPECT_EQ(result, 2);
     }
 }
 
