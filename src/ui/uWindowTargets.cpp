@@ -113,7 +113,7 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
             main->RefreshHostGrids();
     });
     targets.set(TCommandTarget::Datenuebernahme, [main](int) { main->RunDriver().CallBackStartTransfer(); });
-    // The test run on the edited demo letters; the module configuration on the command's page.
+    // The module configuration on the command's page; the test run on the edited demo letters.
     targets.set(TCommandTarget::Module, [main](int page) {
         TFormModulKonfig dialog(main);
         dialog.xPageIndex = page;

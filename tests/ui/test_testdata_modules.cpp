@@ -139,7 +139,8 @@ protected:
 
 const QString Marker = QStringLiteral("0001-01-01-00.00.00.020000");
 
-TEST_P(TestdataModules, HostRowsStopTheCommandBeforeTheEditor)
+// Host rows stop the command before the editor; "Abbrechen" in the editor ends it without a run.
+TEST_P(TestdataModules, HostRowsOrAbbrechenEndTheCommandWithoutARun)
 {
     QAction *command = m_form->action(QStringLiteral("CallBacktestdaten"));
     ASSERT_TRUE(command->isEnabled()) << command->toolTip().toStdString();
@@ -150,6 +151,17 @@ TEST_P(TestdataModules, HostRowsStopTheCommandBeforeTheEditor)
     EXPECT_EQ(m_ui.texts(QStringLiteral("error")), QStringList{TclsRunDriver::HostNotEmptyText});
     EXPECT_EQ(demo(QStringLiteral("ZOZ18EinzelbriefDemo"), QStringLiteral("NAME")), before);
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Aktion")).toInt(), runs);
+
+    emptyHost();
+    m_ui.clear();
+    EXPECT_TRUE(withModal<TFormTestdaten>([&] { command->trigger(); }, [](TFormTestdaten &dialog) {
+        dialog.EditEmpfaenger[3]->setText(QStringLiteral("Verworfen"));
+        dialog.reject();
+    }));
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(demo(QStringLiteral("ZOZ18EinzelbriefDemo"), QStringLiteral("NAME")), before);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Aktion")).toInt(), runs);
+    EXPECT_EQ(m_host->HostRecordCount(mEinzeldruck) + m_host->HostRecordCount(mSammeldruck), 0);
 }
 
 // The editor shows the stored demo rows, its fields reach their columns under both customer
