@@ -111,6 +111,7 @@ const QString TclsRunDriver::AbortText = QStringLiteral("Aktion durch Anwender a
 const QString TclsRunDriver::EmptyingLine = QStringLiteral("Host-Tabellen werden geleert.");
 const QString TclsRunDriver::EmptiedLine = QStringLiteral("Host-Tabellen korrekt geleert.");
 const QString TclsRunDriver::NotEmptiedLine = QStringLiteral("Host-Tabellen NICHT korrekt geleert.");
+const QString TclsRunDriver::HostNotEmptyText = QStringLiteral("Testdaten können nicht bereitgestellt werden,\nda noch Originaldaten in der Host-Tabelle\nEinzel/Sammelbrief vorhanden sind.");
 const QString TclsRunDriver::HostNotEmptied = QStringLiteral("Die Brieferstellung wurde komplett abgeschlossen. Die Tabellen in der HOST-Datenbank "
                                                              "konnten jedoch (evtl. wg. weiterer User) nicht geleert werden.");
 
@@ -281,6 +282,17 @@ void TclsRunDriver::CallBackInternCopytestdaten()
     if (CreateTestdaten(true) != 1)
         return;
     CallBackStartTransfer();
+}
+
+void TclsRunDriver::CallBacktestdaten(const std::function<bool(bool &)> &editor)
+{
+    if (TDataModuleHost::HostRecordCount(mEinzeldruck) != 0 || TDataModuleHost::HostRecordCount(mSammeldruck) != 0) {
+        interaction().error(HostNotEmptyText);
+        return;
+    }
+    bool needsTestdaten = false;
+    if (editor(needsTestdaten))
+        RunTestdaten(needsTestdaten);
 }
 
 int TclsRunDriver::RunTestdaten(bool needsTestdaten)
@@ -1071,8 +1083,7 @@ int TclsRunDriver::CreateTestdaten(bool onlyHostRows)
         return -1;
     }
     if (TDataModuleHost::HostRecordCount(mEinzeldruck) != 0 || TDataModuleHost::HostRecordCount(mSammeldruck) != 0) {
-        interaction().error(QStringLiteral("Testdaten können nicht bereitgestellt werden,\nda noch Originaldaten in der Host-Tabelle\n"
-                                           "Einzel/Sammelbrief vorhanden sind."));
+        interaction().error(HostNotEmptyText);
         return -1;
     }
     const struct {

@@ -82,6 +82,9 @@ public:
     void CallBackStartTransfer();
     // "Testdaten kopieren": the demo host letters into the host tables, then the run.
     void CallBackInternCopytestdaten();
+    // "Testdaten bereitstellen": with both host letter tables empty, the test-data editor (true
+    // when confirmed; it says whether the demo advisers are needed), then the test run.
+    void CallBacktestdaten(const std::function<bool(bool &needsTestdaten)> &editor);
     // A test run on demo data once the test-data editor has been answered: setting 2 is off for
     // the run and on again afterwards.
     int RunTestdaten(bool needsTestdaten);
@@ -125,6 +128,7 @@ public:
     QString PerfFile() const { return xPerfFile; }
 
     static const QString AbortText;
+    static const QString HostNotEmptyText;
     static const QString EmptyingLine;
     static const QString EmptiedLine;
     static const QString NotEmptiedLine;

@@ -18,6 +18,8 @@
 #include "frmSQLLogs.h"
 #include "frmOptionen.h"
 #include "frmMaintanance.h"
+#include "frmTestDaten.h"
+#include "frmModulKonfig.h"
 #include "uFrmEmpfaengerDefault.h"
 #include "uFrmSperrPerson.h"
 #include "clsBerater.h"
@@ -134,6 +136,20 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
             main->RefreshHostGrids();
     });
     targets.set(TCommandTarget::Datenuebernahme, [main](int) { main->RunDriver().CallBackStartTransfer(); });
+    // The module configuration on the command's page; the test run on the edited demo letters.
+    targets.set(TCommandTarget::Module, [main](int page) {
+        TFormModulKonfig dialog(main);
+        dialog.xPageIndex = page;
+        dialog.MyShowModal();
+    });
+    targets.set(TCommandTarget::Testdaten, [main](int) {
+        main->RunDriver().CallBacktestdaten([main](bool &needsTestdaten) {
+            TFormTestdaten dialog(DataModuleDaten->DatabaseDaten, main);
+            const bool confirmed = dialog.exec() == QDialog::Accepted;
+            needsTestdaten = dialog.fNeedstestdaten();
+            return confirmed;
+        });
+    });
 }
 
 void FillDataCenterTargets(TCommandTargets &targets, TFormMain &window)

@@ -140,14 +140,16 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::PersonSperren || command.target == TCommandTarget::MailEmpfaenger
             || command.target == TCommandTarget::Organisation
             || command.target == TCommandTarget::PaketAuschecken || command.target == TCommandTarget::PaketEinchecken
-            || command.target == TCommandTarget::ImportDatenbank)
+            || command.target == TCommandTarget::ImportDatenbank
+            || command.target == TCommandTarget::Testdaten || command.target == TCommandTarget::Module)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
     for (const char *ready : {"actCloseExecute", "CallBackCompress", "CallBackShowMeldungen", "CallBackInfo", "DisplayUpdates",
                               "OnDeleteOneAktion", "OnDeleteOldAktionen", "CallBackMailProtokoll", "CallBackSupportMail",
                               "OnCheckOldDocs", "ShowSQLLog", "CallBackArchiveOut", "CallBackArchiveIn", "CallBackOptionen",
-                              "AktionMaintanance", "CallBackBerater", "CallBackSupportExport", "CallBackSupportImport", "CallBackImport"})
+                              "AktionMaintanance", "CallBackBerater", "CallBackSupportExport", "CallBackSupportImport", "CallBackImport",
+                              "CallBackImportModul", "CallBackAdminMailModul", "CallBackStbModul", "CallBackModulSB"})
         EXPECT_TRUE(action(ready)->isEnabled()) << ready;
 
     TargetCalls administration;
