@@ -191,8 +191,10 @@ struct TCentralVar {
     bool UpdateEnabled = true;
     bool isCreatingDocs = false;
     bool isAppClosing = false;
-    bool PutEinzelBrief = false;
-    bool PutSammelBrief = false;
+    // Which demo tables a test run copies. Both until a test button of the test-data editor
+    // picks one, so that its plain OK gives a test run with single and collective letters.
+    bool PutEinzelBrief = true;
+    bool PutSammelBrief = true;
 
     // Records
     TExecute myExecute;

@@ -254,6 +254,27 @@ TEST_P(TestdataModules, EditedDemoRowsAreWrittenAndUsedByTheTestRun)
     EXPECT_EQ(scalar(QStringLiteral("SELECT Beraternr FROM Dokument WHERE Aktionsnummer = ?"), {run}).toInt(), 9950201);
 }
 
+// A plain OK after a normal start copies both demo tables: the test run has single and collective letters.
+TEST_P(TestdataModules, PlainOkGivesATestRunWithBothKindsOfLetters)
+{
+    emptyHost();
+    CentralVar().DEBUGSuppressLetterGenerate = true;
+    for (int i = 0; i < 3; ++i)
+        m_ui.pushConfirm(true);
+    TestRunDialog runDialog;
+    SetRunDialogs(&runDialog);
+    ASSERT_TRUE(withModal<TFormTestdaten>([&] { m_form->action(QStringLiteral("CallBacktestdaten"))->trigger(); },
+                                          [](TFormTestdaten &dialog) { dialog.accept(); }));
+    const int run = m_form->RunDriver().Aktionsnummer();
+    ASSERT_GT(run, 0) << m_form->MemoLog->toPlainText().toStdString() << m_ui.texts().join(" | ").toStdString();
+    for (const char *kind : {"E", "S"})
+        EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM Dokument WHERE Aktionsnummer = ? AND EinzelSammel = ?"),
+                         {run, QString::fromLatin1(kind)})
+                      .toInt(),
+                  0)
+            << kind;
+}
+
 // The line edit that a form row of the caption holds.
 QLineEdit *fieldOf(QWidget *page, const QString &caption)
 {
