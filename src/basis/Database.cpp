@@ -410,6 +410,22 @@ QString Database::counterColumn() const
     return type() == dbtPostgres ? QStringLiteral("SERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
 }
 
+void Database::advanceCounters(const QString &table)
+{
+    // SQLite's AUTOINCREMENT moves past any number stored by itself.
+    if (type() != dbtPostgres)
+        return;
+    QSqlQuery counters = exec(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+                                             "AND table_name = ? AND column_default LIKE 'nextval(%'"),
+                              {table.toLower()});
+    QStringList columns;
+    while (counters.next())
+        columns << counters.value(0).toString();
+    for (const QString &column : columns)
+        exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(MAX(%1), 0) + 1, false) FROM %2").arg(column, table),
+             {table.toLower(), column});
+}
+
 QString Database::rowIdentityText() const
 {
     return type() == dbtPostgres ? QStringLiteral("CAST(ctid AS TEXT)") : QStringLiteral("rowid");
