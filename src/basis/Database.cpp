@@ -569,7 +569,9 @@ void Database::addSpellings(const QString &schemaSource)
         QStringLiteral("LIKE"), QStringLiteral("HAVING"), QStringLiteral("ASC"), QStringLiteral("DESC")};
     static const QRegularExpression comment(QStringLiteral("--[^\n]*"));
     static const QRegularExpression literal(QStringLiteral("'[^']*'"));
-    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    // As the server reads names: any character beyond ASCII counts as a letter, so that columns
+    // such as "Ergänzung" or "§18_KUNDE_NAME" keep their spelling there.
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_\\x{80}-\\x{FFFF}][A-Za-z0-9_\\x{80}-\\x{FFFF}]*"));
     QString source = schemaSource;
     source.remove(comment);
     source.remove(literal);
