@@ -7,16 +7,24 @@ namespace DumpBlocks {
 
 QByteArray encode(const QString &text, int *blocks)
 {
-    const qsizetype count = qMax<qsizetype>(1, (text.size() + Units - 1) / Units);
+    QByteArray bytes;
+    const int count = append(bytes, text);
     if (blocks)
-        *blocks = int(count);
-    QByteArray bytes(count * Bytes, Qt::Uninitialized);
-    auto *out = reinterpret_cast<char16_t *>(bytes.data());
+        *blocks = count;
+    return bytes;
+}
+
+int append(QByteArray &bytes, const QString &text)
+{
+    const qsizetype count = qMax<qsizetype>(1, (text.size() + Units - 1) / Units);
+    const qsizetype at = bytes.size();
+    bytes.resize(at + count * Bytes);
+    auto *out = reinterpret_cast<char16_t *>(bytes.data() + at);
     qToLittleEndian<char16_t>(text.utf16(), text.size(), out);
     const char16_t blank = qToLittleEndian<char16_t>(u' ');
     for (qsizetype i = text.size(); i < count * Units; ++i)
         out[i] = blank;
-    return bytes;
+    return int(count);
 }
 
 bool read(QIODevice &device, QString &text)

@@ -15,6 +15,8 @@ constexpr int Bytes = 2 * Units;
 
 // The text filled with blanks up to the end of its last block (at least one), as bytes.
 QByteArray encode(const QString &text, int *blocks = nullptr);
+// The same appended to the bytes, in the room they have reserved; the number of blocks.
+int append(QByteArray &bytes, const QString &text);
 // The next block of the device; false when fewer than 2048 bytes are left.
 bool read(QIODevice &device, QString &text);
 

@@ -51,6 +51,8 @@ const TExport::DumpTable FixedTables[] = {
     {QStringLiteral("DokumentKunde"), QStringLiteral("DokumentKunde"), QStringLiteral("DokumentID;DokumentKundeLnr")},
     {QStringLiteral("DokumentKundeUnterlage"), QStringLiteral("DokumentKundeUnterlagen"), QStringLiteral("DokumentID;DokumentKundeLnr;Lnr")},
 };
+// The rows written are handed to the file in pieces of this size.
+constexpr int FlushBytes = 1 << 20;
 // Rows between two looks at the progress window.
 constexpr int KeepAliveRows = 500;
 // Older dumps hold the per-adviser counts of a view here: derived data, passed over.
@@ -322,11 +324,13 @@ int TExport::ExportQuery(const QString &fileName, const QString &blockName, cons
             names << DumpText::formatName(c.name);
         }
         const QStringList order = info.primaryKey.isEmpty() ? columns : info.primaryKey;
-        QByteArray bytes = DumpBlocks::encode(blockName);
+        QByteArray bytes;
+        bytes.reserve(FlushBytes + 4 * DumpBlocks::Bytes);
+        DumpBlocks::append(bytes, blockName);
         const qint64 countAt = file.pos() + bytes.size();
         // The count block is written again once the rows are counted.
-        bytes += DumpBlocks::encode(QString());
-        bytes += DumpBlocks::encode(names.join(QLatin1Char(';')) + CrLf);
+        DumpBlocks::append(bytes, QString());
+        DumpBlocks::append(bytes, names.join(QLatin1Char(';')) + CrLf);
         QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns.join(QLatin1Char(',')), tableName, order.join(QLatin1Char(','))));
         int rows = 0;
         int blocks = 0;
@@ -335,9 +339,7 @@ int TExport::ExportQuery(const QString &fileName, const QString &blockName, cons
             row.clear();
             for (int i = 0; i < columns.size(); ++i)
                 row += DumpText::formatValue(kelmirad::Database::normalise(q.value(i), info.columns.at(i).type));
-            int used = 0;
-            bytes += DumpBlocks::encode(row, &used);
-            blocks += used;
+            blocks += DumpBlocks::append(bytes, row);
             if (++rows % KeepAliveRows == 0 && progress) {
                 progress->keepAlive();
                 if (progress->wasCancelled()) {
@@ -345,10 +347,11 @@ int TExport::ExportQuery(const QString &fileName, const QString &blockName, cons
                     return -1;
                 }
             }
-            if (bytes.size() >= (1 << 20)) {
+            if (bytes.size() >= FlushBytes) {
                 if (file.write(bytes) != bytes.size())
                     throw DatabaseError(file.errorString());
-                bytes.clear();
+                // Keeps its room for the next rows.
+                bytes.resize(0);
             }
         }
         const QByteArray count = DumpBlocks::encode(QStringLiteral("%1 %2").arg(rows).arg(blocks));
