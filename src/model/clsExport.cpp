@@ -304,8 +304,6 @@ QList<TExport::DumpTable> TExport::DumpTables(bool withLog)
 
 int TExport::ExportQuery(const QString &fileName, const QString &blockName, const QString &tableName, kelmirad::Progress *progress)
 {
-    if (progress)
-        progress->setText(QStringLiteral("Export von ") + blockName);
     QFile file(fileName);
     try {
         const kelmirad::TableInfo &info = m_db.tableInfo(tableName);
@@ -432,8 +430,6 @@ qint64 TExport::ImportQuery(const QString &fileName, const QString &blockName, c
         return -1;
     xFeldListe.clear();
     m_writer.reset();
-    if (progress)
-        progress->setText(QStringLiteral("Import von ") + blockName);
     if (!m_db.isOpen() || !m_db.hasTable(tableName)) {
         SetErr(QStringLiteral("Query nicht offen."), blockName, tableName, QString());
         return -1;

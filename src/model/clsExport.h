@@ -35,10 +35,12 @@ public:
     int ExportDaten(const QString &folder, bool withLog, const QString &caption, const QString &title);
     // 1 when every table of folder + "/daten.txt" was read, else -1; stops at the first failing table.
     int ImportDaten(const QString &folder, bool withLog, const QString &caption, const QString &title);
-    // Appends the table's blocks to the file. 1 or -1.
+    // Appends the table's blocks to the file. 1 or -1. The progress, when given, is kept alive
+    // and may cancel; its text is the caller's.
     int ExportQuery(const QString &fileName, const QString &blockName, const QString &tableName,
                     kelmirad::Progress *progress = nullptr);
-    // Reads the table's blocks from the offset on: the position after them, or -1.
+    // Reads the table's blocks from the offset on: the position after them, or -1. The progress as
+    // for ExportQuery.
     qint64 ImportQuery(const QString &fileName, const QString &blockName, const QString &keyNames, const QString &tableName,
                        qint64 offset, kelmirad::Progress *progress = nullptr);
     // folder + "/errmsg.txt": the error memory as one table of the dump, block "EMemory". 1 or -1.

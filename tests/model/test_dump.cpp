@@ -294,6 +294,29 @@ TEST_P(DumpTest, TheBytesOfATable)
     EXPECT_FALSE(scalar(QStringLiteral("SELECT Memo FROM DumpProbe WHERE Nr = 2")).isNull());
 }
 
+// The error memory for the analysis package: folder + "/errmsg.txt", one table of the dump
+// under the block "EMemory", replacing the file of an earlier package.
+TEST_P(DumpTest, TheErrorMemoryIsOneTableOfTheDump)
+{
+    db().exec(QStringLiteral("INSERT INTO EMemory (Lnr, Zeit, Severity, Modul, Zusatztext) VALUES (1, ?, 90, 'clsArchiv', ?), (2, NULL, 50, NULL, '')"),
+              {QDateTime(QDate(2026, 12, 14), QTime(7, 30, 0, 12)), QStringLiteral("Pfad \"C:\\Daten\"; nicht lesbar")});
+    const QString file = dir.filePath(QStringLiteral("errmsg.txt"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("alt");
+    }
+    ASSERT_EQ(exporter->ExportEMemory(dir.path() + QLatin1Char('/')), 1) << errors(*exporter);
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    ASSERT_EQ(bytes.size(), 5 * 2048);
+    EXPECT_EQ(blockText(bytes, 0).toStdString(), "EMemory");
+    EXPECT_EQ(blockText(bytes, 2048).toStdString(), "2 2");
+    EXPECT_EQ(blockText(bytes, 3 * 2048).toStdString(), "1;\"14.12.2026 07:30:00.012\";90;;;;;;\"clsArchiv\";;\"Pfad \"\"C:\\Daten\"\"; nicht lesbar\";");
+    EXPECT_EQ(blockText(bytes, 4 * 2048).toStdString(), "2;;50;;;;;;;;\"\";");
+}
+
 // A block other than the one expected ends the import: "Vorlage" where "Feld" belongs.
 TEST_P(DumpTest, ABlockOutOfPlaceIsWrongData)
 {
