@@ -13,6 +13,8 @@
 #include "uArchivCommands.h"
 #include "uCheckCommands.h"
 #include "uCommandTargets.h"
+#include "clsExport.h"
+#include "frmExportSelect.h"
 #include "dtaDaten.h"
 #include "frmCheckOld.h"
 #include "frmSQLLogs.h"
@@ -76,6 +78,13 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
     targets.set(TCommandTarget::ArchivImport, [parent](int) {
         TFormArchivImport dialog(parent);
         TArchivCommands::OnArchiveIn(dialog);
+    });
+    // The analysis package into the export folder, with the error memory as the dump writes it.
+    targets.set(TCommandTarget::ExportDatenbank, [main, parent](int) {
+        if (!main || !MyExport)
+            return;
+        TFormExportSelect dialog(parent);
+        TAnalysisPackage([](const QString &folder) { return MyExport->ExportEMemory(folder); }).ExportAll(main->xExportfolder, dialog);
     });
     targets.set(TCommandTarget::MailProtokoll, [parent](int) { TFormEMailLog(parent).exec(); });
     targets.set(TCommandTarget::SupportMail, [parent](int) {

@@ -136,6 +136,7 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::DokSucheNext || command.target == TCommandTarget::BeraterMail
             || command.target == TCommandTarget::DokumentePruefen || command.target == TCommandTarget::SQLLog
             || command.target == TCommandTarget::ArchivExport || command.target == TCommandTarget::ArchivImport
+            || command.target == TCommandTarget::ExportDatenbank
             || command.target == TCommandTarget::Optionen || command.target == TCommandTarget::Wartungsarbeiten
             || command.target == TCommandTarget::PersonSperren || command.target == TCommandTarget::MailEmpfaenger
             || command.target == TCommandTarget::Organisation
@@ -149,7 +150,7 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
                               "OnDeleteOneAktion", "OnDeleteOldAktionen", "CallBackMailProtokoll", "CallBackSupportMail",
                               "OnCheckOldDocs", "ShowSQLLog", "CallBackArchiveOut", "CallBackArchiveIn", "CallBackOptionen",
                               "AktionMaintanance", "CallBackBerater", "CallBackSupportExport", "CallBackSupportImport", "CallBackImport",
-                              "CallBackImportModul", "CallBackAdminMailModul", "CallBackStbModul", "CallBackModulSB"})
+                              "CallBackImportModul", "CallBackAdminMailModul", "CallBackStbModul", "CallBackModulSB", "CallBackExport"})
         EXPECT_TRUE(action(ready)->isEnabled()) << ready;
 
     TargetCalls administration;
