@@ -20,6 +20,8 @@
 #include "frmMaintanance.h"
 #include "uFrmEmpfaengerDefault.h"
 #include "uFrmSperrPerson.h"
+#include "clsBeraterImport.h"
+#include "frmBeraterImport.h"
 
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -92,6 +94,11 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
     targets.set(TCommandTarget::MailEmpfaenger, [parent](int) {
         if (DataModuleDaten)
             TFrmEmpfaengerDefault(*DataModuleDaten, parent).exec();
+    });
+    // The adviser import over the program's import object, which the start-up creates.
+    targets.set(TCommandTarget::BeraterImport, [parent](int) {
+        if (cBeraterImport)
+            TFormBeraterImport(parent, *cBeraterImport).exec();
     });
     if (!main)
         return;

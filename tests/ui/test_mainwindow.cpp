@@ -135,14 +135,15 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::DokumentePruefen || command.target == TCommandTarget::SQLLog
             || command.target == TCommandTarget::ArchivExport || command.target == TCommandTarget::ArchivImport
             || command.target == TCommandTarget::Optionen || command.target == TCommandTarget::Wartungsarbeiten
-            || command.target == TCommandTarget::PersonSperren || command.target == TCommandTarget::MailEmpfaenger)
+            || command.target == TCommandTarget::PersonSperren || command.target == TCommandTarget::MailEmpfaenger
+            || command.target == TCommandTarget::BeraterImport)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
     for (const char *ready : {"actCloseExecute", "CallBackCompress", "CallBackShowMeldungen", "CallBackInfo", "DisplayUpdates",
                               "OnDeleteOneAktion", "OnDeleteOldAktionen", "CallBackMailProtokoll", "CallBackSupportMail",
                               "OnCheckOldDocs", "ShowSQLLog", "CallBackArchiveOut", "CallBackArchiveIn", "CallBackOptionen",
-                              "AktionMaintanance"})
+                              "AktionMaintanance", "CallBackBeraterImport"})
         EXPECT_TRUE(action(ready)->isEnabled()) << ready;
 
     TargetCalls administration;
