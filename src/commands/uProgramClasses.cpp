@@ -3,6 +3,7 @@
 #include "CentralVar.h"
 #include "clsBerater.h"
 #include "clsBeraterChange.h"
+#include "clsBeraterImport.h"
 #include "clsBeraterliste.h"
 #include "clsGST.h"
 #include "clsPapierkategorie.h"
@@ -130,6 +131,7 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     // Advisers and clerks are rows of one table, each kind with an instance of its own.
     own(cBerater, std::make_unique<TBerater>(data.QueryBerater, data.QueryDCBerater));
     own(Sachbearbeiter, std::make_unique<TBerater>(data.QueryBerater, data.QueryDCBerater));
+    own(cBeraterImport, std::make_unique<TclsBeraterImport>(data.DatabaseDaten));
     own(cEmpfaenger, std::make_unique<TclsEmpfaenger>(data));
     own(cBriefeHost2, std::make_unique<TclsBriefeHost2>(*DataModuleHost));
     own(cPlausi, std::make_unique<TPlausi>());

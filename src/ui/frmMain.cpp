@@ -125,7 +125,7 @@ TFormMain::TFormMain(const TStartSwitches &switches)
 
     m_runWindow = std::make_unique<TRunWindow>(*this, *RunPanel);
     m_runChecks = std::make_unique<TRunChecks>();
-    m_runMail = std::make_unique<TRunMail>(this);
+    m_runMail = std::make_unique<TRunMail>(this, &m_memoSink);
     m_driver = std::make_unique<TclsRunDriver>(*m_runWindow, *m_runChecks, *m_runMail);
 
     createRibbon();

@@ -1,6 +1,7 @@
 #include "uRunMail.h"
 
 #include "Interaction.h"
+#include "clsBeraterImport.h"
 #include "clsEMailUser.h"
 #include "clsMailModul.h"
 #include "frmSupportMail.h"
@@ -9,6 +10,11 @@
 QString TRunMail::SenderAddress(const QString &user)
 {
     return cEMailUser ? cEMailUser->getMailAdress(user) : QString();
+}
+
+int TRunMail::ImportNow()
+{
+    return cBeraterImport ? cBeraterImport->ImportNow(m_memo) : -1;
 }
 
 int TRunMail::SendClosingMail(const QString &recipient, const QString &subject, const QStringList &body)

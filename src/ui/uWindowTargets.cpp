@@ -29,6 +29,8 @@
 #include "frmBerater.h"
 #include "uPackageExport.h"
 #include "uPackageImport.h"
+#include "clsBeraterImport.h"
+#include "frmBeraterImport.h"
 
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -127,6 +129,11 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
     targets.set(TCommandTarget::PaketAuschecken, [](int) { TPackageExport().CallBackSupportExport(); });
     targets.set(TCommandTarget::PaketEinchecken, [](int) { TPackageImport().CallBackSupportImport(); });
     targets.set(TCommandTarget::ImportDatenbank, [](int) { TPackageImport().CallBackImport(); });
+    // The adviser import over the program's import object, which the start-up creates.
+    targets.set(TCommandTarget::BeraterImport, [parent](int) {
+        if (cBeraterImport)
+            TFormBeraterImport(parent, *cBeraterImport).exec();
+    });
     if (!main)
         return;
     targets.set(TCommandTarget::Plausi, [main](int) {

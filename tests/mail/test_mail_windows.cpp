@@ -125,7 +125,7 @@ TEST_P(MailWindows, MainWindowCommandReportsTheOutcome)
 
 TEST_P(MailWindows, TheRunFindsTheSenderAndSendsTheClosingMail)
 {
-    TRunMail mail(nullptr);
+    TRunMail mail(nullptr, nullptr);
     EXPECT_EQ(mail.SenderAddress(QStringLiteral("TESTER")), QStringLiteral("absender@beispiel.de"));
     EXPECT_EQ(mail.SenderAddress(QStringLiteral("niemand")), QString());
 

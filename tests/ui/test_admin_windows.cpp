@@ -14,6 +14,11 @@
 #include "frmBerater.h"
 #include "frmBeraterAddNr.h"
 #include "frmBeraterChange.h"
+#include "frmBeraterImport.h"
+#include "frmImportBerater.h"
+#include "clsBeraterImport.h"
+#include "clsRunDriver.h"
+#include "Clock.h"
 #include "frmBrieftypSelect.h"
 #include "frmCreateDoc.h"
 #include "frmFelderAnzeigen.h"
@@ -39,6 +44,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -561,6 +567,136 @@ TEST_P(AdminWindows, SignatureMenuActsOnTheFocusedWordSignature)
     EXPECT_EQ(first->text(), QStringLiteral("Sub/Zwei.docx"));
 }
 
+// The organisation data files that the adviser import reads, stored in settings 48 and 49.
+class BeraterImportWindows : public AdminWindows {
+protected:
+    void SetUp() override
+    {
+        AdminWindows::SetUp();
+        if (HasFatalFailure())
+            return;
+        branchFile = m_dir.filePath(QStringLiteral("gst.txt"));
+        adviserFile = m_dir.filePath(QStringLiteral("berater.txt"));
+        write(branchFile, "EMPF_GST;GST_Bezeichnung_lang\r\n310;\"Geschäftsstelle Süd\"\r\n");
+        write(adviserFile, "EMPF_GST;EMPF_SC;EMPF_BP;Ber_Name;Ber_Vorname\r\n310;1;2;\"Müller\";\"Jörg\"\r\n");
+        ASSERT_EQ(SBIni->xImportBeraterSettings.xGSTImport->Write(branchFile), 1);
+        ASSERT_EQ(SBIni->xImportBeraterSettings.xBerImport->Write(adviserFile), 1);
+        ASSERT_EQ(SBIni->xBaseSettings.xLastBerImport->Write(QStringLiteral("01.02.2023")), 1);
+    }
+    static void write(const QString &file, const QByteArray &bytes)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+    }
+    QString importedAdviser()
+    {
+        return scalar(QStringLiteral("SELECT Ber_Name FROM Berater WHERE Beraternr = 3100102")).toString();
+    }
+    static QString today() { return programClock().now().toString(QStringLiteral("dd.MM.yyyy")); }
+
+    QString branchFile;
+    QString adviserFile;
+};
+
+TEST_P(BeraterImportWindows, DatenImportierenWarnsWhenAdvisersComeFromTheHostAndImportsTheStoredFiles)
+{
+    ASSERT_EQ(SBIni->xBaseSettings.xBeraterVomHost->Write(true), 1);
+    QAction *command = m_form->action(QStringLiteral("CallBackBeraterImport"));
+    ASSERT_TRUE(command->isEnabled());
+    withModal<TFormBeraterImport>([&] { command->trigger(); }, [&](TFormBeraterImport &window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Mitarbeiter importieren"));
+        EXPECT_EQ(window.HelpContext(), 53100);
+        TFrameImportBerater &frame = *window.Frame;
+        EXPECT_EQ(frame.EditGST->text(), branchFile);
+        EXPECT_EQ(frame.EditBerater->text(), adviserFile);
+        EXPECT_FALSE(frame.EditGST->isEnabled());
+        EXPECT_FALSE(frame.EditBerater->isEnabled());
+        EXPECT_TRUE(frame.ButtonGST->isHidden());
+        EXPECT_TRUE(frame.ButtonBerater->isHidden());
+        EXPECT_EQ(frame.LabelDatum->text(), QStringLiteral("01.02.2023"));
+        EXPECT_FALSE(frame.ButtonImport->isHidden());
+        test::grabToFile(&window, QStringLiteral("adviser-import"));
+        frame.ButtonImport->click();
+        EXPECT_EQ(frame.LabelDatum->text(), today());
+        window.reject();
+    });
+    EXPECT_EQ(m_ui.texts(QStringLiteral("warning")),
+              QStringList{QStringLiteral("In den Einstellungen zu den Mitarbeiterdaten ist angegeben, dass die OE-Daten an den HOST-Daten "
+                                         "angehängt sind und bei der Datenübernahme importiert werden.\r\n\r\n"
+                                         "Ein manueller Import ist deshalb nur sinnvoll, wenn Sie für die OE-Daten eine separate "
+                                         "Importdatei erstellt und angegeben haben. Passen Sie bei Bedarf die Einstellungen entsprechend an.")});
+    EXPECT_EQ(m_ui.texts(QStringLiteral("progress")), QStringList{TclsBeraterImport::Caption});
+    EXPECT_EQ(m_ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Import der Daten erfolgreich beendet.")});
+    EXPECT_EQ(importedAdviser(), QStringLiteral("Müller"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT GST_Bezeichnung_lang FROM GST WHERE EMPF_GST = 310")).toString(),
+              QStringLiteral("Geschäftsstelle Süd"));
+}
+
+TEST_P(BeraterImportWindows, TheSettingsPagesFrameEditsThePathsButNeverStoresThem)
+{
+    TFrameImportBerater frame(nullptr);
+    frame.ShowSettings();
+    EXPECT_TRUE(frame.ButtonImport->isHidden());
+    EXPECT_TRUE(frame.EditGST->isEnabled());
+    EXPECT_FALSE(frame.ButtonGST->isHidden());
+    EXPECT_EQ(frame.LabelDatum->text(), QStringLiteral("01.02.2023"));
+    const QString chosen = m_dir.filePath(QStringLiteral("neu.txt"));
+    m_ui.pushAnswer(chosen);
+    frame.ButtonGST->click();
+    frame.ButtonBerater->click();
+    EXPECT_EQ(m_ui.texts(QStringLiteral("file")),
+              (QStringList{QStringLiteral("Datei für GST/Abteilungen"), QStringLiteral("Datei für Berater/Sachbearbeiter")}));
+    EXPECT_EQ(frame.EditGST->text(), chosen);
+    EXPECT_EQ(frame.EditBerater->text(), adviserFile) << "a cancelled choice keeps the path";
+    EXPECT_EQ(SBIni->xImportBeraterSettings.xGSTImport->ReadAlpha(), branchFile);
+    test::grabToFile(&frame, QStringLiteral("adviser-import-frame"));
+}
+
+TEST_P(BeraterImportWindows, ARunWithTheAutomaticImportReadsTheFilesIntoItsMessages)
+{
+    ASSERT_EQ(SBIni->xImportBeraterSettings.xAutoImport->Write(true), 1);
+    const QString stopped = QStringLiteral("Beraterdaten konnten NICHT eingelesen werden.");
+    const struct {
+        bool adviserFileThere;
+        QStringList lines;      // from "Import der Beraterdaten startet." on
+        QString raised;         // the run's severe report, shown by the program's application object
+        QString lastImport;     // empty: today
+    } cases[] = {
+        {false, {"Import der Beraterdaten startet.", "  -> Importfehler bei: Berater: Datei nicht lesbar.", "  -> (@FILE@)", "FEHLER: " + stopped},
+         "FEHLER - frmMain: Fehlercode 102; " + stopped, "01.02.2023"},
+        {true, {"Import der Beraterdaten startet.", "Import der Beraterdaten erfolgreich beendet."}, {}, {}},
+    };
+    QFile in(adviserFile);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray adviserBytes = in.readAll();
+    in.close();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.adviserFileThere ? "adviser file there" : "adviser file missing");
+        QFile::remove(adviserFile);
+        if (c.adviserFileThere)
+            write(adviserFile, adviserBytes);
+        m_form->MemoLog->clear();
+        int result = 0;
+        EXPECT_EQ(raised([&] { result = m_form->RunDriver().DoTheWorkPhase0b(false); }), c.raised);
+        EXPECT_EQ(result, c.raised.isEmpty() ? 1 : 0);
+        const QString memo = m_form->MemoLog->toPlainText();
+        EXPECT_TRUE(memo.contains(QStringLiteral("Berater werden über die Importschnittstelle eingelesen."))) << memo.toStdString();
+        EXPECT_TRUE(memo.contains(QStringLiteral("Import der Geschäftsstellendaten erfolgreich beendet."))) << memo.toStdString();
+        QStringList lines = memo.split(QLatin1Char('\n'));
+        const qsizetype first = lines.indexOf(QStringLiteral("Import der Beraterdaten startet."));
+        ASSERT_GE(first, 0) << memo.toStdString();
+        QStringList expected;
+        for (QString line : c.lines)
+            expected << line.replace(QStringLiteral("@FILE@"), adviserFile);
+        EXPECT_EQ(lines.mid(first, expected.size()), expected) << memo.toStdString();
+        EXPECT_EQ(memo.contains(stopped), !c.raised.isEmpty()) << memo.toStdString();
+        EXPECT_EQ(importedAdviser().isEmpty(), !c.raised.isEmpty());
+        EXPECT_EQ(SBIni->xBaseSettings.xLastBerImport->ReadAlpha(), c.lastImport.isEmpty() ? today() : c.lastImport);
+    }
+}
+
 } // namespace
 
 KELMIRAD_BACKENDS(AdminWindows);
+KELMIRAD_BACKENDS(BeraterImportWindows);

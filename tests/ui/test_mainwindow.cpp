@@ -142,7 +142,8 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::Organisation
             || command.target == TCommandTarget::PaketAuschecken || command.target == TCommandTarget::PaketEinchecken
             || command.target == TCommandTarget::ImportDatenbank
-            || command.target == TCommandTarget::Testdaten || command.target == TCommandTarget::Module)
+            || command.target == TCommandTarget::Testdaten || command.target == TCommandTarget::Module
+            || command.target == TCommandTarget::BeraterImport)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
@@ -150,7 +151,8 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
                               "OnDeleteOneAktion", "OnDeleteOldAktionen", "CallBackMailProtokoll", "CallBackSupportMail",
                               "OnCheckOldDocs", "ShowSQLLog", "CallBackArchiveOut", "CallBackArchiveIn", "CallBackOptionen",
                               "AktionMaintanance", "CallBackBerater", "CallBackSupportExport", "CallBackSupportImport", "CallBackImport",
-                              "CallBackImportModul", "CallBackAdminMailModul", "CallBackStbModul", "CallBackModulSB", "CallBackExport"})
+                              "CallBackImportModul", "CallBackAdminMailModul", "CallBackStbModul", "CallBackModulSB", "CallBackExport",
+                              "CallBackBeraterImport"})
         EXPECT_TRUE(action(ready)->isEnabled()) << ready;
 
     TargetCalls administration;
