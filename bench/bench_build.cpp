@@ -7,7 +7,8 @@
 // customer on average. Runs on SQLite files in a temporary folder and, when KELMIRAD_TEST_PG
 // names a PostgreSQL server ("host=... port=... user=... password=..."), once more on two
 // databases of its own there, which are dropped afterwards. Prints the time per stage (reading
-// the host rows, building the letters, committing the batches) and the letters per second.
+// the host rows, building the letters, committing the batches), the statements sent to the main
+// database per letter and the letters per second.
 #include "BenchProgram.h"
 #include "Clock.h"
 #include "CentralVar.h"
@@ -55,6 +56,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     program.host->LoadBriefeUnterlagen();
     const qint64 dictionaryNs = timer.nsecsElapsed();
 
+    const qint64 statementsBefore = program.data->DatabaseDaten.statementsSent();
     const qint64 cpuBefore = cpuNs();
     timer.restart();
     const int single = cBriefeHost2->GetData(run, mEinzeldruck);
@@ -64,6 +66,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     const qint64 collectiveNs = timer.nsecsElapsed();
     const qint64 buildNs = singleNs + collectiveNs;
     const qint64 buildCpuNs = cpuNs() - cpuBefore;
+    const qint64 statements = program.data->DatabaseDaten.statementsSent() - statementsBefore;
 
     const int letters = cv.CnDocToCreate;
     // The stages as the performance monitor of the run timed them, in milliseconds.
@@ -86,6 +89,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     std::printf("  %d letters, %d customers, %d papers; %d messages, %d rows of the error memory, highest level %d\n", counts.value(0).toInt(),
                 counts.value(1).toInt(), counts.value(2).toInt(), program.sink.lines, counts.value(3).toInt(), cError->HighestLevel());
     report("  processor time of building", buildCpuNs);
+    std::printf("  %lld statements to the main database, %.1f per letter\n", statements, letters > 0 ? double(statements) / letters : 0.0);
     std::printf("  %.0f letters per second (%.0f per second of processor time)\n", double(letters) / (double(buildNs) / 1e9),
                 double(letters) / (double(buildCpuNs) / 1e9));
     return single < 0 || collective < 0 || cError->GetSumError() > 0 ? 1 : 0;

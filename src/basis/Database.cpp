@@ -184,6 +184,7 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params, bool for
         throw DatabaseError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
     QSqlQuery query(handle());
     query.setForwardOnly(forwardOnly);
+    ++m_statementsSent;
     bool ok;
     if (params.isEmpty()) {
         ok = query.exec(sql);
@@ -215,6 +216,7 @@ QSqlQuery &Database::execPrepared(const QString &sql, const QVariantList &params
     QSqlQuery &query = it.value();
     for (int i = 0; i < params.size(); ++i)
         query.bindValue(i, bindable(params[i], type()));
+    ++m_statementsSent;
     if (!query.exec()) {
         const QString text = errorText(query.lastError());
         m_prepared.erase(it);
@@ -274,6 +276,7 @@ void Database::begin()
         return;
     m_rollbackOnly = false;
     m_numberingLocks.clear();
+    ++m_statementsSent;
     if (type() == dbtSqlite) {
         // A unit takes the file's write lock at once: another connection's unit waits for it
         // to end and then reads what it stored, as a table lock on the server makes it wait.
@@ -297,6 +300,7 @@ void Database::commit()
         return;
     if (--m_transactionDepth > 0)
         return;
+    ++m_statementsSent;
     if (m_rollbackOnly) {
         handle().rollback();
         m_rollbackOnly = false;
@@ -321,6 +325,7 @@ void Database::rollback()
         return;
     }
     m_rollbackOnly = false;
+    ++m_statementsSent;
     handle().rollback();
     runAfterTransaction();
 }
@@ -443,6 +448,11 @@ QString Database::rowIdentityLiteral(const QString &identity) const
     if (!valid)
         throw DatabaseError(QStringLiteral("Ungültige Zeilenkennung %1").arg(identity));
     return type() == dbtPostgres ? QLatin1Char('\'') + identity + QLatin1Char('\'') : identity;
+}
+
+QString Database::byCharacterCodes(const QString &column) const
+{
+    return type() == dbtPostgres ? column + QStringLiteral(" COLLATE \"C\"") : column;
 }
 
 QString Database::lockRowsClause() const

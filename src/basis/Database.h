@@ -82,6 +82,10 @@ public:
     void execScript(const QString &script);
     static QStringList splitScript(const QString &script);
 
+    // The statements this connection has sent, each a round trip to a server: what a batch costs
+    // is the difference between two readings.
+    qint64 statementsSent() const { return m_statementsSent; }
+
     bool inTransaction() const { return m_transactionDepth > 0; }
     // Runs the work once no unit of work is open: at once, or when the outermost unit has ended,
     // committed or rolled back. For records that must outlive a unit that is rolled back, such as
@@ -118,6 +122,9 @@ public:
     QString rowIdentityText() const;
     QString rowIdentityColumn() const;
     QString rowIdentityLiteral(const QString &identity) const;
+    // A text column as ORDER BY names it to sort by the characters' codes, as SQLite does: the
+    // server would otherwise sort by the rules of the database's language.
+    QString byCharacterCodes(const QString &column) const;
     // Appended to a SELECT: the rows read stay as read until the unit of work ends. A SQLite unit
     // holds the file's write lock anyway.
     QString lockRowsClause() const;
@@ -180,6 +187,7 @@ private:
     // for again before.
     QHash<QString, int> m_numberingLocks;
     int m_generation = 0;
+    qint64 m_statementsSent = 0;
 };
 
 // One unit of work: commits when commit() is called, rolls back otherwise. Nested units join

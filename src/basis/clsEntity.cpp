@@ -238,6 +238,30 @@ QString TclsEntity::KeyText(const QString &value)
     return key.isEmpty() ? QStringLiteral(" ") : key;
 }
 
+void TclsEntity::ReadRowsWithKeys(kelmirad::Database &db, const QString &table, const QString &column, const QStringList &values,
+                                  const std::function<void(const RecordSet &)> &row)
+{
+    // Well below what either backend binds to one statement.
+    constexpr qsizetype PerStatement = 500;
+    // The list is filled up with its last value to a multiple of this, so that few statement
+    // texts are prepared, on the server too.
+    constexpr qsizetype Step = 100;
+    for (qsizetype from = 0; from < values.size(); from += PerStatement) {
+        const qsizetype given = qMin(PerStatement, values.size() - from);
+        const qsizetype count = (given + Step - 1) / Step * Step;
+        QVariantList params;
+        for (qsizetype i = 0; i < count; ++i)
+            params << values.at(from + qMin(i, given - 1));
+        RecordSet rows(db, table + QStringLiteral("Keys"),
+                       QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + column + QStringLiteral(" IN (")
+                           + QStringList(count, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'));
+        rows.setCommandText(rows.commandText(), params);
+        rows.open();
+        for (bool more = rows.first(); more; more = rows.next())
+            row(rows);
+    }
+}
+
 bool TclsEntity::FindKey(const QStringList &fields, const QVariantList &values)
 {
     QVariantList keys;

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <pugixml.hpp>
 
@@ -75,6 +76,11 @@ public:
     // How a key text is stored and looked up alike: without the blanks around it that the host
     // pads its fields with; an empty key is kept as one blank, as empty texts are written.
     static QString KeyText(const QString &value);
+    // Reads the rows of the table whose column holds one of the values, a few hundred values to a
+    // statement, and hands each to `row`: the stored rows of many keys in few round trips.
+    // Throws DatabaseError.
+    static void ReadRowsWithKeys(kelmirad::Database &db, const QString &table, const QString &column, const QStringList &values,
+                                 const std::function<void(const kelmirad::RecordSet &)> &row);
     int AddDb();
     int Add();
     int Work();

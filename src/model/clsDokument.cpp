@@ -116,6 +116,16 @@ bool TclsDokument::LocateDokument(int dokumentID)
 
 int TclsDokument::AddDokument(const TDokumentrec &rec)
 {
+    return AddRow(rec, std::nullopt);
+}
+
+int TclsDokument::AddDokument(const TDokumentrec &rec, int dokumentID)
+{
+    return AddRow(rec, dokumentID);
+}
+
+int TclsDokument::AddRow(const TDokumentrec &rec, std::optional<int> dokumentID)
+{
     TDokumentrec r = rec;
     {
         PerfScope timer(QStringLiteral("DocPreAdd1"));
@@ -129,42 +139,48 @@ int TclsDokument::AddDokument(const TDokumentrec &rec)
             return -1;
     }
     PerfScope timer(QStringLiteral("DocAdd"));
-    const TCentralVar &cv = CentralVar();
     try {
-        return xDatabaseHelper->InsertWithNextFreeID(QStringLiteral("Dokument"), xKeyField, [&](int id) {
-            RecordSet &q = *xQuery;
-            q.append();
-            q.setValue(QStringLiteral("DokumentID"), id);
-            q.setValue(QStringLiteral("Aktionsnummer"), r.aktionsnummer);
-            q.setValue(QStringLiteral("Vorlagenr"), r.vorlagenr);
-            q.setValue(QStringLiteral("EinzelSammel"), r.einzelsammel);
-            q.setValue(QStringLiteral("Beraternr"), r.beraternr);
-            q.setValue(QStringLiteral("Sachbearbeiternr"), r.sachbearbeiternr);
-            q.setValue(QStringLiteral("Briefdatum"), r.briefdatum);
-            q.setValue(QStringLiteral("Zusatzinfo"), r.zusatzinfo.trimmed());
-            q.setValue(QStringLiteral("Zusatzwert"), r.zusatzwert.trimmed());
-            q.setValue(QStringLiteral("Dokumentpfad"), r.dokumentpfad);
-            q.setValue(QStringLiteral("Dokumentname"), DokumentFileName(id));
-            q.setValue(QStringLiteral("DokumentnamePDF"), DokumentFileNamePDF(id));
-            q.setValue(QStringLiteral("ErstelltAm"), stampNow());
-            q.setValue(QStringLiteral("ErstelltDurch"), cv.ActualUser);
-            q.setValue(QStringLiteral("ErstelltComputer"), cv.ActualComputer);
-            q.setValue(QStringLiteral("HasChanged"), r.HasChanged);
-            q.setValue(QStringLiteral("Erzeugt"), false);
-            q.setValue(QStringLiteral("ErzeugtAm"), DateNotSet());
-            q.setValue(QStringLiteral("Gedruckt"), false);
-            q.setValue(QStringLiteral("GedrucktAm"), DateNotSet());
-            q.setValue(QStringLiteral("EmpfPersnr"), KeyText(r.empf_persnr));
-            q.setValue(QStringLiteral("EmpfAdressID"), KeyText(r.empf_adressid));
-            q.setValue(QStringLiteral("DokMemo"), r.DokMemo);
-            q.setValue(QStringLiteral("BeraternrAlt"), r.beraternralt);
-            q.setValue(QStringLiteral("SachbearbeiternrAlt"), r.sachbearbeiternralt);
-            q.post();
-        });
+        if (!dokumentID)
+            return xDatabaseHelper->InsertWithNextFreeID(QStringLiteral("Dokument"), xKeyField, [&](int id) { AppendRow(r, id); });
+        AppendRow(r, *dokumentID);
+        return *dokumentID;
     } catch (const DatabaseError &e) {
         xQuery->cancel();
         return ReportFatal(UnitDokument, 101, e.message());
     }
+}
+
+void TclsDokument::AppendRow(const TDokumentrec &r, int dokumentID)
+{
+    const TCentralVar &cv = CentralVar();
+    RecordSet &q = *xQuery;
+    q.append();
+    q.setValue(QStringLiteral("DokumentID"), dokumentID);
+    q.setValue(QStringLiteral("Aktionsnummer"), r.aktionsnummer);
+    q.setValue(QStringLiteral("Vorlagenr"), r.vorlagenr);
+    q.setValue(QStringLiteral("EinzelSammel"), r.einzelsammel);
+    q.setValue(QStringLiteral("Beraternr"), r.beraternr);
+    q.setValue(QStringLiteral("Sachbearbeiternr"), r.sachbearbeiternr);
+    q.setValue(QStringLiteral("Briefdatum"), r.briefdatum);
+    q.setValue(QStringLiteral("Zusatzinfo"), r.zusatzinfo.trimmed());
+    q.setValue(QStringLiteral("Zusatzwert"), r.zusatzwert.trimmed());
+    q.setValue(QStringLiteral("Dokumentpfad"), r.dokumentpfad);
+    q.setValue(QStringLiteral("Dokumentname"), DokumentFileName(dokumentID));
+    q.setValue(QStringLiteral("DokumentnamePDF"), DokumentFileNamePDF(dokumentID));
+    q.setValue(QStringLiteral("ErstelltAm"), stampNow());
+    q.setValue(QStringLiteral("ErstelltDurch"), cv.ActualUser);
+    q.setValue(QStringLiteral("ErstelltComputer"), cv.ActualComputer);
+    q.setValue(QStringLiteral("HasChanged"), r.HasChanged);
+    q.setValue(QStringLiteral("Erzeugt"), false);
+    q.setValue(QStringLiteral("ErzeugtAm"), DateNotSet());
+    q.setValue(QStringLiteral("Gedruckt"), false);
+    q.setValue(QStringLiteral("GedrucktAm"), DateNotSet());
+    q.setValue(QStringLiteral("EmpfPersnr"), KeyText(r.empf_persnr));
+    q.setValue(QStringLiteral("EmpfAdressID"), KeyText(r.empf_adressid));
+    q.setValue(QStringLiteral("DokMemo"), r.DokMemo);
+    q.setValue(QStringLiteral("BeraternrAlt"), r.beraternralt);
+    q.setValue(QStringLiteral("SachbearbeiternrAlt"), r.sachbearbeiternralt);
+    q.post();
 }
 
 int TclsDokument::GetNextDokId()

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 
 namespace kelmirad {
 class Progress;
@@ -68,6 +69,9 @@ public:
 
     // Appends a letter under the next free number; the number, or -1.
     int AddDokument(const TDokumentrec &rec);
+    // Appends a letter under a number the caller drew (GetNextDokId) in the unit of work that
+    // still holds the table's numbering lock, as a batch of letters does: the number, or -1.
+    int AddDokument(const TDokumentrec &rec, int dokumentID);
     int GetNextDokId();
     // Narrows the selection by every argument of 0 or more (texts when not blank) and reads the
     // first row. Filters already set stay set.
@@ -138,6 +142,10 @@ public:
     TDokumentrec xDokumentrec;
 
 private:
+    // Under the number given, or the next free one drawn with the row in a unit of its own.
+    int AddRow(const TDokumentrec &rec, std::optional<int> dokumentID);
+    // Appends the row of the corrected record under the number; throws DatabaseError.
+    void AppendRow(const TDokumentrec &r, int dokumentID);
     bool LocateDokument(int dokumentID);
     QString Statement(int dokumentID) const;
     int MoveTo(int dokumentID, const QString &column, const QString &columnAlt, int number, int notFound, int failed);

@@ -59,9 +59,21 @@ int TclsDokumentKunde::GetNextDokKundeLnr(int dokumentID)
 
 int TclsDokumentKunde::AddKunde(int dokumentID, const QString &kundePersnr, int kdBeraternr, int kdBeraternrAlt, int kdSBNr, int kdSBNrAlt)
 {
+    int lnr = 0;
+    try {
+        lnr = GetNextDokKundeLnr(dokumentID);
+    } catch (const DatabaseError &) {
+        return ReportFatal(UnitDokumentKunde, 101, QStringLiteral("Fehler beim Schreiben der Daten (") + AppendStep + QStringLiteral(") ")
+                             + QString::number(dokumentID) + QLatin1Char('/') + kundePersnr);
+    }
+    return AddKundeLine(dokumentID, lnr, kundePersnr, kdBeraternr, kdBeraternrAlt, kdSBNr, kdSBNrAlt);
+}
+
+int TclsDokumentKunde::AddKundeLine(int dokumentID, int lnr, const QString &kundePersnr, int kdBeraternr, int kdBeraternrAlt, int kdSBNr,
+                                    int kdSBNrAlt)
+{
     QString step = AppendStep;
     try {
-        const int lnr = GetNextDokKundeLnr(dokumentID);
         RecordSet &q = *xQuery;
         q.append();
         const std::pair<const char *, QVariant> values[] = {{"DokumentID", dokumentID},

@@ -36,6 +36,9 @@ public:
     int GetNextDokKundeLnr(int dokumentID);
     // Appends a customer to the letter; its line number, or -1.
     int AddKunde(int dokumentID, const QString &kundePersnr, int kdBeraternr, int kdBeraternrAlt, int kdSBNr, int kdSBNrAlt);
+    // The same under a line number the caller knows to be free (the next line of a letter it has
+    // just added); the number, or -1.
+    int AddKundeLine(int dokumentID, int lnr, const QString &kundePersnr, int kdBeraternr, int kdBeraternrAlt, int kdSBNr, int kdSBNrAlt);
     // Selects the customers of a letter (only the unblocked ones when asked) and reads the first.
     int SetFilter(int dokumentID, TDokKunderec &rec, bool onlyUnblocked);
     int GetNext(TDokKunderec &rec);

@@ -50,14 +50,20 @@ bool TclsDokumentKundeUnterlage::LocatePaper(int dokumentID, int dokumentKundeLn
 
 void TclsDokumentKundeUnterlage::NewKunde(int dokumentID, int dokumentKundeLnr)
 {
-    xDokID = dokumentID;
-    xDokKundeLnr = dokumentKundeLnr;
     // The highest line, not the count of lines: with lines 1, 2 and 4 the next one is 5, never a
     // number that is taken.
     QSqlQuery &highest = xQuery->database().execPrepared(
         QStringLiteral("SELECT MAX(Lnr) FROM DokumentKundeUnterlagen WHERE DokumentID=? AND DokumentKundeLnr=?"), {dokumentID, dokumentKundeLnr});
-    xLnr = highest.next() ? highest.value(0).toInt() : 0;
+    const int highestLnr = highest.next() ? highest.value(0).toInt() : 0;
     highest.finish();
+    NewKunde(dokumentID, dokumentKundeLnr, highestLnr);
+}
+
+void TclsDokumentKundeUnterlage::NewKunde(int dokumentID, int dokumentKundeLnr, int highestLnr)
+{
+    xDokID = dokumentID;
+    xDokKundeLnr = dokumentKundeLnr;
+    xLnr = highestLnr;
 }
 
 int TclsDokumentKundeUnterlage::AddDokumentUnterlage(const QString &unterlagentext, const QString &stichtag, const QString &mahnstufe)

@@ -29,6 +29,9 @@ public:
     // The customer whose papers follow. The next paper gets the customer's highest line number
     // plus one. Database errors are raised.
     void NewKunde(int dokumentID, int dokumentKundeLnr);
+    // The same for a customer whose highest line number the caller knows (0 for a customer just
+    // added to the letter); nothing is read.
+    void NewKunde(int dokumentID, int dokumentKundeLnr, int highestLnr);
     int AddDokumentUnterlage(const QString &unterlagentext, const QString &stichtag, const QString &mahnstufe);
     // The papers (text and key date) of the customer in that order, written together: all of
     // them or none (reported). 1, or -1.

@@ -134,6 +134,12 @@ QString keyText(const QString &persnr, const QString &adressID)
     return QStringLiteral("Empfaenger ") + persnr + QLatin1Char('/') + adressID;
 }
 
+// The key of a preloaded row: person and address key as they are stored.
+QString storedKey(const QString &persnr, const QString &adressID)
+{
+    return persnr + QChar(0x1f) + adressID;
+}
+
 // Times one operation when the performance monitor exists.
 class PerfTimer {
 public:
@@ -202,15 +208,57 @@ int TclsEmpfaenger::Find(const QString &empfPersnr, const QString &empfAdressID)
 int TclsEmpfaenger::Lookup(const QString &empfPersnr, const QString &empfAdressID, TEmpfaengerFullRec &rec)
 {
     PerfTimer timer(QStringLiteral("EmpfGet"), keyText(empfPersnr, empfAdressID));
+    if (xPreloaded && xPreloaded->persnrs.contains(KeyText(empfPersnr))) {
+        const auto stored = xPreloaded->rows.constFind(storedKey(KeyText(empfPersnr), KeyText(empfAdressID)));
+        if (stored == xPreloaded->rows.constEnd())
+            return 0;
+        rec = *stored;
+        return 1;
+    }
     const int found = Find(empfPersnr, empfAdressID);
     if (found != 1)
         return found;
     return GetData(rec) == 1 ? 1 : -1;
 }
 
+void TclsEmpfaenger::Preload(const QStringList &empfPersnrs)
+{
+    ForgetPreloaded();
+    Preloaded preloaded;
+    for (const QString &persnr : empfPersnrs)
+        preloaded.persnrs.insert(KeyText(persnr));
+    ReadRowsWithKeys(Query().database(), QStringLiteral("Empfaenger"), QStringLiteral("EmpfPersnr"), preloaded.persnrs.values(),
+                     [&](const RecordSet &row) {
+                         TEmpfaengerFullRec rec;
+                         const QString persnr = row.value(QStringLiteral("EmpfPersnr")).toString();
+                         const QString adressID = row.value(QStringLiteral("EmpfAdressID")).toString();
+                         if (ReadRow(row, rec) != 1)
+                             throw DatabaseError(keyText(persnr, adressID) + QStringLiteral(": Lesefehler"));
+                         preloaded.rows.insert(storedKey(persnr, adressID), rec);
+                     });
+    preloaded.releases = TEmpfaengerDefault(xData.QueryEmpfaengerDefault).LoadAll();
+    preloaded.blocked = TSperrPerson(xData.QuerySperrPerson).GetSperrAktionen();
+    xPreloaded = std::move(preloaded);
+}
+
+void TclsEmpfaenger::ForgetPreloaded()
+{
+    xPreloaded.reset();
+}
+
+void TclsEmpfaenger::KeepStored(const TEmpfaengerFullRec &corrected)
+{
+    if (xPreloaded && xPreloaded->persnrs.contains(KeyText(corrected.Persnr)))
+        xPreloaded->rows.insert(storedKey(KeyText(corrected.Persnr), KeyText(corrected.AdressID)), asReadBack(corrected));
+}
+
 int TclsEmpfaenger::GetData(TEmpfaengerFullRec &rec)
 {
-    const RecordSet &query = Query();
+    return ReadRow(Query(), rec);
+}
+
+int TclsEmpfaenger::ReadRow(const RecordSet &query, TEmpfaengerFullRec &rec)
+{
     TEmpfaengerFullRec read;
     try {
         read.Persnr = query.value(QStringLiteral("EmpfPersnr")).toString();
@@ -269,6 +317,7 @@ int TclsEmpfaenger::AddEmpfaenger(const TEmpfaengerFullRec &rec)
     });
     if (failed)
         return ReportFatal(UnitEmpfaenger, 102, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": ") + failed->message());
+    KeepStored(corrected);
     return 1;
 }
 
@@ -284,6 +333,7 @@ int TclsEmpfaenger::UpdateEmpfaenger(const TEmpfaengerFullRec &rec)
         return AddEmpfaenger(rec);
     if (const auto failed = Query().write(RecordSet::Write::Edit, [&] { WriteColumns(corrected); }))
         return ReportFatal(UnitEmpfaenger, 104, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": ") + failed->message());
+    KeepStored(corrected);
     return 1;
 }
 
@@ -305,16 +355,23 @@ int TclsEmpfaenger::PutEmpfaenger(const TEmpfaengerFullRec &rec, bool fromHost, 
     anonymisiert = false;
     if (fromHost) {
         try {
-            TEmpfaengerDefault releaseList(xData.QueryEmpfaengerDefault);
-            TSperrPerson sperrPerson(xData.QuerySperrPerson);
+            IEmpfaengerDefaultDataPtr entry;
+            TSperrAktion action = saDoNothing;
+            if (xPreloaded) {
+                entry = xPreloaded->releases.value(copy.Personennummer);
+                action = xPreloaded->blocked.value(copy.Personennummer, saDoNothing);
+            } else {
+                entry = TEmpfaengerDefault(xData.QueryEmpfaengerDefault).LoadByPersonennummer(copy.Personennummer);
+                action = TSperrPerson(xData.QuerySperrPerson).GetSperrAktion(copy.Personennummer);
+            }
             // The release entry's addresses and flag replace the manual ones, empty addresses too.
-            if (const IEmpfaengerDefaultDataPtr entry = releaseList.LoadByPersonennummer(copy.Personennummer)) {
+            if (entry) {
                 copy.EMailAnManual = entry->GetEMailAn();
                 copy.EMailCCManual = entry->GetEMailCC();
                 copy.EmailBCCManual = entry->GetEMailBCC();
                 copy.EMailGesperrt = entry->GetGesperrt();
             }
-            if (sperrPerson.GetSperrAktion(copy.Personennummer) == saDoAnonymize)
+            if (action == saDoAnonymize)
                 anonymise(copy);
         } catch (const DatabaseError &e) {
             return ReportFatal(UnitEmpfaenger, 101, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": ") + e.message());

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "clsCache.h"
+#include "clsEmpfaengerDefault.h"
 #include "clsEntity.h"
+#include "clsSperrPerson.h"
 #include "tools.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -104,6 +108,13 @@ public:
     // Adds the archived rows under `parent`'s child `elementName` that are not stored yet. 1, or -1.
     int XMLImport(pugi::xml_document &doc, pugi::xml_node parent, const QString &elementName, kelmirad::Progress *progress = nullptr);
 
+    // For letter building, inside the unit of work that writes the letters: reads the stored rows
+    // of the recipients with these person keys, the mail release list and the blocked persons in
+    // a few statements. Until ForgetPreloaded() the lookups of those keys and of the lists answer
+    // from memory, and the writes keep it as stored. Throws DatabaseError.
+    void Preload(const QStringList &empfPersnrs);
+    void ForgetPreloaded();
+
     // The data-center tree's copy of the recipients; the tree fills it.
     TDBCache &DCEmpfaengerCache() { return *xDCEmpfaengerCache; }
 
@@ -113,9 +124,21 @@ private:
     // Find and read: 1 found, 0 not, -1 failed.
     int Lookup(const QString &empfPersnr, const QString &empfAdressID, TEmpfaengerFullRec &rec);
     void WriteColumns(const TEmpfaengerFullRec &rec);
+    // Reads the current row of the query. 1, or -1 (reported).
+    int ReadRow(const kelmirad::RecordSet &query, TEmpfaengerFullRec &rec);
+    // After a write of the corrected record: the preloaded row becomes what a read would give.
+    void KeepStored(const TEmpfaengerFullRec &corrected);
+
+    struct Preloaded {
+        QSet<QString> persnrs;                      // the person keys read, as stored
+        QHash<QString, TEmpfaengerFullRec> rows;    // by person and address key as stored
+        QHash<qint64, IEmpfaengerDefaultDataPtr> releases;
+        QHash<qint64, TSperrAktion> blocked;
+    };
 
     TDataModuleDaten &xData;
     std::unique_ptr<TDBCache> xDCEmpfaengerCache;
+    std::optional<Preloaded> xPreloaded;
 };
 
 // Created at start-up once the main database is open.

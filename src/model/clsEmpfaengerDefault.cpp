@@ -95,6 +95,20 @@ IEmpfaengerDefaultDataPtr TEmpfaengerDefault::LoadByPersonennummer(qint64 person
     return Select(QStringLiteral("Personennummer"), personennummer) ? ReadCurrent() : nullptr;
 }
 
+QHash<qint64, IEmpfaengerDefaultDataPtr> TEmpfaengerDefault::LoadAll()
+{
+    xQuery.close();
+    xQuery.setCommandText(QStringLiteral("SELECT * FROM EmpfaengerDefault ORDER BY ID"));
+    xQuery.open();
+    QHash<qint64, IEmpfaengerDefaultDataPtr> entries;
+    for (bool more = xQuery.first(); more; more = xQuery.next()) {
+        const QVariant personennummer = xQuery.value(QStringLiteral("Personennummer"));
+        if (!personennummer.isNull() && !entries.contains(personennummer.toLongLong()))
+            entries.insert(personennummer.toLongLong(), ReadCurrent());
+    }
+    return entries;
+}
+
 IEmpfaengerDefaultDataPtr TEmpfaengerDefault::CreateNew()
 {
     return std::make_shared<TEmpfaengerDefaultData>();

@@ -2,6 +2,7 @@
 
 #include "RecordSet.h"
 
+#include <QHash>
 #include <QString>
 #include <QUuid>
 #include <memory>
@@ -100,6 +101,9 @@ public:
     void Save(const IEmpfaengerDefaultData &data, bool fromImport) override;
     IEmpfaengerDefaultDataPtr Load(int id) override;
     IEmpfaengerDefaultDataPtr LoadByPersonennummer(qint64 personennummer) override;
+    // Every person's entry (the first of a person listed twice) in one statement, for work that
+    // asks for many persons.
+    QHash<qint64, IEmpfaengerDefaultDataPtr> LoadAll();
     IEmpfaengerDefaultDataPtr CreateNew() override;
     void Delete(int id) override;
     void DeletePersnummer(qint64 personennummer) override;

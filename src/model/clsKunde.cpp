@@ -60,21 +60,61 @@ int TKunde::Find(const QString &kundePersnr)
 
 int TKunde::Lookup(const QString &kundePersnr, TKundeFullRec &rec)
 {
+    if (xPreloaded && xPreloaded->persnrs.contains(KeyText(kundePersnr))) {
+        const auto stored = xPreloaded->rows.constFind(KeyText(kundePersnr));
+        if (stored == xPreloaded->rows.constEnd())
+            return 0;
+        rec = *stored;
+        return 1;
+    }
     const int found = Find(kundePersnr);
     if (found != 1)
         return found;
-    const RecordSet &query = Query();
     try {
-        TKundeFullRec read;
-        read.Persnr = query.value(QStringLiteral("KundePersnr")).toString();
-        for (const TextColumn &c : TextColumns)
-            read.*c.field = query.value(QString::fromLatin1(c.column)).toString();
-        read.IstAnonymisiert = query.value(QStringLiteral("IstAnonymisiert")).toBool();
-        rec = read;
+        rec = ReadRow(Query());
     } catch (const DatabaseError &) {
         return -1;
     }
     return 1;
+}
+
+TKundeFullRec TKunde::ReadRow(const RecordSet &query)
+{
+    TKundeFullRec read;
+    read.Persnr = query.value(QStringLiteral("KundePersnr")).toString();
+    for (const TextColumn &c : TextColumns)
+        read.*c.field = query.value(QString::fromLatin1(c.column)).toString();
+    read.IstAnonymisiert = query.value(QStringLiteral("IstAnonymisiert")).toBool();
+    return read;
+}
+
+void TKunde::Preload(const QStringList &kundePersnrs)
+{
+    ForgetPreloaded();
+    Preloaded preloaded;
+    for (const QString &persnr : kundePersnrs)
+        preloaded.persnrs.insert(KeyText(persnr));
+    ReadRowsWithKeys(Query().database(), QStringLiteral("Kunde"), QStringLiteral("KundePersnr"), preloaded.persnrs.values(),
+                     [&](const RecordSet &row) {
+                         const TKundeFullRec rec = ReadRow(row);
+                         preloaded.rows.insert(rec.Persnr, rec);
+                     });
+    preloaded.blocked = TSperrPerson(xData.QuerySperrPerson).GetSperrAktionen();
+    xPreloaded = std::move(preloaded);
+}
+
+void TKunde::ForgetPreloaded()
+{
+    xPreloaded.reset();
+}
+
+void TKunde::KeepStored(const TKundeFullRec &rec)
+{
+    if (!xPreloaded || !xPreloaded->persnrs.contains(KeyText(rec.Persnr)))
+        return;
+    TKundeFullRec stored = rec;
+    stored.Persnr = KeyText(rec.Persnr);
+    xPreloaded->rows.insert(stored.Persnr, stored);
 }
 
 int TKunde::GetKunde(const QString &kundePersnr, TKundeFullRec &rec)
@@ -102,6 +142,7 @@ int TKunde::AddKunde(const TKundeFullRec &rec)
     });
     if (failed)
         return ReportFatal(UnitKunde, 102, keyText(rec.Persnr) + QStringLiteral(": ") + failed->message());
+    KeepStored(rec);
     return 1;
 }
 
@@ -114,6 +155,7 @@ int TKunde::UpdateKunde(const TKundeFullRec &rec)
         return AddKunde(rec);
     if (const auto failed = Query().write(RecordSet::Write::Edit, [&] { WriteColumns(rec); }))
         return ReportFatal(UnitKunde, 104, keyText(rec.Persnr) + QStringLiteral(": ") + failed->message());
+    KeepStored(rec);
     return 1;
 }
 
@@ -128,8 +170,9 @@ int TKunde::PutKunde(const TKundeFullRec &rec, bool &anonymisiert)
     if (!numeric)
         personennummer = 0;
     try {
-        TSperrPerson sperrPerson(xData.QuerySperrPerson);
-        if (sperrPerson.GetSperrAktion(personennummer) == saDoAnonymize) {
+        const TSperrAktion action = xPreloaded ? xPreloaded->blocked.value(personennummer, saDoNothing)
+                                               : TSperrPerson(xData.QuerySperrPerson).GetSperrAktion(personennummer);
+        if (action == saDoAnonymize) {
             copy.Anrede.clear();
             copy.Titel.clear();
             copy.Namenser.clear();

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "clsEntity.h"
+#include "clsSperrPerson.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+#include <optional>
 
 class TDataModuleDaten;
 
@@ -39,6 +43,13 @@ public:
     // 1, or -1 when not found or on error.
     int GetKunde(const QString &kundePersnr, TKundeFullRec &rec);
 
+    // For letter building, inside the unit of work that writes the letters: reads the stored rows
+    // of the customers with these keys and the blocked persons in a few statements. Until
+    // ForgetPreloaded() the lookups of those keys and of the blocked persons answer from memory,
+    // and the writes keep it as stored. Throws DatabaseError.
+    void Preload(const QStringList &kundePersnrs);
+    void ForgetPreloaded();
+
     // Adds the archived rows under `parent`'s child `elementName` that are not stored yet. 1, or -1.
     int XMLImport(pugi::xml_document &doc, pugi::xml_node parent, const QString &elementName, kelmirad::Progress *progress = nullptr);
 
@@ -48,8 +59,19 @@ private:
     // Find and read: 1 found, 0 not, -1 failed.
     int Lookup(const QString &kundePersnr, TKundeFullRec &rec);
     void WriteColumns(const TKundeFullRec &rec);
+    // Reads the current row of the query; throws DatabaseError.
+    static TKundeFullRec ReadRow(const kelmirad::RecordSet &query);
+    // After a write: the preloaded row becomes what a read would give.
+    void KeepStored(const TKundeFullRec &rec);
+
+    struct Preloaded {
+        QSet<QString> persnrs;              // the keys read, as stored
+        QHash<QString, TKundeFullRec> rows; // by key as stored
+        QHash<qint64, TSperrAktion> blocked;
+    };
 
     TDataModuleDaten &xData;
+    std::optional<Preloaded> xPreloaded;
 };
 
 // Created at start-up once the main database is open.

@@ -25,6 +25,20 @@ TSperrAktion TSperrPerson::GetSperrAktion(qint64 personennummer)
     return TSperrAktion(xQuery.value(QStringLiteral("SperrAktion")).toInt());
 }
 
+QHash<qint64, TSperrAktion> TSperrPerson::GetSperrAktionen()
+{
+    xQuery.close();
+    xQuery.setCommandText(QStringLiteral("SELECT * FROM SperrPerson ORDER BY ID"));
+    xQuery.open();
+    QHash<qint64, TSperrAktion> actions;
+    for (bool more = xQuery.first(); more; more = xQuery.next()) {
+        const QVariant personennummer = xQuery.value(QStringLiteral("Personennummer"));
+        if (!personennummer.isNull() && !actions.contains(personennummer.toLongLong()))
+            actions.insert(personennummer.toLongLong(), TSperrAktion(xQuery.value(QStringLiteral("SperrAktion")).toInt()));
+    }
+    return actions;
+}
+
 void TSperrPerson::Save(qint64 personennummer, const QString &bezeichnung, TSperrAktion aktion)
 {
     if (SelectBy(QStringLiteral("Personennummer"), personennummer)) {

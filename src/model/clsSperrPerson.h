@@ -2,6 +2,7 @@
 
 #include "RecordSet.h"
 
+#include <QHash>
 #include <QString>
 #include <QUuid>
 #include <memory>
@@ -34,6 +35,9 @@ public:
     explicit TSperrPerson(kelmirad::RecordSet &query);
 
     TSperrAktion GetSperrAktion(qint64 personennummer) override;
+    // Every listed person's action (the first entry of a person listed twice) in one statement,
+    // for work that asks for many persons.
+    QHash<qint64, TSperrAktion> GetSperrAktionen();
     void Save(qint64 personennummer, const QString &bezeichnung, TSperrAktion aktion) override;
     void Delete(int id) override;
     void DeletePersnummer(qint64 personennummer) override;

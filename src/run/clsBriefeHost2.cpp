@@ -213,6 +213,7 @@ public:
         if (xSavepoint)
             return;
         xOwner.BeginBatch(db);
+        xOwner.PreloadPersons();
         xSavepoint.emplace(db);
     }
     // Throws DatabaseError when the database refuses; then nothing of the letter stays.
@@ -589,7 +590,7 @@ int TclsBriefeHost2::BuildBrief(TModeDruck kind)
         while (!q.eof() && ContinuesLetter()) {
             if (!CheckRow())
                 return -1;
-            const int lnr = cDokumentKunde->GetDokumentKundeID(dokumentID, Text(c.kundePersNr));
+            const int lnr = CustomerLine(dokumentID, Text(c.kundePersNr));
             if (lnr > 0) {
                 if (GetKundeUnterlagen(dokumentID, lnr, mahnstufe) != 1)
                     return -1;
@@ -615,6 +616,9 @@ int TclsBriefeHost2::GetHeader(TModeDruck kind, bool &typB, int &kundeLnr, QStri
     typB = false;
     kundeLnr = 0;
     mahnstufe.clear();
+    xLetterIsNew = false;
+    xNewLetterLines.clear();
+    xNewLetterPapers.clear();
 
     while (!q.eof() && isMarker(Trimmed(c.empfAdressId))) {
         q.next();
@@ -705,9 +709,19 @@ int TclsBriefeHost2::GetHeader(TModeDruck kind, bool &typB, int &kundeLnr, QStri
         }
     }
     if (dokumentID <= 0) {
-        dokumentID = cDokument->AddDokument(rec);
+        // Within a batch the table stays locked for numbering: its highest number is read once.
+        if (xBatch && !xNextDokumentID) {
+            const int next = cDokument->GetNextDokId();
+            if (next < 0)
+                return Fail(148, QString());
+            xNextDokumentID = next;
+        }
+        dokumentID = xBatch ? cDokument->AddDokument(rec, *xNextDokumentID) : cDokument->AddDokument(rec);
         if (dokumentID < 0)
             return Fail(148, QString());
+        if (xBatch)
+            xNextDokumentID = dokumentID + 1;
+        xLetterIsNew = true;
         if (xLetterUnit)
             ++xLetterUnit->xNewLetters;
         else
@@ -721,6 +735,12 @@ int TclsBriefeHost2::Template(bool &typB, QString &mahnstufe, bool &grouped)
     const QString name = Trimmed(xColumns->briefName);
     if (escapesTemplateFolder(name))
         return Fail(134, InvalidTemplateNameText(name), TSBError::sevError);
+    if (const auto known = xTemplates.constFind(name); xBatch && known != xTemplates.constEnd()) {
+        typB = known->typB;
+        mahnstufe = known->mahnstufe;
+        grouped = known->grouped;
+        return known->vorlagenr;
+    }
     try {
         int vorlagenr = cVorlage->PutVorlage(name);
         if (vorlagenr < 0)
@@ -743,6 +763,8 @@ int TclsBriefeHost2::Template(bool &typB, QString &mahnstufe, bool &grouped)
         QString typ;
         cVorlage->GetBriefTyp(vorlagenr, typ);
         typB = typ == QLatin1String("B");
+        if (xBatch && typ != FailText)
+            xTemplates.insert(name, {vorlagenr, typB, mahnstufe, grouped});
         return vorlagenr;
     } catch (const std::exception &e) {
         return Fail(135, errorText(e));
@@ -1015,9 +1037,13 @@ int TclsBriefeHost2::GetPos(int dokumentID, bool typB, const QString &mahnstufe)
             kdSBNr = -1;
     }
 
-    const int lnr = cDokumentKunde->AddKunde(dokumentID, kundePersNr, kdBeraternr, kdBeraternrAlt, kdSBNr, kdSBNrAlt);
+    const int lnr = xLetterIsNew ? cDokumentKunde->AddKundeLine(dokumentID, int(xNewLetterLines.size()) + 1, kundePersNr, kdBeraternr,
+                                                                kdBeraternrAlt, kdSBNr, kdSBNrAlt)
+                                 : cDokumentKunde->AddKunde(dokumentID, kundePersNr, kdBeraternr, kdBeraternrAlt, kdSBNr, kdSBNrAlt);
     if (lnr < 0)
         return Fail(154, QString::number(dokumentID) + QLatin1Char('/') + kundePersNr);
+    if (xLetterIsNew)
+        xNewLetterLines.insert(TclsEntity::KeyText(kundePersNr).toCaseFolded(), lnr);
     // A customer whose papers could not be added fails the letter: it must not stay half done.
     return GetKundeUnterlagen(dokumentID, lnr, mahnstufe);
 }
@@ -1026,7 +1052,10 @@ int TclsBriefeHost2::GetKundeUnterlagen(int dokumentID, int kundeLnr, const QStr
 {
     const Columns &c = *xColumns;
     try {
-        cDokumentKundeUnterlage->NewKunde(dokumentID, kundeLnr);
+        if (xLetterIsNew)
+            cDokumentKundeUnterlage->NewKunde(dokumentID, kundeLnr, xNewLetterPapers.value(kundeLnr));
+        else
+            cDokumentKundeUnterlage->NewKunde(dokumentID, kundeLnr);
         // A row whose customer is the recipient himself has its papers under the recipient's key.
         QString persNr = Trimmed(c.kundePersNr);
         QString personenNr = Trimmed(c.kundePersonenNr);
@@ -1065,10 +1094,63 @@ int TclsBriefeHost2::GetKundeUnterlagen(int dokumentID, int kundeLnr, const QStr
         }
         if (cDokumentKundeUnterlage->AddDokumentUnterlagen(papers, mahnstufe) != 1)
             return Fail(155, names.join(QStringLiteral(", ")));
+        if (xLetterIsNew)
+            xNewLetterPapers[kundeLnr] += int(papers.size());
     } catch (const std::exception &e) {
         return Fail(157, errorText(e));
     }
     return 1;
+}
+
+int TclsBriefeHost2::CustomerLine(int dokumentID, const QString &kundePersnr)
+{
+    // A letter's lines compare their customer keys without regard to case.
+    if (xLetterIsNew)
+        return xNewLetterLines.value(TclsEntity::KeyText(kundePersnr).toCaseFolded(), -1);
+    return cDokumentKunde->GetDokumentKundeID(dokumentID, kundePersnr);
+}
+
+void TclsBriefeHost2::PreloadPersons()
+{
+    if (xPersonsPreloaded || !xBatch)
+        return;
+    RecordSet &q = xHost.QueryTemp;
+    const Columns &c = *xColumns;
+    QStringList recipients;
+    QStringList customers;
+    int moved = 0;
+    int letters = 0;
+    QString previous;
+    while (!q.eof()) {
+        const QString letter = Trimmed(c.briefName) + QLatin1Char('|') + Trimmed(c.empfPersNr) + QLatin1Char('|') + Trimmed(c.empfAdressId);
+        if (letter != previous && ++letters > LettersPerCommit)
+            break;
+        previous = letter;
+        recipients << Text(c.empfPersNr);
+        customers << Text(c.kundePersNr);
+        q.next();
+        ++moved;
+    }
+    for (; moved > 0; --moved)
+        q.prior();
+    try {
+        cEmpfaenger->Preload(recipients);
+        cKunde->Preload(customers);
+        xPersonsPreloaded = true;
+    } catch (const DatabaseError &) {
+        // Looked up row by row, where a failure is reported with its row.
+        ForgetBatchReads();
+    }
+}
+
+void TclsBriefeHost2::ForgetBatchReads()
+{
+    xTemplates.clear();
+    xPersonsPreloaded = false;
+    if (cEmpfaenger)
+        cEmpfaenger->ForgetPreloaded();
+    if (cKunde)
+        cKunde->ForgetPreloaded();
 }
 
 void TclsBriefeHost2::BeginBatch(kelmirad::Database &db)
@@ -1089,6 +1171,9 @@ int TclsBriefeHost2::CommitBatch()
     const int newLetters = xNewLettersInBatch;
     xLettersInBatch = 0;
     xNewLettersInBatch = 0;
+    // Once the lock is given up, another workstation may number letters and store persons.
+    xNextDokumentID.reset();
+    ForgetBatchReads();
     try {
         const kelmirad::dokument::PerfScope committing(TimerCommits);
         xBatch->commit();
@@ -1106,6 +1191,10 @@ void TclsBriefeHost2::ForgetUnsavedRows()
 {
     // Called while a failure unwinds: nothing here may raise.
     NonInteractiveScope quiet;
+    // The numbers of the letter taken back are free again, its persons no longer stored.
+    xNextDokumentID.reset();
+    xLetterIsNew = false;
+    ForgetBatchReads();
     const std::array<TclsEntity *, 3> letterClasses = {cDokument, cDokumentKunde, cDokumentKundeUnterlage};
     for (TclsEntity *letters : letterClasses) {
         try {

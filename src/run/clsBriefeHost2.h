@@ -66,6 +66,8 @@ public:
     int GetPos(int dokumentID, bool typB, const QString &mahnstufe);
     // Adds the row's papers to the letter customer: 1, or -1.
     int GetKundeUnterlagen(int dokumentID, int kundeLnr, const QString &mahnstufe);
+    // The letter's line of the customer, or -1.
+    int CustomerLine(int dokumentID, const QString &kundePersnr);
 
     // Checks of the host rows before a run (clsBriefeHost2Checks.cpp). Findings are reported with
     // the display flag and counted in xCnError; missing units in the caller's count.
@@ -178,6 +180,13 @@ private:
     // Stores the letters built since the last commit: 1, or -1 (reported) when the database
     // refuses them.
     int CommitBatch();
+    // In the open batch: the stored recipients and customers of the rows up to the batch's last
+    // letter, the release list and the blocked persons are read in sets, not row by row. Reads
+    // nothing when they are read already; when reading fails, the rows are looked up one by one.
+    void PreloadPersons();
+    // What the batch has read and kept (persons, templates) is read again: after a letter was
+    // taken back, or once the batch's lock is given up.
+    void ForgetBatchReads();
 
     TDataModuleHost &xHost;
     std::unique_ptr<Columns> xColumns;
@@ -197,6 +206,23 @@ private:
     // The papers added to the customers of the letter being built, by customer line and the
     // key they were looked up with: a customer in two rows of one letter gets them once.
     QSet<QString> xPapersTaken;
+    // Whether the letter begun by the last header was added by this batch: then its customer
+    // lines (by folded key) and each line's highest paper number are known here, not asked of
+    // the database.
+    bool xLetterIsNew = false;
+    QHash<QString, int> xNewLetterLines;
+    QHash<int, int> xNewLetterPapers;
+    // The number of the batch's next letter, drawn once the batch holds the numbering lock.
+    std::optional<int> xNextDokumentID;
+    bool xPersonsPreloaded = false;
+    // What the batch learnt of the templates by the names in the rows.
+    struct TemplateFacts {
+        int vorlagenr = -1;
+        bool typB = false;
+        QString mahnstufe;
+        bool grouped = false;
+    };
+    QHash<QString, TemplateFacts> xTemplates;
 };
 
 // Created at start-up once the host module and the letter classes exist.

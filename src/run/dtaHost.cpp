@@ -35,10 +35,32 @@ bool isColumnName(const QString &name)
     return re.match(name).hasMatch();
 }
 
-// The collective rows of one recipient address follow each other in this order.
-QString orderSammel(const QString &prefix)
+// The rows of a letter table in the order letters are built from them: the rows of one
+// recipient address follow each other, and rows alike in these columns are ordered by all the
+// others, so that both backends read them in the same order and number the letters alike.
+QString rowOrder(kelmirad::Database &db, const QString &table, const QString &prefix)
 {
-    return QStringLiteral(" ORDER BY BRIEF_NAME, EMPF_PERS_NR, EMPF_ADRESS_ID DESC, ") + prefix + QStringLiteral("KUNDE_PERS_NR");
+    const kelmirad::TableInfo &info = db.tableInfo(table);
+    const auto ordered = [&](const kelmirad::ColumnInfo &column) {
+        return column.type == QMetaType::QString ? db.byCharacterCodes(column.name) : column.name;
+    };
+    QStringList order;
+    QList<int> used;
+    for (const QString &key : {QStringLiteral("BRIEF_NAME"), QStringLiteral("EMPF_PERS_NR"), QStringLiteral("EMPF_ADRESS_ID"),
+                               prefix + QStringLiteral("KUNDE_PERS_NR")}) {
+        const int at = info.indexOf(key);
+        if (at < 0)
+            continue;
+        used << at;
+        // The rows of an address that are no letter come after its letter rows.
+        order << ordered(info.columns[at]) + (key == QLatin1String("EMPF_ADRESS_ID") ? QStringLiteral(" DESC") : QString())
+                     + QStringLiteral(" NULLS FIRST");
+    }
+    // The backends' defaults for missing values differ.
+    for (int at = 0; at < info.columns.size(); ++at)
+        if (!used.contains(at))
+            order << ordered(info.columns[at]) + QStringLiteral(" NULLS FIRST");
+    return order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order.join(QStringLiteral(", "));
 }
 
 // The paper table writes person keys also with a blank between date and time and colons in the
@@ -208,8 +230,11 @@ bool TDataModuleHost::MyOpenTables()
                                           prefix + QStringLiteral("KUNDE_PERS_NR")})
                 ok = ok && HasColumn(sammel, column);
             if (ok) {
-                QuerySammelbrief.setCommandText(QStringLiteral("SELECT * FROM ") + sammel + QLatin1Char(' ') + orderSammel(prefix));
+                QuerySammelbrief.setCommandText(QStringLiteral("SELECT * FROM ") + sammel + rowOrder(DataBaseHost, sammel, prefix));
                 QuerySammelbrief.openStructure();
+                const QString einzel = CheckedTable(cv.TableNameEinzel);
+                QueryEinzelbrief.setCommandText(QStringLiteral("SELECT * FROM ") + einzel + rowOrder(DataBaseHost, einzel, prefix));
+                QueryEinzelbrief.openStructure();
             }
         }
         if (!ok) {

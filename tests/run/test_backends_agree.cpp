@@ -128,6 +128,20 @@ TEST_P(BackendsAgree, PostgreSQLWritesTheRowsAndKeysSQLiteWrites)
                         paperRow(QStringLiteral("KREDIT"), k2, QStringLiteral("Neues Papier"), QStringLiteral("31.12.2023")),
                         paperRow(QStringLiteral("KREDIT"), k2, QStringLiteral("Abgewiesen"), QStringLiteral("31.12.2023"))});
          }},
+        {"a generated delivery: letters numbered in the same order, also after the letter date was set",
+         [&] {
+             HostDataOptions options;
+             options.seed = 3;
+             options.rows = 300;
+             // Adviser 101 01 01 and clerk 101 00 01, both stored in the main database.
+             options.advisers = {options.advisers.first()};
+             options.clerks = {options.clerks.first()};
+             const HostDataGenerator generator(options);
+             generator.write(hostDb(), generator.generate());
+             ASSERT_TRUE(host->MyOpenAll()) << host->xErrorText.toStdString();
+             // The same date again: the papers are still found, and the server has rewritten every row.
+             ASSERT_EQ(builder->SetBriefDatum(options.letterDate), 1);
+         }},
     };
 
     for (const auto &c : cases) {

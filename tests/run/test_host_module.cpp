@@ -36,9 +36,17 @@ TEST_P(HostModuleTest, OpensTheTablesAndReadsCollectiveRowsByRecipient)
     ASSERT_TRUE(host->MyOpenAll()) << host->xErrorText.toStdString();
     EXPECT_TRUE(host->dbIsRunning);
     EXPECT_FALSE(host->xErrorPrefix);
-    EXPECT_EQ(host->QueryEinzelbrief.commandText(), QStringLiteral("SELECT * FROM ZOZ18Einzelbrief_T"));
-    EXPECT_EQ(host->QuerySammelbrief.commandText(),
-              QStringLiteral("SELECT * FROM ZOZ18Sammelbrief_T  ORDER BY BRIEF_NAME, EMPF_PERS_NR, EMPF_ADRESS_ID DESC, §18_KUNDE_PERS_NR"));
+    // Both tables in the order of letter name, recipient and customer, texts by their characters'
+    // codes, then by every other column (the server folds names it has no spelling of).
+    const Database &hostDb = host->DataBaseHost;
+    const QString keys = QStringLiteral(" ORDER BY %1 NULLS FIRST, %2 NULLS FIRST, %3 DESC NULLS FIRST, %4 NULLS FIRST, ")
+                             .arg(hostDb.byCharacterCodes(QStringLiteral("BRIEF_NAME")), hostDb.byCharacterCodes(QStringLiteral("EMPF_PERS_NR")),
+                                  hostDb.byCharacterCodes(QStringLiteral("EMPF_ADRESS_ID")),
+                                  hostDb.byCharacterCodes(QStringLiteral("§18_KUNDE_PERS_NR")));
+    EXPECT_TRUE(host->QueryEinzelbrief.commandText().startsWith(QStringLiteral("SELECT * FROM ZOZ18Einzelbrief_T") + keys, Qt::CaseInsensitive))
+        << host->QueryEinzelbrief.commandText().toStdString();
+    EXPECT_TRUE(host->QuerySammelbrief.commandText().startsWith(QStringLiteral("SELECT * FROM ZOZ18Sammelbrief_T") + keys, Qt::CaseInsensitive))
+        << host->QuerySammelbrief.commandText().toStdString();
     EXPECT_GE(host->QueryEinzelbrief.fieldIndex(QStringLiteral("§18_KUNDE_NAME")), 0);
     EXPECT_GE(host->QueryBriefUnterlagen.fieldIndex(QStringLiteral("IDV_BRIEF_NAME")), 0);
 

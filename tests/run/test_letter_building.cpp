@@ -423,12 +423,14 @@ TEST_P(LetterBuilding, AStatementThatFailsBeforeTheRecipientTakesBackItsLetterAl
 {
     // The new template of the second letter is refused: the letter before it stays, on the
     // server as well, where a failed statement spoils the unit of work it runs in.
-    refuseInsert(db(), QStringLiteral("Vorlage"), QStringLiteral("Vorlagename"), QStringLiteral("ABGEWIESEN"));
+    refuseInsert(db(), QStringLiteral("Vorlage"), QStringLiteral("Vorlagename"), QStringLiteral("LEASING"));
+    // The names put the rows in this order.
     LetterRow first;
     LetterRow refused;
-    refused.briefName = QStringLiteral("ABGEWIESEN");
+    refused.briefName = QStringLiteral("LEASING");
     refused.empfPersNr = QStringLiteral("1962-03-03-00.00.00.000004");
     LetterRow after;
+    after.briefName = QStringLiteral("MAHNUNG");
     after.empfPersNr = QStringLiteral("1963-04-04-00.00.00.000005");
     writeHost({first.toRow(), refused.toRow(), after.toRow()}, {}, {});
 
@@ -451,7 +453,7 @@ TEST_P(LetterBuilding, AStatementThatFailsBeforeTheRecipientTakesBackItsLetterAl
         EXPECT_EQ(count(QStringLiteral("Vorlage")), 1);
         EXPECT_EQ(CentralVar().CnDocToCreate, 1);
         // The template that went with the letter is not taken for stored later.
-        EXPECT_EQ(vorlage->GetVorlagenr(QStringLiteral("ABGEWIESEN")), -1);
+        EXPECT_EQ(vorlage->GetVorlagenr(QStringLiteral("LEASING")), -1);
     }
 }
 
@@ -465,10 +467,13 @@ TEST_P(LetterBuilding, BadHostValuesAreNamedAndStopTheirKindWithNothingOfTheirLe
         // SQLite keeps what the server refuses to store in the host's own schema.
         bool sqliteOnly;
         QString message;
+        // Rows are read in the order of their keys: a missing letter name or person key comes
+        // before the good row, and nothing is built then.
+        bool readFirst = false;
     } cases[] = {
-        {"BRIEF_NAME", null, false, QStringLiteral("Spalte \"BRIEF_NAME\", Wert NULL: Der Wert fehlt.")},
-        {"BRIEF_NAME", QStringLiteral("  "), false, QStringLiteral("Spalte \"BRIEF_NAME\", Wert \"  \": Der Wert fehlt.")},
-        {"EMPF_PERS_NR", QStringLiteral(""), false, QStringLiteral("Spalte \"EMPF_PERS_NR\", Wert \"\": Der Wert fehlt.")},
+        {"BRIEF_NAME", null, false, QStringLiteral("Spalte \"BRIEF_NAME\", Wert NULL: Der Wert fehlt."), true},
+        {"BRIEF_NAME", QStringLiteral("  "), false, QStringLiteral("Spalte \"BRIEF_NAME\", Wert \"  \": Der Wert fehlt."), true},
+        {"EMPF_PERS_NR", QStringLiteral(""), false, QStringLiteral("Spalte \"EMPF_PERS_NR\", Wert \"\": Der Wert fehlt."), true},
         {"EMPF_ADRESS_ID", null, false, QStringLiteral("Spalte \"EMPF_ADRESS_ID\", Wert NULL: Der Wert fehlt.")},
         {"§18_KUNDE_PERS_NR", QStringLiteral(" "), false, QStringLiteral("Spalte \"§18_KUNDE_PERS_NR\", Wert \" \": Der Wert fehlt.")},
         {"EMPF_PERSONEN_NR", QStringLiteral("47-11"), false,
@@ -497,14 +502,16 @@ TEST_P(LetterBuilding, BadHostValuesAreNamedAndStopTheirKindWithNothingOfTheirLe
         writeHost({good.toRow(), row}, {}, {});
 
         EXPECT_EQ(build(mEinzeldruck), -1);
-        EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Fehlerhafte Hostdaten in Tabelle \"ZOZ18Einzelbrief_T\", Zeile 2, ") + c.message))
+        EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Fehlerhafte Hostdaten in Tabelle \"ZOZ18Einzelbrief_T\", Zeile %1, ").arg(c.readFirst ? 1 : 2)
+                            + c.message))
             << memoText().toStdString();
         // The row is named once, without a second report that says nothing.
         EXPECT_FALSE(memoText().contains(QStringLiteral("Fehlercode 130"))) << memoText().toStdString();
-        EXPECT_EQ(letters(), (QStringList{QStringLiteral("KREDIT/%1/%2: %3").arg(Recipient, Address, Marker)}));
-        EXPECT_EQ(count(QStringLiteral("Empfaenger")), 1);
-        EXPECT_EQ(count(QStringLiteral("Vorlage")), 1);
-        EXPECT_EQ(CentralVar().CnDocToCreate, 1);
+        const int goodLetters = c.readFirst ? 0 : 1;
+        EXPECT_EQ(letters(), goodLetters ? QStringList{QStringLiteral("KREDIT/%1/%2: %3").arg(Recipient, Address, Marker)} : QStringList());
+        EXPECT_EQ(count(QStringLiteral("Empfaenger")), goodLetters);
+        EXPECT_EQ(count(QStringLiteral("Vorlage")), goodLetters);
+        EXPECT_EQ(CentralVar().CnDocToCreate, goodLetters);
     }
 }
 
@@ -547,6 +554,41 @@ TEST_P(LetterBuilding, GeneratedDeliveryGivesALetterPerLetterGroupWithEveryPaper
     EXPECT_EQ(count(QStringLiteral("DokumentKundeUnterlagen")), namedPapers(delivery.einzel) + namedPapers(delivery.sammel));
     EXPECT_EQ(error->CnWarning() + error->CnError() + error->CnFatal(), 0) << memoText().toStdString();
     EXPECT_EQ(CentralVar().CnDocToCreate, singleLetters + int(groups.size()));
+}
+
+// The stored persons, the release list, the blocked persons and the templates are read in sets
+// and letter and line numbers counted in memory: a letter costs its unit and its few writes, not a
+// lookup per row. A delivery whose persons are stored already writes fewer still.
+TEST_P(LetterBuilding, GeneratedDeliveryCostsAFewStatementsPerLetter)
+{
+    HostDataOptions options;
+    options.seed = 5;
+    options.rows = 400;
+    options.advisers = {options.advisers.first()};
+    options.clerks = {options.clerks.first()};
+    const HostDataGenerator generator(options);
+    generator.write(hostDb(), generator.generate());
+    ASSERT_TRUE(host->MyOpenAll()) << host->xErrorText.toStdString();
+
+    Database &main = dokument->Query().database();
+    // The same delivery twice, into two runs: a person stored by the first is not written again.
+    const struct {
+        const char *pass;
+        double bound;
+    } passes[] = {{"persons new", 8.0}, {"persons stored", 6.0}};
+    for (const auto &p : passes) {
+        SCOPED_TRACE(p.pass);
+        CentralVar().CnDocToCreate = 0;
+        const qint64 before = main.statementsSent();
+        ASSERT_GT(build(mEinzeldruck), 0) << memoText().toStdString();
+        ASSERT_GT(build(mSammeldruck), 0) << memoText().toStdString();
+        const int letters = CentralVar().CnDocToCreate;
+        ASSERT_GT(letters, 100);
+        const double perLetter = double(main.statementsSent() - before) / letters;
+        EXPECT_LE(perLetter, p.bound);
+        run = aktion->CreateAktion(QStringLiteral("Zweiter Lauf"), CentralVar().ActualUser, false, CentralVar().ActualComputer);
+        ASSERT_GT(run, 0);
+    }
 }
 
 TEST_P(LetterBuilding, RoutingRulesSendUnitsToAnotherAdviserAndTheLetterKeepsTheHostUnit)

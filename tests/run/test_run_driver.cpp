@@ -582,17 +582,17 @@ TEST_P(RunDriver, OneRunNamesEveryBadRowOfTheDeliveryBeforeAnyLetterIsBuilt)
     change(4, QStringLiteral("BRIEF_NAME"), QString());
     change(5, QStringLiteral("EMPF_ADRESS_ID"), QStringLiteral("  "));
     const QString table = host->CheckedTable(CentralVar().TableNameEinzel);
-    // The single letters are read in the order the host stored them.
+    // The single letters are read in the order of their letter name and keys, a missing name first.
     const struct {
         int row;
         const char *column;
         QVariant value;
         QString problem;
     } bad[] = {
-        {2, "EMPF_PERSONEN_NR", QStringLiteral("47a2"), QStringLiteral("Der Wert ist keine gültige Personennummer.")},
-        {3, "BRIEF_NAME", longName, QStringLiteral("Der Wert ist länger als die erlaubten 100 Zeichen.")},
-        {4, "BRIEF_NAME", QVariant(), QStringLiteral("Der Wert fehlt.")},
-        {5, "EMPF_ADRESS_ID", QStringLiteral("  "), QStringLiteral("Der Wert fehlt.")},
+        {3, "EMPF_PERSONEN_NR", QStringLiteral("47a2"), QStringLiteral("Der Wert ist keine gültige Personennummer.")},
+        {5, "BRIEF_NAME", longName, QStringLiteral("Der Wert ist länger als die erlaubten 100 Zeichen.")},
+        {1, "BRIEF_NAME", QVariant(), QStringLiteral("Der Wert fehlt.")},
+        {4, "EMPF_ADRESS_ID", QStringLiteral("  "), QStringLiteral("Der Wert fehlt.")},
     };
     // The host checks of the plausibility run.
     checks.duringPlausi = [this] {

@@ -39,12 +39,13 @@ TEST_P(TemplateNames, SharpSIsALetterOfItsOwnAndDotsInsideANameAreAllowed)
     ASSERT_EQ(build(mEinzeldruck), 3) << memoText().toStdString();
     const QString address = QStringLiteral("2001-01-01-00.00.00.000001");
     const QString marker = TDataModuleHost::MarkerValue;
-    EXPECT_EQ(letters(), (QStringList{QStringLiteral("MAHNUNG_ÄÖÜß/%1/%2: %3").arg(Recipient, address, marker),
+    // In the order of the names as the host wrote them, by their characters' codes.
+    EXPECT_EQ(letters(), (QStringList{QStringLiteral("KREDIT..ALT/1961-02-02-00.00.00.000003/2002-02-02-00.00.00.000003: %1").arg(marker),
                                       QStringLiteral("MAHNUNG_ÄÖÜSS/%1/%2: %3").arg(Recipient, address, marker),
-                                      QStringLiteral("KREDIT..ALT/1961-02-02-00.00.00.000003/2002-02-02-00.00.00.000003: %1").arg(marker)}));
+                                      QStringLiteral("MAHNUNG_ÄÖÜß/%1/%2: %3").arg(Recipient, address, marker)}));
     EXPECT_EQ(count(QStringLiteral("Vorlage")), 3);
     // Each letter has the papers listed under its own template.
-    EXPECT_EQ(paperDates(papers(1, 1)), QStringList{QStringLiteral("Gehaltsnachweise|31.12.2023")});
+    EXPECT_EQ(paperDates(papers(3, 1)), QStringList{QStringLiteral("Gehaltsnachweise|31.12.2023")});
     EXPECT_EQ(paperDates(papers(2, 1)), QStringList{QStringLiteral("Gehaltsnachweise|30.06.2022")});
 
     // The template file is found in the template folder in any case, "ß" compared as a letter.
