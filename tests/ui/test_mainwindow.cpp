@@ -135,6 +135,7 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::DokumentePruefen || command.target == TCommandTarget::SQLLog
             || command.target == TCommandTarget::ArchivExport || command.target == TCommandTarget::ArchivImport
             || command.target == TCommandTarget::Optionen || command.target == TCommandTarget::Wartungsarbeiten
+            || command.target == TCommandTarget::Administration
             || command.target == TCommandTarget::PersonSperren || command.target == TCommandTarget::MailEmpfaenger)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
@@ -142,7 +143,7 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
     for (const char *ready : {"actCloseExecute", "CallBackCompress", "CallBackShowMeldungen", "CallBackInfo", "DisplayUpdates",
                               "OnDeleteOneAktion", "OnDeleteOldAktionen", "CallBackMailProtokoll", "CallBackSupportMail",
                               "OnCheckOldDocs", "ShowSQLLog", "CallBackArchiveOut", "CallBackArchiveIn", "CallBackOptionen",
-                              "AktionMaintanance"})
+                              "AktionMaintanance", "CallBackAdministrativeAufgaben", "CallBackAdminMail"})
         EXPECT_TRUE(action(ready)->isEnabled()) << ready;
 
     TargetCalls administration;
