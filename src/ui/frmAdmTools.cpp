@@ -30,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -180,6 +181,27 @@ TFormAdminTools::TFormAdminTools(QWidget *parent) : TModalDialog(parent, QString
     inactiveColumn->addWidget(ListInactive);
     listsRow->addLayout(inactiveColumn);
     templateLayout->addLayout(listsRow);
+    auto *detailForm = new QFormLayout;
+    ComboBriefart = new QComboBox(templatePage);
+    ComboBriefart->addItems({QStringLiteral("Einzelbrief"), QStringLiteral("Sammelbrief"), QStringLiteral("Steuerberater")});
+    ComboGroupIdent = new QComboBox(templatePage);
+    ComboGroupIdent->setEditable(true);
+    EditMahnstufe = new QLineEdit(templatePage);
+    EditMahnstufe->setMaxLength(50);
+    LabelVorlageDatum = new QLabel(templatePage);
+    detailForm->addRow(QStringLiteral("Briefart"), ComboBriefart);
+    detailForm->addRow(QStringLiteral("Gruppierungsvorlage:"), ComboGroupIdent);
+    detailForm->addRow(QStringLiteral("Mahnstufe:"), EditMahnstufe);
+    detailForm->addRow(QStringLiteral("Letzte Änderung"), LabelVorlageDatum);
+    templateLayout->addLayout(detailForm);
+    for (QWidget *detail : {static_cast<QWidget *>(ComboBriefart), static_cast<QWidget *>(ComboGroupIdent),
+                            static_cast<QWidget *>(EditMahnstufe)})
+        detail->setEnabled(false);
+    connect(ListActive, &QListWidget::currentItemChanged, this, &TFormAdminTools::SelectTemplate);
+    connect(ListInactive, &QListWidget::currentItemChanged, this, &TFormAdminTools::SelectTemplate);
+    connect(ComboBriefart, &QComboBox::currentIndexChanged, this, &TFormAdminTools::StoreBriefart);
+    connect(ComboGroupIdent, &QComboBox::currentTextChanged, this, &TFormAdminTools::StoreGroupIdentMahnstufe);
+    connect(EditMahnstufe, &QLineEdit::textEdited, this, &TFormAdminTools::StoreGroupIdentMahnstufe);
     auto *templateButtons = new QHBoxLayout;
     connect(button(QStringLiteral("Importieren"), templatePage, templateButtons), &QPushButton::clicked, this,
             &TFormAdminTools::ImportTemplate);
@@ -673,16 +695,67 @@ void TFormAdminTools::AdminPasswordClear()
 
 void TFormAdminTools::FillTemplates()
 {
+    m_fillingTemplate = true;
     ListActive->clear();
     ListInactive->clear();
+    ComboGroupIdent->clear();
+    m_fillingTemplate = false;
+    SelectTemplate(nullptr);
     if (!cVorlage)
         return;
     TDBCache &cache = *cVorlage->VorlagenCache;
     cache.FillCache();
+    QStringList names;
     for (int row = cache.GetFirst(); row == 1; row = cache.GetNext()) {
         const QString name = cache.FieldValue(QStringLiteral("Vorlagename")).toString();
         (cache.FieldValue(QStringLiteral("Aktiv")).toBool() ? ListActive : ListInactive)->addItem(name);
+        names << name;
     }
+    names.sort();
+    m_fillingTemplate = true;
+    ComboGroupIdent->addItems(QStringList{QString()} + names);
+    m_fillingTemplate = false;
+}
+
+void TFormAdminTools::SelectTemplate(QListWidgetItem *item)
+{
+    m_fillingTemplate = true;
+    xVorlageNr = item && cVorlage ? cVorlage->GetVorlagenr(item->text()) : 0;
+    const bool selected = xVorlageNr > 0;
+    QString typ;
+    QString group;
+    QString level;
+    if (selected) {
+        cVorlage->GetBriefTyp(xVorlageNr, typ);
+        cVorlage->GetGroupIdent(xVorlageNr, group);
+        cVorlage->GetMahnstufe(xVorlageNr, level);
+    }
+    ComboBriefart->setCurrentIndex(typ == QLatin1String("E") ? 0 : typ == QLatin1String("S") ? 1 : 2);
+    ComboGroupIdent->setCurrentText(group);
+    EditMahnstufe->setText(level);
+    const QDateTime date = selected ? cVorlage->GetVorlageDatum(item->text()) : QDateTime();
+    LabelVorlageDatum->setText(date.isValid() ? QLocale(QLocale::German).toString(date, QStringLiteral("dd.MM.yyyy HH:mm")) : QString());
+    for (QWidget *detail : {static_cast<QWidget *>(ComboBriefart), static_cast<QWidget *>(ComboGroupIdent),
+                            static_cast<QWidget *>(EditMahnstufe)})
+        detail->setEnabled(selected);
+    m_fillingTemplate = false;
+}
+
+void TFormAdminTools::StoreBriefart()
+{
+    if (m_fillingTemplate || xVorlageNr < 1)
+        return;
+    static const char *const types[] = {"E", "S", "B"};
+    if (cVorlage->SetBriefTyp(xVorlageNr, QString::fromLatin1(types[qBound(0, ComboBriefart->currentIndex(), 2)])) != 1)
+        interaction().error(QStringLiteral("Die Vorlage konnte nicht verändert werden."));
+}
+
+void TFormAdminTools::StoreGroupIdentMahnstufe()
+{
+    if (m_fillingTemplate || xVorlageNr < 1)
+        return;
+    if (cVorlage->SetGroupIdentMahnstufe(xVorlageNr, ComboGroupIdent->currentText(), EditMahnstufe->text()) != 1)
+        interaction().error(QStringLiteral("Die Vorlage konnte nicht verändert werden."));
 }
 
 void TFormAdminTools::SwitchTemplate(bool toActive)

@@ -9,6 +9,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QSpinBox;
 class QTableWidget;
 class QTabWidget;
@@ -53,6 +54,10 @@ public:
     void AdminPasswordClear();
     // Vorlagen
     void FillTemplates();
+    // Shows the template chosen in either list: type, group template, dunning level, file date.
+    void SelectTemplate(QListWidgetItem *item);
+    void StoreBriefart();
+    void StoreGroupIdentMahnstufe();
     void SwitchTemplate(bool toActive);
     void ImportTemplate();
     void InventoryTemplate();
@@ -96,6 +101,12 @@ public:
 
     QListWidget *ListActive = nullptr;
     QListWidget *ListInactive = nullptr;
+    // The template selected in either list; below 1 none.
+    int xVorlageNr = 0;
+    QComboBox *ComboBriefart = nullptr;
+    QComboBox *ComboGroupIdent = nullptr;
+    QLineEdit *EditMahnstufe = nullptr;
+    QLabel *LabelVorlageDatum = nullptr;
 
     QComboBox *ComboDateFmt = nullptr;
     QLabel *LabelDateExample = nullptr;
@@ -153,4 +164,6 @@ private:
 
     TAdminSettings m_settings;
     bool m_started = false;
+    // Set while the template details are filled, so that filling stores nothing.
+    bool m_fillingTemplate = false;
 };

@@ -235,6 +235,57 @@ TEST_P(AdminToolsBackendTest, ABadRecipientOrSenderWritesNothing)
     EXPECT_EQ(storedSetting(17), QVariant(QStringLiteral("chef@fremd.de")));
 }
 
+// A template's type, group template and dunning level are stored as soon as they change; the
+// arrows move it between the active and inactive list.
+TEST_P(AdminToolsBackendTest, TemplateDetailsAndSwitchesAreStoredAtOnce)
+{
+    const int nr = cVorlage->PutVorlage(QStringLiteral("Mahnbrief"));
+    ASSERT_GT(nr, 0);
+    const auto column = [nr](const char *name) {
+        QSqlQuery row = DataModuleDaten->DatabaseDaten.exec(
+            QStringLiteral("SELECT %1 FROM Vorlage WHERE Vorlagenr = %2").arg(QLatin1String(name)).arg(nr));
+        return row.next() ? row.value(0) : QVariant();
+    };
+    auto form = open();
+    form->show();
+    EXPECT_FALSE(form->ComboBriefart->isEnabled()) << "no template chosen yet";
+    const QList<QListWidgetItem *> found = form->ListActive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    form->ListActive->setCurrentItem(found.first());
+    EXPECT_EQ(form->xVorlageNr, nr);
+    EXPECT_TRUE(form->ComboBriefart->isEnabled());
+    EXPECT_EQ(form->ComboBriefart->currentText(), QStringLiteral("Einzelbrief"));
+    EXPECT_EQ(column("Brieftyp").toString(), QStringLiteral("E")) << "showing stores nothing";
+
+    const QList<std::pair<int, QString>> types = {{1, "S"}, {2, "B"}, {0, "E"}};
+    for (const auto &[index, type] : types) {
+        form->ComboBriefart->setCurrentIndex(index);
+        EXPECT_EQ(column("Brieftyp").toString(), type);
+    }
+    form->ComboGroupIdent->setCurrentText(QStringLiteral("EINZELBRIEF"));
+    form->EditMahnstufe->setFocus();
+    QTest::keyClicks(form->EditMahnstufe, QStringLiteral("2"));
+    EXPECT_EQ(column("GroupIdent").toString(), QStringLiteral("EINZELBRIEF"));
+    EXPECT_EQ(column("Mahnstufe").toString(), QStringLiteral("2"));
+
+    form->SwitchTemplate(false);
+    EXPECT_FALSE(column("Aktiv").toBool());
+    EXPECT_EQ(form->ListInactive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly).size(), 1);
+    EXPECT_TRUE(form->ListActive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly).isEmpty());
+    form->ListInactive->setCurrentItem(nullptr);
+    m_ui.clear();
+    form->SwitchTemplate(true);
+    EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Bitte erst einen Eintrag auswählen.")});
+    EXPECT_FALSE(column("Aktiv").toBool());
+
+    // Opened again, the details come from the table.
+    form = open();
+    form->ListInactive->setCurrentItem(form->ListInactive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly).value(0));
+    EXPECT_EQ(form->ComboGroupIdent->currentText(), QStringLiteral("EINZELBRIEF"));
+    EXPECT_EQ(form->EditMahnstufe->text(), QStringLiteral("2"));
+    form->reject();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AdminToolsBackendTest, ::testing::Values(int(dbtSqlite), int(dbtPostgres)), test::backendName);
 
 TEST(AdminSettingsRules, FoldersLoseOneSeparatorAndExtensionsGetADot)
