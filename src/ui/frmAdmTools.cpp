@@ -265,8 +265,8 @@ TFormAdminTools::TFormAdminTools(QWidget *parent) : TModalDialog(parent, QString
     CheckHasSBData = new QCheckBox(QStringLiteral("ZOZ18-Sachbearbeiterdaten"), hostGroup);
     hostLayout->addWidget(CheckBeraterVomHost);
     hostLayout->addWidget(CheckHasSBData);
-    connect(CheckBeraterVomHost, &QCheckBox::clicked, this, [this] { WarnHostAdvisers(true); });
-    connect(CheckHasSBData, &QCheckBox::clicked, this, [this] { WarnHostAdvisers(false); });
+    connect(CheckBeraterVomHost, &QCheckBox::clicked, this, &TFormAdminTools::WarnHostAdvisers);
+    connect(CheckHasSBData, &QCheckBox::clicked, this, &TFormAdminTools::WarnHostAdvisers);
     staffLayout->addWidget(hostGroup);
     staffLayout->addStretch();
     Pages->addTab(staffPage, QStringLiteral("Mitarbeiterdaten"));
@@ -650,11 +650,9 @@ void TFormAdminTools::WarnBriefChange()
                                                  "Der Schreibschutz betrifft nur neue Dokumente."));
 }
 
-void TFormAdminTools::WarnHostAdvisers(bool clickedBeraterVomHost)
+void TFormAdminTools::WarnHostAdvisers()
 {
     if (!isRunning || !CheckBeraterVomHost->isChecked())
-        return;
-    if (!clickedBeraterVomHost && !CheckHasSBData->isChecked())
         return;
     if (!interaction().confirm(QStringLiteral("WARNUNG: Wenn Sie diese Option aktivieren und schon Beraterdaten erfasst haben,\n"
                                               "werden diese Berater-Daten von den Host-Daten überschrieben.\n"

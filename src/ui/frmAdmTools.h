@@ -156,7 +156,7 @@ private:
     void ReadSettings();
     void UpdateDateExample();
     void WarnBriefChange();
-    void WarnHostAdvisers(bool clickedBeraterVomHost);
+    void WarnHostAdvisers();
     void SelectPage(int page);
     QStringList Domains() const;
     QStringList Senders() const;

@@ -286,6 +286,54 @@ TEST_P(AdminToolsBackendTest, TemplateDetailsAndSwitchesAreStoredAtOnce)
     form->reject();
 }
 
+// A new sender is stored at once; the domain it brings into the list is stored only with OK.
+TEST_P(AdminToolsBackendTest, ANewSendersDomainIsKeptOnlyWithOk)
+{
+    TrecMailUser user;
+    for (int found = cEMailUser->GetFirstUser(user); found == 1; found = cEMailUser->GetFirstUser(user))
+        ASSERT_EQ(cEMailUser->DeleteUser(user), 1);
+    const QVariant domainsBefore = storedSetting(56);
+    for (bool confirm : {false, true}) {
+        auto form = open();
+        form->show();
+        const QString address = confirm ? QStringLiteral("zwei@neu-zwei.de") : QStringLiteral("eins@neu-eins.de");
+        QTimer::singleShot(0, [address] {
+            auto *dialog = qobject_cast<TFormMailUser *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->EditUser->setText(address.section(QLatin1Char('@'), 0, 0));
+            dialog->EditMail->setText(address);
+            dialog->accept();
+        });
+        form->UserAdd();
+        EXPECT_EQ(cEMailUser->getMailAdress(address.section(QLatin1Char('@'), 0, 0)), address);
+        ASSERT_EQ(form->GridUsers->rowCount(), confirm ? 2 : 1);
+        EXPECT_EQ(form->ListDomains->findItems(address.section(QLatin1Char('@'), 1), Qt::MatchExactly).size(), 1);
+        EXPECT_EQ(storedSetting(56), domainsBefore) << "the list is stored only with OK";
+        if (!confirm) {
+            form->reject();
+            continue;
+        }
+        form->accept();
+        ASSERT_EQ(form->result(), QDialog::Accepted) << m_ui.texts().join(" | ").toStdString();
+        const QStringList stored = storedSetting(56).toStringList();
+        EXPECT_TRUE(stored.contains(QStringLiteral("neu-zwei.de")));
+        EXPECT_FALSE(stored.contains(QStringLiteral("neu-eins.de"))) << "cancelled before";
+    }
+}
+
+// "Admin-Passwort löschen" empties the password and lifts the import block at once.
+TEST_P(AdminToolsBackendTest, ClearingTheAdminPasswordLiftsTheImportBlock)
+{
+    ASSERT_EQ(SBIni->xBaseSettings.xPasswordAdmin->Write(QStringLiteral("gespeichert")), 1);
+    ASSERT_EQ(SBIni->xBaseSettings.xBlockImport->Write(true), 1);
+    auto form = open();
+    form->AdminPasswordClear();
+    EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Admin-Passwort erfolgreich gelöscht")});
+    form->reject();
+    EXPECT_EQ(storedSetting(1), QVariant(QString()));
+    EXPECT_EQ(storedSetting(22), QVariant(false));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AdminToolsBackendTest, ::testing::Values(int(dbtSqlite), int(dbtPostgres)), test::backendName);
 
 TEST(AdminSettingsRules, FoldersLoseOneSeparatorAndExtensionsGetADot)
@@ -452,5 +500,53 @@ TEST_F(AdminToolsTest, TheTestMailReachesTheServer)
     EXPECT_TRUE(mail.value(QStringLiteral("to")).toString().contains(QStringLiteral("fachbereich@beispiel.de")));
     EXPECT_TRUE(mail.value(QStringLiteral("body")).toString().contains(QStringLiteral("Mit freundlichen Grüßen")))
         << mail.value(QStringLiteral("body")).toString().toStdString();
+    form->reject();
+}
+
+// The warnings of the letter switches and of the host adviser data; none while the dialog fills.
+TEST_F(AdminToolsTest, TheSwitchesWarnAsTheyChange)
+{
+    startWithSampleDatabases();
+    const QString briefInfo = QStringLiteral("Achtung: Die bisher erzeugten Dokumente werden weiterhin veränderbar sein. \r\n"
+                                             "Der Schreibschutz betrifft nur neue Dokumente.");
+    const QString hostQuestion = QStringLiteral("WARNUNG: Wenn Sie diese Option aktivieren und schon Beraterdaten erfasst haben,\n"
+                                                "werden diese Berater-Daten von den Host-Daten überschrieben.\n"
+                                                "Sind Sie sicher, dass Sie diesen Eintrag setzen wollen ?");
+    SBIni->xBaseSettings.xBriefChangeErlaubt->Write(true);
+    SBIni->xBaseSettings.xBeraterVomHost->Write(true);
+    m_ui.clear();
+    auto form = open();
+    form->show();
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << "filling warns about nothing";
+
+    struct Case {
+        const char *label;
+        std::function<void()> act;
+        QVariant answer;
+        QStringList texts;
+        bool beraterVomHost;
+    };
+    const QList<Case> cases = {
+        {"letter change switched off", [&] { form->CheckBriefChange->setChecked(false); }, QVariant(), {briefInfo}, true},
+        {"PDF clicked without letter change", [&] { form->CheckBriefeAlsPDF->click(); }, QVariant(), {briefInfo}, true},
+        {"letter change switched on", [&] { form->CheckBriefChange->setChecked(true); }, QVariant(), {}, true},
+        {"PDF clicked with letter change", [&] { form->CheckBriefeAlsPDF->click(); }, QVariant(), {}, true},
+        {"clerk data clicked, answered No", [&] { form->CheckHasSBData->click(); }, false, {hostQuestion}, false},
+        {"clerk data clicked without adviser data", [&] { form->CheckHasSBData->click(); }, QVariant(), {}, false},
+        {"adviser data ticked, answered Yes", [&] { form->CheckBeraterVomHost->click(); }, true, {hostQuestion}, true},
+        {"adviser data ticked, answered No", [&] {
+             form->CheckBeraterVomHost->setChecked(false);
+             form->CheckBeraterVomHost->click();
+         }, false, {hostQuestion}, false},
+    };
+    for (const Case &c : cases) {
+        m_ui.clear();
+        if (c.answer.isValid())
+            m_ui.pushConfirm(c.answer.toBool());
+        c.act();
+        EXPECT_EQ(m_ui.texts(), c.texts) << c.label;
+        EXPECT_EQ(form->CheckBeraterVomHost->isChecked(), c.beraterVomHost) << c.label;
+        EXPECT_EQ(m_ui.pendingAnswers(), 0) << c.label;
+    }
     form->reject();
 }
