@@ -7,7 +7,9 @@
 #include "clsIni.h"
 #include "clsMailModul.h"
 #include "clsRegistry.h"
+#include "clsPapierkategorie.h"
 #include "clsVorlage.h"
+#include "frmPapKat.h"
 #include "frmAdmTools.h"
 #include "frmMailDialogs.h"
 #include "uAdminSettings.h"
@@ -332,6 +334,39 @@ TEST_P(AdminToolsBackendTest, ClearingTheAdminPasswordLiftsTheImportBlock)
     form->reject();
     EXPECT_EQ(storedSetting(1), QVariant(QString()));
     EXPECT_EQ(storedSetting(22), QVariant(false));
+}
+
+// A paper category is shown read-only when chosen and deleted after the OK of its question.
+TEST_P(AdminToolsBackendTest, APaperCategoryIsShownAndDeletedAfterItsQuestion)
+{
+    ASSERT_EQ(cPapierKategorie->PutRecord({0, QStringLiteral("Dicker Brief"), 900, QStringLiteral("viele Blätter")}), 1);
+    const auto rows = [] {
+        QSqlQuery count = DataModuleDaten->DatabaseDaten.exec(
+            QStringLiteral("SELECT COUNT(*) FROM Papierkategorie WHERE Bezeichnung = 'Dicker Brief'"));
+        return count.next() ? count.value(0).toInt() : -1;
+    };
+    ASSERT_EQ(rows(), 1);
+    auto form = open();
+    const QList<QListWidgetItem *> found = form->ListCategories->findItems(QStringLiteral("Dicker Brief"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    form->ListCategories->setCurrentItem(found.first());
+    EXPECT_EQ(form->FrameCategory->EditName->text(), QStringLiteral("Dicker Brief"));
+    EXPECT_EQ(form->FrameCategory->SpinMaxSeiten->value(), 900);
+    EXPECT_FALSE(form->FrameCategory->isEnabled());
+
+    for (bool ok : {false, true}) {
+        m_ui.clear();
+        m_ui.pushAnswer(ok);
+        form->CategoryDelete();
+        EXPECT_EQ(m_ui.texts(QStringLiteral("okcancel")), QStringList{QStringLiteral("Wollen Sie Dicker Brief wirklich löschen?")});
+        EXPECT_EQ(rows(), ok ? 0 : 1);
+        EXPECT_EQ(form->ListCategories->findItems(QStringLiteral("Dicker Brief"), Qt::MatchExactly).size(), ok ? 0 : 1);
+    }
+    form->ListCategories->setCurrentItem(nullptr);
+    m_ui.clear();
+    form->CategoryDelete();
+    EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Bitte erst einen Eintrag auswählen.")});
+    form->reject();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AdminToolsBackendTest, ::testing::Values(int(dbtSqlite), int(dbtPostgres)), test::backendName);
