@@ -22,6 +22,8 @@
 #include "frmMaintanance.h"
 #include "frmTestDaten.h"
 #include "frmModulKonfig.h"
+#include "frmAdmTools.h"
+#include "clsIni.h"
 #include "uFrmEmpfaengerDefault.h"
 #include "uFrmSperrPerson.h"
 #include "clsBerater.h"
@@ -102,6 +104,14 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
     // Options and maintenance; the rights are asked by the command or the start-up.
     targets.set(TCommandTarget::Optionen, [parent](int) { TFormOptionen(parent).exec(); });
     targets.set(TCommandTarget::Wartungsarbeiten, [parent](int) { TFormMaintanance(parent).exec(); });
+    // "Administrative Aufgaben" on the command's page; it edits the settings of the open database.
+    targets.set(TCommandTarget::Administration, [parent](int page) {
+        if (!SBIni)
+            return;
+        TFormAdminTools form(parent);
+        form.xPageIndex = page;
+        form.exec();
+    });
     // The person lists work on the main database of the program run.
     targets.set(TCommandTarget::PersonSperren, [parent](int) {
         if (DataModuleDaten)

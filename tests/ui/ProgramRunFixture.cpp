@@ -2,6 +2,7 @@
 
 #include "BaseFolder.h"
 #include "clsRegistry.h"
+#include "frmAdmTools.h"
 #include "frmOptionen.h"
 #include "SettingsStore.h"
 #include "Shell.h"
@@ -53,6 +54,12 @@ bool ProgramRunTest::start(const TStartSwitches &switches, const std::function<v
     QSignalSpy finished(m_form.get(), &TFormMain::startupFinished);
     QTimer options;
     QObject::connect(&options, &QTimer::timeout, [this] {
+        // The administration dialog the start-up opens for a missing folder is closed unchanged.
+        if (auto *admin = qobject_cast<TFormAdminTools *>(QApplication::activeModalWidget())) {
+            ++m_adminShown;
+            admin->reject();
+            return;
+        }
         auto *dialog = qobject_cast<TFormOptionen *>(QApplication::activeModalWidget());
         if (!dialog)
             return;

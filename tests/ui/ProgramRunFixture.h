@@ -53,6 +53,7 @@ protected:
     // The options dialog that a start-up shows: handed to this first, then closed unchanged.
     std::function<void(TFormOptionen &)> m_onOptions;
     int m_optionsShown = 0;
+    int m_adminShown = 0;
 
     QTemporaryDir m_dir;
     ScriptedInteraction m_ui;

@@ -143,7 +143,8 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::PaketAuschecken || command.target == TCommandTarget::PaketEinchecken
             || command.target == TCommandTarget::ImportDatenbank
             || command.target == TCommandTarget::Testdaten || command.target == TCommandTarget::Module
-            || command.target == TCommandTarget::BeraterImport)
+            || command.target == TCommandTarget::BeraterImport
+            || command.target == TCommandTarget::Administration)
             continue;
         EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
     }
@@ -152,7 +153,7 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
                               "OnCheckOldDocs", "ShowSQLLog", "CallBackArchiveOut", "CallBackArchiveIn", "CallBackOptionen",
                               "AktionMaintanance", "CallBackBerater", "CallBackSupportExport", "CallBackSupportImport", "CallBackImport",
                               "CallBackImportModul", "CallBackAdminMailModul", "CallBackStbModul", "CallBackModulSB", "CallBackExport",
-                              "CallBackBeraterImport"})
+                              "CallBackBeraterImport", "CallBackAdministrativeAufgaben", "CallBackAdminMail"})
         EXPECT_TRUE(action(ready)->isEnabled()) << ready;
 
     TargetCalls administration;

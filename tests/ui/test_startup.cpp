@@ -348,6 +348,7 @@ TEST_F(StartupTest, DefaultIniConfiguresOnlyAWorkstationWithoutSettings)
     EXPECT_EQ(CentralVar().MDBFile, m_dir.filePath(QStringLiteral("own/daten.db")));
     EXPECT_EQ(m_ui.texts("error"), QStringList{QStringLiteral("Archiv-Ordner ist nicht vorhanden.\n")});
     EXPECT_EQ(errorMemory(), QStringList{"0|frmMain|000|000|Programmende"}) << "the start ends through the regular end";
+    EXPECT_EQ(m_adminShown, 1) << "the administration dialog is offered for the folder";
     finish();
 
     // A later default.ini does not overwrite the workstation's own settings.

@@ -1,0 +1,169 @@
+#pragma once
+
+#include "uAdminSettings.h"
+#include "uModalDialog.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QSpinBox;
+class QTableWidget;
+class QTabWidget;
+class QTimer;
+class TFramePapierKategrie;
+class TFramePreSQL;
+
+// "Administrative Aufgaben": the tenant's settings of table Ini on nine pages, written together
+// by NowSave, and the editors that store at once (templates, mail senders, rules, categories).
+class TFormAdminTools : public TModalDialog {
+    Q_OBJECT
+public:
+    explicit TFormAdminTools(QWidget *parent = nullptr);
+    ~TFormAdminTools() override;
+
+    enum Page {
+        PageGrundeinstellungen = 0,
+        PageUnterlagen,
+        PageVorlagen,
+        PageVariablen,
+        PageMitarbeiterdaten,
+        PageMaileinstellungen,
+        PageSQL,
+        PageListen,
+        PageVersandoptimierung,
+        PageOffice
+    };
+
+    // The page the timer switches to after the dialog is shown.
+    int xPageIndex = 0;
+    bool isRunning = false;
+
+    // Writes every setting from its control.
+    void NowSave();
+    // "Abbrechen": drops the pending change of the current paper; the settings stay unwritten.
+    void reject() override;
+
+    // Grundeinstellungen
+    void ChooseProgram(QLineEdit *edit);
+    void ChooseFolder(QLineEdit *edit);
+    void AdminPasswordSet();
+    void AdminPasswordClear();
+    // Vorlagen
+    void FillTemplates();
+    // Shows the template chosen in either list: type, group template, dunning level, file date.
+    void SelectTemplate(QListWidgetItem *item);
+    void StoreBriefart();
+    void StoreGroupIdentMahnstufe();
+    void SwitchTemplate(bool toActive);
+    void ImportTemplate();
+    void InventoryTemplate();
+    void InventoryAll();
+    // Maileinstellungen
+    void FillUsers();
+    void UserAdd();
+    void UserEdit();
+    void UserDelete();
+    void DomainAdd();
+    void DomainRemove();
+    void ShowMailLog();
+    void SendTestMail();
+    void UpdateMailEnabled();
+    // Versandoptimierung
+    void FillCategories();
+    void ShowCategory();
+    void CategoryNew();
+    void CategoryEdit();
+    void CategoryDelete();
+
+    QTabWidget *Pages = nullptr;
+    QTimer *PageTimer = nullptr;
+
+    QLineEdit *EditSpkName = nullptr;
+    QCheckBox *CheckBriefChange = nullptr;
+    QCheckBox *CheckSplitEMail = nullptr;
+    QCheckBox *CheckCheckOld = nullptr;
+    QSpinBox *SpinDaysOld = nullptr;
+    QLineEdit *EditPgmStart = nullptr;
+    QLineEdit *EditPgmEnde = nullptr;
+    QLineEdit *EditFolderVorlage = nullptr;
+    QLineEdit *EditFolderArchiv = nullptr;
+    QLineEdit *EditSupportPhone = nullptr;
+    QCheckBox *CheckSupportAllow = nullptr;
+    QComboBox *ComboMissingAdv = nullptr;
+    QButtonGroup *GroupHelpFormat = nullptr;
+    QCheckBox *CheckBriefeAlsPDF = nullptr;
+
+    QListWidget *ListPapers = nullptr;
+
+    QListWidget *ListActive = nullptr;
+    QListWidget *ListInactive = nullptr;
+    // The template selected in either list; below 1 none.
+    int xVorlageNr = 0;
+    QComboBox *ComboBriefart = nullptr;
+    QComboBox *ComboGroupIdent = nullptr;
+    QLineEdit *EditMahnstufe = nullptr;
+    QLabel *LabelVorlageDatum = nullptr;
+
+    QComboBox *ComboDateFmt = nullptr;
+    QLabel *LabelDateExample = nullptr;
+    QLineEdit *EditDateName[3] = {};
+    QCheckBox *CheckVariable1 = nullptr;
+    QLineEdit *EditVariable[5] = {};
+    QCheckBox *CheckBlockFirma = nullptr;
+
+    QLineEdit *EditGSTImport = nullptr;
+    QLineEdit *EditBerImport = nullptr;
+    QLabel *LabelLastImport = nullptr;
+    QCheckBox *CheckAutoImport = nullptr;
+    QCheckBox *CheckBeraterVomHost = nullptr;
+    QCheckBox *CheckHasSBData = nullptr;
+
+    QCheckBox *CheckMailActive = nullptr;
+    QLineEdit *EditMailServer = nullptr;
+    QLineEdit *EditMailPort = nullptr;
+    QCheckBox *CheckMailAuth = nullptr;
+    QCheckBox *CheckMailTLS = nullptr;
+    QLineEdit *EditMailUser = nullptr;
+    QLineEdit *EditMailPassword = nullptr;
+    QLineEdit *EditMailTo = nullptr;
+    QListWidget *ListDomains = nullptr;
+    QTableWidget *GridUsers = nullptr;
+    QList<QWidget *> MailControls;
+
+    TFramePreSQL *FramePreSQL = nullptr;
+
+    QComboBox *ComboListFormat[7] = {};
+    QCheckBox *CheckBeraterlistenEmpf = nullptr;
+    QCheckBox *CheckBeraterlistenKD = nullptr;
+
+    QListWidget *ListCategories = nullptr;
+    TFramePapierKategrie *FrameCategory = nullptr;
+    QCheckBox *CheckDuplex = nullptr;
+
+    QLineEdit *EditWordExt = nullptr;
+    QLineEdit *EditExcelExt = nullptr;
+
+protected:
+    bool OnOk() override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void Formularstart();
+    void ReadSettings();
+    void UpdateDateExample();
+    void WarnBriefChange();
+    void WarnHostAdvisers();
+    void SelectPage(int page);
+    QStringList Domains() const;
+    QStringList Senders() const;
+    QString FolderVorlage() const;
+
+    TAdminSettings m_settings;
+    bool m_started = false;
+    // Set while the template details are filled, so that filling stores nothing.
+    bool m_fillingTemplate = false;
+};

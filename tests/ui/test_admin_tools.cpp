@@ -1,0 +1,587 @@
+#include "ProgramRunFixture.h"
+
+#include "MailFixture.h"
+#include "SampleTemplates.h"
+#include "TestDatabase.h"
+#include "clsEMailUser.h"
+#include "clsIni.h"
+#include "clsMailModul.h"
+#include "clsRegistry.h"
+#include "clsPapierkategorie.h"
+#include "clsVorlage.h"
+#include "frmPapKat.h"
+#include "frmAdmTools.h"
+#include "frmMailDialogs.h"
+#include "uAdminSettings.h"
+
+#include "WindowPicture.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace kelmirad;
+
+namespace {
+
+// What table Ini holds for a key, in the column of its type.
+QVariant storedSetting(int key)
+{
+    QSqlQuery row = DataModuleDaten->DatabaseDaten.exec(
+        QStringLiteral("SELECT WertAlpha, WertNum, WertBoole, WertMemo FROM Ini WHERE IniKey = %1").arg(key));
+    if (!row.next())
+        return QVariant();
+    for (const auto &single : SBIni->Settings()) {
+        if (single->xKey != key)
+            continue;
+        switch (single->xMode) {
+        case mAlpha: return row.value(0).toString();
+        case mNum: return row.value(1).toInt();
+        case mBoolean: return row.value(2).toBool();
+        case mMemo: return row.value(3).toString().split(QStringLiteral("\r\n"));
+        }
+    }
+    return QVariant();
+}
+
+} // namespace
+
+class AdminToolsTest : public test::ProgramRunTest {
+protected:
+    std::unique_ptr<TFormAdminTools> open() { return std::make_unique<TFormAdminTools>(m_form.get()); }
+};
+
+class AdminToolsBackendTest : public AdminToolsTest, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        AdminToolsTest::SetUp();
+        const bool started = startOnBackend(GetParam());
+        if (GetParam() == dbtPostgres && !m_server->available())
+            FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+        ASSERT_TRUE(started) << m_ui.texts().join(" | ").toStdString();
+        m_ui.clear();
+    }
+};
+
+// Every control of the table reaches its setting in table Ini with OK, and comes back when the
+// dialog opens again.
+TEST_P(AdminToolsBackendTest, EveryControlReachesItsSettingAndComesBack)
+{
+    using Form = TFormAdminTools;
+    struct Row {
+        int key;
+        std::function<void(Form &)> change;
+        QVariant stored;
+    };
+    const QList<Row> rows = {
+        {2, [](Form &f) { f.CheckBeraterVomHost->setChecked(true); }, true},
+        {3, [](Form &f) { f.EditSpkName->setText(QStringLiteral("Sparkasse Nordhang")); }, QStringLiteral("Sparkasse Nordhang")},
+        {5, [](Form &f) { f.CheckBriefChange->setChecked(true); }, true},
+        {70, [](Form &f) { f.ComboMissingAdv->setCurrentIndex(2); }, 2},
+        {8, [](Form &f) { f.CheckBeraterlistenEmpf->setChecked(true); }, true},
+        {75, [](Form &f) { f.CheckBeraterlistenKD->setChecked(true); }, true},
+        {31, [](Form &f) { f.CheckCheckOld->setChecked(true); }, true},
+        {32, [](Form &f) { f.SpinDaysOld->setValue(17); }, 17},
+        {7, [](Form &f) { f.EditFolderArchiv->setText(QStringLiteral("/srv/archiv//")); }, QStringLiteral("/srv/archiv/")},
+        {6, [](Form &f) { f.EditFolderVorlage->setText(f.EditFolderVorlage->text() + QStringLiteral("/")); }, QVariant()},
+        {33, [](Form &f) { f.CheckVariable1->setChecked(true); }, true},
+        {34, [](Form &f) { f.EditVariable[0]->setText(QStringLiteral("z. Hd.")); }, QStringLiteral("z. Hd.")},
+        {40, [](Form &f) { f.EditVariable[1]->setText(QStringLiteral("GmbH")); }, QStringLiteral("GmbH")},
+        {41, [](Form &f) { f.EditVariable[2]->setText(QStringLiteral("v3")); }, QStringLiteral("v3")},
+        {42, [](Form &f) { f.EditVariable[3]->setText(QStringLiteral("v4")); }, QStringLiteral("v4")},
+        {43, [](Form &f) { f.EditVariable[4]->setText(QStringLiteral("v5")); }, QStringLiteral("v5")},
+        {44, [](Form &f) { f.ComboDateFmt->setCurrentText(QStringLiteral("JJJJ-MM-TT")); }, QStringLiteral("JJJJ-MM-TT")},
+        {45, [](Form &f) { f.EditDateName[0]->setText(QStringLiteral("Stichtag")); }, QStringLiteral("Stichtag")},
+        {46, [](Form &f) { f.EditDateName[1]->setText(QStringLiteral("Frist")); }, QStringLiteral("Frist")},
+        {47, [](Form &f) { f.EditDateName[2]->setText(QStringLiteral("Termin")); }, QStringLiteral("Termin")},
+        {51, [](Form &f) { f.CheckBlockFirma->setChecked(true); }, true},
+        {50, [](Form &f) { f.CheckAutoImport->setChecked(true); }, true},
+        {48, [](Form &f) { f.EditGSTImport->setText(QStringLiteral("/imp/gst.csv")); }, QStringLiteral("/imp/gst.csv")},
+        {49, [](Form &f) { f.EditBerImport->setText(QStringLiteral("/imp/ber.csv")); }, QStringLiteral("/imp/ber.csv")},
+        {36, [](Form &f) { f.CheckHasSBData->setChecked(true); }, true},
+        {88, [](Form &f) { f.CheckBriefeAlsPDF->setChecked(true); }, true},
+        {68, [](Form &f) { f.CheckSplitEMail->setChecked(true); }, true},
+        {77, [](Form &f) { f.GroupHelpFormat->button(0)->setChecked(true); }, 0},
+        {78, [](Form &f) { f.ComboListFormat[0]->setCurrentIndex(1); }, 1},
+        {79, [](Form &f) { f.ComboListFormat[1]->setCurrentIndex(1); }, 1},
+        {80, [](Form &f) { f.ComboListFormat[2]->setCurrentIndex(1); }, 1},
+        {81, [](Form &f) { f.ComboListFormat[3]->setCurrentIndex(1); }, 1},
+        {82, [](Form &f) { f.ComboListFormat[4]->setCurrentIndex(1); }, 1},
+        {83, [](Form &f) { f.ComboListFormat[5]->setCurrentIndex(1); }, 1},
+        {84, [](Form &f) { f.ComboListFormat[6]->setCurrentIndex(1); }, 1},
+        {38, [](Form &f) { f.EditWordExt->setText(QStringLiteral("docx")); }, QStringLiteral(".docx")},
+        {39, [](Form &f) { f.EditExcelExt->setText(QStringLiteral(".xlsx")); }, QStringLiteral(".xlsx")},
+        {14, [](Form &f) { f.CheckMailActive->setChecked(true); }, true},
+        {15, [](Form &f) { f.EditMailServer->setText(QStringLiteral("mail.bank.de")); }, QStringLiteral("mail.bank.de")},
+        {69, [](Form &f) { f.EditMailPort->setText(QStringLiteral("587")); }, QStringLiteral("587")},
+        {53, [](Form &f) { f.CheckMailAuth->setChecked(true); }, true},
+        {90, [](Form &f) { f.CheckMailTLS->setChecked(true); }, true},
+        {54, [](Form &f) { f.EditMailUser->setText(QStringLiteral("versand")); }, QStringLiteral("versand")},
+        {17, [](Form &f) { f.EditMailTo->setText(QStringLiteral("fachbereich@bank.de")); }, QStringLiteral("fachbereich@bank.de")},
+        {56, [](Form &f) { f.ListDomains->clear(); f.ListDomains->addItems({QStringLiteral("bank.de"), QStringLiteral("filiale.de")}); },
+         QStringList{QStringLiteral("bank.de"), QStringLiteral("filiale.de")}},
+        {73, [](Form &f) { f.CheckDuplex->setChecked(true); }, true},
+        {57, [](Form &f) { f.CheckSupportAllow->setChecked(true); }, true},
+        {58, [](Form &f) { f.EditSupportPhone->setText(QStringLiteral("0711 4711")); }, QStringLiteral("0711 4711")},
+        {59, [](Form &f) { f.EditPgmStart->setText(QStringLiteral("/opt/start.sh")); }, QStringLiteral("/opt/start.sh")},
+        {60, [](Form &f) { f.EditPgmEnde->setText(QStringLiteral("/opt/ende.sh")); }, QStringLiteral("/opt/ende.sh")},
+    };
+    // The table covers every key the dialog writes but the password (below).
+    QList<int> covered = {55};
+    for (const Row &row : rows)
+        covered << row.key;
+    std::sort(covered.begin(), covered.end());
+    QList<int> written = TAdminSettings::SaveOrder();
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(covered, written);
+
+    // No mail sender may stand in the way of OK.
+    TrecMailUser user;
+    for (int found = cEMailUser->GetFirstUser(user); found == 1; found = cEMailUser->GetFirstUser(user))
+        ASSERT_EQ(cEMailUser->DeleteUser(user), 1);
+    const QString folder = SBIni->xBaseSettings.xFolderVorlage->ReadAlpha();
+    auto form = open();
+    for (const Row &row : rows)
+        row.change(*form);
+    form->EditMailPassword->setText(QStringLiteral("Geheim-ß"));
+    form->accept();
+    ASSERT_EQ(form->result(), QDialog::Accepted) << m_ui.texts().join(" | ").toStdString();
+    for (const Row &row : rows)
+        EXPECT_EQ(storedSetting(row.key), row.stored.isValid() ? row.stored : QVariant(folder)) << row.key;
+    // The password is stored scrambled and shown plain.
+    EXPECT_NE(storedSetting(55).toString(), QStringLiteral("Geheim-ß"));
+    EXPECT_EQ(TSBRegistry::Unscramble(storedSetting(55).toString()), QStringLiteral("Geheim-ß"));
+
+    form = open();
+    EXPECT_EQ(form->EditSpkName->text(), QStringLiteral("Sparkasse Nordhang"));
+    EXPECT_EQ(form->EditFolderArchiv->text(), QStringLiteral("/srv/archiv/"));
+    EXPECT_EQ(form->EditWordExt->text(), QStringLiteral(".docx"));
+    EXPECT_EQ(form->EditMailPassword->text(), QStringLiteral("Geheim-ß"));
+    EXPECT_EQ(form->ComboMissingAdv->currentIndex(), 2);
+    EXPECT_EQ(form->GroupHelpFormat->checkedId(), 0);
+    EXPECT_EQ(form->ComboListFormat[6]->currentIndex(), 1);
+    EXPECT_FALSE(form->ComboListFormat[6]->isEnabled());
+    EXPECT_EQ(form->SpinDaysOld->value(), 17);
+    EXPECT_EQ(form->ListDomains->count(), 2);
+
+    // "Abbrechen" writes nothing.
+    form->EditSpkName->setText(QStringLiteral("Verworfen"));
+    form->reject();
+    EXPECT_EQ(storedSetting(3), QVariant(QStringLiteral("Sparkasse Nordhang")));
+}
+
+// A recipient or a sender the domain list refuses keeps the dialog open on the mail page and
+// writes none of the settings.
+TEST_P(AdminToolsBackendTest, ABadRecipientOrSenderWritesNothing)
+{
+    TrecMailUser user;
+    for (int found = cEMailUser->GetFirstUser(user); found == 1; found = cEMailUser->GetFirstUser(user))
+        ASSERT_EQ(cEMailUser->DeleteUser(user), 1);
+    const QVariant nameBefore = storedSetting(3);
+    const QVariant activeBefore = storedSetting(14);
+    struct Case {
+        const char *label;
+        QString recipient;
+        QString sender;
+        QString error;
+        bool recipientFocused;
+    };
+    const QList<Case> cases = {
+        {"recipient outside the domains", QStringLiteral("chef@fremd.de"), QStringLiteral("versand@bank.de"),
+         QStringLiteral("Ungültige Zieladresse angegeben."), true},
+        {"recipient of bad form", QStringLiteral("chef@@bank.de"), QString(), QStringLiteral("Ungültige Zieladresse angegeben."), true},
+        {"sender outside the domains", QString(), QStringLiteral("versand@fremd.de"),
+         QStringLiteral("Ungültige Absenderadresse versand@fremd.de angegeben."), false},
+    };
+    for (const Case &c : cases) {
+        if (!c.sender.isEmpty()) {
+            ASSERT_EQ(cEMailUser->AppendUser({QStringLiteral("VERSAND"), c.sender}), 1) << c.label;
+        }
+        auto form = open();
+        form->show();
+        form->CheckMailActive->setChecked(true);
+        form->ListDomains->clear();
+        form->ListDomains->addItem(QStringLiteral("bank.de"));
+        form->EditMailTo->setText(c.recipient);
+        form->EditSpkName->setText(QStringLiteral("Nie gespeichert"));
+        form->Pages->setCurrentIndex(TFormAdminTools::PageGrundeinstellungen);
+        m_ui.clear();
+        form->accept();
+        EXPECT_NE(form->result(), QDialog::Accepted) << c.label;
+        EXPECT_TRUE(form->isVisible()) << c.label;
+        EXPECT_EQ(m_ui.texts(), QStringList{c.error}) << c.label;
+        EXPECT_EQ(form->Pages->currentIndex(), int(TFormAdminTools::PageMaileinstellungen)) << c.label;
+        EXPECT_EQ(form->focusWidget() == form->EditMailTo, c.recipientFocused) << c.label;
+        EXPECT_EQ(storedSetting(3), nameBefore) << c.label;
+        EXPECT_EQ(storedSetting(14), activeBefore) << c.label;
+        form->reject();
+    }
+    // With the mail server off nothing is checked.
+    auto form = open();
+    form->EditMailTo->setText(QStringLiteral("chef@fremd.de"));
+    form->accept();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(storedSetting(17), QVariant(QStringLiteral("chef@fremd.de")));
+}
+
+// A template's type, group template and dunning level are stored as soon as they change; the
+// arrows move it between the active and inactive list.
+TEST_P(AdminToolsBackendTest, TemplateDetailsAndSwitchesAreStoredAtOnce)
+{
+    const int nr = cVorlage->PutVorlage(QStringLiteral("Mahnbrief"));
+    ASSERT_GT(nr, 0);
+    const auto column = [nr](const char *name) {
+        QSqlQuery row = DataModuleDaten->DatabaseDaten.exec(
+            QStringLiteral("SELECT %1 FROM Vorlage WHERE Vorlagenr = %2").arg(QLatin1String(name)).arg(nr));
+        return row.next() ? row.value(0) : QVariant();
+    };
+    auto form = open();
+    form->show();
+    EXPECT_FALSE(form->ComboBriefart->isEnabled()) << "no template chosen yet";
+    const QList<QListWidgetItem *> found = form->ListActive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    form->ListActive->setCurrentItem(found.first());
+    EXPECT_EQ(form->xVorlageNr, nr);
+    EXPECT_TRUE(form->ComboBriefart->isEnabled());
+    EXPECT_EQ(form->ComboBriefart->currentText(), QStringLiteral("Einzelbrief"));
+    EXPECT_EQ(column("Brieftyp").toString(), QStringLiteral("E")) << "showing stores nothing";
+
+    const QList<std::pair<int, QString>> types = {{1, "S"}, {2, "B"}, {0, "E"}};
+    for (const auto &[index, type] : types) {
+        form->ComboBriefart->setCurrentIndex(index);
+        EXPECT_EQ(column("Brieftyp").toString(), type);
+    }
+    form->ComboGroupIdent->setCurrentText(QStringLiteral("EINZELBRIEF"));
+    form->EditMahnstufe->setFocus();
+    QTest::keyClicks(form->EditMahnstufe, QStringLiteral("2"));
+    EXPECT_EQ(column("GroupIdent").toString(), QStringLiteral("EINZELBRIEF"));
+    EXPECT_EQ(column("Mahnstufe").toString(), QStringLiteral("2"));
+
+    form->SwitchTemplate(false);
+    EXPECT_FALSE(column("Aktiv").toBool());
+    EXPECT_EQ(form->ListInactive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly).size(), 1);
+    EXPECT_TRUE(form->ListActive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly).isEmpty());
+    form->ListInactive->setCurrentItem(nullptr);
+    m_ui.clear();
+    form->SwitchTemplate(true);
+    EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Bitte erst einen Eintrag auswählen.")});
+    EXPECT_FALSE(column("Aktiv").toBool());
+
+    // Opened again, the details come from the table.
+    form = open();
+    form->ListInactive->setCurrentItem(form->ListInactive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly).value(0));
+    EXPECT_EQ(form->ComboGroupIdent->currentText(), QStringLiteral("EINZELBRIEF"));
+    EXPECT_EQ(form->EditMahnstufe->text(), QStringLiteral("2"));
+    form->reject();
+}
+
+// A new sender is stored at once; the domain it brings into the list is stored only with OK.
+TEST_P(AdminToolsBackendTest, ANewSendersDomainIsKeptOnlyWithOk)
+{
+    TrecMailUser user;
+    for (int found = cEMailUser->GetFirstUser(user); found == 1; found = cEMailUser->GetFirstUser(user))
+        ASSERT_EQ(cEMailUser->DeleteUser(user), 1);
+    const QVariant domainsBefore = storedSetting(56);
+    for (bool confirm : {false, true}) {
+        auto form = open();
+        form->show();
+        const QString address = confirm ? QStringLiteral("zwei@neu-zwei.de") : QStringLiteral("eins@neu-eins.de");
+        QTimer::singleShot(0, [address] {
+            auto *dialog = qobject_cast<TFormMailUser *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->EditUser->setText(address.section(QLatin1Char('@'), 0, 0));
+            dialog->EditMail->setText(address);
+            dialog->accept();
+        });
+        form->UserAdd();
+        EXPECT_EQ(cEMailUser->getMailAdress(address.section(QLatin1Char('@'), 0, 0)), address);
+        ASSERT_EQ(form->GridUsers->rowCount(), confirm ? 2 : 1);
+        EXPECT_EQ(form->ListDomains->findItems(address.section(QLatin1Char('@'), 1), Qt::MatchExactly).size(), 1);
+        EXPECT_EQ(storedSetting(56), domainsBefore) << "the list is stored only with OK";
+        if (!confirm) {
+            form->reject();
+            continue;
+        }
+        form->accept();
+        ASSERT_EQ(form->result(), QDialog::Accepted) << m_ui.texts().join(" | ").toStdString();
+        const QStringList stored = storedSetting(56).toStringList();
+        EXPECT_TRUE(stored.contains(QStringLiteral("neu-zwei.de")));
+        EXPECT_FALSE(stored.contains(QStringLiteral("neu-eins.de"))) << "cancelled before";
+    }
+}
+
+// "Admin-Passwort löschen" empties the password and lifts the import block at once.
+TEST_P(AdminToolsBackendTest, ClearingTheAdminPasswordLiftsTheImportBlock)
+{
+    ASSERT_EQ(SBIni->xBaseSettings.xPasswordAdmin->Write(QStringLiteral("gespeichert")), 1);
+    ASSERT_EQ(SBIni->xBaseSettings.xBlockImport->Write(true), 1);
+    auto form = open();
+    form->AdminPasswordClear();
+    EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Admin-Passwort erfolgreich gelöscht")});
+    form->reject();
+    EXPECT_EQ(storedSetting(1), QVariant(QString()));
+    EXPECT_EQ(storedSetting(22), QVariant(false));
+}
+
+// A paper category is shown read-only when chosen and deleted after the OK of its question.
+TEST_P(AdminToolsBackendTest, APaperCategoryIsShownAndDeletedAfterItsQuestion)
+{
+    ASSERT_EQ(cPapierKategorie->PutRecord({0, QStringLiteral("Dicker Brief"), 900, QStringLiteral("viele Blätter")}), 1);
+    const auto rows = [] {
+        QSqlQuery count = DataModuleDaten->DatabaseDaten.exec(
+            QStringLiteral("SELECT COUNT(*) FROM Papierkategorie WHERE Bezeichnung = 'Dicker Brief'"));
+        return count.next() ? count.value(0).toInt() : -1;
+    };
+    ASSERT_EQ(rows(), 1);
+    auto form = open();
+    const QList<QListWidgetItem *> found = form->ListCategories->findItems(QStringLiteral("Dicker Brief"), Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    form->ListCategories->setCurrentItem(found.first());
+    EXPECT_EQ(form->FrameCategory->EditName->text(), QStringLiteral("Dicker Brief"));
+    EXPECT_EQ(form->FrameCategory->SpinMaxSeiten->value(), 900);
+    EXPECT_FALSE(form->FrameCategory->isEnabled());
+
+    for (bool ok : {false, true}) {
+        m_ui.clear();
+        m_ui.pushAnswer(ok);
+        form->CategoryDelete();
+        EXPECT_EQ(m_ui.texts(QStringLiteral("okcancel")), QStringList{QStringLiteral("Wollen Sie Dicker Brief wirklich löschen?")});
+        EXPECT_EQ(rows(), ok ? 0 : 1);
+        EXPECT_EQ(form->ListCategories->findItems(QStringLiteral("Dicker Brief"), Qt::MatchExactly).size(), ok ? 0 : 1);
+    }
+    form->ListCategories->setCurrentItem(nullptr);
+    m_ui.clear();
+    form->CategoryDelete();
+    EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Bitte erst einen Eintrag auswählen.")});
+    form->reject();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AdminToolsBackendTest, ::testing::Values(int(dbtSqlite), int(dbtPostgres)), test::backendName);
+
+TEST(AdminSettingsRules, FoldersLoseOneSeparatorAndExtensionsGetADot)
+{
+    const QList<std::pair<QString, QString>> folders = {
+        {"a/", "a"}, {"a//", "a/"}, {"a", "a"}, {"/srv/vorlagen\\", "/srv/vorlagen"}, {"", ""}, {"/", "/"}};
+    for (const auto &[typed, stored] : folders)
+        EXPECT_EQ(TAdminSettings::StoredFolder(typed), stored) << typed.toStdString();
+    const QList<std::pair<QString, QString>> extensions = {{"docx", ".docx"}, {".doc", ".doc"}, {"", ""}, {"xlsx", ".xlsx"}};
+    for (const auto &[typed, stored] : extensions)
+        EXPECT_EQ(TAdminSettings::StoredExtension(typed), stored) << typed.toStdString();
+}
+
+// A new sender's domain joins the list only when the address is valid and only its domain is missing.
+TEST(AdminSettingsRules, ANewSendersDomainIsAddedOnlyWhenValidAndMissing)
+{
+    const QStringList domains = {QStringLiteral("bank.de"), QStringLiteral(" Filiale.DE ")};
+    const QList<std::pair<QString, QString>> cases = {
+        {"neu@andere.de", "andere.de"}, {"neu@bank.de", ""},     {"neu@filiale.de", ""}, {"neu@@andere.de", ""},
+        {"ohne-domain", ""},            {"neu@x.d", ""},         {"", ""},
+    };
+    for (const auto &[address, added] : cases)
+        EXPECT_EQ(AdminDomainToAdd(address, domains), added) << address.toStdString();
+}
+
+TEST_F(AdminToolsTest, TheTimerOpensTheChosenPageAndTheHelpFollowsIt)
+{
+    startWithSampleDatabases();
+    auto form = open();
+    EXPECT_EQ(form->Pages->count(), 10);
+    EXPECT_FALSE(form->Pages->isTabVisible(TFormAdminTools::PageOffice));
+    EXPECT_EQ(form->Pages->tabText(TFormAdminTools::PageVersandoptimierung), QStringLiteral("Versandoptimierung "));
+    EXPECT_EQ(form->HelpContext(), 54100);
+    form->xPageIndex = TFormAdminTools::PageSQL;
+    form->show();
+    EXPECT_EQ(form->Pages->currentIndex(), 0);
+    QTRY_COMPARE(form->Pages->currentIndex(), int(TFormAdminTools::PageSQL));
+    EXPECT_EQ(form->HelpContext(), 54700);
+    for (int page = 0; page < TFormAdminTools::PageOffice; ++page) {
+        form->Pages->setCurrentIndex(page);
+        EXPECT_EQ(form->HelpContext(), 54100 + 100 * page);
+        test::grabToFile(form.get(), QStringLiteral("admintools-%1").arg(page));
+    }
+    form->reject();
+}
+
+TEST_F(AdminToolsTest, TheMailControlsFollowTheirSwitches)
+{
+    startWithSampleDatabases();
+    auto form = open();
+    for (bool active : {false, true})
+        for (bool auth : {false, true}) {
+            form->CheckMailActive->setChecked(active);
+            form->CheckMailAuth->setChecked(auth);
+            for (QWidget *control : form->MailControls)
+                EXPECT_EQ(control->isEnabled(), active);
+            EXPECT_EQ(form->EditMailUser->isEnabled(), active && auth);
+            EXPECT_EQ(form->EditMailPassword->isEnabled(), active && auth);
+        }
+    form->reject();
+}
+
+// The imported template is inventoried from its file in the template folder; a file of that name
+// already there is kept and named.
+TEST_F(AdminToolsTest, ImportingATemplateCopiesItInOrKeepsTheFileThere)
+{
+    startWithSampleDatabases();
+    QTemporaryDir outside;
+    const QString sample = SampleTemplates::write(outside.filePath(QStringLiteral("muster")));
+    const QString folder = SBIni->xBaseSettings.xFolderVorlage->ReadAlpha();
+    ASSERT_TRUE(QFile::copy(sample, outside.filePath(QStringLiteral("Neubrief.docx"))));
+    ASSERT_TRUE(QFile::copy(sample, QDir(folder).filePath(QStringLiteral("Altbrief.docx"))));
+    {
+        QFile garbage(outside.filePath(QStringLiteral("Altbrief.docx")));
+        ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+        garbage.write("kein Word-Dokument");
+    }
+    const QByteArray keptBytes = digest(QDir(folder).filePath(QStringLiteral("Altbrief.docx")));
+
+    struct Case {
+        const char *label;
+        QString file;
+        QString name;
+        QStringList texts;
+    };
+    const QList<Case> cases = {
+        {"outside, new name", outside.filePath(QStringLiteral("Neubrief.docx")), QStringLiteral("NEUBRIEF"), {}},
+        {"outside, name taken", outside.filePath(QStringLiteral("Altbrief.docx")), QStringLiteral("ALTBRIEF"),
+         {QStringLiteral("Die Datei ") + QDir(folder).filePath(QStringLiteral("Altbrief.docx"))
+          + QStringLiteral(" ist im Vorlagen-Ordner bereits vorhanden und wird nicht überschrieben.")}},
+    };
+    auto form = open();
+    for (const Case &c : cases) {
+        m_ui.clear();
+        m_ui.pushAnswer(c.file);
+        form->ImportTemplate();
+        EXPECT_EQ(m_ui.texts(QStringLiteral("file")), QStringList{QStringLiteral("Vorlage importieren")}) << c.label;
+        EXPECT_EQ(m_ui.texts(QStringLiteral("information")), c.texts) << c.label;
+        EXPECT_TRUE(m_ui.texts(QStringLiteral("error")).isEmpty()) << c.label;
+        EXPECT_EQ(form->ListActive->findItems(c.name, Qt::MatchExactly).size(), 1) << c.label;
+        const int nr = cVorlage->GetVorlagenr(c.name);
+        ASSERT_GT(nr, 0) << c.label;
+        QSqlQuery fields = DataModuleDaten->DatabaseDaten.exec(
+            QStringLiteral("SELECT COUNT(*) FROM VorlageFeld WHERE Vorlagenr = %1").arg(nr));
+        ASSERT_TRUE(fields.next());
+        EXPECT_GT(fields.value(0).toInt(), 0) << c.label << ": inventoried from the good file";
+    }
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Neubrief.docx"))));
+    EXPECT_EQ(digest(QDir(folder).filePath(QStringLiteral("Altbrief.docx"))), keptBytes);
+    EXPECT_TRUE(TAdminTemplateImport::LiesIn(QDir(folder).filePath(QStringLiteral("Altbrief.docx")), folder + QStringLiteral("/")));
+    EXPECT_FALSE(TAdminTemplateImport::LiesIn(outside.filePath(QStringLiteral("Altbrief.docx")), folder));
+    form->reject();
+}
+
+// "Testmail" saves the settings and sends the mail through the test SMTP server.
+TEST_F(AdminToolsTest, TheTestMailReachesTheServer)
+{
+    ASSERT_TRUE(test::SmtpServer::configured()) << "the SMTP test server is missing: start scripts/test-services.sh and source its env";
+    startWithSampleDatabases();
+    test::SmtpServer::clear();
+    TrecMailUser user;
+    for (int found = cEMailUser->GetFirstUser(user); found == 1; found = cEMailUser->GetFirstUser(user))
+        ASSERT_EQ(cEMailUser->DeleteUser(user), 1);
+    auto form = open();
+    m_ui.clear();
+    form->SendTestMail();
+    EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Ihr aktuell angemeldeter Benutzer ist nicht als Absender eingetragen.\n"
+                                                       "Vor einer Datenübernahme muss dies in den Administrativen Aufgaben "
+                                                       "erledigt werden.")});
+
+    ASSERT_EQ(cEMailUser->AppendUser({CentralVar().ActualUser, QStringLiteral("admin@beispiel.de")}), 1);
+    form->CheckMailActive->setChecked(true);
+    form->EditMailServer->setText(QStringLiteral("127.0.0.1"));
+    form->EditMailPort->setText(QString::number(test::SmtpServer::port("PLAIN")));
+    form->CheckMailTLS->setChecked(false);
+    form->CheckMailAuth->setChecked(false);
+    form->ListDomains->clear();
+    form->ListDomains->addItem(QStringLiteral("beispiel.de"));
+    form->EditMailTo->setText(QStringLiteral("fremd@anderswo.de"));
+    m_ui.clear();
+    form->SendTestMail();
+    EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Empfängeradresse ist nicht in den erlaubten Zieldomänen enthalten.")});
+    EXPECT_TRUE(test::SmtpServer::messages(QStringLiteral("plain")).isEmpty());
+
+    form->EditMailTo->setText(QStringLiteral("fachbereich@beispiel.de"));
+    m_ui.clear();
+    // The protocol window is closed as soon as it shows.
+    QTimer::singleShot(0, [] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *log = qobject_cast<TFrmEMailValidateLog *>(window)) {
+                EXPECT_EQ(log->windowTitle(), QStringLiteral("Protokoll"));
+                EXPECT_FALSE(log->Memo->toPlainText().isEmpty());
+                log->reject();
+            }
+    });
+    form->SendTestMail();
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
+    // The settings were saved first, so the mail went by them.
+    EXPECT_EQ(storedSetting(15), QVariant(QStringLiteral("127.0.0.1")));
+    const QStringList messages = test::SmtpServer::messages(QStringLiteral("plain"));
+    ASSERT_EQ(messages.size(), 1);
+    const QJsonObject mail = test::decodeMessage(messages.first());
+    EXPECT_EQ(mail.value(QStringLiteral("subject")).toString(), QStringLiteral("Testmail Kelmirad"));
+    EXPECT_TRUE(mail.value(QStringLiteral("to")).toString().contains(QStringLiteral("fachbereich@beispiel.de")));
+    EXPECT_TRUE(mail.value(QStringLiteral("body")).toString().contains(QStringLiteral("Mit freundlichen Grüßen")))
+        << mail.value(QStringLiteral("body")).toString().toStdString();
+    form->reject();
+}
+
+// The warnings of the letter switches and of the host adviser data; none while the dialog fills.
+TEST_F(AdminToolsTest, TheSwitchesWarnAsTheyChange)
+{
+    startWithSampleDatabases();
+    const QString briefInfo = QStringLiteral("Achtung: Die bisher erzeugten Dokumente werden weiterhin veränderbar sein. \r\n"
+                                             "Der Schreibschutz betrifft nur neue Dokumente.");
+    const QString hostQuestion = QStringLiteral("WARNUNG: Wenn Sie diese Option aktivieren und schon Beraterdaten erfasst haben,\n"
+                                                "werden diese Berater-Daten von den Host-Daten überschrieben.\n"
+                                                "Sind Sie sicher, dass Sie diesen Eintrag setzen wollen ?");
+    SBIni->xBaseSettings.xBriefChangeErlaubt->Write(true);
+    SBIni->xBaseSettings.xBeraterVomHost->Write(true);
+    m_ui.clear();
+    auto form = open();
+    form->show();
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << "filling warns about nothing";
+
+    struct Case {
+        const char *label;
+        std::function<void()> act;
+        QVariant answer;
+        QStringList texts;
+        bool beraterVomHost;
+    };
+    const QList<Case> cases = {
+        {"letter change switched off", [&] { form->CheckBriefChange->setChecked(false); }, QVariant(), {briefInfo}, true},
+        {"PDF clicked without letter change", [&] { form->CheckBriefeAlsPDF->click(); }, QVariant(), {briefInfo}, true},
+        {"letter change switched on", [&] { form->CheckBriefChange->setChecked(true); }, QVariant(), {}, true},
+        {"PDF clicked with letter change", [&] { form->CheckBriefeAlsPDF->click(); }, QVariant(), {}, true},
+        {"clerk data clicked, answered No", [&] { form->CheckHasSBData->click(); }, false, {hostQuestion}, false},
+        {"clerk data clicked without adviser data", [&] { form->CheckHasSBData->click(); }, QVariant(), {}, false},
+        {"adviser data ticked, answered Yes", [&] { form->CheckBeraterVomHost->click(); }, true, {hostQuestion}, true},
+        {"adviser data ticked, answered No", [&] {
+             form->CheckBeraterVomHost->setChecked(false);
+             form->CheckBeraterVomHost->click();
+         }, false, {hostQuestion}, false},
+    };
+    for (const Case &c : cases) {
+        m_ui.clear();
+        if (c.answer.isValid())
+            m_ui.pushConfirm(c.answer.toBool());
+        c.act();
+        EXPECT_EQ(m_ui.texts(), c.texts) << c.label;
+        EXPECT_EQ(form->CheckBeraterVomHost->isChecked(), c.beraterVomHost) << c.label;
+        EXPECT_EQ(m_ui.pendingAnswers(), 0) << c.label;
+    }
+    form->reject();
+}
