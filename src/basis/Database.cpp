@@ -410,6 +410,22 @@ QString Database::counterColumn() const
     return type() == dbtPostgres ? QStringLiteral("SERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
 }
 
+void Database::advanceCounters(const QString &table)
+{
+    // SQLite's AUTOINCREMENT moves past any number stored by itself.
+    if (type() != dbtPostgres)
+        return;
+    QSqlQuery counters = exec(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+                                             "AND table_name = ? AND column_default LIKE 'nextval(%'"),
+                              {table.toLower()});
+    QStringList columns;
+    while (counters.next())
+        columns << counters.value(0).toString();
+    for (const QString &column : columns)
+        exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(MAX(%1), 0) + 1, false) FROM %2").arg(column, table),
+             {table.toLower(), column});
+}
+
 QString Database::rowIdentityText() const
 {
     return type() == dbtPostgres ? QStringLiteral("CAST(ctid AS TEXT)") : QStringLiteral("rowid");
@@ -553,7 +569,9 @@ void Database::addSpellings(const QString &schemaSource)
         QStringLiteral("LIKE"), QStringLiteral("HAVING"), QStringLiteral("ASC"), QStringLiteral("DESC")};
     static const QRegularExpression comment(QStringLiteral("--[^\n]*"));
     static const QRegularExpression literal(QStringLiteral("'[^']*'"));
-    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+    // As the server reads names: any character beyond ASCII counts as a letter, so that columns
+    // such as "Ergänzung" or "§18_KUNDE_NAME" keep their spelling there.
+    static const QRegularExpression word(QStringLiteral("[A-Za-z_\\x{80}-\\x{FFFF}][A-Za-z0-9_\\x{80}-\\x{FFFF}]*"));
     QString source = schemaSource;
     source.remove(comment);
     source.remove(literal);

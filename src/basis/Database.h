@@ -110,6 +110,8 @@ public:
     void widenText(const QString &table, const QString &column, int length);
     // The column type of a counter that numbers new rows by itself.
     QString counterColumn() const;
+    // After rows were stored with their own numbers: the table's counters go on past the highest.
+    void advanceCounters(const QString &table);
     // A row's physical identity, to delete exactly the rows read: the expression that selects it
     // as text, the column it is compared with, and a value read that way as a literal for that
     // comparison (throws DatabaseError for a value that is no identity).

@@ -17,6 +17,7 @@
 #include "clsAktionCn.h"
 #include "clsAktionen.h"
 #include "clsArchiv.h"
+#include "clsExport.h"
 #include "clsAktionLog.h"
 #include "clsAktionVorlage.h"
 #include "clsAktionVorlageBerater.h"
@@ -187,4 +188,6 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
     own(DCTree, std::make_unique<TDCTree>(data.DatabaseDaten));
     own(cDCProfil, std::make_unique<TclsDCProfil>(data.DatabaseDaten));
     own(cDokSearch, std::make_unique<TDokSearch>());
+    // The text dump and the table import; the schema chain needs it from its first step on.
+    own(MyExport, std::make_unique<TExport>(data.DatabaseDaten));
 }

@@ -13,6 +13,7 @@
 #include "uArchivCommands.h"
 #include "uCheckCommands.h"
 #include "uCommandTargets.h"
+#include "uDumpCommands.h"
 #include "dtaDaten.h"
 #include "frmCheckOld.h"
 #include "frmSQLLogs.h"
@@ -69,6 +70,11 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
     targets.set(TCommandTarget::ArchivImport, [parent](int) {
         TFormArchivImport dialog(parent);
         TArchivCommands::OnArchiveIn(dialog);
+    });
+    // The text dump of the main database into the export folder.
+    targets.set(TCommandTarget::ExportDatenbank, [main](int) {
+        if (main)
+            TDumpCommands::OnExportDatenbank(main->xExportfolder);
     });
     targets.set(TCommandTarget::MailProtokoll, [parent](int) { TFormEMailLog(parent).exec(); });
     targets.set(TCommandTarget::SupportMail, [parent](int) {

@@ -134,6 +134,7 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
             || command.target == TCommandTarget::DokSucheNext || command.target == TCommandTarget::BeraterMail
             || command.target == TCommandTarget::DokumentePruefen || command.target == TCommandTarget::SQLLog
             || command.target == TCommandTarget::ArchivExport || command.target == TCommandTarget::ArchivImport
+            || command.target == TCommandTarget::ExportDatenbank
             || command.target == TCommandTarget::Optionen || command.target == TCommandTarget::Wartungsarbeiten
             || command.target == TCommandTarget::PersonSperren || command.target == TCommandTarget::MailEmpfaenger)
             continue;
@@ -142,7 +143,7 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
     for (const char *ready : {"actCloseExecute", "CallBackCompress", "CallBackShowMeldungen", "CallBackInfo", "DisplayUpdates",
                               "OnDeleteOneAktion", "OnDeleteOldAktionen", "CallBackMailProtokoll", "CallBackSupportMail",
                               "OnCheckOldDocs", "ShowSQLLog", "CallBackArchiveOut", "CallBackArchiveIn", "CallBackOptionen",
-                              "AktionMaintanance"})
+                              "AktionMaintanance", "CallBackExport"})
         EXPECT_TRUE(action(ready)->isEnabled()) << ready;
 
     TargetCalls administration;

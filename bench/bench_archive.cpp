@@ -1,0 +1,198 @@
+// Times the database text dump: a main database as a 10,000-letter run leaves it (letters, their
+// customers and papers, recipients, customers, the run's log) written into daten.txt and read
+// into an empty one.
+//
+//   bench_archive [--letters N]
+//
+// N letters (default 10,000). Runs on a SQLite file in a temporary folder and, when
+// KELMIRAD_TEST_PG names a PostgreSQL server, once more on databases of its own there.
+#include "Clock.h"
+#include "Database.h"
+#include "Machine.h"
+#include "SchemaSource.h"
+#include "ScriptedInteraction.h"
+#include "TestServer.h"
+#include "clsExport.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
+using namespace kelmirad;
+
+namespace {
+
+// A main database of the current schema: a file in the folder, or a database of its own on the server.
+class BenchDatabase {
+public:
+    BenchDatabase(int type, const QString &folder, const QString &name) : m_db(name)
+    {
+        ConnectionSettings settings;
+        if (type == dbtSqlite) {
+            settings.file = folder + QLatin1Char('/') + name + QStringLiteral(".db");
+        } else {
+            settings = test::postgresTestServer();
+            settings.databaseName = QStringLiteral("kelmirad_bench_") + name + QLatin1Char('_') + QUuid::createUuid().toString(QUuid::Id128).left(12);
+            Database admin(name + QStringLiteral("_admin"));
+            if (!admin.open(test::postgresTestServer()))
+                throw DatabaseError(admin.lastError());
+            admin.exec(QStringLiteral("CREATE DATABASE ") + settings.databaseName);
+            m_server = settings;
+        }
+        if (!m_db.open(settings, Database::OpenMode::CreateFile))
+            throw DatabaseError(m_db.lastError());
+        SchemaSource::registerMainSpellings(m_db);
+        SchemaSource::createMainDatabase(m_db);
+    }
+    ~BenchDatabase()
+    {
+        m_db.close();
+        if (m_server.databaseName.isEmpty())
+            return;
+        Database admin(QStringLiteral("bench_drop"));
+        if (admin.open(test::postgresTestServer()))
+            admin.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_server.databaseName + QStringLiteral(" WITH (FORCE)"));
+    }
+    Database &db() { return m_db; }
+
+private:
+    Database m_db;
+    ConnectionSettings m_server;
+};
+
+// Rows of one table in statements of 100 rows.
+void insertRows(Database &db, const QString &table, const QStringList &columns, int count, const std::function<QVariantList(int)> &row)
+{
+    constexpr int PerStatement = 100;
+    const QString one = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    for (int first = 0; first < count; first += PerStatement) {
+        const int n = qMin(PerStatement, count - first);
+        QVariantList params;
+        for (int i = first; i < first + n; ++i)
+            params += row(i);
+        db.execPrepared(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, columns.join(QLatin1Char(',')), QStringList(n, one).join(QLatin1Char(','))),
+                        params);
+    }
+}
+
+void fill(Database &db, int letters)
+{
+    const QDateTime start(QDate(2026, 3, 2), QTime(8, 0, 0, 125));
+    Transaction unit(db);
+    db.exec(QStringLiteral("INSERT INTO Aktion (Aktionsnummer, Aktionname, Datum, Benutzer, CnDok) VALUES (1, 'Lauf', ?, 'bench', ?)"), {start, letters});
+    insertRows(db, QStringLiteral("AktionLog"), {QStringLiteral("Aktionsnummer"), QStringLiteral("Lnr"), QStringLiteral("Datum"), QStringLiteral("Text")}, 200,
+               [&](int i) { return QVariantList{1, i + 1, start.addMSecs(i * 37), QStringLiteral("Schritt %1 beendet.").arg(i)}; });
+    insertRows(db, QStringLiteral("Dokument"),
+               {QStringLiteral("DokumentID"), QStringLiteral("Aktionsnummer"), QStringLiteral("Vorlagenr"), QStringLiteral("EinzelSammel"),
+                QStringLiteral("Beraternr"), QStringLiteral("Briefdatum"), QStringLiteral("EmpfPersnr"), QStringLiteral("EmpfAdressID"),
+                QStringLiteral("Dokumentname"), QStringLiteral("DokMemo"), QStringLiteral("ErstelltAm")},
+               letters, [&](int i) {
+                   return QVariantList{i + 1, 1, 1 + i % 12, QStringLiteral("E"), 1010101 + i % 50, QDateTime(QDate(2026, 3, 10), QTime(0, 0)),
+                                       QStringLiteral("P%1").arg(i), QStringLiteral("1"), QStringLiteral("Brief_%1.docx").arg(i, 6, 10, QLatin1Char('0')),
+                                       QStringLiteral("Hinweis \"%1\"\r\nzweite Zeile").arg(i), start.addMSecs(i * 11)};
+               });
+    insertRows(db, QStringLiteral("DokumentKunde"), {QStringLiteral("DokumentID"), QStringLiteral("DokumentKundeLnr"), QStringLiteral("KundePersnr")}, letters,
+               [](int i) { return QVariantList{i + 1, 1, QStringLiteral("K%1").arg(i)}; });
+    insertRows(db, QStringLiteral("DokumentKundeUnterlagen"),
+               {QStringLiteral("DokumentID"), QStringLiteral("DokumentKundeLnr"), QStringLiteral("Lnr"), QStringLiteral("Unterlagentext"),
+                QStringLiteral("Stichtag"), QStringLiteral("StichtagDate")},
+               3 * letters, [](int i) {
+                   return QVariantList{i / 3 + 1, 1, i % 3 + 1, QStringLiteral("Gehaltsnachweise %1").arg(i % 3), QStringLiteral("31.12.2025"), QDate(2025, 12, 31)};
+               });
+    insertRows(db, QStringLiteral("Empfaenger"),
+               {QStringLiteral("EmpfPersnr"), QStringLiteral("EmpfAdressID"), QStringLiteral("Vorname"), QStringLiteral("Nachname"),
+                QStringLiteral("Adresszeile1"), QStringLiteral("Adresszeile2"), QStringLiteral("Adresszeile3")},
+               letters, [](int i) {
+                   return QVariantList{QStringLiteral("P%1").arg(i), QStringLiteral("1"), QStringLiteral("Jörg"), QStringLiteral("Müller-%1").arg(i),
+                                       QStringLiteral("Herrn Jörg Müller"), QStringLiteral("Hauptstraße %1").arg(i % 200), QStringLiteral("12345 Musterstadt")};
+               });
+    insertRows(db, QStringLiteral("Kunde"), {QStringLiteral("KundePersnr"), QStringLiteral("Vorname"), QStringLiteral("Nachname")}, letters,
+               [](int i) { return QVariantList{QStringLiteral("K%1").arg(i), QStringLiteral("Anna"), QStringLiteral("Schmidt; \"%1\"").arg(i)}; });
+    unit.commit();
+}
+
+qint64 rowsOf(Database &db, TExport &dump)
+{
+    qint64 rows = 0;
+    for (const TExport::DumpTable &t : dump.DumpTables(true)) {
+        QSqlQuery q = db.exec(QStringLiteral("SELECT COUNT(*) FROM ") + t.table);
+        rows += q.next() ? q.value(0).toLongLong() : 0;
+    }
+    return rows;
+}
+
+int runBackend(int type, int letters)
+{
+    std::printf("%s\n", type == dbtSqlite ? "SQLite" : "PostgreSQL");
+    QTemporaryDir folder;
+    BenchDatabase source(type, folder.path(), QStringLiteral("quelle"));
+    fill(source.db(), letters);
+    TExport out(source.db());
+    const qint64 rows = rowsOf(source.db(), out);
+
+    QElapsedTimer timer;
+    bench::ProcessorTime cpu = bench::ProcessorTime::now();
+    timer.start();
+    if (out.ExportDaten(folder.path(), true, QStringLiteral("Export"), QStringLiteral("Export der Daten")) != 1) {
+        std::fprintf(stderr, "export: %s %s %s\n", qPrintable(out.xErrBlock), qPrintable(out.xErrReason), qPrintable(out.xErrToken));
+        return 1;
+    }
+    qint64 ns = timer.nsecsElapsed();
+    std::printf("  dump out: %lld rows in %.2f s, %.0f rows/s (processor %.2f s)\n", rows, ns / 1e9, rows / (ns / 1e9),
+                (bench::ProcessorTime::now() - cpu).totalNs() / 1e9);
+
+    BenchDatabase target(type, folder.path(), QStringLiteral("ziel"));
+    TExport in(target.db());
+    cpu = bench::ProcessorTime::now();
+    timer.restart();
+    if (in.ImportDaten(folder.path(), true, QStringLiteral("Import"), QStringLiteral("Import der Daten")) != 1) {
+        std::fprintf(stderr, "import: %s %s %s\n", qPrintable(in.xErrBlock), qPrintable(in.xErrReason), qPrintable(in.xErrToken));
+        return 1;
+    }
+    ns = timer.nsecsElapsed();
+    std::printf("  dump in:  %lld rows in %.2f s, %.0f rows/s (processor %.2f s)\n", rows, ns / 1e9, rows / (ns / 1e9),
+                (bench::ProcessorTime::now() - cpu).totalNs() / 1e9);
+    const qint64 read = rowsOf(target.db(), in);
+    if (read < rows) {
+        std::fprintf(stderr, "only %lld of %lld rows read back\n", read, rows);
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    readTimeZoneOnce();
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Misst den Textexport der Datenbank und sein Einlesen."));
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("letters"), QStringLiteral("Briefe der Datenbank"), QStringLiteral("N"), QStringLiteral("10000")});
+    parser.process(app);
+    const int letters = parser.value(QStringLiteral("letters")).toInt();
+    ScriptedInteraction ui;
+    setInteraction(&ui);
+
+    std::printf("load average at start: %s\n", qPrintable(bench::loadAverage()));
+    int failed = 0;
+    try {
+        failed |= runBackend(dbtSqlite, letters);
+        if (qEnvironmentVariableIsSet("KELMIRAD_TEST_PG"))
+            failed |= runBackend(dbtPostgres, letters);
+    } catch (const DatabaseError &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.message()));
+        failed = 1;
+    }
+    std::printf("load average at end: %s\n", qPrintable(bench::loadAverage()));
+    setInteraction(nullptr);
+    return failed;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// The value syntax of the database text dump and of the line-oriented table import. A value is
+// written whole: texts quoted, an inner quote doubled; an empty unquoted value is NULL, "" is an
+// empty text; dates "dd.mm.yyyy hh:mm:ss[.zzz]", booleans True/False, "." before decimals.
+// Every value is followed by ";". Outside quotes a blank separates values as ";" does.
+namespace DumpText {
+
+// No value stands for NULL.
+using Value = std::optional<QString>;
+
+// The value followed by ";".
+QString formatValue(const QVariant &value);
+// A field name, quoted when it holds a blank, ";" or a quote.
+QString formatName(const QString &name);
+
+// Splits a row or a field-list line into its values; a ";" after the last value adds none.
+// False when a quote is left open. `terminated` counts the values followed by ";".
+bool split(const QString &line, QList<Value> &values, int *terminated = nullptr);
+
+// The value as the column type; false when the text is no value of that type. A text value is
+// kept as it stands; blanks around other values do not count, and an empty one is NULL.
+bool toColumnValue(const Value &text, QMetaType::Type type, QVariant &value);
+
+} // namespace DumpText
