@@ -1,6 +1,7 @@
 #include "clsdbCorrect.h"
 
 #include "CentralVar.h"
+#include "clsExport.h"
 #include "Database.h"
 #include "DBUpdate.h"
 #include "DBUpdateProcedureViews.h"
@@ -11,9 +12,13 @@
 #include "uWGCursorStack.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 using namespace kelmirad;
 
@@ -137,6 +142,8 @@ int TdbCorrect::Update(const QString &backupFile, SplashScreen *splash)
 // that no step handles (nothing changed).
 int TdbCorrect::runChain()
 {
+    if (version().contains(QLatin1String("2.")) && version().compare(QLatin1String("2.5.1")) <= 0 && Update252() != 1)
+        return -1;
     if (version() == QLatin1String("2.5.2") && Update253() != 1)
         return -1;
     if (version() == QLatin1String("2.5.3") && Update254() != 1)
@@ -247,6 +254,118 @@ void TdbCorrect::publishField(const QString &name, const QString &description, i
                                  {name, description, category, name});
     if (update.numRowsAffected() < 1)
         m_db.exec(QStringLiteral("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES (?, ?, ?)"), {name, description, category});
+}
+
+int TdbCorrect::Update252()
+{
+    const QString target = QStringLiteral("2.5.2");
+    const QString caption = QStringLiteral("Datenbankupdate auf 2.5.2");
+    const QString old = version();
+    m_errText.clear();
+    try {
+        // The dump is private to the update and goes with it.
+        const QTemporaryDir folder;
+        if (!folder.isValid())
+            throw std::runtime_error("no folder");
+        TExport dump(m_db);
+        m_errText = QStringLiteral("Datenbank konnte nicht exportiert werden.");
+        if (dump.ExportDaten(folder.path(), true, caption, QStringLiteral("Export der alten Daten")) != 1)
+            throw std::runtime_error("export");
+        QStringList oldTables;
+        for (const QString &table : m_db.handle().tables(QSql::Tables))
+            oldTables << table.toLower();
+        QStringList later;
+        if (m_db.type() == dbtSqlite) {
+            replaceFile(oldTables, later);
+        } else {
+            // On the server the update's unit holds the rebuild: a failure takes it back whole.
+            TDBUpdateProcedureViews::DropAll(m_db);
+            for (const QString &view : m_db.handle().tables(QSql::Views))
+                m_db.exec(QStringLiteral("DROP VIEW IF EXISTS ") + view);
+            for (const QString &table : m_db.handle().tables(QSql::Tables))
+                m_db.exec(QStringLiteral("DROP TABLE ") + table);
+            m_db.invalidate();
+            createEmptyDatabase(m_db, oldTables, later);
+        }
+        CentralVar().IniRec.DBVersion = old;
+        m_errText = QStringLiteral("Datenbank konnte nicht importiert werden.");
+        if (dump.ImportDaten(folder.path(), true, caption, QStringLiteral("Import der alten Daten")) != 1) {
+            interaction().error(dump.xErrBlock + QStringLiteral(": ") + dump.xErrReason + QLatin1Char('\r') + dump.xErrLine + QLatin1Char('\r')
+                                + dump.xErrToken);
+            throw std::runtime_error("import");
+        }
+        for (const QString &statement : later)
+            ddl(statement);
+        m_errText = QStringLiteral("Neue Version konnte nicht gesetzt werden.");
+        writeVersion(target);
+    } catch (const std::exception &) {
+        CentralVar().IniRec.DBVersion = old;
+        ErrMsg(target);
+        return -1;
+    }
+    interaction().information(QStringLiteral("Datenbank wurde auf Version ") + target + QStringLiteral(" aktualisiert."));
+    return 1;
+}
+
+void TdbCorrect::replaceFile(const QStringList &oldTables, QStringList &later)
+{
+    const ConnectionSettings settings = m_db.settings();
+    const QFileInfo file(settings.file);
+    m_errText = QStringLiteral("Alte Datenbank konnte nicht geschlossen werden.");
+    m_db.close();
+
+    m_errText = QStringLiteral("Alte Datenbank konnte nicht in Sicherungsordner verschoben werden.");
+    const QString backupFolder = file.absolutePath() + QStringLiteral("/backup/");
+    if (!QDir().mkpath(backupFolder))
+        throw std::runtime_error("backup folder");
+    const QString moved = backupFolder + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + QStringLiteral("-2 ")
+                          + file.fileName();
+    if (!QFile::rename(settings.file, moved))
+        throw std::runtime_error("move");
+    // The log files belong to the file they were written for.
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        if (QFileInfo::exists(settings.file + suffix))
+            QFile::rename(settings.file + suffix, moved + suffix);
+
+    // Built under another name, so that no half-built file ever stands where the program looks.
+    m_errText = QStringLiteral("Neue Datenbank konnte nicht in den Zielordner verschoben werden.");
+    const QString building = settings.file + QStringLiteral(".neu");
+    QFile::remove(building);
+    {
+        ConnectionSettings buildSettings = settings;
+        buildSettings.file = building;
+        Database built(QStringLiteral("update-2.5.2"));
+        if (!built.open(buildSettings, Database::OpenMode::CreateFile))
+            throw DatabaseError(built.lastError());
+        Transaction unit(built);
+        createEmptyDatabase(built, oldTables, later);
+        unit.commit();
+        built.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("update-2.5.2"));
+    if (QFileInfo::exists(settings.file) || !QFile::rename(building, settings.file))
+        throw std::runtime_error("rename");
+
+    m_errText = QStringLiteral("Neue Datenbank konnte nicht geöffnet werden.");
+    if (!m_db.open(settings))
+        throw DatabaseError(m_db.lastError());
+    m_db.invalidate();
+}
+
+void TdbCorrect::createEmptyDatabase(Database &db, const QStringList &oldTables, QStringList &later)
+{
+    QFile source(QStringLiteral(":/schema/legacy/main-2.5.2.sql"));
+    if (!source.open(QIODevice::ReadOnly))
+        throw DatabaseError(QStringLiteral("Schemadatei fehlt: ") + source.fileName());
+    static const QRegularExpression createTable(QStringLiteral("^CREATE TABLE (\\w+)"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString &statement : Database::splitScript(SchemaSource::forDialect(QString::fromUtf8(source.readAll()), db))) {
+        const QRegularExpressionMatch match = createTable.match(statement);
+        if (match.hasMatch() && oldTables.contains(match.captured(1).toLower()))
+            db.exec(statement);
+        else
+            later << statement;
+    }
+    db.invalidate();
 }
 
 int TdbCorrect::Update253()

@@ -10,7 +10,7 @@ class SplashScreen;
 }
 
 // One update of the main database at start-up, after the caller's backup: the built-in steps bring
-// a database of the old numbering ("2.5.2" to "2.6.1") to "2.6.2", which is "121201" of the
+// a database of the old numbering ("2.0" to "2.6.1") to "2.6.2", which is "121201" of the
 // six-digit numbering, and the update script brings it on to the program's version. On the server
 // the whole update is one unit of work; a SQLite file that failed is restored from the backup.
 class TdbCorrect {
@@ -30,6 +30,7 @@ public:
     void Progress(const QString &text);
     void ErrMsg(const QString &version) const;
 
+    int Update252();
     int Update253();
     int Update254();
     int Update255();
@@ -57,6 +58,11 @@ private:
     void shortenColumn(const QString &table, const QString &key, const QString &column,
                        const std::function<void(qsizetype row, qsizetype rows)> &afterRow);
     int runChain();
+    // Step 2.5.2's new database: the tables the old one had, filled from the dump afterwards; the
+    // other statements (new tables, views) are left in `later`.
+    void createEmptyDatabase(kelmirad::Database &db, const QStringList &oldTables, QStringList &later);
+    // SQLite: the old file goes into the backup folder, the new one is built beside and renamed.
+    void replaceFile(const QStringList &oldTables, QStringList &later);
     int runScript();
 
     kelmirad::Database &m_db;

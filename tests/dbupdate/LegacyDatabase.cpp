@@ -26,9 +26,9 @@ QString readSource(const QString &name)
     return QString::fromUtf8(file.readAll());
 }
 
-// Rows in every table of "2.5.2": two runs, letters with absolute Windows paths and a relative one,
+// Rows in every table of the legacy database: two runs, letters with absolute Windows paths and a relative one,
 // papers with and without EinmalDruck, two profiles, a placeholder spelled in lower case.
-void fillRows(Database &db, const QString &archive)
+void fillRows(Database &db, const QString &version, const QString &archive)
 {
     const QDateTime when(QDate(2012, 1, 4), QTime(10, 0));
     const auto rows = [&db](const char *insert, const QList<QVariantList> &values) {
@@ -36,7 +36,7 @@ void fillRows(Database &db, const QString &archive)
             db.exec(QString::fromUtf8(insert), row);
     };
     rows("INSERT INTO Ini (IniKey, Beschreibung, WertAlpha, WertNum, WertBoole) VALUES (?, ?, ?, ?, ?)",
-         {{9, QStringLiteral("Version der Datenbank"), QStringLiteral("2.5.2"), 0, false},
+         {{9, QStringLiteral("Version der Datenbank"), version, 0, false},
           {9999, QStringLiteral("Patchstand der Datenbank"), QString(), 96, false},
           {3, QStringLiteral("Name des Instituts"), QStringLiteral("Sparkasse Musterstadt"), 0, false},
           {7, QStringLiteral("Ordner für archivierte Dokumente"), archive, 0, false}});
@@ -80,20 +80,23 @@ void fillRows(Database &db, const QString &archive)
           {1, 1, 2, 10102, QStringLiteral("Huber"), QStringLiteral("Eva"), QStringLiteral("huber@spk.de")}});
     rows("INSERT INTO Vorlage (Vorlagenr, Vorlagename, Aktiv, Brieftyp, Dokument1) VALUES (?, ?, ?, ?, ?)",
          {{1, QStringLiteral("Unterlagenbrief"), true, QStringLiteral("E"), QStringLiteral("brief.docx")}});
-    rows("INSERT INTO VorlageFeld (Vorlagenr, AbschnittNr, FeldName) VALUES (?, ?, ?)", {{1, 1, QStringLiteral("NAME")}});
-    rows("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES (?, ?, ?)",
-         {{QStringLiteral("NAME"), QStringLiteral("Name"), 1}, {QStringLiteral("infotext2"), QStringLiteral("alt"), 1}});
     rows("INSERT INTO Unterlagentexte (Unterlagentext, Stichtag, EinmalDruck) VALUES (?, ?, ?)",
          {{QStringLiteral("Jahresabschluss"), QStringLiteral("31.12."), true}, {QStringLiteral("Steuerbescheid"), QStringLiteral("aktuell"), false}});
     rows("INSERT INTO DCProfilKopf (Profilnummer, Profilname, Status) VALUES (?, ?, ?)",
          {{1, QStringLiteral("Standard"), 0}, {2, QStringLiteral("Meins"), 0}});
     rows("INSERT INTO DCProfilPos (Profilnummer, LfdNr, WertNum, WertBoole, WertAlpha) VALUES (?, ?, ?, ?, ?)",
          {{1, 1, 3, false, QString()}, {2, 1, 2, false, QString()}});
+    rows("INSERT INTO ZOZ18EinzelbriefDemo (ID, BRIEF_NAME, NAME) VALUES (?, ?, ?)", {{1, QStringLiteral("Demo"), QStringLiteral("Muster")}});
+    rows("INSERT INTO ZOZ18SammelbriefDemo (ID, BRIEF_NAME, NAME) VALUES (?, ?, ?)", {{1, QStringLiteral("Demo"), QStringLiteral("Muster")}});
+    // The placeholder and demo tables came with 2.5.0 and 2.5.1.
+    if (!db.hasTable(QStringLiteral("Feld")))
+        return;
+    rows("INSERT INTO VorlageFeld (Vorlagenr, AbschnittNr, FeldName) VALUES (?, ?, ?)", {{1, 1, QStringLiteral("NAME")}});
+    rows("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES (?, ?, ?)",
+         {{QStringLiteral("NAME"), QStringLiteral("Name"), 1}, {QStringLiteral("infotext2"), QStringLiteral("alt"), 1}});
     rows("INSERT INTO GSTDemo (EMPF_GST, GST_Bezeichnung_lang) VALUES (?, ?)", {{995, QStringLiteral("Demo")}});
     rows("INSERT INTO BeraterDemo (EMPF_GST, EMPF_SC, EMPF_BP, Beraternr, Ber_Name) VALUES (?, ?, ?, ?, ?)",
          {{995, 1, 1, 9950101, QStringLiteral("Demo")}});
-    rows("INSERT INTO ZOZ18EinzelbriefDemo (ID, BRIEF_NAME, NAME) VALUES (?, ?, ?)", {{1, QStringLiteral("Demo"), QStringLiteral("Muster")}});
-    rows("INSERT INTO ZOZ18SammelbriefDemo (ID, BRIEF_NAME, NAME) VALUES (?, ?, ?)", {{1, QStringLiteral("Demo"), QStringLiteral("Muster")}});
 }
 
 QStringList lines(QSqlQuery q)
@@ -110,9 +113,9 @@ QStringList lines(QSqlQuery q)
 
 } // namespace
 
-QString LegacyDatabaseTest::legacySource()
+QString LegacyDatabaseTest::legacySource(const QString &version)
 {
-    return readSource(QStringLiteral("legacy/main-2.5.2.sql"));
+    return readSource(QStringLiteral("legacy/main-%1.sql").arg(version));
 }
 
 void LegacyDatabaseTest::SetUp()
@@ -125,15 +128,16 @@ void LegacyDatabaseTest::TearDown()
     dropDatabase();
 }
 
-void LegacyDatabaseTest::makeDatabase()
+void LegacyDatabaseTest::makeDatabase(const QString &version)
 {
     testDatabase = std::make_unique<TestDatabase>(GetParam());
     KELMIRAD_REQUIRE_BACKEND(*testDatabase);
     Database &made = testDatabase->db();
     {
         Transaction unit(made);
-        made.execScript(SchemaSource::forDialect(legacySource(), made));
-        fillRows(made, testDatabase->folder() + QStringLiteral("/Archiv"));
+        made.execScript(SchemaSource::forDialect(legacySource(version), made));
+        made.invalidate();
+        fillRows(made, version, testDatabase->folder() + QStringLiteral("/Archiv"));
         unit.commit();
     }
     made.close();
@@ -154,7 +158,7 @@ void LegacyDatabaseTest::makeDatabase()
     SchemaSource::registerMainSpellings(data->DatabaseDaten);
     ASSERT_TRUE(data->MyOpenDB(nullptr)) << data->DatabaseDaten.lastError().toStdString();
     DataModuleDaten = data.get();
-    cv.IniRec.DBVersion = QStringLiteral("2.5.2");
+    cv.IniRec.DBVersion = version;
     cv.IniRec.DBPatch = 96;
 }
 

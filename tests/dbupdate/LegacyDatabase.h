@@ -12,8 +12,8 @@
 
 namespace kelmirad::test {
 
-// A main database of the old numbering for one test, made from the legacy source at "2.5.2" with
-// rows in every table, opened through the program's data module; later versions are reached by
+// A main database of the old numbering for one test, made from the legacy source of "2.5.2" (or
+// "2.0") with rows in every table, opened through the program's data module; later versions are reached by
 // running the built-in steps. The update script and defaultmail.txt lie in programFolder().
 class LegacyDatabaseTest : public ::testing::TestWithParam<int> {
 protected:
@@ -21,7 +21,7 @@ protected:
     void TearDown() override;
 
     // Makes the database anew (for a table of cases that each need a fresh one).
-    void makeDatabase();
+    void makeDatabase(const QString &version = QStringLiteral("2.5.2"));
     void dropDatabase();
     // Runs the steps from "2.5.2" until the version is reached; their messages are cleared.
     void bringTo(const QString &version);
@@ -37,7 +37,7 @@ protected:
     static QStringList describeSchema(Database &db);
     // Every row of every table, one sorted line each.
     static QStringList dumpRows(Database &db);
-    static QString legacySource();
+    static QString legacySource(const QString &version);
 
     std::unique_ptr<TestDatabase> testDatabase;
     std::unique_ptr<TDataModuleDaten> data;

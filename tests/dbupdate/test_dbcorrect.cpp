@@ -7,6 +7,7 @@
 #include "SplashScreen.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <functional>
 
@@ -55,75 +56,92 @@ protected:
     QString m_backup;
 };
 
-TEST_P(ChainTest, FromTwoFiveTwoThroughAllStepsAndTheScriptTheSchemaEqualsANewDatabases)
+TEST_P(ChainTest, FromTwoZeroOrTwoFiveTwoThroughAllStepsAndTheScriptTheSchemaEqualsANewDatabases)
 {
-    RecordingSplash splash;
-    ASSERT_EQ(update(scriptFile(), &splash), 1) << ui.texts().join("|").toStdString();
-    EXPECT_EQ(ui.texts(), (QStringList{updated("2.5.3"), updated("2.5.4"), updated("2.5.5"), updated("2.6.0"), updated("2.6.1"),
-                                       updated("2.6.2"), updated("140960")}));
-    EXPECT_EQ(storedVersion(), QStringLiteral("140960"));
-    EXPECT_EQ(CentralVar().IniRec.DBVersion, QStringLiteral("140960"));
+    for (const bool fromTwoZero : {false, true}) {
+        SCOPED_TRACE(fromTwoZero ? "from 2.0" : "from 2.5.2");
+        if (fromTwoZero) {
+            dropDatabase();
+            makeDatabase(QStringLiteral("2.0"));
+        }
+        RecordingSplash splash;
+        ASSERT_EQ(update(scriptFile(), &splash), 1) << ui.texts().join("|").toStdString();
+        QStringList steps{updated("2.5.3"), updated("2.5.4"), updated("2.5.5"), updated("2.6.0"), updated("2.6.1"), updated("2.6.2"), updated("140960")};
+        if (fromTwoZero)
+            steps.prepend(updated("2.5.2"));
+        EXPECT_EQ(ui.texts(), steps);
+        // The file of "2.0" is kept in the backup folder.
+        if (fromTwoZero && GetParam() == dbtSqlite) {
+            const QStringList kept = QDir(testDatabase->folder() + QStringLiteral("/backup")).entryList({QStringLiteral("*-2 test.db")});
+            EXPECT_EQ(kept.size(), 1) << kept.join(" ").toStdString();
+        }
+        EXPECT_EQ(storedVersion(), QStringLiteral("140960"));
+        EXPECT_EQ(CentralVar().IniRec.DBVersion, QStringLiteral("140960"));
 
-    // The next start opens it like any database of this program.
-    ASSERT_TRUE(data->MyOpenAll()) << ui.texts().join("|").toStdString();
-    EXPECT_TRUE(data->dbIsRunning);
-    TestDatabase fresh(GetParam(), QStringLiteral("fresh"));
-    SchemaSource::createMainDatabase(fresh.db());
-    const QStringList schema = describeSchema(db());
-    EXPECT_EQ(schema, describeSchema(fresh.db()));
-    EXPECT_TRUE(schema.filter(QStringLiteral("smtplog")).filter(QStringLiteral("emaillog")).size() == 1) << schema.join("\n").toStdString();
+        // The next start opens it like any database of this program.
+        ASSERT_TRUE(data->MyOpenAll()) << ui.texts().join("|").toStdString();
+        EXPECT_TRUE(data->dbIsRunning);
+        TestDatabase fresh(GetParam(), QStringLiteral("fresh"));
+        SchemaSource::createMainDatabase(fresh.db());
+        const QStringList schema = describeSchema(db());
+        EXPECT_EQ(schema, describeSchema(fresh.db()));
+        EXPECT_TRUE(schema.filter(QStringLiteral("smtplog")).filter(QStringLiteral("emaillog")).size() == 1) << schema.join("\n").toStdString();
 
-    // Rows kept, absolute paths shortened to their last two parts, relative ones left alone.
-    EXPECT_EQ(column(QStringLiteral("SELECT Dokumentpfad FROM Dokument ORDER BY DokumentID")),
-              (QStringList{QStringLiteral("2012-01-04_0001\\"), QStringLiteral("meier\\2012-01-04_0001"), QStringLiteral("huber\\2012-02-01_0002")}));
-    EXPECT_EQ(column(QStringLiteral("SELECT UserFolder FROM Aktion ORDER BY Aktionsnummer")),
-              (QStringList{QStringLiteral("meier\\2012-01-04_0001"), QStringLiteral("huber\\2012-02-01_0002")}));
-    const struct {
-        const char *table;
-        int rows;
-    } kept[] = {
-        {"AktionLog", 2}, {"AktionBerater", 2}, {"DokumentKunde", 3}, {"DokumentKundeUnterlagen", 3}, {"Kunde", 2},
-        {"Empfaenger", 2}, {"EmpfaengerDefault", 1}, {"SperrPerson", 1}, {"GST", 1}, {"Berater", 2}, {"Vorlage", 1},
-        {"VorlageFeld", 1}, {"Unterlagentexte", 2}, {"GSTDemo", 1}, {"BeraterDemo", 1}, {"ZOZ18EinzelbriefDemo", 1},
-        {"ZOZ18SammelbriefDemo", 1},
-    };
-    for (const auto &k : kept)
-        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(k.table)).toInt(), k.rows) << k.table;
-    EXPECT_EQ(column(QStringLiteral("SELECT Unterlagentext || '=' || EinmalDruckCn || '/' || DokumentSeiten FROM Unterlagentexte ORDER BY Unterlagentext")),
-              (QStringList{QStringLiteral("Jahresabschluss=1/1"), QStringLiteral("Steuerbescheid=999/1")}));
-    EXPECT_EQ(column(QStringLiteral("SELECT AnzahlUnterlagen FROM AktionBerater ORDER BY Aktionsnummer")), (QStringList{"1", "1"}));
-    QSqlQuery dates = db().exec(QStringLiteral("SELECT StichtagDate FROM DokumentKundeUnterlagen ORDER BY DokumentID"));
-    QList<QDate> keyDates;
-    while (dates.next())
-        keyDates << Database::normalise(dates.value(0), QMetaType::QDate).toDate();
-    EXPECT_EQ(keyDates, (QList<QDate>{QDate(2012, 12, 31), QDate(1899, 12, 30), QDate(2012, 12, 31)}));
-    EXPECT_EQ(column(QStringLiteral("SELECT IDPapierkategorie || ' ' || Bezeichnung || ' ' || MaxSeiten FROM Papierkategorie ORDER BY 1")),
-              (QStringList{QStringLiteral("1 einseitig 1"), QStringLiteral("2 mehrseitig 999")}));
-    EXPECT_EQ(column(QStringLiteral("SELECT FeldName || ' ' || Kategorie || ' ' || Beschreibung FROM Feld ORDER BY FeldName")),
-              (QStringList{QStringLiteral("Ber_E_Mail2 2 Beratermail 2"), QStringLiteral("EMPF_ERG 1 Ergänzungsfeld zum Empfänger"),
+        // Rows kept, absolute paths shortened to their last two parts, relative ones left alone.
+        EXPECT_EQ(column(QStringLiteral("SELECT Dokumentpfad FROM Dokument ORDER BY DokumentID")),
+                  (QStringList{QStringLiteral("2012-01-04_0001\\"), QStringLiteral("meier\\2012-01-04_0001"), QStringLiteral("huber\\2012-02-01_0002")}));
+        EXPECT_EQ(column(QStringLiteral("SELECT UserFolder FROM Aktion ORDER BY Aktionsnummer")),
+                  (QStringList{QStringLiteral("meier\\2012-01-04_0001"), QStringLiteral("huber\\2012-02-01_0002")}));
+        const struct {
+            const char *table;
+            int rows;
+        } kept[] = {
+            {"AktionLog", 2}, {"AktionBerater", 2}, {"DokumentKunde", 3}, {"DokumentKundeUnterlagen", 3}, {"Kunde", 2},
+            {"Empfaenger", 2}, {"EmpfaengerDefault", 1}, {"SperrPerson", 1}, {"GST", 1}, {"Berater", 2}, {"Vorlage", 1},
+            {"VorlageFeld", fromTwoZero ? 0 : 1}, {"Unterlagentexte", 2}, {"GSTDemo", fromTwoZero ? 0 : 1},
+            {"BeraterDemo", fromTwoZero ? 0 : 1}, {"ZOZ18EinzelbriefDemo", 1},
+            {"ZOZ18SammelbriefDemo", 1},
+        };
+        for (const auto &k : kept)
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(k.table)).toInt(), k.rows) << k.table;
+        EXPECT_EQ(column(QStringLiteral("SELECT Unterlagentext || '=' || EinmalDruckCn || '/' || DokumentSeiten FROM Unterlagentexte ORDER BY Unterlagentext")),
+                  (QStringList{QStringLiteral("Jahresabschluss=1/1"), QStringLiteral("Steuerbescheid=999/1")}));
+        EXPECT_EQ(column(QStringLiteral("SELECT AnzahlUnterlagen FROM AktionBerater ORDER BY Aktionsnummer")), (QStringList{"1", "1"}));
+        QSqlQuery dates = db().exec(QStringLiteral("SELECT StichtagDate FROM DokumentKundeUnterlagen ORDER BY DokumentID"));
+        QList<QDate> keyDates;
+        while (dates.next())
+            keyDates << Database::normalise(dates.value(0), QMetaType::QDate).toDate();
+        EXPECT_EQ(keyDates, (QList<QDate>{QDate(2012, 12, 31), QDate(1899, 12, 30), QDate(2012, 12, 31)}));
+        EXPECT_EQ(column(QStringLiteral("SELECT IDPapierkategorie || ' ' || Bezeichnung || ' ' || MaxSeiten FROM Papierkategorie ORDER BY 1")),
+                  (QStringList{QStringLiteral("1 einseitig 1"), QStringLiteral("2 mehrseitig 999")}));
+        QStringList fields{QStringLiteral("Ber_E_Mail2 2 Beratermail 2"), QStringLiteral("EMPF_ERG 1 Ergänzungsfeld zum Empfänger"),
                            QStringLiteral("Infotext 3 Textbaustein für Unterlagen"), QStringLiteral("Infotext2 3 Textbaustein für Unterlagen"),
                            QStringLiteral("Infotext3 3 Textbaustein für Unterlagen"), QStringLiteral("Infotext4 3 Textbaustein für Unterlagen"),
                            QStringLiteral("Infotext5 3 Textbaustein für Unterlagen"), QStringLiteral("Infotext6 3 Textbaustein für Unterlagen"),
                            QStringLiteral("MEMO 3 Memo zum Dokument"), QStringLiteral("NAME 1 Name"), QStringLiteral("Zusatzwert 1 Zusatzwert"),
-                           QStringLiteral("§18_KUNDE_PERSONEN_NR 1 Personennummer des Kunden")}));
+                           QStringLiteral("§18_KUNDE_PERSONEN_NR 1 Personennummer des Kunden")};
+        if (fromTwoZero)
+            fields.removeOne(QStringLiteral("NAME 1 Name"));
+        EXPECT_EQ(column(QStringLiteral("SELECT FeldName || ' ' || Kategorie || ' ' || Beschreibung FROM Feld ORDER BY FeldName")), fields);
 
-    // The settings rows the steps write, and the data center's profile "Standard" alone.
-    QFile mailText(programFolder() + QStringLiteral("/defaultmail.txt"));
-    ASSERT_TRUE(mailText.open(QIODevice::ReadOnly));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT WertMemo FROM Ini WHERE IniKey = 21")).toString(), QString::fromUtf8(mailText.readAll()));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT WertMemo FROM Ini WHERE IniKey = 66")).toString(), TdbCorrect::ImportFields.join(QStringLiteral("\r\n")));
-    EXPECT_EQ(column(QStringLiteral("SELECT Profilname || ' ' || Status FROM DCProfilKopf")), QStringList{QStringLiteral("Standard 1")});
-    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DCProfilPos WHERE Profilnummer = 1")).toInt(), TclsDCProfil::ValueRows);
-    TclsDCProfil profile(db());
-    CentralVar().SortRec = TSortRecord();
-    ASSERT_EQ(profile.Open(TclsDCProfil::Standard), 1);
-    EXPECT_EQ(profile.DCStatus.DCcnGroup, 2);
-    // The stored levels: two of them, then run, adviser, recipient, customer.
-    EXPECT_EQ(column(QStringLiteral("SELECT WertNum FROM DCProfilPos WHERE Profilnummer = 1 AND LfdNr <= 5 ORDER BY LfdNr")),
-              (QStringList{"2", QString::number(gAktion), QString::number(gBerater), QString::number(gEmpfaenger), QString::number(gKunde)}));
-    EXPECT_EQ(CentralVar().SortRec.AktionSort, QStringLiteral("Aktionsnummer"));
-    EXPECT_TRUE(CentralVar().SortRec.AktionSortDesc);
-    EXPECT_EQ(CentralVar().SortRec.EmpfSort[0], QStringLiteral("Nachname"));
+        // The settings rows the steps write, and the data center's profile "Standard" alone.
+        QFile mailText(programFolder() + QStringLiteral("/defaultmail.txt"));
+        ASSERT_TRUE(mailText.open(QIODevice::ReadOnly));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT WertMemo FROM Ini WHERE IniKey = 21")).toString(), QString::fromUtf8(mailText.readAll()));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT WertMemo FROM Ini WHERE IniKey = 66")).toString(), TdbCorrect::ImportFields.join(QStringLiteral("\r\n")));
+        EXPECT_EQ(column(QStringLiteral("SELECT Profilname || ' ' || Status FROM DCProfilKopf")), QStringList{QStringLiteral("Standard 1")});
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM DCProfilPos WHERE Profilnummer = 1")).toInt(), TclsDCProfil::ValueRows);
+        TclsDCProfil profile(db());
+        CentralVar().SortRec = TSortRecord();
+        ASSERT_EQ(profile.Open(TclsDCProfil::Standard), 1);
+        EXPECT_EQ(profile.DCStatus.DCcnGroup, 2);
+        // The stored levels: two of them, then run, adviser, recipient, customer.
+        EXPECT_EQ(column(QStringLiteral("SELECT WertNum FROM DCProfilPos WHERE Profilnummer = 1 AND LfdNr <= 5 ORDER BY LfdNr")),
+                  (QStringList{"2", QString::number(gAktion), QString::number(gBerater), QString::number(gEmpfaenger), QString::number(gKunde)}));
+        EXPECT_EQ(CentralVar().SortRec.AktionSort, QStringLiteral("Aktionsnummer"));
+        EXPECT_TRUE(CentralVar().SortRec.AktionSortDesc);
+        EXPECT_EQ(CentralVar().SortRec.EmpfSort[0], QStringLiteral("Nachname"));
+    }
 }
 
 TEST_P(ChainTest, EntryVersions)
@@ -170,32 +188,43 @@ TEST_P(ChainTest, EntryVersions)
 
 struct FailureCase {
     const char *name;
+    const char *start;
     std::function<void(Database &)> prepare;
     const char *script;   // nullptr: the shipped script
-    QString error;        // the error shown, as far as it does not name the driver's reason
+    QStringList errors;   // the errors shown; the last as far as it does not name the driver's reason
     bool exact;
 };
 
 TEST_P(ChainTest, AFailureLeavesTheDatabaseAsBefore)
 {
     const QList<FailureCase> cases = {
-        {"a plain step: the column it adds is there already",
+        {"a plain step: the column it adds is there already", "2.5.2",
          [](Database &db) { db.exec(QStringLiteral("ALTER TABLE DCProfilPos ADD WertMemo TEXT")); }, nullptr,
-         QStringLiteral("Datenbank konnte NICHT auf Version 2.5.3 aktualisiert werden."), true},
-        {"step 2.6.2 names the operation under way",
+         {QStringLiteral("Datenbank konnte NICHT auf Version 2.5.3 aktualisiert werden.")}, true},
+        {"step 2.6.2 names the operation under way", "2.5.2",
          [](Database &db) { db.exec(QStringLiteral("ALTER TABLE Empfaenger ADD Postfach VARCHAR(25)")); }, nullptr,
-         QStringLiteral("Datenbank konnte NICHT auf Version 2.6.2 aktualisiert werden.\rAnlegen des Feldes <Postfach> nicht möglich.\r"
-                        "Rollback für Updateprozedur wird versucht."),
+         {QStringLiteral("Datenbank konnte NICHT auf Version 2.6.2 aktualisiert werden.\rAnlegen des Feldes <Postfach> nicht möglich.\r"
+                         "Rollback für Updateprozedur wird versucht.")},
          true},
-        {"a section of the script after all steps", [](Database &) {},
+        {"step 2.5.2 cannot read back a table the new database does not know", "2.0",
+         [](Database &db) {
+             db.exec(QStringLiteral("CREATE TABLE altlast (x INTEGER NOT NULL, PRIMARY KEY (x))"));
+             db.exec(QStringLiteral("INSERT INTO altlast (x) VALUES (1)"));
+         },
+         nullptr,
+         {QStringLiteral("altlast: Falsche Daten.\r\raltlast"),
+          QStringLiteral("Datenbank konnte NICHT auf Version 2.5.2 aktualisiert werden.\rDatenbank konnte nicht importiert werden.\r"
+                         "Rollback für Updateprozedur wird versucht.")},
+         true},
+        {"a section of the script after all steps", "2.5.2", [](Database &) {},
          "[130620]\nUPDATE Kunde SET Nachname = 'geändert';\n[140960]\nINSERT INTO Fehlt (x) VALUES (1);\n",
-         QStringLiteral("Datenbank konnte NICHT auf Version 140960 aktualisiert werden.\rFehler bei SQL : INSERT INTO Fehlt (x) VALUES (1) Fehler: "),
+         {QStringLiteral("Datenbank konnte NICHT auf Version 140960 aktualisiert werden.\rFehler bei SQL : INSERT INTO Fehlt (x) VALUES (1) Fehler: ")},
          false},
     };
     for (const FailureCase &c : cases) {
         SCOPED_TRACE(c.name);
         dropDatabase();
-        makeDatabase();
+        makeDatabase(QString::fromLatin1(c.start));
         c.prepare(db());
         db().invalidate();
         QString script = scriptFile();
@@ -211,11 +240,13 @@ TEST_P(ChainTest, AFailureLeavesTheDatabaseAsBefore)
 
         EXPECT_EQ(update(script), -1);
         const QStringList errors = ui.texts(QStringLiteral("error"));
-        ASSERT_EQ(errors.size(), 1) << ui.texts().join("|").toStdString();
-        if (c.exact)
-            EXPECT_EQ(errors.first(), c.error);
-        else
-            EXPECT_TRUE(errors.first().startsWith(c.error)) << errors.first().toStdString();
+        ASSERT_EQ(errors.size(), c.errors.size()) << ui.texts().join("|").toStdString();
+        for (qsizetype i = 0; i < errors.size(); ++i) {
+            if (c.exact || i + 1 < errors.size())
+                EXPECT_EQ(errors.at(i), c.errors.at(i));
+            else
+                EXPECT_TRUE(errors.at(i).startsWith(c.errors.at(i))) << errors.at(i).toStdString();
+        }
         const QStringList texts = ui.texts();
         ASSERT_GE(texts.size(), 2);
         EXPECT_EQ(texts.mid(texts.size() - 2), (QStringList{RollbackStarts, RolledBack}));
