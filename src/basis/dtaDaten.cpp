@@ -454,6 +454,13 @@ bool TDataModuleDaten::MyRestoreDB(const QString &backupFile)
     // The log files beside the database belong to it and must not be applied to the restored copy.
     const QStringList companions = {QStringLiteral("-wal"), QStringLiteral("-shm")};
     QFile::remove(saved);
+    // An update that moved the file away before it failed leaves nothing to set aside: the
+    // backup takes the file's place all the same.
+    if (!QFileInfo::exists(cv.MDBFile)) {
+        for (const QString &suffix : companions)
+            QFile::remove(cv.MDBFile + suffix);
+        return QFile::copy(backupFile, cv.MDBFile);
+    }
     if (!QFile::rename(cv.MDBFile, saved))
         return false;
     for (const QString &suffix : companions) {

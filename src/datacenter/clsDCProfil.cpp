@@ -365,3 +365,23 @@ int TclsDCProfil::EnsureStandard()
         return ReportFatal(UnitDCProfil, 106, e.message());
     }
 }
+
+int TclsDCProfil::ResetToStandard()
+{
+    DCStatus = TDCStatus{2, {gAktion, gBerater, gEmpfaenger, gKunde}};
+    TFilterrecord filter;
+    const QDateTime dayZero(QDate(1899, 12, 30), QTime(0, 0));
+    filter.DatumVon = dayZero;
+    filter.DatumBis = dayZero;
+    CentralVar().FilterRec = filter;
+    TSortRecord sort;
+    sort.AktionSort = QStringLiteral("Aktionsnummer");
+    sort.AktionSortDesc = true;
+    sort.BeraterSortCn = 1;
+    sort.BeraterSort[0] = QStringLiteral("Beraternr");
+    sort.EmpfSortCn = 1;
+    sort.EmpfSort[0] = QStringLiteral("Nachname");
+    sort.VorlageSort = QStringLiteral("Vorlagenr");
+    CentralVar().SortRec = sort;
+    return Save(Standard, true);
+}

@@ -41,6 +41,10 @@ public:
     // Writes profile "Standard" with the levels run, adviser, template, recipient when it or its
     // values are missing: 1 when written, 0 when it was complete, -1 on failure.
     int EnsureStandard();
+    // Sets the data center to the state a database update leaves it in (two levels of run,
+    // adviser, recipient, customer; no filter; runs newest first) and saves it as profile
+    // "Standard" without asking: the result of Save. The state stays set.
+    int ResetToStandard();
 
     TDCStatus DCStatus;
 

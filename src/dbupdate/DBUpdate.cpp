@@ -179,7 +179,12 @@ bool TDBUpdate::runStatements(const QString &text, const QString &version)
 
 void TDBUpdate::SetNewDBVersion(const QString &version)
 {
-    m_db.exec(QStringLiteral("UPDATE Ini SET WertAlpha = ? WHERE IniKey = 9"), {version});
+    StoreVersion(m_db, version);
+}
+
+void TDBUpdate::StoreVersion(Database &db, const QString &version)
+{
+    db.exec(QStringLiteral("UPDATE Ini SET WertAlpha = ? WHERE IniKey = 9"), {version});
     CentralVar().IniRec.DBVersion = version;
 }
 

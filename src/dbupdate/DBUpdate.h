@@ -25,6 +25,8 @@ public:
     // Runs one section: 1 when it ran or was not due, -1 when it was taken back.
     int RunScript(const QStringList &lines, const QString &version);
     void SetNewDBVersion(const QString &version);
+    // Writes the version into the settings row and the central variables.
+    static void StoreVersion(kelmirad::Database &db, const QString &version);
     void ErrMsg(const QString &version, const QString &text) const;
 
     // The script's text: a byte-order mark decides, else UTF-8 when the bytes are valid UTF-8,

@@ -13,6 +13,10 @@ public:
     explicit TDBUpdateProcedureViews(kelmirad::Database &db);
     void Execute() override;
 
+    // Drops every view of the program's schema that the database has, and the mark of the views
+    // it was given, so that the next start gives it the current ones should no update create them.
+    static void DropAll(kelmirad::Database &db);
+
 private:
     kelmirad::Database &m_db;
 };

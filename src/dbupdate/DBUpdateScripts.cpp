@@ -1,12 +1,14 @@
 #include "DBUpdateScripts.h"
 
 #include "DBUpdateProcedure130620.h"
+#include "DBUpdateProcedureStichtag.h"
 #include "DBUpdateProcedureViews.h"
 
 TDBUpdateScripts::TDBUpdateScripts(kelmirad::Database &db)
 {
     m_scriptList.push_back(std::make_unique<TDBUpdateProcedure_130620>(db));
     m_scriptList.push_back(std::make_unique<TDBUpdateProcedureViews>(db));
+    m_scriptList.push_back(std::make_unique<TDBUpdateProcedureStichtag>(db));
 }
 
 IDBUpdateProcedure *TDBUpdateScripts::GetProcedureByName(const QString &name) const

@@ -7,6 +7,7 @@
 #include "clsBerater.h"
 #include "clsAktionLog.h"
 #include "clsdbCorrect.h"
+#include "clsDCProfil.h"
 #include "clsEMemory.h"
 #include "clsError.h"
 #include "clsIni.h"
@@ -195,8 +196,9 @@ bool TProgramStart::openMainDatabase()
         }
     }
     kelmirad::SchemaSource::registerMainSpellings(data.DatabaseDaten);
-    data.setSchemaUpdater([&data](const QString &backupFile, kelmirad::SplashScreen *) {
-        return TdbCorrect(data.DatabaseDaten, TDBUpdate::defaultScriptFile()).Update(backupFile) == 1;
+    data.setSchemaUpdater([&data](const QString &backupFile, kelmirad::SplashScreen *splash) {
+        const auto resetProfile = [&data] { return TclsDCProfil(data.DatabaseDaten).ResetToStandard(); };
+        return TdbCorrect(data.DatabaseDaten, TDBUpdate::defaultScriptFile(), resetProfile).Update(backupFile, splash) == 1;
     });
 
     bool needTerminate = false;

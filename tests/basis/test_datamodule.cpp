@@ -8,6 +8,7 @@
 #include "uDBVersion.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -366,6 +367,16 @@ TEST(DataModuleSqlite, BackupAndRestoreOfTheFile)
     QSqlQuery q = data.DatabaseDaten.exec(QStringLiteral("SELECT GST_Bezeichnung_lang FROM GST WHERE EMPF_GST = 1"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("Vorher"));
+
+    // An update that moved the file away before it failed: the backup comes back all the same.
+    data.MyCloseDB();
+    ASSERT_TRUE(QFile::rename(CentralVar().MDBFile, CentralVar().MDBFile + QStringLiteral(".moved")));
+    ASSERT_TRUE(data.MyRestoreDB(backup));
+    QFile restored(CentralVar().MDBFile);
+    QFile saved(backup);
+    ASSERT_TRUE(restored.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(restored.readAll(), saved.readAll());
     setInteraction(nullptr);
     CentralVar() = TCentralVar();
 }

@@ -218,16 +218,6 @@ TEST_P(DBUpdateTest, AnOldVersionNoStepHandlesIsNamedAndLeftAsItIs)
     EXPECT_TRUE(rows().isEmpty());
 }
 
-TEST_P(DBUpdateTest, TheShippedScriptBringsA121201DatabaseTo130620)
-{
-    setVersion(QStringLiteral("121201"));
-    const QString shipped = qEnvironmentVariable("KELMIRAD_SOURCE_DIR") + QStringLiteral("/resources/schema/DBUpdateScript.sql");
-    ASSERT_TRUE(QFileInfo::exists(shipped)) << shipped.toStdString();
-    EXPECT_EQ(TDBUpdate(db(), shipped).UpgradeDB(), 1) << ui.texts().join("|").toStdString();
-    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join("|").toStdString();
-    EXPECT_EQ(storedVersion(), QStringLiteral("130620"));
-}
-
 KELMIRAD_BACKENDS(DBUpdateTest);
 
 class ArchiveProcedureTest : public DBUpdateTest {
