@@ -67,8 +67,9 @@ TEST_P(ChainTest, FromTwoZeroOrTwoFiveTwoThroughAllStepsAndTheScriptTheSchemaEqu
         RecordingSplash splash;
         ASSERT_EQ(update(scriptFile(), &splash), 1) << ui.texts().join("|").toStdString();
         QStringList steps{updated("2.5.3"), updated("2.5.4"), updated("2.5.5"), updated("2.6.0"), updated("2.6.1"), updated("2.6.2"), updated("140960")};
+        // Step 2.5.2 shows the progress of its dump going out and coming back.
         if (fromTwoZero)
-            steps.prepend(updated("2.5.2"));
+            steps = QStringList{QStringLiteral("Datenbankupdate auf 2.5.2"), QStringLiteral("Datenbankupdate auf 2.5.2"), updated("2.5.2")} + steps;
         EXPECT_EQ(ui.texts(), steps);
         // The file of "2.0" is kept in the backup folder.
         if (fromTwoZero && GetParam() == dbtSqlite) {
