@@ -5,7 +5,9 @@
 #include "TestServer.h"
 #include "clsBerater.h"
 #include "clsError.h"
+#include "clsGST.h"
 #include "clsIni.h"
+#include "clsUnterlage.h"
 
 #include <QElapsedTimer>
 #include <QUuid>
@@ -158,6 +160,13 @@ void prepareBackend(int type, const Databases &databases, const HostDataGenerato
     cv.TableNameSammel = options.tableSammel;
     cv.TableNameBriefUnterlagen = options.tableUnterlagen;
     cv.KundePrefix = options.kundePrefix;
+}
+
+void fillRunCaches()
+{
+    cGST->GetGSTCache().FillCache();
+    cBerater->GetBeraterCache().FillCache();
+    cUnterlage->GetUnterlagenCache().FillCache();
 }
 
 } // namespace kelmirad::bench

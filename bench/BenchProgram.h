@@ -55,4 +55,7 @@ void storeUnits(Database &db, const HostDataOptions &options);
 // Creates both databases with their schema and the delivery, and points the central variables at them.
 void prepareBackend(int type, const Databases &databases, const HostDataGenerator &generator, const HostData &delivery);
 
+// Fills the branch, adviser and paper caches, as the run does before it builds letters.
+void fillRunCaches();
+
 } // namespace kelmirad::bench

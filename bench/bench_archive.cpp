@@ -1,17 +1,24 @@
-// Times the database text dump: a main database as a 10,000-letter run leaves it (letters, their
-// customers and papers, recipients, customers, the run's log) written into daten.txt and read
-// into an empty one.
+// Times the archive and the database text dump. The archive: the letters built from N generated
+// host rows (as bench_build builds them) are archived as one run and read back from the archive.
+// The dump: a main database as an N-letter run leaves it (letters, their customers and papers,
+// recipients, customers, the run's log) written into daten.txt and read into an empty one.
 //
 //   bench_archive [--letters N]
 //
-// N letters (default 10,000). Runs on a SQLite file in a temporary folder and, when
-// KELMIRAD_TEST_PG names a PostgreSQL server, once more on databases of its own there.
+// N (default 10,000). Runs on SQLite files in a temporary folder and, when KELMIRAD_TEST_PG
+// names a PostgreSQL server, once more on databases of its own there.
+#include "BenchProgram.h"
+#include "CentralVar.h"
 #include "Clock.h"
 #include "Database.h"
 #include "Machine.h"
 #include "SchemaSource.h"
 #include "ScriptedInteraction.h"
 #include "TestServer.h"
+#include "clsAktionLog.h"
+#include "clsAktionen.h"
+#include "clsArchiv.h"
+#include "clsBriefeHost2.h"
 #include "clsExport.h"
 
 #include <QCommandLineParser>
@@ -128,9 +135,72 @@ qint64 rowsOf(Database &db, TExport &dump)
     return rows;
 }
 
-int runBackend(int type, int letters)
+// The import dialog takes the only archived run.
+class FirstArchivedRun : public IArchivImportDialog {
+public:
+    int Execute(const QList<TArchivListItem> &items) override { return items.isEmpty() ? -1 : 0; }
+};
+
+qint64 lettersOfRun(int run)
 {
-    std::printf("%s\n", type == dbtSqlite ? "SQLite" : "PostgreSQL");
+    QSqlQuery q = DataModuleDaten->DatabaseDaten.exec(QStringLiteral("SELECT COUNT(*) FROM Dokument WHERE Aktionsnummer = ?"), {run});
+    return q.next() ? q.value(0).toLongLong() : -1;
+}
+
+void printRate(const char *what, qint64 letters, qint64 ns, const bench::ProcessorTime &cpu)
+{
+    std::printf("  %s %lld letters in %.2f s, %.0f letters/s (processor %.2f s)\n", what, letters, ns / 1e9, letters / (ns / 1e9),
+                cpu.totalNs() / 1e9);
+}
+
+int runArchive(int type, const HostDataGenerator &generator, const HostData &delivery, ScriptedInteraction &ui)
+{
+    QTemporaryDir folder;
+    const bench::Databases databases(type, folder.path());
+    bench::prepareBackend(type, databases, generator, delivery);
+    bench::Program program(folder.filePath(QStringLiteral("Archiv")));
+    if (!cArchiv)
+        throw DatabaseError(QStringLiteral("Das Archiv fehlt in dieser Datenbankversion."));
+    TCentralVar &cv = CentralVar();
+    const int run = cAktion->CreateAktion(QStringLiteral("Benchmark"), cv.ActualUser, true, cv.ActualComputer);
+    cAktionLog->SetAktionsnummer(run);
+    bench::fillRunCaches();
+    program.host->LoadBriefeUnterlagen();
+    if (cBriefeHost2->GetData(run, mEinzeldruck) < 0 || cBriefeHost2->GetData(run, mSammeldruck) < 0) {
+        std::fprintf(stderr, "letters not built\n");
+        return 1;
+    }
+    const qint64 letters = lettersOfRun(run);
+    // The newest run is never archived.
+    cAktion->CreateAktion(QStringLiteral("Folgelauf"), cv.ActualUser, true, cv.ActualComputer);
+
+    QElapsedTimer timer;
+    bench::ProcessorTime cpu = bench::ProcessorTime::now();
+    timer.start();
+    const int out = cArchiv->SendToArchiv({QString::number(run)});
+    qint64 ns = timer.nsecsElapsed();
+    if (out != 1 || lettersOfRun(run) != 0) {
+        std::fprintf(stderr, "archive: %s\n", qPrintable(ui.texts().join(QLatin1Char('\n'))));
+        return 1;
+    }
+    printRate("archive out:", letters, ns, bench::ProcessorTime::now() - cpu);
+
+    FirstArchivedRun dialog;
+    cpu = bench::ProcessorTime::now();
+    timer.restart();
+    const int in = cArchiv->GetFromArchiv(dialog);
+    ns = timer.nsecsElapsed();
+    const qint64 read = lettersOfRun(run);
+    if (in != 1 || read != letters) {
+        std::fprintf(stderr, "archive in: %lld of %lld letters; %s\n", read, letters, qPrintable(ui.texts().join(QLatin1Char('\n'))));
+        return 1;
+    }
+    printRate("archive in: ", letters, ns, bench::ProcessorTime::now() - cpu);
+    return 0;
+}
+
+int runDump(int type, int letters)
+{
     QTemporaryDir folder;
     BenchDatabase source(type, folder.path(), QStringLiteral("quelle"));
     fill(source.db(), letters);
@@ -167,6 +237,13 @@ int runBackend(int type, int letters)
     return 0;
 }
 
+int runBackend(int type, int letters, const HostDataGenerator &generator, const HostData &delivery, ScriptedInteraction &ui)
+{
+    std::printf("%s\n", type == dbtSqlite ? "SQLite" : "PostgreSQL");
+    const int archive = runArchive(type, generator, delivery, ui);
+    return archive | runDump(type, letters);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -176,18 +253,23 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Misst den Textexport der Datenbank und sein Einlesen."));
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("letters"), QStringLiteral("Briefe der Datenbank"), QStringLiteral("N"), QStringLiteral("10000")});
+    parser.addOption({QStringLiteral("letters"), QStringLiteral("Hostzeilen des Archivs, Briefe des Textexports"), QStringLiteral("N"),
+                      QStringLiteral("10000")});
     parser.process(app);
     const int letters = parser.value(QStringLiteral("letters")).toInt();
+    HostDataOptions options;
+    options.rows = letters;
+    const HostDataGenerator generator(options);
+    const HostData delivery = generator.generate();
     ScriptedInteraction ui;
     setInteraction(&ui);
 
     std::printf("load average at start: %s\n", qPrintable(bench::loadAverage()));
     int failed = 0;
     try {
-        failed |= runBackend(dbtSqlite, letters);
+        failed |= runBackend(dbtSqlite, letters, generator, delivery, ui);
         if (qEnvironmentVariableIsSet("KELMIRAD_TEST_PG"))
-            failed |= runBackend(dbtPostgres, letters);
+            failed |= runBackend(dbtPostgres, letters, generator, delivery, ui);
     } catch (const DatabaseError &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         failed = 1;

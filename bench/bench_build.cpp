@@ -15,13 +15,10 @@
 #include "HostDataGenerator.h"
 #include "clsAktionLog.h"
 #include "clsAktionen.h"
-#include "clsBerater.h"
 #include "clsBriefeHost2.h"
 #include "clsError.h"
-#include "clsGST.h"
 #include "clsIni.h"
 #include "clsPerfMon.h"
-#include "clsUnterlage.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -47,10 +44,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     const int run = cAktion->CreateAktion(QStringLiteral("Benchmark"), cv.ActualUser, true, cv.ActualComputer);
     cAktionLog->SetAktionsnummer(run);
 
-    // As the run does before it builds letters.
-    cGST->GetGSTCache().FillCache();
-    cBerater->GetBeraterCache().FillCache();
-    cUnterlage->GetUnterlagenCache().FillCache();
+    fillRunCaches();
 
     timer.restart();
     program.host->LoadBriefeUnterlagen();
