@@ -1,22 +1,25 @@
 // The administration's large lists: the organisation data imported from its two text files and
-// the mail release list listed and filtered, and prints the times.
+// shown as the organisation tree, and the mail release list listed and filtered, and prints the
+// times.
 //
 //   bench_admin [--branches N] [--advisers N] [--entries N]
 //
 // Writes a branch file of N branches (default 1,000) and an adviser file of N advisers (default
 // 20,000), Windows-1252 with umlauts as the bank delivers them, and imports both with the
 // program's adviser import into an empty main database, then once more over the stored rows (every
-// row an update). Then fills the mail release list with N entries (default 100,000), makes and
-// shows its window (offscreen) and types a name into its filter row, one keystroke at a time. Runs on a
-// SQLite file and, when KELMIRAD_TEST_PG names a PostgreSQL server, once more there. Each step
-// shows its wall time and this process's processor time; the goals hold on SQLite: the import
-// 3 s, the list 2 s, a keystroke 0.2 s. The load average is printed first and last: the machine
-// is shared, so a loaded one gives slower wall times.
+// row an update). Then makes and shows the organisation window (offscreen) with its tree of all
+// branches and advisers, and opens every branch. Then fills the mail release list with N entries
+// (default 100,000), makes and shows its window (offscreen) and types a name into its filter row,
+// one keystroke at a time. Runs on a SQLite file and, when KELMIRAD_TEST_PG names a PostgreSQL
+// server, once more there. Each step shows its wall time and this process's processor time; the
+// goals hold on SQLite: the import 3 s, the tree 1 s, the list 2 s, a keystroke 0.2 s. The load
+// average is printed first and last: the machine is shared, so a loaded one gives slower wall times.
 #include "BenchProgram.h"
 #include "Machine.h"
 #include "clsBeraterImport.h"
 #include "clsError.h"
 #include "clsIni.h"
+#include "frmBerater.h"
 #include "uFilteredList.h"
 #include "uFrmEmpfaengerDefault.h"
 #include "uReleaseLists.h"
@@ -27,6 +30,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -125,6 +129,32 @@ int count(Database &db, const QString &table)
     return q.next() ? q.value(0).toInt() : -1;
 }
 
+// Branches and employees the tree holds.
+QString treeCounts(const QTreeWidget &tree)
+{
+    int employees = 0;
+    for (int b = 0; b < tree.topLevelItemCount(); ++b)
+        employees += tree.topLevelItem(b)->childCount();
+    return QStringLiteral("%1 branches, %2 employees").arg(tree.topLevelItemCount()).arg(employees);
+}
+
+// The window reads and builds its tree when it is made: made and shown is what the user waits for.
+void showOrganisation(int type)
+{
+    StepTimer timer;
+    TFormBerater window(*cGST, *cBerater);
+    window.show();
+    QCoreApplication::processEvents();
+    window.Tree->viewport()->repaint();
+    timer.print(QStringLiteral("organisation tree shown"), treeCounts(*window.Tree), type == dbtSqlite ? 1000 : 0);
+    timer.restart();
+    window.ExpandAll(true);
+    QCoreApplication::processEvents();
+    window.Tree->viewport()->repaint();
+    timer.print(QStringLiteral("organisation tree expanded"));
+    window.hide();
+}
+
 void runBackend(int type, int branches, int advisers, int entries)
 {
     std::printf("%s: %d branches, %d advisers, %d release entries\n", type == dbtSqlite ? "SQLite" : "PostgreSQL", branches, advisers,
@@ -151,6 +181,8 @@ void runBackend(int type, int branches, int advisers, int entries)
                     QStringLiteral("result %1, %2 branches, %3 advisers stored").arg(result).arg(count(db, QStringLiteral("GST"))).arg(count(db, QStringLiteral("Berater"))),
                     importGoal);
     }
+
+    showOrganisation(type);
 
     StepTimer timer;
     fillReleaseList(db, entries);

@@ -20,23 +20,39 @@ constexpr int HelpContext = 53000;
 constexpr int PageGST = 0;
 constexpr int PageBerater = 1;
 
-QIcon iconOf(TOrgNode::TIcon icon)
-{
-    switch (icon) {
-    case TOrgNode::IconBranch:
-        return QIcon(QStringLiteral(":/icons/organisation.png"));
-    case TOrgNode::IconEmployee:
-        return QIcon(QStringLiteral(":/icons/person.png"));
-    case TOrgNode::IconKeptOnImport:
-        return QIcon(QStringLiteral(":/icons/ampelstop.png"));
+// The tree's three icons, each read once per build: a QIcon made from a file decodes the image,
+// and the tree holds thousands of nodes.
+class NodeIcons {
+public:
+    NodeIcons()
+        : m_branch(QStringLiteral(":/icons/organisation.png")), m_employee(QStringLiteral(":/icons/person.png")),
+          m_keptOnImport(QStringLiteral(":/icons/ampelstop.png"))
+    {
     }
-    return QIcon();
-}
 
-QTreeWidgetItem *makeItem(const TOrgNode &node)
+    const QIcon &of(TOrgNode::TIcon icon) const
+    {
+        switch (icon) {
+        case TOrgNode::IconEmployee:
+            return m_employee;
+        case TOrgNode::IconKeptOnImport:
+            return m_keptOnImport;
+        case TOrgNode::IconBranch:
+            break;
+        }
+        return m_branch;
+    }
+
+private:
+    QIcon m_branch;
+    QIcon m_employee;
+    QIcon m_keptOnImport;
+};
+
+QTreeWidgetItem *makeItem(const TOrgNode &node, const NodeIcons &icons)
 {
     auto *item = new QTreeWidgetItem(QStringList{node.text});
-    item->setIcon(0, iconOf(node.icon));
+    item->setIcon(0, icons.of(node.icon));
     item->setData(0, Qt::UserRole, QVariantList{node.key.kind, node.key.gst, node.key.sc, node.key.bp});
     return item;
 }
@@ -171,12 +187,13 @@ void TFormBerater::Rebuild()
         if (const std::optional<TOrgKey> current = m_logic.Current(); current && current->kind == TOrgKey::Employee)
             expanded.insert(current->gst);
         Tree->clear();
+        const NodeIcons icons;
         QList<QTreeWidgetItem *> items;
         items.reserve(m_logic.Branches().size());
         for (const TOrgBranch &branch : m_logic.Branches()) {
-            QTreeWidgetItem *item = makeItem(branch.node);
+            QTreeWidgetItem *item = makeItem(branch.node, icons);
             for (const TOrgNode &employee : branch.employees)
-                item->addChild(makeItem(employee));
+                item->addChild(makeItem(employee, icons));
             items.append(item);
         }
         Tree->addTopLevelItems(items);

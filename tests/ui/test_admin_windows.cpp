@@ -45,6 +45,7 @@
 #include <QDir>
 #include <QFocusEvent>
 #include <QFile>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -421,6 +422,10 @@ TEST_P(AdminWindows, OrganisationWindowAddsABranchAndAnEmployeeThroughItsDialogs
         ASSERT_EQ(branch->childCount(), 1);
         EXPECT_EQ(branch->child(0)->text(0), QStringLiteral("012 03 07 Krüger, Jürgen"));
         EXPECT_FALSE(branch->icon(0).isNull());
+        // Each node shows its kind's picture.
+        const auto picture = [](const QIcon &icon) { return icon.pixmap(16, 16).toImage(); };
+        EXPECT_EQ(picture(branch->icon(0)), picture(QIcon(QStringLiteral(":/icons/organisation.png"))));
+        EXPECT_EQ(picture(branch->child(0)->icon(0)), picture(QIcon(QStringLiteral(":/icons/person.png"))));
         EXPECT_EQ(window.Tree->currentItem(), branch);
         EXPECT_EQ(window.Details->currentWidget(), window.FrameGST);
         EXPECT_FALSE(window.FrameGST->isEnabled());
