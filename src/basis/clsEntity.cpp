@@ -404,20 +404,25 @@ int TclsEntity::XMLExportAll(pugi::xml_document &doc, pugi::xml_node parent, con
 
 pugi::xml_node TclsEntity::XMLExportRec(pugi::xml_document &, pugi::xml_node parent, const QString &name)
 {
+    return XMLExportRow(*xQuery, parent, name);
+}
+
+pugi::xml_node TclsEntity::XMLExportRow(const RecordSet &rows, pugi::xml_node parent, const QString &name)
+{
     pugi::xml_node element = parent.append_child(name.toUtf8().constData());
     if (!element) {
         ReportFatal(UnitEntity, 903, QString());
         return pugi::xml_node();
     }
-    for (int i = 0; i < xQuery->fieldCount(); ++i) {
+    for (int i = 0; i < rows.fieldCount(); ++i) {
         try {
             // A missing attribute stands for NULL, so that an empty text and no text come back apart.
-            if (xQuery->value(i).isNull())
+            if (rows.value(i).isNull())
                 continue;
             // The XML writer escapes each value exactly once.
-            element.append_attribute(xQuery->fieldName(i).toUtf8().constData()).set_value(xQuery->text(i).toUtf8().constData());
+            element.append_attribute(rows.fieldName(i).toUtf8().constData()).set_value(rows.text(i).toUtf8().constData());
         } catch (const DatabaseError &) {
-            ReportFatal(UnitEntity, 904, QString::number(i) + QLatin1Char('/') + xQuery->fieldName(i));
+            ReportFatal(UnitEntity, 904, QString::number(i) + QLatin1Char('/') + rows.fieldName(i));
             return pugi::xml_node();
         }
     }

@@ -94,6 +94,9 @@ public:
 
     int XMLExportAll(pugi::xml_document &doc, pugi::xml_node parent, const QString &name);
     pugi::xml_node XMLExportRec(pugi::xml_document &doc, pugi::xml_node parent, const QString &name);
+    // The current row of any record set as an element of that name, one attribute per non-NULL
+    // column; an empty node after reporting the failure.
+    static pugi::xml_node XMLExportRow(const kelmirad::RecordSet &rows, pugi::xml_node parent, const QString &name);
     int XMLImportAll(pugi::xml_document &doc, pugi::xml_node node, TEntityXMLSilentMode mode);
     // Rows that a silent import could not write, since the last XMLImportAll.
     int SkippedImportRows() const { return xSkippedRows; }

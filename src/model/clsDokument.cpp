@@ -732,22 +732,26 @@ int TclsDokument::XMLExport(int aktionsnummer, pugi::xml_document &doc, const QS
             progress->setMaximum(xQuery->recordCount());
             progress->setValue(0);
         }
+        if (!cDokumentKunde)
+            return ReportFatal(UnitDokument, 122, QStringLiteral("DokumentKunde"));
         pugi::xml_node element = parent.append_child(name.toUtf8().constData());
+        const QString customersName = QStringLiteral("DokKunde");
+        // Each letter's customer element, filled from one read of the run's customers below.
+        QHash<int, pugi::xml_node> customers;
         int index = 0;
         for (bool ok = xQuery->first(); ok; ok = xQuery->next()) {
             const QString rowName = name + QStringLiteral("%1").arg(index, 5, 10, QLatin1Char('0'));
-            const pugi::xml_node row = XMLExportRec(doc, element, rowName);
+            pugi::xml_node row = XMLExportRec(doc, element, rowName);
             if (!row)
                 return ReportFatal(UnitDokument, 121, rowName);
-            if (!cDokumentKunde)
-                return ReportFatal(UnitDokument, 122, QStringLiteral("DokumentKunde"));
-            // The customer export reports its own failure.
-            if (cDokumentKunde->XMLExport(intOf(*xQuery, QStringLiteral("DokumentID")), doc, QStringLiteral("DokKunde"), row) != 1)
-                return -1;
+            customers.insert(intOf(*xQuery, QStringLiteral("DokumentID")), row.append_child(customersName.toUtf8().constData()));
             ++index;
             if (progress)
                 progress->setValue(index);
         }
+        // The customer export reports its own failure.
+        if (cDokumentKunde->XMLExport(aktionsnummer, customers, customersName) != 1)
+            return -1;
     } catch (const DatabaseError &e) {
         return ReportFatal(UnitDokument, 122, e.message());
     }

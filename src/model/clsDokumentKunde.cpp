@@ -259,34 +259,36 @@ std::optional<QStringList> TclsDokumentKunde::FindBeraterOhneDok(int aktionsnumm
     return result;
 }
 
-int TclsDokumentKunde::XMLExport(int dokumentID, pugi::xml_document &doc, const QString &name, pugi::xml_node parent)
+int TclsDokumentKunde::XMLExport(int aktionsnummer, const QHash<int, pugi::xml_node> &letters, const QString &name)
 {
-    RemoveFilterAll();
-    AddFilterInt(QStringLiteral("DokumentID"), dokumentID);
-    if (BuildSQL() < 0)
-        return -1;
+    if (!cDokumentKundeUnterlage)
+        return ReportFatal(UnitDokumentKunde, 122, QStringLiteral("DokumentKundeUnterlage"));
+    const QString papersName = QStringLiteral("DokKundeUnterlage");
+    QHash<QPair<int, int>, pugi::xml_node> papers;
     try {
-        pugi::xml_node element = parent.append_child(name.toUtf8().constData());
-        int index = 0;
-        for (bool ok = xQuery->first(); ok; ok = xQuery->next()) {
-            const QString rowName = name + QStringLiteral("%1").arg(index++, 5, 10, QLatin1Char('0'));
-            const pugi::xml_node row = XMLExportRec(doc, element, rowName);
+        // One read for the whole run, in each letter's order of customers.
+        RecordSet rows(xQuery->database(), QStringLiteral("DokumentKundeOfRun"),
+                       QStringLiteral("SELECT * FROM DokumentKunde WHERE DokumentID IN (SELECT DokumentID FROM Dokument WHERE Aktionsnummer = ?) "
+                                      "ORDER BY DokumentID, DokumentKundeLnr"));
+        rows.setCommandText(rows.commandText(), {aktionsnummer});
+        rows.open();
+        QHash<int, int> counts;
+        for (bool ok = rows.first(); ok; ok = rows.next()) {
+            const int letter = intOf(rows, QStringLiteral("DokumentID"));
+            const pugi::xml_node element = letters.value(letter);
+            if (!element)
+                continue;
+            const QString rowName = name + QStringLiteral("%1").arg(counts[letter]++, 5, 10, QLatin1Char('0'));
+            pugi::xml_node row = XMLExportRow(rows, element, rowName);
             if (!row)
                 return ReportFatal(UnitDokumentKunde, 121, rowName);
-            if (!cDokumentKundeUnterlage)
-                return ReportFatal(UnitDokumentKunde, 122, QStringLiteral("DokumentKundeUnterlage"));
-            // The paper export reports its own failure.
-            if (cDokumentKundeUnterlage->XMLExport(dokumentID, intOf(*xQuery, QStringLiteral("DokumentKundeLnr")),
-                                                   QStringLiteral("DokKundeUnterlage"), row, doc)
-                != 1)
-                return -1;
+            papers.insert({letter, intOf(rows, QStringLiteral("DokumentKundeLnr"))}, row.append_child(papersName.toUtf8().constData()));
         }
     } catch (const DatabaseError &e) {
         return ReportFatal(UnitDokumentKunde, 122, e.message());
     }
-    RemoveFilterAll();
-    BuildSQLidle();
-    return 1;
+    // The paper export reports its own failure.
+    return cDokumentKundeUnterlage->XMLExport(aktionsnummer, papers, papersName);
 }
 
 int TclsDokumentKunde::XMLImport(pugi::xml_document &doc, pugi::xml_node parent, const QString &name)

@@ -3,6 +3,7 @@
 #include "clsEntity.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -61,7 +62,9 @@ public:
     std::optional<QStringList> FindBeraterOhneDok(int aktionsnummer, TDokKundeMode mode);
 
     // A letter's customers with their papers below each, as row elements.
-    int XMLExport(int dokumentID, pugi::xml_document &doc, const QString &name, pugi::xml_node parent);
+    // The customers of every letter of the run, each under its letter's element (by DokumentID),
+    // with their papers.
+    int XMLExport(int aktionsnummer, const QHash<int, pugi::xml_node> &letters, const QString &name);
     int XMLImport(pugi::xml_document &doc, pugi::xml_node parent, const QString &name);
 
 private:

@@ -264,27 +264,28 @@ int TclsDokumentKundeUnterlage::Requery()
     return 1;
 }
 
-int TclsDokumentKundeUnterlage::XMLExport(int dokumentID, int dokumentKundeLnr, const QString &name, pugi::xml_node parent,
-                                          pugi::xml_document &doc)
+int TclsDokumentKundeUnterlage::XMLExport(int aktionsnummer, const QHash<QPair<int, int>, pugi::xml_node> &customers, const QString &name)
 {
-    RemoveFilterAll();
-    AddFilterInt(QStringLiteral("DokumentID"), dokumentID);
-    AddFilterInt(QStringLiteral("DokumentKundeLnr"), dokumentKundeLnr);
-    if (BuildSQL() < 0)
-        return -1;
     try {
-        pugi::xml_node element = parent.append_child(name.toUtf8().constData());
-        int index = 0;
-        for (bool ok = xQuery->first(); ok; ok = xQuery->next()) {
-            const QString rowName = name + QStringLiteral("%1").arg(index++, 5, 10, QLatin1Char('0'));
-            if (!XMLExportRec(doc, element, rowName))
+        // One read for the whole run, in each customer's order of papers.
+        RecordSet rows(xQuery->database(), QStringLiteral("DokumentKundeUnterlagenOfRun"),
+                       QStringLiteral("SELECT * FROM DokumentKundeUnterlagen WHERE DokumentID IN "
+                                      "(SELECT DokumentID FROM Dokument WHERE Aktionsnummer = ?) ORDER BY DokumentID, DokumentKundeLnr, Lnr"));
+        rows.setCommandText(rows.commandText(), {aktionsnummer});
+        rows.open();
+        QHash<QPair<int, int>, int> counts;
+        for (bool ok = rows.first(); ok; ok = rows.next()) {
+            const QPair<int, int> customer{intOf(rows, QStringLiteral("DokumentID")), intOf(rows, QStringLiteral("DokumentKundeLnr"))};
+            const pugi::xml_node element = customers.value(customer);
+            if (!element)
+                continue;
+            const QString rowName = name + QStringLiteral("%1").arg(counts[customer]++, 5, 10, QLatin1Char('0'));
+            if (!XMLExportRow(rows, element, rowName))
                 return ReportFatal(UnitDokumentKundeUnterlage, 121, rowName);
         }
     } catch (const DatabaseError &e) {
         return ReportFatal(UnitDokumentKundeUnterlage, 122, e.message());
     }
-    RemoveFilterAll();
-    BuildSQLidle();
     return 1;
 }
 

@@ -2,7 +2,9 @@
 
 #include "clsEntity.h"
 
+#include <QHash>
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <utility>
 
@@ -53,7 +55,9 @@ public:
     bool IsLast();
     int Requery();
 
-    int XMLExport(int dokumentID, int dokumentKundeLnr, const QString &name, pugi::xml_node parent, pugi::xml_document &doc);
+    // The papers of every customer of the run, each under its customer's element (by DokumentID and
+    // DokumentKundeLnr).
+    int XMLExport(int aktionsnummer, const QHash<QPair<int, int>, pugi::xml_node> &customers, const QString &name);
     int XMLImport(pugi::xml_document &doc, pugi::xml_node parent, const QString &name);
 
     int xDokID = 0;
