@@ -592,18 +592,30 @@ TEST_P(AdminToolsBackendTest, ARefusedRowReportsTheActionsErrorNumber)
     TFrameAdminPapers &frame = *form->FramePapers;
     frame.ListPapers->setCurrentItem(frame.ListPapers->findItems(paper, Qt::MatchExactly).value(0));
     ASSERT_EQ(frame.Row().Unterlagentext, paper);
+    const QString attachment = QDir(frame.AttachmentFolder()).filePath(QStringLiteral("Anlage.docx"));
+    const QString infotext = QDir(frame.InfotextFolder()).filePath(QStringLiteral("Info.docx"));
+    writeFile(attachment);
+    writeFile(infotext);
+    frame.CreateDocument = [](const QString &) { return std::optional<QString>(QStringLiteral("Neu")); };
     DataModuleDaten->DatabaseDaten.exec(QStringLiteral("DROP TABLE Unterlagentexte"));
     struct Case {
         const char *label;
+        QVariantList answers;
         std::function<void()> act;
         QString number;
     };
     const QList<Case> cases = {
-        {"attachment released", [&] { frame.AttachmentRelease(); }, QStringLiteral("Fehlercode 103;")},
-        {"info text released", [&] { frame.InfoRelease(); }, QStringLiteral("Fehlercode 105;")},
-        {"texts stored", [&] { frame.MemoUnterlage->setPlainText(QStringLiteral("neu")); frame.StoreFields(); }, QStringLiteral("Fehlercode 106;")},
+        {"attachment assigned", {attachment, QStringLiteral("2")}, [&] { frame.AttachmentAssign(); }, QStringLiteral("Fehlercode 101;")},
+        {"attachment created", {QStringLiteral("2")}, [&] { frame.AttachmentNew(); }, QStringLiteral("Fehlercode 102;")},
+        {"attachment released", {}, [&] { frame.AttachmentRelease(); }, QStringLiteral("Fehlercode 103;")},
+        {"info text assigned", {infotext}, [&] { frame.InfoAssign(); }, QStringLiteral("Fehlercode 104;")},
+        {"info text released", {true}, [&] { frame.InfoRelease(); }, QStringLiteral("Fehlercode 105;")},
+        {"texts stored", {}, [&] { frame.MemoUnterlage->setPlainText(QStringLiteral("neu")); frame.StoreFields(); }, QStringLiteral("Fehlercode 106;")},
     };
     for (const Case &c : cases) {
+        m_ui.clear();
+        for (const QVariant &answer : c.answers)
+            m_ui.pushAnswer(answer);
         try {
             c.act();
             ADD_FAILURE() << c.label << ": no error reported";
