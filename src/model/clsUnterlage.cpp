@@ -87,6 +87,11 @@ QString infotextColumn(int kind)
     return kind == 1 ? QStringLiteral("Infotext") : QStringLiteral("Infotext") + QString::number(kind);
 }
 
+QString documentColumn(int index)
+{
+    return index == 0 ? QStringLiteral("Dokument") : QStringLiteral("Dokument2");
+}
+
 } // namespace
 
 TclsUnterlage::TclsUnterlage(RecordSet &query)
@@ -384,6 +389,82 @@ int TclsUnterlage::CloseRecord(int mytype)
     } catch (const DatabaseError &e) {
         return ReportFatal(UnitUnterlage, 108, e.message());
     }
+}
+
+bool TclsUnterlage::findExact(const QString &text)
+{
+    for (bool ok = xQuery->first(); ok; ok = xQuery->next())
+        if (xQuery->value(TextColumn).toString() == text)
+            return true;
+    return false;
+}
+
+int TclsUnterlage::ReadRow(const QString &unterlagentext, TUnterlageRow &row, QString &failure)
+{
+    try {
+        if (!findExact(unterlagentext))
+            return 0;
+        const RecordSet &q = *xQuery;
+        row.Unterlagentext = q.value(TextColumn).toString();
+        row.Unterlage = q.value(QStringLiteral("Unterlage")).toString();
+        row.Stichtag = q.value(QStringLiteral("Stichtag")).toString();
+        row.EinmalDruckCn = q.value(QStringLiteral("EinmalDruckCn")).toInt();
+        row.StichtagActive = q.value(QStringLiteral("StichtagActive")).toBool();
+        row.StichtagTag = q.value(QStringLiteral("StichtagTag")).toInt();
+        row.StichtagMonat = q.value(QStringLiteral("StichtagMonat")).toInt();
+        row.StichtagJahr = q.value(QStringLiteral("StichtagJahr")).toInt();
+        for (int kind = 1; kind <= 6; ++kind)
+            row.Infotext[kind - 1] = q.value(infotextColumn(kind)).toString().trimmed();
+        for (int number = 0; number < 2; ++number) {
+            const QString column = documentColumn(number);
+            row.Dokument[number] = q.value(column).toString().trimmed();
+            row.DokumentSeiten[number] = q.value(column + QStringLiteral("Seiten")).toInt();
+            row.DokumentPfad[number] = q.value(column + QStringLiteral("Pfad")).toString().trimmed();
+        }
+        return 1;
+    } catch (const DatabaseError &e) {
+        failure = unterlagentext + QStringLiteral(" - ") + e.message();
+        return -1;
+    }
+}
+
+int TclsUnterlage::WriteRow(const TUnterlageRow &row, QString &failure)
+{
+    try {
+        if (!findExact(row.Unterlagentext)) {
+            failure = row.Unterlagentext + QStringLiteral(" - nicht im Katalog");
+            return -1;
+        }
+    } catch (const DatabaseError &e) {
+        failure = row.Unterlagentext + QStringLiteral(" - ") + e.message();
+        return -1;
+    }
+    const std::optional<DatabaseError> refused = xQuery->write(RecordSet::Write::Edit, [&] {
+        RecordSet &q = *xQuery;
+        q.setValue(QStringLiteral("Unterlage"), row.Unterlage);
+        q.setValue(QStringLiteral("Stichtag"), row.Stichtag);
+        q.setValue(QStringLiteral("EinmalDruckCn"), row.EinmalDruckCn);
+        q.setValue(QStringLiteral("StichtagActive"), row.StichtagActive);
+        q.setValue(QStringLiteral("StichtagTag"), row.StichtagTag);
+        q.setValue(QStringLiteral("StichtagMonat"), row.StichtagMonat);
+        q.setValue(QStringLiteral("StichtagJahr"), row.StichtagJahr);
+        for (int kind = 1; kind <= 6; ++kind)
+            q.setValue(infotextColumn(kind), row.Infotext[kind - 1]);
+        for (int number = 0; number < 2; ++number) {
+            const QString column = documentColumn(number);
+            q.setValue(column, row.Dokument[number]);
+            q.setValue(column + QStringLiteral("Seiten"), row.DokumentSeiten[number] > 0 ? QVariant(row.DokumentSeiten[number]) : QVariant());
+            q.setValue(column + QStringLiteral("Pfad"), row.DokumentPfad[number]);
+        }
+    });
+    if (refused) {
+        failure = row.Unterlagentext + QStringLiteral(" - ") + refused->message();
+        return -1;
+    }
+    // Letters read the cached copy: it must not keep the old texts.
+    if (UnterlagenCache->KeyExist(row.Unterlagentext))
+        UnterlagenCache->Update();
+    return 1;
 }
 
 QVariant TclsUnterlage::GetFieldValue(const QString &AField) const

@@ -8,6 +8,23 @@
 #include <QStringList>
 #include <memory>
 
+// One catalogue row as the administration edits it. The attachment arrays hold document 1 at
+// index 0 and document 2 at index 1; a page count of 0 is stored as empty.
+struct TUnterlageRow {
+    QString Unterlagentext;
+    QString Unterlage;
+    QString Stichtag;
+    int EinmalDruckCn = 999;
+    bool StichtagActive = false;
+    int StichtagTag = 31;
+    int StichtagMonat = 12;
+    int StichtagJahr = 0;
+    QString Infotext[6];
+    QString Dokument[2];
+    int DokumentSeiten[2] = {0, 0};
+    QString DokumentPfad[2];
+};
+
 // The catalogue of required papers: for every paper text the host ever delivered, the printed
 // designation, the key-date pattern, the attachment documents, the info texts and the once-only
 // print rule. A paper text matches a row of the same text (ignoring case) or a prefix pattern
@@ -45,6 +62,12 @@ public:
     int Plausi(bool allowcreate);
     // A once-only count of 0 would never print the paper: such rows get 1, their texts are listed.
     int PlausiDruckCn(QStringList &mystringlist);
+    // The row of exactly this catalogue text: 1, 0 when there is none, -1 with the reason in
+    // `failure`. The caller reports a failure under its own number.
+    int ReadRow(const QString &unterlagentext, TUnterlageRow &row, QString &failure);
+    // Writes every edited column of the row of its catalogue text: 1, or -1 with the reason in
+    // `failure` when the row is gone or the database refuses (the row then stays as it was).
+    int WriteRow(const TUnterlageRow &row, QString &failure);
     // Ends an edit of the administration: 1 posts, 2 cancels.
     int CloseRecord(int mytype);
 
@@ -57,6 +80,7 @@ public:
 
 private:
     bool findInQuery(const QString &text, bool wildcard);
+    bool findExact(const QString &text);
     int AddUnterlage(const QString &text);
     bool checkAttachment(const QString &text, bool allowcreate);
     bool checkInfotexts(const QString &text, bool allowcreate);

@@ -8,6 +8,7 @@
 #include "clsUnterlage.h"
 #include "clsVorlage.h"
 #include "dtaHost.h"
+#include "frmAdmPapers.h"
 #include "frmAdminPassChange.h"
 #include "frmEMailLog.h"
 #include "frmMailDialogs.h"
@@ -151,12 +152,8 @@ TFormAdminTools::TFormAdminTools(QWidget *parent) : TModalDialog(parent, QString
     Pages->addTab(basePage, QStringLiteral("Grundeinstellungen"));
 
     // Unterlagen: the catalogue of required papers
-    auto *paperPage = new QWidget;
-    auto *paperLayout = new QVBoxLayout(paperPage);
-    paperLayout->addWidget(new QLabel(QStringLiteral("Unterlagenart"), paperPage));
-    ListPapers = new QListWidget(paperPage);
-    paperLayout->addWidget(ListPapers);
-    Pages->addTab(paperPage, QStringLiteral("Unterlagen"));
+    FramePapers = new TFrameAdminPapers;
+    Pages->addTab(FramePapers, QStringLiteral("Unterlagen"));
 
     // Vorlagen
     auto *templatePage = new QWidget;
@@ -449,12 +446,7 @@ void TFormAdminTools::Formularstart()
     ReadSettings();
     SpinDaysOld->setEnabled(CheckCheckOld->isChecked());
     UpdateMailEnabled();
-    if (cUnterlage) {
-        TDBCache &papers = cUnterlage->GetUnterlagenCache();
-        papers.FillCache();
-        for (int row = papers.GetFirst(); row == 1; row = papers.GetNext())
-            ListPapers->addItem(papers.FieldValue(QStringLiteral("Unterlagentext")).toString());
-    }
+    FramePapers->Fill();
     FillTemplates();
     FillUsers();
     if (FramePreSQL)
@@ -600,6 +592,7 @@ bool TFormAdminTools::OnOk()
         return false;
     }
     NowSave();
+    FramePapers->StoreFields();
     if (cUnterlage) {
         cUnterlage->CloseRecord(1);
         QStringList corrected;

@@ -14,6 +14,7 @@ class QSpinBox;
 class QTableWidget;
 class QTabWidget;
 class QTimer;
+class TFrameAdminPapers;
 class TFramePapierKategrie;
 class TFramePreSQL;
 
@@ -97,7 +98,7 @@ public:
     QButtonGroup *GroupHelpFormat = nullptr;
     QCheckBox *CheckBriefeAlsPDF = nullptr;
 
-    QListWidget *ListPapers = nullptr;
+    TFrameAdminPapers *FramePapers = nullptr;
 
     QListWidget *ListActive = nullptr;
     QListWidget *ListInactive = nullptr;

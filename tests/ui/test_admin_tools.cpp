@@ -10,6 +10,7 @@
 #include "clsPapierkategorie.h"
 #include "clsVorlage.h"
 #include "frmPapKat.h"
+#include "frmAdmPapers.h"
 #include "frmAdmTools.h"
 #include "frmMailDialogs.h"
 #include "uAdminSettings.h"
@@ -25,8 +26,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QSpinBox>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -54,6 +57,26 @@ QVariant storedSetting(int key)
         }
     }
     return QVariant();
+}
+
+// The catalogue row of a paper text as table Unterlagentexte holds it, one column per entry.
+QVariantMap paperRow(const QString &text)
+{
+    QSqlQuery row = DataModuleDaten->DatabaseDaten.exec(QStringLiteral("SELECT * FROM Unterlagentexte WHERE Unterlagentext = ?"), {text});
+    QVariantMap result;
+    if (!row.next())
+        return result;
+    for (int i = 0; i < row.record().count(); ++i)
+        result.insert(row.record().fieldName(i).toLower(), row.value(i));
+    return result;
+}
+
+void writeFile(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write("Inhalt");
 }
 
 } // namespace
@@ -367,6 +390,240 @@ TEST_P(AdminToolsBackendTest, APaperCategoryIsShownAndDeletedAfterItsQuestion)
     form->CategoryDelete();
     EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Bitte erst einen Eintrag auswählen.")});
     form->reject();
+}
+
+// The texts and the key-date rule of a paper are written when another paper is chosen and with OK,
+// not with Abbrechen, and come back when the paper is shown again.
+TEST_P(AdminToolsBackendTest, APapersTextsAreWrittenOnLeavingItAndWithOkOnly)
+{
+    const QString first = QStringLiteral("Bilanz 2025");
+    const QString second = QStringLiteral("Mietvertrag");
+    ASSERT_EQ(cUnterlage->PutUnterlage(first), 1);
+    ASSERT_EQ(cUnterlage->PutUnterlage(second), 1);
+    const auto choose = [](TFrameAdminPapers &frame, const QString &text) {
+        const QList<QListWidgetItem *> found = frame.ListPapers->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << text.toStdString();
+        frame.ListPapers->setCurrentItem(found.first());
+    };
+    const auto edit = [](TFrameAdminPapers &frame, const QString &suffix) {
+        frame.MemoUnterlage->setPlainText(QStringLiteral("Bilanz zum Jahresende") + suffix);
+        frame.MemoStichtag->setPlainText(QStringLiteral("per @@\nspätestens"));
+        frame.SpinEinmalDruckCn->setValue(2);
+        frame.CheckStichtag->setChecked(true);
+        frame.SpinTag->setValue(30);
+        frame.SpinMonat->setValue(6);
+        frame.SpinJahr->setValue(2024);
+    };
+    struct Case {
+        const char *label;
+        std::function<void(TFormAdminTools &)> end;
+        QString stored;
+    };
+    const QList<Case> cases = {
+        {"another paper", [&](TFormAdminTools &f) { choose(*f.FramePapers, second); f.reject(); }, QStringLiteral("Bilanz zum Jahresende A")},
+        {"Abbrechen", [](TFormAdminTools &f) { f.reject(); }, QStringLiteral("Bilanz zum Jahresende A")},
+        {"OK", [](TFormAdminTools &f) { f.accept(); }, QStringLiteral("Bilanz zum Jahresende C")},
+    };
+    const QList<QString> suffixes = {QStringLiteral(" A"), QStringLiteral(" B"), QStringLiteral(" C")};
+    for (int i = 0; i < cases.size(); ++i) {
+        auto form = open();
+        TFrameAdminPapers &frame = *form->FramePapers;
+        choose(frame, first);
+        edit(frame, suffixes[i]);
+        cases[i].end(*form);
+        const QVariantMap row = paperRow(first);
+        EXPECT_EQ(row.value("unterlage").toString(), cases[i].stored) << cases[i].label;
+        EXPECT_EQ(row.value("stichtag").toString(), QStringLiteral("per @@\nspätestens")) << cases[i].label;
+        EXPECT_EQ(row.value("einmaldruckcn").toInt(), 2) << cases[i].label;
+        EXPECT_TRUE(row.value("stichtagactive").toBool()) << cases[i].label;
+        EXPECT_EQ(row.value("stichtagtag").toInt(), 30) << cases[i].label;
+        EXPECT_EQ(row.value("stichtagmonat").toInt(), 6) << cases[i].label;
+        EXPECT_EQ(row.value("stichtagjahr").toInt(), 2024) << cases[i].label;
+        EXPECT_EQ(paperRow(second).value("unterlage").toString(), QString()) << cases[i].label;
+    }
+    auto form = open();
+    choose(*form->FramePapers, first);
+    EXPECT_EQ(form->FramePapers->MemoUnterlage->toPlainText(), QStringLiteral("Bilanz zum Jahresende C"));
+    EXPECT_EQ(form->FramePapers->SpinMonat->value(), 6);
+    EXPECT_TRUE(form->FramePapers->CheckStichtag->isChecked());
+    QString letterText;
+    QString keyDate = QStringLiteral("31.12.2025");
+    ASSERT_TRUE(cUnterlage->GetUnterlage(first, letterText, keyDate));
+    EXPECT_EQ(letterText, QStringLiteral("Bilanz zum Jahresende C")) << "letters read the written row";
+    form->reject();
+}
+
+// Info texts: assigned only from inside the info text folder (by the name relative to it), each
+// replacement and release after its question, a new one created and opened; written at once.
+TEST_P(AdminToolsBackendTest, InfoTextsAreAssignedCreatedAndReleased)
+{
+    const QString paper = QStringLiteral("Grundbuchauszug");
+    ASSERT_EQ(cUnterlage->PutUnterlage(paper), 1);
+    auto form = open();
+    TFrameAdminPapers &frame = *form->FramePapers;
+    frame.ListPapers->setCurrentItem(frame.ListPapers->findItems(paper, Qt::MatchExactly).value(0));
+    ASSERT_EQ(frame.Row().Unterlagentext, paper);
+    const QString folder = frame.InfotextFolder();
+    writeFile(QDir(folder).filePath(QStringLiteral("Hinweis.docx")));
+    writeFile(QDir(folder).filePath(QStringLiteral("Bank/Anleitung.docx")));
+    QTemporaryDir outside;
+    writeFile(outside.filePath(QStringLiteral("Fremd.docx")));
+    frame.CreateDocument = [](const QString &) { return std::optional<QString>(QStringLiteral("Neuer Hinweis")); };
+    const QString ext = SBIni->xSystemSettings.xWordExt->ReadAlpha();
+
+    struct Case {
+        const char *label;
+        int gridRow;
+        QVariantList answers;
+        std::function<void()> act;
+        QStringList shown;
+        QString stored;
+    };
+    const QList<Case> cases = {
+        {"assign", 0, {QDir(folder).filePath(QStringLiteral("Hinweis.docx"))}, [&] { frame.InfoAssign(); },
+         {QStringLiteral("Infotext zuordnen")}, QStringLiteral("Hinweis.docx")},
+        {"sub-folder, row 3", 2, {QDir(folder).filePath(QStringLiteral("Bank/Anleitung.docx"))}, [&] { frame.InfoAssign(); },
+         {QStringLiteral("Infotext zuordnen")}, QStringLiteral("Bank/Anleitung.docx")},
+        {"outside the folder", 1, {outside.filePath(QStringLiteral("Fremd.docx"))}, [&] { frame.InfoAssign(); },
+         {QStringLiteral("Infotext zuordnen"), QStringLiteral("Dokument muss im Ordner ") + folder + QStringLiteral(" liegen.")}, QString()},
+        {"replace refused", 0, {false}, [&] { frame.InfoAssign(); },
+         {QStringLiteral("Wollen Sie den Eintrag\rHinweis.docx\rüberschreiben ?")}, QStringLiteral("Hinweis.docx")},
+        {"release refused", 0, {false}, [&] { frame.InfoRelease(); },
+         {QStringLiteral("Wollen Sie den Eintrag\rHinweis.docx\rwirklich löschen?")}, QStringLiteral("Hinweis.docx")},
+        {"release", 0, {true}, [&] { frame.InfoRelease(); },
+         {QStringLiteral("Wollen Sie den Eintrag\rHinweis.docx\rwirklich löschen?")}, QString()},
+        {"new", 5, {}, [&] { frame.InfoNew(); }, {}, QStringLiteral("Neuer Hinweis") + ext},
+    };
+    const QStringList columns = {"infotext", "infotext2", "infotext3", "infotext4", "infotext5", "infotext6"};
+    for (const Case &c : cases) {
+        m_ui.clear();
+        for (const QVariant &answer : c.answers)
+            m_ui.pushAnswer(answer);
+        frame.GridInfo->setCurrentCell(c.gridRow, 1);
+        c.act();
+        EXPECT_EQ(m_ui.texts(), c.shown) << c.label;
+        EXPECT_EQ(paperRow(paper).value(columns[c.gridRow]).toString().trimmed(), c.stored) << c.label;
+        EXPECT_EQ(frame.GridInfo->item(c.gridRow, 1)->text(), c.stored) << c.label;
+        EXPECT_EQ(frame.GridInfo->item(c.gridRow, 0)->text(), QString::asprintf("%3d", c.gridRow + 1)) << c.label;
+    }
+    ASSERT_FALSE(m_shell.calls().isEmpty());
+    EXPECT_EQ(m_shell.calls().last().file, QDir(folder).filePath(QStringLiteral("Neuer Hinweis") + ext));
+    EXPECT_EQ(m_shell.calls().last().folder, folder);
+    EXPECT_EQ(cUnterlage->GetInfotext(paper, 3), QStringLiteral("Bank/Anleitung.docx"));
+    form->reject();
+}
+
+// Attachments on both sub-pages: the folder is kept only outside the attachment folder, a file
+// that is not a Word document warns, "Seitenanzahl" takes whole numbers only, release empties all.
+TEST_P(AdminToolsBackendTest, AttachmentsTakeTheirFolderAndPageCount)
+{
+    const QString paper = QStringLiteral("Handelsregisterauszug");
+    ASSERT_EQ(cUnterlage->PutUnterlage(paper), 1);
+    auto form = open();
+    TFrameAdminPapers &frame = *form->FramePapers;
+    frame.ListPapers->setCurrentItem(frame.ListPapers->findItems(paper, Qt::MatchExactly).value(0));
+    const QString folder = frame.AttachmentFolder();
+    writeFile(QDir(folder).filePath(QStringLiteral("Vordruck.docx")));
+    QTemporaryDir outside;
+    writeFile(outside.filePath(QStringLiteral("Tabelle.pdf")));
+    const QString prompt = QStringLiteral("Bitte Seitenanzahl zum Dokument angeben");
+    const QString notWord = QStringLiteral("Das ausgewählte Dokument ist kein Word-Dokument.\rEs kann keine Schachtsteuerung erfolgen. "
+                                           "Das Dokument wird auf dem Standardschacht des ausgewählten Druckers ausgegeben!");
+    const QString ext = SBIni->xSystemSettings.xWordExt->ReadAlpha();
+    frame.CreateDocument = [](const QString &) { return std::optional<QString>(QStringLiteral("Anlage neu")); };
+
+    struct Case {
+        const char *label;
+        int sub;
+        QVariantList answers;
+        std::function<void()> act;
+        QStringList shown;
+        QString name;
+        QVariant pages;
+        QString path;
+    };
+    const QList<Case> cases = {
+        {"in the attachment folder", 0, {QDir(folder).filePath(QStringLiteral("Vordruck.docx")), QStringLiteral("3")},
+         [&] { frame.AttachmentAssign(); }, {QStringLiteral("Anlage zuordnen"), prompt}, QStringLiteral("Vordruck.docx"), 3, QString()},
+        {"outside, not Word, a non-number first", 1, {outside.filePath(QStringLiteral("Tabelle.pdf")), QStringLiteral("zwei"), QStringLiteral("2")},
+         [&] { frame.AttachmentAssign(); },
+         {QStringLiteral("Anlage zuordnen"), notWord, prompt, QStringLiteral("\"zwei\" ist keine gültige ganze Zahl."), prompt},
+         QStringLiteral("Tabelle.pdf"), 2, QDir::cleanPath(outside.path())},
+        {"count cancelled keeps the old one", 0, {QDir(folder).filePath(QStringLiteral("Vordruck.docx")), QVariant()},
+         [&] { frame.AttachmentAssign(); }, {QStringLiteral("Anlage zuordnen"), prompt}, QStringLiteral("Vordruck.docx"), 3, QString()},
+        {"file dialog cancelled", 0, {QString()}, [&] { frame.AttachmentAssign(); }, {QStringLiteral("Anlage zuordnen")},
+         QStringLiteral("Vordruck.docx"), 3, QString()},
+        {"release", 1, {}, [&] { frame.AttachmentRelease(); }, {}, QString(), QVariant(), QString()},
+        {"new", 1, {QStringLiteral("4")}, [&] { frame.AttachmentNew(); }, {prompt}, QStringLiteral("Anlage neu") + ext, 4, QString()},
+    };
+    for (const Case &c : cases) {
+        m_ui.clear();
+        for (const QVariant &answer : c.answers)
+            m_ui.pushAnswer(answer);
+        frame.PagesAnlage->setCurrentIndex(c.sub);
+        c.act();
+        EXPECT_EQ(m_ui.texts(), c.shown) << c.label;
+        const QString column = c.sub == 0 ? QStringLiteral("dokument") : QStringLiteral("dokument2");
+        const QVariantMap row = paperRow(paper);
+        EXPECT_EQ(row.value(column).toString().trimmed(), c.name) << c.label;
+        EXPECT_EQ(row.value(column + QStringLiteral("seiten")).isNull() ? QVariant() : QVariant(row.value(column + QStringLiteral("seiten")).toInt()),
+                  c.pages)
+            << c.label;
+        EXPECT_EQ(row.value(column + QStringLiteral("pfad")).toString().trimmed(), c.path) << c.label;
+        EXPECT_EQ(frame.EditDokument[c.sub]->text(), c.name) << c.label;
+        EXPECT_EQ(frame.EditSeiten[c.sub]->text(), c.pages.isValid() ? c.pages.toString() : QString()) << c.label;
+    }
+    EXPECT_EQ(m_shell.calls().last().file, QDir(folder).filePath(QStringLiteral("Anlage neu") + ext)) << "a new attachment is opened";
+    int pages = 0;
+    QString catalogueText;
+    EXPECT_EQ(cUnterlage->GetUnterlagendokument(paper, 1, pages, catalogueText), QDir(folder).filePath(QStringLiteral("Vordruck.docx")));
+    EXPECT_EQ(pages, 3);
+    form->Pages->setCurrentIndex(TFormAdminTools::PageUnterlagen);
+    test::grabToFile(form.get(), QStringLiteral("admintools-unterlagen-%1").arg(GetParam()));
+    form->reject();
+}
+
+// A database that refuses the row reports the action's error number and keeps the edit pending.
+TEST_P(AdminToolsBackendTest, ARefusedRowReportsTheActionsErrorNumber)
+{
+    const QString paper = QStringLiteral("Steuerbescheid");
+    ASSERT_EQ(cUnterlage->PutUnterlage(paper), 1);
+    auto form = open();
+    TFrameAdminPapers &frame = *form->FramePapers;
+    frame.ListPapers->setCurrentItem(frame.ListPapers->findItems(paper, Qt::MatchExactly).value(0));
+    ASSERT_EQ(frame.Row().Unterlagentext, paper);
+    const QString attachment = QDir(frame.AttachmentFolder()).filePath(QStringLiteral("Anlage.docx"));
+    const QString infotext = QDir(frame.InfotextFolder()).filePath(QStringLiteral("Info.docx"));
+    writeFile(attachment);
+    writeFile(infotext);
+    frame.CreateDocument = [](const QString &) { return std::optional<QString>(QStringLiteral("Neu")); };
+    DataModuleDaten->DatabaseDaten.exec(QStringLiteral("DROP TABLE Unterlagentexte"));
+    struct Case {
+        const char *label;
+        QVariantList answers;
+        std::function<void()> act;
+        QString number;
+    };
+    const QList<Case> cases = {
+        {"attachment assigned", {attachment, QStringLiteral("2")}, [&] { frame.AttachmentAssign(); }, QStringLiteral("Fehlercode 101;")},
+        {"attachment created", {QStringLiteral("2")}, [&] { frame.AttachmentNew(); }, QStringLiteral("Fehlercode 102;")},
+        {"attachment released", {}, [&] { frame.AttachmentRelease(); }, QStringLiteral("Fehlercode 103;")},
+        {"info text assigned", {infotext}, [&] { frame.InfoAssign(); }, QStringLiteral("Fehlercode 104;")},
+        {"info text released", {true}, [&] { frame.InfoRelease(); }, QStringLiteral("Fehlercode 105;")},
+        {"texts stored", {}, [&] { frame.MemoUnterlage->setPlainText(QStringLiteral("neu")); frame.StoreFields(); }, QStringLiteral("Fehlercode 106;")},
+    };
+    for (const Case &c : cases) {
+        m_ui.clear();
+        for (const QVariant &answer : c.answers)
+            m_ui.pushAnswer(answer);
+        try {
+            c.act();
+            ADD_FAILURE() << c.label << ": no error reported";
+        } catch (const ProgramError &e) {
+            EXPECT_TRUE(e.text().contains(c.number)) << c.label << ": " << e.text().toStdString();
+        }
+    }
+    EXPECT_EQ(frame.Row().Unterlage, QStringLiteral("neu")) << "the edit stays pending";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AdminToolsBackendTest, ::testing::Values(int(dbtSqlite), int(dbtPostgres)), test::backendName);

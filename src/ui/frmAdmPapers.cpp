@@ -1,0 +1,412 @@
+#include "frmAdmPapers.h"
+
+#include "CentralVar.h"
+#include "clsError.h"
+#include "clsIni.h"
+#include "frmCreateDoc.h"
+#include "Interaction.h"
+#include "Shell.h"
+#include "uQueryIntValue.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTabWidget>
+
+using kelmirad::interaction;
+
+namespace {
+
+constexpr int UnitAdmin = 4;
+constexpr int InfoRows = 6;
+
+QString wordExtension()
+{
+    return SBIni ? SBIni->xSystemSettings.xWordExt->ReadAlpha().trimmed() : QStringLiteral(".docx");
+}
+
+bool sameFolder(const QString &a, const QString &b)
+{
+    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
+}
+
+QPushButton *addButton(const QString &caption, QWidget *parent, QLayout *layout)
+{
+    auto *result = new QPushButton(caption, parent);
+    layout->addWidget(result);
+    return result;
+}
+
+} // namespace
+
+TFrameAdminPapers::TFrameAdminPapers(QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    auto *listColumn = new QVBoxLayout;
+    listColumn->addWidget(new QLabel(QStringLiteral("Unterlagenart"), this));
+    ListPapers = new QListWidget(this);
+    listColumn->addWidget(ListPapers);
+    layout->addLayout(listColumn, 1);
+
+    auto *detail = new QVBoxLayout;
+    auto *form = new QFormLayout;
+    MemoUnterlage = new QPlainTextEdit(this);
+    MemoUnterlage->setMaximumHeight(60);
+    form->addRow(QStringLiteral("Unterlagenbezeichnung für Briefdruck"), MemoUnterlage);
+    MemoStichtag = new QPlainTextEdit(this);
+    MemoStichtag->setMaximumHeight(60);
+    form->addRow(QStringLiteral("Stichtag"), MemoStichtag);
+    SpinEinmalDruckCn = new QSpinBox(this);
+    SpinEinmalDruckCn->setRange(1, 999);
+    form->addRow(QStringLiteral("Max. Anzahl dieser Unterlage pro Kunde/Brief:"), SpinEinmalDruckCn);
+    auto *keyDate = new QHBoxLayout;
+    CheckStichtag = new QCheckBox(QStringLiteral("ausgenommen Stichtag:"), this);
+    keyDate->addWidget(CheckStichtag);
+    const std::pair<QString, int> parts[3] = {{QStringLiteral("Tag"), 31}, {QStringLiteral("Monat"), 12}, {QStringLiteral("Jahr"), 9999}};
+    QSpinBox **spins[3] = {&SpinTag, &SpinMonat, &SpinJahr};
+    for (int i = 0; i < 3; ++i) {
+        keyDate->addWidget(new QLabel(parts[i].first, this));
+        *spins[i] = new QSpinBox(this);
+        (*spins[i])->setRange(0, parts[i].second);
+        keyDate->addWidget(*spins[i]);
+    }
+    form->addRow(keyDate);
+    detail->addLayout(form);
+
+    auto *infoBox = new QGroupBox(QStringLiteral("Infotexte"), this);
+    auto *infoLayout = new QHBoxLayout(infoBox);
+    GridInfo = new QTableWidget(InfoRows, 2, infoBox);
+    GridInfo->setHorizontalHeaderLabels({QStringLiteral("Nr."), QStringLiteral("Datei")});
+    GridInfo->verticalHeader()->hide();
+    GridInfo->setColumnWidth(0, 20);
+    GridInfo->setColumnWidth(1, 250);
+    GridInfo->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridInfo->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridInfo->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (int row = 0; row < InfoRows; ++row) {
+        GridInfo->setItem(row, 0, new QTableWidgetItem(QString::asprintf("%3d", row + 1)));
+        GridInfo->setItem(row, 1, new QTableWidgetItem);
+    }
+    GridInfo->setCurrentCell(0, 1);
+    infoLayout->addWidget(GridInfo);
+    auto *infoButtons = new QVBoxLayout;
+    connect(addButton(QStringLiteral("Zuordnen"), infoBox, infoButtons), &QPushButton::clicked, this, &TFrameAdminPapers::InfoAssign);
+    connect(addButton(QStringLiteral("Neu"), infoBox, infoButtons), &QPushButton::clicked, this, &TFrameAdminPapers::InfoNew);
+    connect(addButton(QStringLiteral("Bearbeiten"), infoBox, infoButtons), &QPushButton::clicked, this, &TFrameAdminPapers::InfoEdit);
+    connect(addButton(QStringLiteral("Zuordnung lösen"), infoBox, infoButtons), &QPushButton::clicked, this,
+            &TFrameAdminPapers::InfoRelease);
+    infoButtons->addStretch();
+    infoLayout->addLayout(infoButtons);
+    connect(GridInfo, &QTableWidget::cellDoubleClicked, this, &TFrameAdminPapers::InfoEdit);
+    detail->addWidget(infoBox);
+
+    PagesAnlage = new QTabWidget(this);
+    const QString pagesHint = QStringLiteral("Diese Angabe ist nur relevant, wenn Sie die Briefe bei der Ausgabe nach Anzahl der "
+                                             "Blätter (= Papierkategorie) gruppieren.\r\nBeachten Sie die Auswirkungen bei Duplexdruck.");
+    for (int number = 0; number < 2; ++number) {
+        auto *page = new QWidget;
+        auto *pageLayout = new QHBoxLayout(page);
+        auto *fields = new QFormLayout;
+        EditDokument[number] = new QLineEdit(page);
+        EditSeiten[number] = new QLineEdit(page);
+        EditSeiten[number]->setToolTip(pagesHint);
+        EditPfad[number] = new QLineEdit(page);
+        for (QLineEdit *edit : {EditDokument[number], EditSeiten[number], EditPfad[number]})
+            edit->setReadOnly(true);
+        fields->addRow(QStringLiteral("Dokument"), EditDokument[number]);
+        fields->addRow(QStringLiteral("Anzahl Seiten des angehängten Dokumentes"), EditSeiten[number]);
+        fields->addRow(QStringLiteral("Pfad der Anlage:"), EditPfad[number]);
+        pageLayout->addLayout(fields, 1);
+        auto *buttons = new QVBoxLayout;
+        connect(addButton(QStringLiteral("Zuordnen"), page, buttons), &QPushButton::clicked, this, &TFrameAdminPapers::AttachmentAssign);
+        connect(addButton(QStringLiteral("Neu"), page, buttons), &QPushButton::clicked, this, &TFrameAdminPapers::AttachmentNew);
+        connect(addButton(QStringLiteral("Bearbeiten"), page, buttons), &QPushButton::clicked, this, &TFrameAdminPapers::AttachmentEdit);
+        connect(addButton(QStringLiteral("Zuordnung lösen"), page, buttons), &QPushButton::clicked, this,
+                &TFrameAdminPapers::AttachmentRelease);
+        pageLayout->addLayout(buttons);
+        PagesAnlage->addTab(page, QStringLiteral("Anlage %1").arg(number + 1));
+    }
+    PagesAnlage->setCurrentIndex(0);
+    detail->addWidget(PagesAnlage);
+    layout->addLayout(detail, 2);
+
+    connect(ListPapers, &QListWidget::currentRowChanged, this, &TFrameAdminPapers::ShowPaper);
+
+    CreateDocument = [this](const QString &folder) -> std::optional<QString> {
+        TFormCreateDoc dialog(this);
+        dialog.xFolder = folder;
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.xFileName;
+    };
+}
+
+QString TFrameAdminPapers::InfotextFolder() const
+{
+    return CentralVar().GetDataPath(mfInfotext);
+}
+
+QString TFrameAdminPapers::AttachmentFolder() const
+{
+    return CentralVar().GetDataPath(mfDokumentanhang);
+}
+
+void TFrameAdminPapers::Fill()
+{
+    const QSignalBlocker block(ListPapers);
+    ListPapers->clear();
+    m_row = TUnterlageRow();
+    if (!cUnterlage)
+        return;
+    TDBCache &papers = cUnterlage->GetUnterlagenCache();
+    papers.FillCache();
+    for (int row = papers.GetFirst(); row == 1; row = papers.GetNext())
+        ListPapers->addItem(papers.FieldValue(QStringLiteral("Unterlagentext")).toString());
+    if (ListPapers->count() > 0) {
+        ListPapers->setCurrentRow(0);
+        ShowPaper(0);
+    } else {
+        showRow();
+    }
+}
+
+void TFrameAdminPapers::ShowPaper(int listRow)
+{
+    if (!cUnterlage || listRow < 0 || listRow >= ListPapers->count())
+        return;
+    const QString text = ListPapers->item(listRow)->text();
+    if (text == m_row.Unterlagentext)
+        return;
+    StoreFields();
+    TUnterlageRow row;
+    QString failure;
+    const int found = cUnterlage->ReadRow(text, row, failure);
+    if (found < 0)
+        ReportFatal(UnitAdmin, 106, failure);
+    m_row = found == 1 ? row : TUnterlageRow();
+    showRow();
+}
+
+void TFrameAdminPapers::showRow()
+{
+    MemoUnterlage->setPlainText(m_row.Unterlage);
+    MemoStichtag->setPlainText(m_row.Stichtag);
+    SpinEinmalDruckCn->setValue(m_row.EinmalDruckCn);
+    CheckStichtag->setChecked(m_row.StichtagActive);
+    SpinTag->setValue(m_row.StichtagTag);
+    SpinMonat->setValue(m_row.StichtagMonat);
+    SpinJahr->setValue(m_row.StichtagJahr);
+    for (int row = 0; row < InfoRows; ++row)
+        GridInfo->item(row, 1)->setText(m_row.Infotext[row]);
+    for (int number = 0; number < 2; ++number) {
+        EditDokument[number]->setText(m_row.Dokument[number]);
+        EditSeiten[number]->setText(m_row.DokumentSeiten[number] > 0 ? QString::number(m_row.DokumentSeiten[number]) : QString());
+        EditPfad[number]->setText(m_row.DokumentPfad[number]);
+    }
+}
+
+int TFrameAdminPapers::StoreFields()
+{
+    if (!cUnterlage || m_row.Unterlagentext.isEmpty())
+        return 1;
+    TUnterlageRow edited = m_row;
+    edited.Unterlage = MemoUnterlage->toPlainText();
+    edited.Stichtag = MemoStichtag->toPlainText();
+    // The spin box cannot show a count of 0; the check at OK corrects such a row and names it.
+    if (SpinEinmalDruckCn->value() != qBound(1, m_row.EinmalDruckCn, 999))
+        edited.EinmalDruckCn = SpinEinmalDruckCn->value();
+    edited.StichtagActive = CheckStichtag->isChecked();
+    edited.StichtagTag = SpinTag->value();
+    edited.StichtagMonat = SpinMonat->value();
+    edited.StichtagJahr = SpinJahr->value();
+    if (edited.Unterlage == m_row.Unterlage && edited.Stichtag == m_row.Stichtag && edited.EinmalDruckCn == m_row.EinmalDruckCn
+        && edited.StichtagActive == m_row.StichtagActive && edited.StichtagTag == m_row.StichtagTag
+        && edited.StichtagMonat == m_row.StichtagMonat && edited.StichtagJahr == m_row.StichtagJahr)
+        return 1;
+    m_row = edited;
+    return post(106) ? 1 : -1;
+}
+
+bool TFrameAdminPapers::post(int errorNumber)
+{
+    QString failure;
+    if (cUnterlage->WriteRow(m_row, failure) == 1)
+        return true;
+    ReportFatal(UnitAdmin, errorNumber, failure);
+    return false;
+}
+
+int TFrameAdminPapers::infoRow() const
+{
+    return GridInfo->currentRow() < 0 ? 0 : GridInfo->currentRow();
+}
+
+int TFrameAdminPapers::attachment() const
+{
+    return PagesAnlage->currentIndex() == 1 ? 1 : 0;
+}
+
+void TFrameAdminPapers::assignInfo(int kind, const QString &name, int errorNumber)
+{
+    m_row.Infotext[kind] = name;
+    if (post(errorNumber))
+        GridInfo->item(kind, 1)->setText(name);
+}
+
+void TFrameAdminPapers::InfoAssign()
+{
+    if (!cUnterlage || m_row.Unterlagentext.isEmpty())
+        return;
+    const int kind = infoRow();
+    const QString current = m_row.Infotext[kind];
+    if (!current.isEmpty()
+        && !interaction().confirm(QStringLiteral("Wollen Sie den Eintrag\r") + current + QStringLiteral("\rüberschreiben ?")))
+        return;
+    const QString folder = InfotextFolder();
+    const QString file = interaction().chooseOpenFile(QStringLiteral("Infotext zuordnen"), folder, QStringLiteral("*") + wordExtension());
+    if (file.isEmpty())
+        return;
+    const QString prefix = QDir::cleanPath(folder) + QLatin1Char('/');
+    const QString chosen = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    if (!chosen.startsWith(prefix, Qt::CaseInsensitive)) {
+        interaction().error(QStringLiteral("Dokument muss im Ordner ") + folder + QStringLiteral(" liegen."));
+        return;
+    }
+    assignInfo(kind, chosen.mid(prefix.size()), 104);
+}
+
+void TFrameAdminPapers::InfoNew()
+{
+    if (!cUnterlage || m_row.Unterlagentext.isEmpty())
+        return;
+    const int kind = infoRow();
+    const std::optional<QString> name = CreateDocument(InfotextFolder());
+    if (!name)
+        return;
+    assignInfo(kind, *name + wordExtension(), 104);
+    InfoEdit();
+}
+
+void TFrameAdminPapers::InfoEdit()
+{
+    const QString name = m_row.Infotext[infoRow()];
+    if (!name.trimmed().isEmpty())
+        openInShell(InfotextFolder(), name);
+}
+
+void TFrameAdminPapers::InfoRelease()
+{
+    if (!cUnterlage || m_row.Unterlagentext.isEmpty())
+        return;
+    const int kind = infoRow();
+    const QString current = m_row.Infotext[kind];
+    if (!current.isEmpty()
+        && !interaction().confirm(QStringLiteral("Wollen Sie den Eintrag\r") + current + QStringLiteral("\rwirklich löschen?")))
+        return;
+    assignInfo(kind, QString(), 105);
+}
+
+void TFrameAdminPapers::AttachmentAssign()
+{
+    if (!cUnterlage || m_row.Unterlagentext.isEmpty())
+        return;
+    const int number = attachment();
+    const QString folder = AttachmentFolder();
+    const QString file = interaction().chooseOpenFile(QStringLiteral("Anlage zuordnen"), folder,
+                                                      QStringLiteral("Word, Excel, PDF (*.doc *.xls *.pdf *.docx *.xlsx)"));
+    if (file.isEmpty())
+        return;
+    const QFileInfo info(file);
+    if (!info.isFile()) {
+        interaction().error(QStringLiteral("Die Datei ") + file + QStringLiteral(" ist nicht vorhanden."));
+        return;
+    }
+    const QString suffix = info.suffix().toLower();
+    if (suffix != QStringLiteral("doc") && suffix != QStringLiteral("docx"))
+        interaction().warning(QStringLiteral("Das ausgewählte Dokument ist kein Word-Dokument.\rEs kann keine Schachtsteuerung erfolgen. "
+                                             "Das Dokument wird auf dem Standardschacht des ausgewählten Druckers ausgegeben!"));
+    m_row.Dokument[number] = info.fileName();
+    m_row.DokumentPfad[number] = sameFolder(info.absolutePath(), folder) ? QString() : info.absolutePath();
+    askPageCount(number);
+    post(101);
+    showRow();
+}
+
+void TFrameAdminPapers::AttachmentNew()
+{
+    if (!cUnterlage || m_row.Unterlagentext.isEmpty())
+        return;
+    const int number = attachment();
+    const std::optional<QString> name = CreateDocument(AttachmentFolder());
+    if (!name)
+        return;
+    m_row.Dokument[number] = *name + wordExtension();
+    m_row.DokumentPfad[number].clear();
+    askPageCount(number);
+    const bool written = post(102);
+    showRow();
+    if (written)
+        AttachmentEdit();
+}
+
+void TFrameAdminPapers::AttachmentEdit()
+{
+    const int number = attachment();
+    if (m_row.Dokument[number].trimmed().isEmpty())
+        return;
+    const QString folder = m_row.DokumentPfad[number].isEmpty() ? AttachmentFolder() : m_row.DokumentPfad[number];
+    openInShell(folder, m_row.Dokument[number]);
+}
+
+void TFrameAdminPapers::AttachmentRelease()
+{
+    if (!cUnterlage || m_row.Unterlagentext.isEmpty())
+        return;
+    const int number = attachment();
+    m_row.Dokument[number].clear();
+    m_row.DokumentPfad[number].clear();
+    m_row.DokumentSeiten[number] = 0;
+    post(103);
+    showRow();
+}
+
+void TFrameAdminPapers::askPageCount(int number)
+{
+    if (m_row.Dokument[number].trimmed().isEmpty()) {
+        m_row.DokumentSeiten[number] = 0;
+        return;
+    }
+    QString text = QStringLiteral("1");
+    for (;;) {
+        const std::optional<QString> answer =
+            interaction().askText(QStringLiteral("Seitenanzahl"), QStringLiteral("Bitte Seitenanzahl zum Dokument angeben"), text);
+        if (!answer)
+            return;
+        if (const std::optional<int> count = IntValueFromText(*answer)) {
+            m_row.DokumentSeiten[number] = *count;
+            return;
+        }
+        interaction().error(QStringLiteral("\"%1\" ist keine gültige ganze Zahl.").arg(*answer));
+        text = *answer;
+    }
+}
+
+void TFrameAdminPapers::openInShell(const QString &folder, const QString &file)
+{
+    const QString path = QDir(folder).filePath(file);
+    const int result = kelmirad::shell().execute(kelmirad::Shell::Operation::Open, path, QString(), folder);
+    if (result <= 32)
+        interaction().error(QStringLiteral("Das Dokument ") + path + QStringLiteral(" kann nicht geöffnet werden: ")
+                            + kelmirad::Shell::failureText(result));
+}
