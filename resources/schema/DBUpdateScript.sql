@@ -54,4 +54,6 @@ CREATE INDEX idx_EmpfaengerDefault_Personennr ON EmpfaengerDefault (Personennumm
 CREATE INDEX idx_SperrPerson_Personennummer ON SperrPerson (Personennummer);
 CREATE UNIQUE INDEX uq_Vorlage_Vorlagename ON Vorlage (Vorlagename);
 ::UPDATE_PROCEDURE_CALL DBUpdateProcedure_StichtagDate;
+// The placeholder names a new database is created with, where the database lacks them.
+::UPDATE_PROCEDURE_CALL DBUpdateProcedure_Feld;
 ::UPDATE_PROCEDURE_CALL DBUpdateProcedure_Views

@@ -1,6 +1,7 @@
 -- Kelmirad placeholder catalogue: the names the template inventory looks for, written into every
 -- main database the program creates. Kategorie 1 Brief, 2 Berater, 3 Variable.
 -- Conventions: one statement per block, closed by a semicolon at the end of its last line, whole-line comments only.
+-- Every statement is an insert into Feld spelled as below: the program stages the rows under another table name and adds the missing ones.
 
 INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES ('Brief_Datum', 'Briefdatum', 1);
 

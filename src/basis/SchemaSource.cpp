@@ -63,10 +63,22 @@ void SchemaSource::createMainDatabase(Database &db)
     const QString insert = QStringLiteral("INSERT INTO Ini (IniKey, Beschreibung, WertAlpha, WertNum, WertBoole) VALUES (?, ?, ?, ?, ?)");
     db.exec(insert, {9, QStringLiteral("Version der Datenbank"), TDataModuleDaten::SchemaVersion, 0, false});
     db.exec(insert, {9999, QStringLiteral("Patchstand der Datenbank"), QString(), TDataModuleDaten::PatchLevel, false});
-    db.execScript(forDialect(placeholderCatalogue(), db));
+    addPlaceholderCatalogue(db);
     createViewsMarker(db, fingerprintOf(forDialect(schema, db)));
     transaction.commit();
     db.addSpellings(schema);
+}
+
+void SchemaSource::addPlaceholderCatalogue(Database &db)
+{
+    // The catalogue is staged whole, then the missing names go over in one statement. Callers run
+    // it inside a unit, which takes the staging table back should a statement fail.
+    db.exec(QStringLiteral("CREATE TEMPORARY TABLE FeldKatalog (FeldName VARCHAR(50) NOT NULL, Beschreibung VARCHAR(255), Kategorie INTEGER)"));
+    db.execScript(forDialect(placeholderCatalogue(), db).replace(QStringLiteral("INSERT INTO Feld "), QStringLiteral("INSERT INTO FeldKatalog ")));
+    db.exec(QStringLiteral("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) SELECT k.FeldName, k.Beschreibung, k.Kategorie FROM FeldKatalog k "
+                           "WHERE NOT EXISTS (SELECT 1 FROM Feld f WHERE UPPER(f.FeldName) = UPPER(k.FeldName))"));
+    db.exec(QStringLiteral("DROP TABLE FeldKatalog"));
+    db.invalidate();
 }
 
 void SchemaSource::createHostDatabase(Database &db)

@@ -23,6 +23,9 @@ public:
     // the version and patch level rows and the placeholder catalogue; throws DatabaseError.
     static void createMainDatabase(Database &db);
     static void createHostDatabase(Database &db);
+    // Adds the catalogue's placeholder rows whose name the main database lacks in any spelling;
+    // rows already there stay as they are. Throws DatabaseError.
+    static void addPlaceholderCatalogue(Database &db);
     // Runs a script of rows (the sample data) in one transaction.
     static void load(Database &db, const QString &script);
     static void registerMainSpellings(Database &db);

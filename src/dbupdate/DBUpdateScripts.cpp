@@ -1,6 +1,7 @@
 #include "DBUpdateScripts.h"
 
 #include "DBUpdateProcedure130620.h"
+#include "DBUpdateProcedureFeld.h"
 #include "DBUpdateProcedureStichtag.h"
 #include "DBUpdateProcedureViews.h"
 
@@ -9,6 +10,7 @@ TDBUpdateScripts::TDBUpdateScripts(kelmirad::Database &db)
     m_scriptList.push_back(std::make_unique<TDBUpdateProcedure_130620>(db));
     m_scriptList.push_back(std::make_unique<TDBUpdateProcedureViews>(db));
     m_scriptList.push_back(std::make_unique<TDBUpdateProcedureStichtag>(db));
+    m_scriptList.push_back(std::make_unique<TDBUpdateProcedureFeld>(db));
 }
 
 IDBUpdateProcedure *TDBUpdateScripts::GetProcedureByName(const QString &name) const

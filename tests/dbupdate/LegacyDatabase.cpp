@@ -99,6 +99,11 @@ void fillRows(Database &db, const QString &version, const QString &archive)
          {{995, 1, 1, 9950101, QStringLiteral("Demo")}});
 }
 
+QString legacyText(const QString &version)
+{
+    return readSource(QStringLiteral("legacy/main-%1.sql").arg(version));
+}
+
 QStringList lines(QSqlQuery q)
 {
     QStringList result;
@@ -113,9 +118,28 @@ QStringList lines(QSqlQuery q)
 
 } // namespace
 
+void createLegacyDatabase(Database &db, const QString &version, const QString &archive)
+{
+    Transaction unit(db);
+    db.execScript(SchemaSource::forDialect(legacyText(version), db));
+    db.invalidate();
+    fillRows(db, version, archive);
+    unit.commit();
+}
+
+void placeProgramFiles(const QString &folder)
+{
+    QDir().mkpath(folder);
+    for (const QString &name : {QStringLiteral("DBUpdateScript.sql"), QStringLiteral("defaultmail.txt")}) {
+        const QString target = folder + QLatin1Char('/') + name;
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(sourceFile(name), target)) << name.toStdString();
+    }
+}
+
 QString LegacyDatabaseTest::legacySource(const QString &version)
 {
-    return readSource(QStringLiteral("legacy/main-%1.sql").arg(version));
+    return legacyText(version);
 }
 
 void LegacyDatabaseTest::SetUp()
@@ -133,18 +157,9 @@ void LegacyDatabaseTest::makeDatabase(const QString &version)
     testDatabase = std::make_unique<TestDatabase>(GetParam());
     KELMIRAD_REQUIRE_BACKEND(*testDatabase);
     Database &made = testDatabase->db();
-    {
-        Transaction unit(made);
-        made.execScript(SchemaSource::forDialect(legacySource(version), made));
-        made.invalidate();
-        fillRows(made, version, testDatabase->folder() + QStringLiteral("/Archiv"));
-        unit.commit();
-    }
+    createLegacyDatabase(made, version, testDatabase->folder() + QStringLiteral("/Archiv"));
     made.close();
-
-    QDir().mkpath(programFolder());
-    for (const QString &name : {QStringLiteral("DBUpdateScript.sql"), QStringLiteral("defaultmail.txt")})
-        ASSERT_TRUE(QFile::copy(sourceFile(name), programFolder() + QLatin1Char('/') + name)) << name.toStdString();
+    placeProgramFiles(programFolder());
 
     testDatabase->makeMainDatabase();
     TCentralVar &cv = CentralVar();

@@ -12,6 +12,13 @@
 
 namespace kelmirad::test {
 
+// Builds the legacy schema of the version ("2.0", "2.5.2") in the empty database and fills every
+// table, the archive folder in Ini row 7; in one unit.
+void createLegacyDatabase(Database &db, const QString &version, const QString &archive);
+// Places the update script and defaultmail.txt of the source tree in the folder, as the build
+// places them beside the program.
+void placeProgramFiles(const QString &folder);
+
 // A main database of the old numbering for one test, made from the legacy source of "2.5.2" (or
 // "2.0") with rows in every table, opened through the program's data module; later versions are reached by
 // running the built-in steps. The update script and defaultmail.txt lie in programFolder().

@@ -2,6 +2,7 @@
 #include "clsDCProfil.h"
 #include "clsdbCorrect.h"
 #include "DBUpdate.h"
+#include "DBUpdateScripts.h"
 #include "LegacyDatabase.h"
 #include "SchemaSource.h"
 #include "SplashScreen.h"
@@ -123,7 +124,22 @@ TEST_P(ChainTest, FromTwoZeroOrTwoFiveTwoThroughAllStepsAndTheScriptTheSchemaEqu
                            QStringLiteral("§18_KUNDE_PERSONEN_NR 1 Personennummer des Kunden")};
         if (fromTwoZero)
             fields.removeOne(QStringLiteral("NAME 1 Name"));
-        EXPECT_EQ(column(QStringLiteral("SELECT FeldName || ' ' || Kategorie || ' ' || Beschreibung FROM Feld ORDER BY FeldName")), fields);
+        // The rows the steps wrote keep their text; the catalogue of a new database adds the
+        // names the database lacks in any spelling ("Name" beside "NAME" would be a second row).
+        EXPECT_EQ(column(QStringLiteral("SELECT FeldName || ' ' || Kategorie || ' ' || Beschreibung FROM Feld WHERE FeldName IN ('Ber_E_Mail2', 'EMPF_ERG', "
+                                        "'Infotext', 'Infotext2', 'Infotext3', 'Infotext4', 'Infotext5', 'Infotext6', 'MEMO', 'NAME', 'Zusatzwert', "
+                                        "'§18_KUNDE_PERSONEN_NR') ORDER BY FeldName")),
+                  fields);
+        const QString names = QStringLiteral("SELECT UPPER(FeldName) FROM Feld ORDER BY 1");
+        QStringList freshNames;
+        QSqlQuery freshRows = fresh.db().exec(names);
+        while (freshRows.next())
+            freshNames << freshRows.value(0).toString();
+        EXPECT_EQ(column(names), freshNames);
+        EXPECT_EQ(column(QStringLiteral("SELECT FeldName || ' ' || Kategorie || ' ' || Beschreibung FROM Feld WHERE FeldName IN ('Brief_Datum', 'GST_Ort', 'Variable1')"
+                                        " ORDER BY FeldName")),
+                  (QStringList{QStringLiteral("Brief_Datum 1 Briefdatum"), QStringLiteral("GST_Ort 2 Ort der Geschäftsstelle"),
+                               QStringLiteral("Variable1 3 Variable 1 (nur bei Anrede Firma)")}));
 
         // The settings rows the steps write, and the data center's profile "Standard" alone.
         QFile mailText(programFolder() + QStringLiteral("/defaultmail.txt"));
@@ -263,6 +279,32 @@ TEST_P(ChainTest, AFailureLeavesTheDatabaseAsBefore)
         EXPECT_EQ(describeSchema(db()), schemaBefore);
         EXPECT_EQ(dumpRows(db()), rowsBefore);
     }
+}
+
+TEST_P(ChainTest, TheScriptAddsTheCatalogueNamesADatabaseLacksAndKeepsThoseItHas)
+{
+    bringTo(QStringLiteral("2.6.2"));
+    // A name of the catalogue in another spelling and text, and a name of the bank's own.
+    db().exec(QStringLiteral("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES (?, ?, ?)"), {QStringLiteral("brief_datum"), QStringLiteral("eigenes Datum"), 3});
+    db().exec(QStringLiteral("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES (?, ?, ?)"), {QStringLiteral("Filialleiter"), QStringLiteral("eigenes Feld"), 2});
+    ASSERT_EQ(update(scriptFile()), 1) << ui.texts().join("|").toStdString();
+
+    const qsizetype shipped = SchemaSource::placeholderCatalogue().count(QStringLiteral("INSERT INTO Feld "));
+    ASSERT_GT(shipped, 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Feld")).toInt(), shipped + 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(DISTINCT UPPER(FeldName)) FROM Feld")).toInt(), shipped + 1);
+    EXPECT_EQ(column(QStringLiteral("SELECT FeldName || ' ' || Kategorie || ' ' || Beschreibung FROM Feld WHERE UPPER(FeldName) IN ('BRIEF_DATUM', 'FILIALLEITER', 'BER_NAME')"
+                                    " ORDER BY UPPER(FeldName)")),
+              (QStringList{QStringLiteral("Ber_Name 2 Nachname des Beraters"), QStringLiteral("brief_datum 3 eigenes Datum"),
+                           QStringLiteral("Filialleiter 2 eigenes Feld")}));
+
+    // Called again on a database that has the whole catalogue, it adds nothing.
+    const QStringList before = dumpRows(db());
+    const TDBUpdateScripts procedures(db());
+    IDBUpdateProcedure *procedure = procedures.GetProcedureByName(QStringLiteral("DBUpdateProcedure_Feld"));
+    ASSERT_NE(procedure, nullptr);
+    procedure->Execute();
+    EXPECT_EQ(dumpRows(db()), before);
 }
 
 TEST_P(ChainTest, StepTwoSixTwoRemovesMailedRunsWithoutLettersWithAllTheirRows)

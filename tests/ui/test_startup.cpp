@@ -32,6 +32,9 @@
 #include "clsrbSuper.h"
 #include "clsrbUnterlagen.h"
 #include "SessionReset.h"
+#include "LegacyDatabase.h"
+#include "SchemaSource.h"
+#include "TestDatabase.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -44,6 +47,7 @@
 #include <QPushButton>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSysInfo>
@@ -644,5 +648,62 @@ TEST_F(StartupTest, TheCheckAtStartOpensTheReminderWindowThatChecksOnce)
     EXPECT_TRUE(m_ui.texts("error").isEmpty()) << m_ui.texts().join(" | ").toStdString();
     finish();
 }
+
+// A database of the old numbering, as a bank still running "2.0" would bring it: the start offers
+// the update, runs the whole chain and the script beside the program, and ends; the next start
+// opens the main window without a question.
+class LegacyStartupTest : public test::ProgramRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(LegacyStartupTest, ATwoZeroDatabaseIsUpdatedToTheCurrentVersionAndTheNextStartRuns)
+{
+    test::TestDatabase main(GetParam(), QStringLiteral("legacy"));
+    test::TestDatabase host(GetParam(), QStringLiteral("host"));
+    ASSERT_TRUE(main.available() && host.available()) << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+    const QString archive = m_dir.filePath(QStringLiteral("Archiv"));
+    const QString templates = m_dir.filePath(QStringLiteral("Vorlagen"));
+    ASSERT_TRUE(QDir().mkpath(archive) && QDir().mkpath(templates));
+    test::createLegacyDatabase(main.db(), QStringLiteral("2.0"), archive);
+    main.db().exec(QStringLiteral("INSERT INTO Ini (IniKey, Beschreibung, WertAlpha, WertNum, WertBoole) VALUES (6, ?, ?, 0, ?)"),
+                   {QStringLiteral("Ordner für Vorlagen"), templates, false});
+    main.db().close();
+    SchemaSource::createHostDatabase(host.db());
+    host.db().close();
+    configure([&](TCentralVar &cv) {
+        main.setConnection(cv);
+        cv.MDBFile = main.settings().file;
+        cv.MDBHostFile = GetParam() == dbtSqlite ? host.settings().file : host.settings().databaseName;
+    });
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    test::placeProgramFiles(programFolder);
+    const auto removeProgramFiles = qScopeGuard([&programFolder] {
+        for (const char *name : {"/DBUpdateScript.sql", "/defaultmail.txt"})
+            QFile::remove(programFolder + QLatin1String(name));
+    });
+
+    const auto updated = [](const char *version) { return QStringLiteral("Datenbank wurde auf Version %1 aktualisiert.").arg(QLatin1String(version)); };
+    m_ui.pushConfirm(true);
+    EXPECT_FALSE(start()) << "the program ends after the update";
+    EXPECT_EQ(m_ui.texts(), (QStringList{QStringLiteral("Datenbankaktualisierung notwendig. \nSoll diese jetzt gestartet werden?"),
+                                         QStringLiteral("Datenbankupdate auf 2.5.2"), QStringLiteral("Datenbankupdate auf 2.5.2"),
+                                         updated("2.5.2"), updated("2.5.3"), updated("2.5.4"), updated("2.5.5"), updated("2.6.0"),
+                                         updated("2.6.1"), updated("2.6.2"), updated("140960"), QStringLiteral("Programm wird beendet.")}));
+    QSqlQuery version = m_data->DatabaseDaten.exec(QStringLiteral("SELECT WertAlpha FROM Ini WHERE IniKey = 9"));
+    ASSERT_TRUE(version.next());
+    EXPECT_EQ(version.value(0).toString(), QStringLiteral("140960"));
+    finish();
+
+    m_ui.clear();
+    ASSERT_TRUE(start()) << m_ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(m_form->isVisible());
+    EXPECT_TRUE(m_data->dbIsRunning && m_host->dbIsRunning);
+    EXPECT_EQ(CentralVar().IniRec.DBVersion, QStringLiteral("140960"));
+    QSqlQuery customers = m_data->DatabaseDaten.exec(QStringLiteral("SELECT COUNT(*) FROM Kunde"));
+    ASSERT_TRUE(customers.next());
+    EXPECT_EQ(customers.value(0).toInt(), 2) << "the rows of the old database are kept";
+    finish();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, LegacyStartupTest, ::testing::Values(int(dbtSqlite), int(dbtPostgres)), test::backendName);
 
 } // namespace
