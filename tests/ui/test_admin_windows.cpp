@@ -1,4 +1,5 @@
 // The routing window and the small administration dialogs on a started program, each grabbed.
+#include "ModalWindow.h"
 #include "ProgramRunFixture.h"
 
 #include "MainDatabaseFixture.h"
@@ -69,24 +70,7 @@ using namespace kelmirad;
 
 namespace {
 
-// Runs `act` on the modal window that `open` shows; `act` must close it.
-template <class Window>
-void withModal(const std::function<void()> &open, const std::function<void(Window &)> &act)
-{
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr) << "no modal window of the expected kind";
-        seen = true;
-        act(*window);
-        if (window->isVisible()) {
-            ADD_FAILURE() << "the window was left open";
-            window->reject();
-        }
-    });
-    open();
-    EXPECT_TRUE(seen);
-}
+using test::withModal;
 
 // The text of the error a severe report raises, as the program's application object shows it.
 QString raised(const std::function<void()> &action)

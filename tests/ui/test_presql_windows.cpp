@@ -1,5 +1,6 @@
 // The pre-SQL windows on a started program: the rule list with its editor, preview and result
 // dialog, and the result dialog asking before "SQL ausführen" runs the rules.
+#include "ModalWindow.h"
 #include "ProgramRunFixture.h"
 
 #include "MainDatabaseFixture.h"
@@ -35,24 +36,7 @@ using namespace kelmirad;
 
 namespace {
 
-// Runs `act` on the modal window that `open` shows; `act` must close it.
-template <class Window>
-void withModal(const std::function<void()> &open, const std::function<void(Window &)> &act)
-{
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
-        ASSERT_NE(window, nullptr) << "no modal window of the expected kind";
-        seen = true;
-        act(*window);
-        if (window->isVisible()) {
-            ADD_FAILURE() << "the window was left open";
-            window->reject();
-        }
-    });
-    open();
-    EXPECT_TRUE(seen);
-}
+using test::withModal;
 
 class PreSQLWindows : public test::ProgramRunTest, public ::testing::WithParamInterface<int> {
 protected:

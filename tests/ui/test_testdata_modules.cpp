@@ -1,5 +1,6 @@
 // The test-data editor behind "Testdaten bereitstellen" and the module configuration behind the
 // four "Zusatzmodule" commands, on a started program with the sample data, on both databases.
+#include "ModalWindow.h"
 #include "ProgramRunFixture.h"
 
 #include "SampleDatabases.h"
@@ -40,28 +41,6 @@
 
 namespace kelmirad::test {
 namespace {
-
-// Runs `act` on the modal window that `open` shows; `act` must close it.
-template <class Window>
-bool withModal(const std::function<void()> &open, const std::function<void(Window &)> &act)
-{
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *window = qobject_cast<Window *>(QApplication::activeModalWidget());
-        if (!window) {
-            ADD_FAILURE() << "no modal window of the expected kind";
-            return;
-        }
-        seen = true;
-        act(*window);
-        if (window->isVisible()) {
-            ADD_FAILURE() << "the window was left open";
-            window->reject();
-        }
-    });
-    open();
-    return seen;
-}
 
 // The run-start dialog answered as a clerk starting the test run would.
 class TestRunDialog : public IRunDialogs {
