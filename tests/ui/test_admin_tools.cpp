@@ -1,3 +1,4 @@
+#include "ModalWindow.h"
 #include "ProgramRunFixture.h"
 
 #include "MailFixture.h"
@@ -773,15 +774,11 @@ TEST_F(AdminToolsTest, TheTestMailReachesTheServer)
     form->EditMailTo->setText(QStringLiteral("fachbereich@beispiel.de"));
     m_ui.clear();
     // The protocol window is closed as soon as it shows.
-    QTimer::singleShot(0, [] {
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (auto *log = qobject_cast<TFrmEMailValidateLog *>(window)) {
-                EXPECT_EQ(log->windowTitle(), QStringLiteral("Protokoll"));
-                EXPECT_FALSE(log->Memo->toPlainText().isEmpty());
-                log->reject();
-            }
+    test::withModal<TFrmEMailValidateLog>([&] { form->SendTestMail(); }, [](TFrmEMailValidateLog &log) {
+        EXPECT_EQ(log.windowTitle(), QStringLiteral("Protokoll"));
+        EXPECT_FALSE(log.Memo->toPlainText().isEmpty());
+        log.reject();
     });
-    form->SendTestMail();
     EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
     // The settings were saved first, so the mail went by them.
     EXPECT_EQ(storedSetting(15), QVariant(QStringLiteral("127.0.0.1")));
