@@ -9,6 +9,7 @@
 #include "clsIni.h"
 #include "clsUnterlage.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QUuid>
 #include <cstdio>
@@ -167,6 +168,56 @@ void fillRunCaches()
     cGST->GetGSTCache().FillCache();
     cBerater->GetBeraterCache().FillCache();
     cUnterlage->GetUnterlagenCache().FillCache();
+}
+
+void insertRows(Database &db, const QString &table, const QStringList &columns, int count, const std::function<QVariantList(int)> &row)
+{
+    constexpr int PerStatement = 100;
+    const QString one = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    for (int first = 0; first < count; first += PerStatement) {
+        const int n = qMin(PerStatement, count - first);
+        QVariantList params;
+        for (int i = first; i < first + n; ++i)
+            params += row(i);
+        db.execPrepared(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(table, columns.join(QLatin1Char(',')), QStringList(n, one).join(QLatin1Char(','))),
+                        params);
+    }
+}
+
+void fillRun(Database &db, int letters)
+{
+    const QDateTime start(QDate(2026, 3, 2), QTime(8, 0, 0, 125));
+    Transaction unit(db);
+    db.exec(QStringLiteral("INSERT INTO Aktion (Aktionsnummer, Aktionname, Datum, Benutzer, CnDok) VALUES (1, 'Lauf', ?, 'bench', ?)"), {start, letters});
+    insertRows(db, QStringLiteral("AktionLog"), {QStringLiteral("Aktionsnummer"), QStringLiteral("Lnr"), QStringLiteral("Datum"), QStringLiteral("Text")}, 200,
+               [&](int i) { return QVariantList{1, i + 1, start.addMSecs(i * 37), QStringLiteral("Schritt %1 beendet.").arg(i)}; });
+    insertRows(db, QStringLiteral("Dokument"),
+               {QStringLiteral("DokumentID"), QStringLiteral("Aktionsnummer"), QStringLiteral("Vorlagenr"), QStringLiteral("EinzelSammel"),
+                QStringLiteral("Beraternr"), QStringLiteral("Briefdatum"), QStringLiteral("EmpfPersnr"), QStringLiteral("EmpfAdressID"),
+                QStringLiteral("Dokumentname"), QStringLiteral("DokMemo"), QStringLiteral("ErstelltAm")},
+               letters, [&](int i) {
+                   return QVariantList{i + 1, 1, 1 + i % 12, QStringLiteral("E"), 1010101 + i % 50, QDateTime(QDate(2026, 3, 10), QTime(0, 0)),
+                                       QStringLiteral("P%1").arg(i), QStringLiteral("1"), QStringLiteral("Brief_%1.docx").arg(i, 6, 10, QLatin1Char('0')),
+                                       QStringLiteral("Hinweis \"%1\"\r\nzweite Zeile").arg(i), start.addMSecs(i * 11)};
+               });
+    insertRows(db, QStringLiteral("DokumentKunde"), {QStringLiteral("DokumentID"), QStringLiteral("DokumentKundeLnr"), QStringLiteral("KundePersnr")}, letters,
+               [](int i) { return QVariantList{i + 1, 1, QStringLiteral("K%1").arg(i)}; });
+    insertRows(db, QStringLiteral("DokumentKundeUnterlagen"),
+               {QStringLiteral("DokumentID"), QStringLiteral("DokumentKundeLnr"), QStringLiteral("Lnr"), QStringLiteral("Unterlagentext"),
+                QStringLiteral("Stichtag"), QStringLiteral("StichtagDate")},
+               3 * letters, [](int i) {
+                   return QVariantList{i / 3 + 1, 1, i % 3 + 1, QStringLiteral("Gehaltsnachweise %1").arg(i % 3), QStringLiteral("31.12.2025"), QDate(2025, 12, 31)};
+               });
+    insertRows(db, QStringLiteral("Empfaenger"),
+               {QStringLiteral("EmpfPersnr"), QStringLiteral("EmpfAdressID"), QStringLiteral("Vorname"), QStringLiteral("Nachname"),
+                QStringLiteral("Adresszeile1"), QStringLiteral("Adresszeile2"), QStringLiteral("Adresszeile3")},
+               letters, [](int i) {
+                   return QVariantList{QStringLiteral("P%1").arg(i), QStringLiteral("1"), QStringLiteral("Jörg"), QStringLiteral("Müller-%1").arg(i),
+                                       QStringLiteral("Herrn Jörg Müller"), QStringLiteral("Hauptstraße %1").arg(i % 200), QStringLiteral("12345 Musterstadt")};
+               });
+    insertRows(db, QStringLiteral("Kunde"), {QStringLiteral("KundePersnr"), QStringLiteral("Vorname"), QStringLiteral("Nachname")}, letters,
+               [](int i) { return QVariantList{QStringLiteral("K%1").arg(i), QStringLiteral("Anna"), QStringLiteral("Schmidt; \"%1\"").arg(i)}; });
+    unit.commit();
 }
 
 } // namespace kelmirad::bench

@@ -8,6 +8,9 @@
 #include "uProgramClasses.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
 #include <memory>
 
 // What the letter run benchmarks share: the two databases of a backend, the program-wide
@@ -57,5 +60,12 @@ void prepareBackend(int type, const Databases &databases, const HostDataGenerato
 
 // Fills the branch, adviser and paper caches, as the run does before it builds letters.
 void fillRunCaches();
+
+// Rows of one table in statements of 100 rows, each row's values from `row` by its index.
+void insertRows(Database &db, const QString &table, const QStringList &columns, int count, const std::function<QVariantList(int)> &row);
+
+// A main database as a run of `letters` letters leaves it: run 1 with its log, the letters, their
+// customers and papers, the recipients and the customers.
+void fillRun(Database &db, int letters);
 
 } // namespace kelmirad::bench
