@@ -9,12 +9,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QListWidgetItem;
 class QSpinBox;
 class QTableWidget;
 class QTabWidget;
 class QTimer;
 class TFrameAdminPapers;
+class TFrameAdminTemplates;
 class TFramePapierKategrie;
 class TFramePreSQL;
 
@@ -53,16 +53,6 @@ public:
     void ChooseFolder(QLineEdit *edit);
     void AdminPasswordSet();
     void AdminPasswordClear();
-    // Vorlagen
-    void FillTemplates();
-    // Shows the template chosen in either list: type, group template, dunning level, file date.
-    void SelectTemplate(QListWidgetItem *item);
-    void StoreBriefart();
-    void StoreGroupIdentMahnstufe();
-    void SwitchTemplate(bool toActive);
-    void ImportTemplate();
-    void InventoryTemplate();
-    void InventoryAll();
     // Maileinstellungen
     void FillUsers();
     void UserAdd();
@@ -100,14 +90,7 @@ public:
 
     TFrameAdminPapers *FramePapers = nullptr;
 
-    QListWidget *ListActive = nullptr;
-    QListWidget *ListInactive = nullptr;
-    // The template selected in either list; below 1 none.
-    int xVorlageNr = 0;
-    QComboBox *ComboBriefart = nullptr;
-    QComboBox *ComboGroupIdent = nullptr;
-    QLineEdit *EditMahnstufe = nullptr;
-    QLabel *LabelVorlageDatum = nullptr;
+    TFrameAdminTemplates *FrameTemplates = nullptr;
 
     QComboBox *ComboDateFmt = nullptr;
     QLabel *LabelDateExample = nullptr;
@@ -165,6 +148,4 @@ private:
 
     TAdminSettings m_settings;
     bool m_started = false;
-    // Set while the template details are filled, so that filling stores nothing.
-    bool m_fillingTemplate = false;
 };
