@@ -157,6 +157,15 @@ TFormAdminTools::TFormAdminTools(QWidget *parent) : TModalDialog(parent, QString
     // Vorlagen
     FrameTemplates = new TFrameAdminTemplates;
     FrameTemplates->TemplateFolder = [this] { return FolderVorlage(); };
+    // While a template is edited beside "Variablen" the dialog and the main window make room.
+    FrameTemplates->ShowEditing = [this](bool editing) {
+        if (editing)
+            showMinimized();
+        if (MainWindowEditing)
+            MainWindowEditing(editing);
+        if (!editing)
+            showNormal();
+    };
     Pages->addTab(FrameTemplates, QStringLiteral("Vorlagen"));
 
     // Variablen
@@ -392,6 +401,7 @@ void TFormAdminTools::Formularstart()
     UpdateMailEnabled();
     FramePapers->Fill();
     FrameTemplates->FillTemplates();
+    FrameTemplates->CreateVariablen();
     FillUsers();
     if (FramePreSQL)
         FramePreSQL->ListAll();
@@ -411,8 +421,11 @@ void TFormAdminTools::ReadSettings()
     const auto flag = [this](int key) { return m_settings.value(key).toBool(); };
     const auto number = [this](int key) { return m_settings.value(key).toInt(); };
     EditSpkName->setText(text(3));
-    // Filling the box must not warn.
-    CheckBriefChange->setChecked(flag(5));
+    {
+        // Filling the box must not warn.
+        const kelmirad::TWGLockScope lock(*FBriefeValidateLock);
+        CheckBriefChange->setChecked(flag(5));
+    }
     CheckSplitEMail->setChecked(flag(68));
     CheckCheckOld->setChecked(flag(31));
     SpinDaysOld->setValue(number(32));
@@ -582,7 +595,7 @@ void TFormAdminTools::UpdateDateExample()
 
 void TFormAdminTools::WarnBriefChange()
 {
-    if (isRunning)
+    if (isRunning && FBriefeValidateLock->IsUnlocked())
         interaction().information(QStringLiteral("Achtung: Die bisher erzeugten Dokumente werden weiterhin veränderbar sein. \r\n"
                                                  "Der Schreibschutz betrifft nur neue Dokumente."));
 }

@@ -2,6 +2,10 @@
 
 #include "uAdminSettings.h"
 #include "uModalDialog.h"
+#include "uWGLock.h"
+
+#include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -42,6 +46,11 @@ public:
     // The page the timer switches to after the dialog is shown.
     int xPageIndex = 0;
     bool isRunning = false;
+    // Suppresses the information of the letter-change box while it is set from the settings.
+    std::shared_ptr<kelmirad::IWGLock> FBriefeValidateLock = kelmirad::TWGLock::Create();
+    // Set by the opener: the main window makes room (true) while a template is edited, and comes
+    // back (false) afterwards.
+    std::function<void(bool editing)> MainWindowEditing;
 
     // Writes every setting from its control.
     void NowSave();
