@@ -395,14 +395,16 @@ void TFrameAdminTemplates::NewTemplate()
     }
     QString stored;
     cVorlage->GetVorlagenname(nr, stored);
-    if (ListActive->findItems(stored, Qt::MatchExactly).isEmpty())
-        ListActive->addItem(stored);
+    // A name the table knew already keeps its list.
+    QListWidget *list = ListInactive->findItems(stored, Qt::MatchExactly).isEmpty() ? ListActive : ListInactive;
+    if (list->findItems(stored, Qt::MatchExactly).isEmpty())
+        list->addItem(stored);
     {
         const kelmirad::TWGLockScope lock(*FGroupIdentLock);
         if (ComboGroupIdent->findText(stored) < 0)
             ComboGroupIdent->addItem(stored);
     }
-    ListActive->setCurrentItem(ListActive->findItems(stored, Qt::MatchExactly).value(0));
+    list->setCurrentItem(list->findItems(stored, Qt::MatchExactly).value(0));
     const QString file = QDir(folder).filePath(*name + AdminDocuments::WordExtension());
     if (!openForEditing(nr, file))
         ReportFatal(UnitAdmin, 107, QStringLiteral("Dokument kann nicht geöffnet werden: ") + QDir::toNativeSeparators(file));

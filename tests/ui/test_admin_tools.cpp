@@ -313,6 +313,28 @@ TEST_P(AdminToolsBackendTest, TemplateDetailsAndSwitchesAreStoredAtOnce)
     form->reject();
 }
 
+// Unticking "Änderung der Briefe vor Ausdruck zulassen" informs the clerk, but not while the dialog
+// holds the box's lock (as it does when it reads the setting).
+TEST_F(AdminToolsTest, TheLetterChangeInformationIsQuietUnderItsLock)
+{
+    startWithSampleDatabases();
+    auto form = open();
+    const QString information = QStringLiteral("Achtung: Die bisher erzeugten Dokumente werden weiterhin veränderbar sein. \r\n"
+                                               "Der Schreibschutz betrifft nur neue Dokumente.");
+    for (bool locked : {true, false}) {
+        form->CheckBriefChange->setChecked(true);
+        m_ui.clear();
+        if (locked)
+            form->FBriefeValidateLock->Lock();
+        form->CheckBriefChange->setChecked(false);
+        if (locked)
+            form->FBriefeValidateLock->UnLock();
+        EXPECT_EQ(m_ui.texts(), locked ? QStringList() : QStringList{information}) << locked;
+    }
+    EXPECT_TRUE(form->FBriefeValidateLock->IsUnlocked());
+    form->reject();
+}
+
 // A new sender is stored at once; the domain it brings into the list is stored only with OK.
 TEST_P(AdminToolsBackendTest, ANewSendersDomainIsKeptOnlyWithOk)
 {
