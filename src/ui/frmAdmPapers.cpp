@@ -5,8 +5,7 @@
 #include "clsIni.h"
 #include "frmCreateDoc.h"
 #include "Interaction.h"
-#include "Shell.h"
-#include "uQueryIntValue.h"
+#include "uAdminDocuments.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -30,16 +29,6 @@ namespace {
 
 constexpr int UnitAdmin = 4;
 constexpr int InfoRows = 6;
-
-QString wordExtension()
-{
-    return SBIni ? SBIni->xSystemSettings.xWordExt->ReadAlpha().trimmed() : QStringLiteral(".docx");
-}
-
-bool sameFolder(const QString &a, const QString &b)
-{
-    return QDir::cleanPath(a).compare(QDir::cleanPath(b), Qt::CaseInsensitive) == 0;
-}
 
 QPushButton *addButton(const QString &caption, QWidget *parent, QLayout *layout)
 {
@@ -274,7 +263,7 @@ void TFrameAdminPapers::InfoAssign()
         && !interaction().confirm(QStringLiteral("Wollen Sie den Eintrag\r") + current + QStringLiteral("\rüberschreiben ?")))
         return;
     const QString folder = InfotextFolder();
-    const QString file = interaction().chooseOpenFile(QStringLiteral("Infotext zuordnen"), folder, QStringLiteral("*") + wordExtension());
+    const QString file = interaction().chooseOpenFile(QStringLiteral("Infotext zuordnen"), folder, QStringLiteral("*") + AdminDocuments::WordExtension());
     if (file.isEmpty())
         return;
     const QString prefix = QDir::cleanPath(folder) + QLatin1Char('/');
@@ -294,7 +283,7 @@ void TFrameAdminPapers::InfoNew()
     const std::optional<QString> name = CreateDocument(InfotextFolder());
     if (!name)
         return;
-    assignInfo(kind, *name + wordExtension(), 104);
+    assignInfo(kind, *name + AdminDocuments::WordExtension(), 104);
     InfoEdit();
 }
 
@@ -302,7 +291,7 @@ void TFrameAdminPapers::InfoEdit()
 {
     const QString name = m_row.Infotext[infoRow()];
     if (!name.trimmed().isEmpty())
-        openInShell(InfotextFolder(), name);
+        AdminDocuments::Open(InfotextFolder(), name);
 }
 
 void TFrameAdminPapers::InfoRelease()
@@ -332,12 +321,9 @@ void TFrameAdminPapers::AttachmentAssign()
         interaction().error(QStringLiteral("Die Datei ") + file + QStringLiteral(" ist nicht vorhanden."));
         return;
     }
-    const QString suffix = info.suffix().toLower();
-    if (suffix != QStringLiteral("doc") && suffix != QStringLiteral("docx"))
-        interaction().warning(QStringLiteral("Das ausgewählte Dokument ist kein Word-Dokument.\rEs kann keine Schachtsteuerung erfolgen. "
-                                             "Das Dokument wird auf dem Standardschacht des ausgewählten Druckers ausgegeben!"));
+    AdminDocuments::WarnIfNotWord(file);
     m_row.Dokument[number] = info.fileName();
-    m_row.DokumentPfad[number] = sameFolder(info.absolutePath(), folder) ? QString() : info.absolutePath();
+    m_row.DokumentPfad[number] = AdminDocuments::SameFolder(info.absolutePath(), folder) ? QString() : info.absolutePath();
     askPageCount(number);
     post(101);
     showRow();
@@ -351,7 +337,7 @@ void TFrameAdminPapers::AttachmentNew()
     const std::optional<QString> name = CreateDocument(AttachmentFolder());
     if (!name)
         return;
-    m_row.Dokument[number] = *name + wordExtension();
+    m_row.Dokument[number] = *name + AdminDocuments::WordExtension();
     m_row.DokumentPfad[number].clear();
     askPageCount(number);
     const bool written = post(102);
@@ -366,7 +352,7 @@ void TFrameAdminPapers::AttachmentEdit()
     if (m_row.Dokument[number].trimmed().isEmpty())
         return;
     const QString folder = m_row.DokumentPfad[number].isEmpty() ? AttachmentFolder() : m_row.DokumentPfad[number];
-    openInShell(folder, m_row.Dokument[number]);
+    AdminDocuments::Open(folder, m_row.Dokument[number]);
 }
 
 void TFrameAdminPapers::AttachmentRelease()
@@ -387,26 +373,6 @@ void TFrameAdminPapers::askPageCount(int number)
         m_row.DokumentSeiten[number] = 0;
         return;
     }
-    QString text = QStringLiteral("1");
-    for (;;) {
-        const std::optional<QString> answer =
-            interaction().askText(QStringLiteral("Seitenanzahl"), QStringLiteral("Bitte Seitenanzahl zum Dokument angeben"), text);
-        if (!answer)
-            return;
-        if (const std::optional<int> count = IntValueFromText(*answer)) {
-            m_row.DokumentSeiten[number] = *count;
-            return;
-        }
-        interaction().error(QStringLiteral("\"%1\" ist keine gültige ganze Zahl.").arg(*answer));
-        text = *answer;
-    }
-}
-
-void TFrameAdminPapers::openInShell(const QString &folder, const QString &file)
-{
-    const QString path = QDir(folder).filePath(file);
-    const int result = kelmirad::shell().execute(kelmirad::Shell::Operation::Open, path, QString(), folder);
-    if (result <= 32)
-        interaction().error(QStringLiteral("Das Dokument ") + path + QStringLiteral(" kann nicht geöffnet werden: ")
-                            + kelmirad::Shell::failureText(result));
+    if (const std::optional<int> count = AdminDocuments::AskPageCount())
+        m_row.DokumentSeiten[number] = *count;
 }

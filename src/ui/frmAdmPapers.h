@@ -71,7 +71,6 @@ private:
     bool post(int errorNumber);
     void assignInfo(int kind, const QString &name, int errorNumber);
     void askPageCount(int number);
-    void openInShell(const QString &folder, const QString &file);
 
     TUnterlageRow m_row;
 };

@@ -6,9 +6,9 @@
 #include "clsPapierkategorie.h"
 #include "clsPreSQL.h"
 #include "clsUnterlage.h"
-#include "clsVorlage.h"
 #include "dtaHost.h"
 #include "frmAdmPapers.h"
+#include "frmAdmTemplates.h"
 #include "frmAdminPassChange.h"
 #include "frmEMailLog.h"
 #include "frmMailDialogs.h"
@@ -22,7 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDir>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -156,64 +155,18 @@ TFormAdminTools::TFormAdminTools(QWidget *parent) : TModalDialog(parent, QString
     Pages->addTab(FramePapers, QStringLiteral("Unterlagen"));
 
     // Vorlagen
-    auto *templatePage = new QWidget;
-    auto *templateLayout = new QVBoxLayout(templatePage);
-    auto *listsRow = new QHBoxLayout;
-    auto *activeColumn = new QVBoxLayout;
-    activeColumn->addWidget(new QLabel(QStringLiteral("Aktive Vorlagen"), templatePage));
-    ListActive = new QListWidget(templatePage);
-    ListActive->setSortingEnabled(true);
-    activeColumn->addWidget(ListActive);
-    listsRow->addLayout(activeColumn);
-    auto *switchColumn = new QVBoxLayout;
-    switchColumn->addStretch();
-    connect(button(QStringLiteral("->"), templatePage, switchColumn), &QPushButton::clicked, this, [this] { SwitchTemplate(false); });
-    connect(button(QStringLiteral("<-"), templatePage, switchColumn), &QPushButton::clicked, this, [this] { SwitchTemplate(true); });
-    switchColumn->addStretch();
-    listsRow->addLayout(switchColumn);
-    auto *inactiveColumn = new QVBoxLayout;
-    inactiveColumn->addWidget(new QLabel(QStringLiteral("Inaktive Vorlagen"), templatePage));
-    ListInactive = new QListWidget(templatePage);
-    ListInactive->setSortingEnabled(true);
-    inactiveColumn->addWidget(ListInactive);
-    listsRow->addLayout(inactiveColumn);
-    templateLayout->addLayout(listsRow);
-    auto *detailForm = new QFormLayout;
-    ComboBriefart = new QComboBox(templatePage);
-    ComboBriefart->addItems({QStringLiteral("Einzelbrief"), QStringLiteral("Sammelbrief"), QStringLiteral("Steuerberater")});
-    ComboGroupIdent = new QComboBox(templatePage);
-    ComboGroupIdent->setEditable(true);
-    EditMahnstufe = new QLineEdit(templatePage);
-    EditMahnstufe->setMaxLength(50);
-    LabelVorlageDatum = new QLabel(templatePage);
-    detailForm->addRow(QStringLiteral("Briefart"), ComboBriefart);
-    detailForm->addRow(QStringLiteral("Gruppierungsvorlage:"), ComboGroupIdent);
-    detailForm->addRow(QStringLiteral("Mahnstufe:"), EditMahnstufe);
-    detailForm->addRow(QStringLiteral("Letzte Änderung"), LabelVorlageDatum);
-    templateLayout->addLayout(detailForm);
-    for (QWidget *detail : {static_cast<QWidget *>(ComboBriefart), static_cast<QWidget *>(ComboGroupIdent),
-                            static_cast<QWidget *>(EditMahnstufe)})
-        detail->setEnabled(false);
-    connect(ListActive, &QListWidget::currentItemChanged, this, &TFormAdminTools::SelectTemplate);
-    connect(ListInactive, &QListWidget::currentItemChanged, this, &TFormAdminTools::SelectTemplate);
-    connect(ComboBriefart, &QComboBox::currentIndexChanged, this, &TFormAdminTools::StoreBriefart);
-    connect(ComboGroupIdent, &QComboBox::currentTextChanged, this, &TFormAdminTools::StoreGroupIdentMahnstufe);
-    connect(EditMahnstufe, &QLineEdit::textEdited, this, &TFormAdminTools::StoreGroupIdentMahnstufe);
-    auto *templateButtons = new QHBoxLayout;
-    connect(button(QStringLiteral("Importieren"), templatePage, templateButtons), &QPushButton::clicked, this,
-            &TFormAdminTools::ImportTemplate);
-    connect(button(QStringLiteral("Inventarisieren"), templatePage, templateButtons), &QPushButton::clicked, this,
-            &TFormAdminTools::InventoryTemplate);
-    connect(button(QStringLiteral("Alle inventarisieren"), templatePage, templateButtons), &QPushButton::clicked, this,
-            &TFormAdminTools::InventoryAll);
-    templateButtons->addStretch();
-    templateLayout->addLayout(templateButtons);
-    auto *templateNote = new QLabel(QStringLiteral("Inaktive Vorlagen werden bei der Plausibilitätsprüfung nicht mehr geprüft (die "
-                                                   "Word-Datei muss nicht mehr zwingend im Vorlagen-Ordner existieren)."),
-                                    templatePage);
-    templateNote->setWordWrap(true);
-    templateLayout->addWidget(templateNote);
-    Pages->addTab(templatePage, QStringLiteral("Vorlagen"));
+    FrameTemplates = new TFrameAdminTemplates;
+    FrameTemplates->TemplateFolder = [this] { return FolderVorlage(); };
+    // While a template is edited beside "Variablen" the dialog and the main window make room.
+    FrameTemplates->ShowEditing = [this](bool editing) {
+        if (editing)
+            showMinimized();
+        if (MainWindowEditing)
+            MainWindowEditing(editing);
+        if (!editing)
+            showNormal();
+    };
+    Pages->addTab(FrameTemplates, QStringLiteral("Vorlagen"));
 
     // Variablen
     auto *variablePage = new QWidget;
@@ -447,7 +400,8 @@ void TFormAdminTools::Formularstart()
     SpinDaysOld->setEnabled(CheckCheckOld->isChecked());
     UpdateMailEnabled();
     FramePapers->Fill();
-    FillTemplates();
+    FrameTemplates->FillTemplates();
+    FrameTemplates->CreateVariablen();
     FillUsers();
     if (FramePreSQL)
         FramePreSQL->ListAll();
@@ -467,8 +421,11 @@ void TFormAdminTools::ReadSettings()
     const auto flag = [this](int key) { return m_settings.value(key).toBool(); };
     const auto number = [this](int key) { return m_settings.value(key).toInt(); };
     EditSpkName->setText(text(3));
-    // Filling the box must not warn.
-    CheckBriefChange->setChecked(flag(5));
+    {
+        // Filling the box must not warn.
+        const kelmirad::TWGLockScope lock(*FBriefeValidateLock);
+        CheckBriefChange->setChecked(flag(5));
+    }
     CheckSplitEMail->setChecked(flag(68));
     CheckCheckOld->setChecked(flag(31));
     SpinDaysOld->setValue(number(32));
@@ -638,7 +595,7 @@ void TFormAdminTools::UpdateDateExample()
 
 void TFormAdminTools::WarnBriefChange()
 {
-    if (isRunning)
+    if (isRunning && FBriefeValidateLock->IsUnlocked())
         interaction().information(QStringLiteral("Achtung: Die bisher erzeugten Dokumente werden weiterhin veränderbar sein. \r\n"
                                                  "Der Schreibschutz betrifft nur neue Dokumente."));
 }
@@ -682,119 +639,6 @@ void TFormAdminTools::AdminPasswordClear()
     SBIni->xBaseSettings.xPasswordAdmin->Write(QString());
     SBIni->xBaseSettings.xBlockImport->Write(false);
     interaction().information(QStringLiteral("Admin-Passwort erfolgreich gelöscht"));
-}
-
-void TFormAdminTools::FillTemplates()
-{
-    m_fillingTemplate = true;
-    ListActive->clear();
-    ListInactive->clear();
-    ComboGroupIdent->clear();
-    m_fillingTemplate = false;
-    SelectTemplate(nullptr);
-    if (!cVorlage)
-        return;
-    TDBCache &cache = *cVorlage->VorlagenCache;
-    cache.FillCache();
-    QStringList names;
-    for (int row = cache.GetFirst(); row == 1; row = cache.GetNext()) {
-        const QString name = cache.FieldValue(QStringLiteral("Vorlagename")).toString();
-        (cache.FieldValue(QStringLiteral("Aktiv")).toBool() ? ListActive : ListInactive)->addItem(name);
-        names << name;
-    }
-    names.sort();
-    m_fillingTemplate = true;
-    ComboGroupIdent->addItems(QStringList{QString()} + names);
-    m_fillingTemplate = false;
-}
-
-void TFormAdminTools::SelectTemplate(QListWidgetItem *item)
-{
-    m_fillingTemplate = true;
-    xVorlageNr = item && cVorlage ? cVorlage->GetVorlagenr(item->text()) : 0;
-    const bool selected = xVorlageNr > 0;
-    QString typ;
-    QString group;
-    QString level;
-    if (selected) {
-        cVorlage->GetBriefTyp(xVorlageNr, typ);
-        cVorlage->GetGroupIdent(xVorlageNr, group);
-        cVorlage->GetMahnstufe(xVorlageNr, level);
-    }
-    ComboBriefart->setCurrentIndex(typ == QLatin1String("E") ? 0 : typ == QLatin1String("S") ? 1 : 2);
-    ComboGroupIdent->setCurrentText(group);
-    EditMahnstufe->setText(level);
-    const QDateTime date = selected ? cVorlage->GetVorlageDatum(item->text()) : QDateTime();
-    LabelVorlageDatum->setText(date.isValid() ? QLocale(QLocale::German).toString(date, QStringLiteral("dd.MM.yyyy HH:mm")) : QString());
-    for (QWidget *detail : {static_cast<QWidget *>(ComboBriefart), static_cast<QWidget *>(ComboGroupIdent),
-                            static_cast<QWidget *>(EditMahnstufe)})
-        detail->setEnabled(selected);
-    m_fillingTemplate = false;
-}
-
-void TFormAdminTools::StoreBriefart()
-{
-    if (m_fillingTemplate || xVorlageNr < 1)
-        return;
-    static const char *const types[] = {"E", "S", "B"};
-    if (cVorlage->SetBriefTyp(xVorlageNr, QString::fromLatin1(types[qBound(0, ComboBriefart->currentIndex(), 2)])) != 1)
-        interaction().error(QStringLiteral("Die Vorlage konnte nicht verändert werden."));
-}
-
-void TFormAdminTools::StoreGroupIdentMahnstufe()
-{
-    if (m_fillingTemplate || xVorlageNr < 1)
-        return;
-    if (cVorlage->SetGroupIdentMahnstufe(xVorlageNr, ComboGroupIdent->currentText(), EditMahnstufe->text()) != 1)
-        interaction().error(QStringLiteral("Die Vorlage konnte nicht verändert werden."));
-}
-
-void TFormAdminTools::SwitchTemplate(bool toActive)
-{
-    QListWidget *from = toActive ? ListInactive : ListActive;
-    QListWidgetItem *item = from->currentItem();
-    if (!item) {
-        interaction().information(QStringLiteral("Bitte erst einen Eintrag auswählen."));
-        return;
-    }
-    if (!cVorlage || cVorlage->SwitchVorlage(item->text(), toActive) != 1) {
-        interaction().error(QStringLiteral("Die Vorlage konnte nicht verändert werden."));
-        return;
-    }
-    (toActive ? ListActive : ListInactive)->addItem(from->takeItem(from->row(item)));
-}
-
-void TFormAdminTools::ImportTemplate()
-{
-    if (!cVorlage)
-        return;
-    const QString folder = FolderVorlage();
-    const QString file = interaction().chooseOpenFile(QStringLiteral("Vorlage importieren"), folder,
-                                                      QStringLiteral("Word 97-2010 (*.doc *.docx)"));
-    if (file.isEmpty())
-        return;
-    if (TAdminTemplateImport::Import(*cVorlage, file, folder, interaction()) > 0)
-        FillTemplates();
-}
-
-void TFormAdminTools::InventoryTemplate()
-{
-    QListWidgetItem *item = ListActive->currentItem();
-    if (!item || !cVorlage) {
-        interaction().information(QStringLiteral("Bitte erst eine aktive Vorlage auswählen."));
-        return;
-    }
-    const QString file = QDir(FolderVorlage()).filePath(item->text() + SBIni->xSystemSettings.xWordExt->ReadAlpha());
-    if (cVorlage->Inventar(cVorlage->GetVorlagenr(item->text()), file) != 1)
-        interaction().error(QStringLiteral("Die Vorlage ") + item->text() + QStringLiteral(" konnte nicht inventarisiert werden."));
-}
-
-void TFormAdminTools::InventoryAll()
-{
-    for (int row = 0; row < ListActive->count(); ++row) {
-        ListActive->setCurrentRow(row);
-        InventoryTemplate();
-    }
 }
 
 void TFormAdminTools::FillUsers()

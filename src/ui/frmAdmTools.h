@@ -2,6 +2,10 @@
 
 #include "uAdminSettings.h"
 #include "uModalDialog.h"
+#include "uWGLock.h"
+
+#include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QCheckBox;
@@ -9,12 +13,12 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QListWidgetItem;
 class QSpinBox;
 class QTableWidget;
 class QTabWidget;
 class QTimer;
 class TFrameAdminPapers;
+class TFrameAdminTemplates;
 class TFramePapierKategrie;
 class TFramePreSQL;
 
@@ -42,6 +46,11 @@ public:
     // The page the timer switches to after the dialog is shown.
     int xPageIndex = 0;
     bool isRunning = false;
+    // Suppresses the information of the letter-change box while it is set from the settings.
+    std::shared_ptr<kelmirad::IWGLock> FBriefeValidateLock = kelmirad::TWGLock::Create();
+    // Set by the opener: the main window makes room (true) while a template is edited, and comes
+    // back (false) afterwards.
+    std::function<void(bool editing)> MainWindowEditing;
 
     // Writes every setting from its control.
     void NowSave();
@@ -53,16 +62,6 @@ public:
     void ChooseFolder(QLineEdit *edit);
     void AdminPasswordSet();
     void AdminPasswordClear();
-    // Vorlagen
-    void FillTemplates();
-    // Shows the template chosen in either list: type, group template, dunning level, file date.
-    void SelectTemplate(QListWidgetItem *item);
-    void StoreBriefart();
-    void StoreGroupIdentMahnstufe();
-    void SwitchTemplate(bool toActive);
-    void ImportTemplate();
-    void InventoryTemplate();
-    void InventoryAll();
     // Maileinstellungen
     void FillUsers();
     void UserAdd();
@@ -100,14 +99,7 @@ public:
 
     TFrameAdminPapers *FramePapers = nullptr;
 
-    QListWidget *ListActive = nullptr;
-    QListWidget *ListInactive = nullptr;
-    // The template selected in either list; below 1 none.
-    int xVorlageNr = 0;
-    QComboBox *ComboBriefart = nullptr;
-    QComboBox *ComboGroupIdent = nullptr;
-    QLineEdit *EditMahnstufe = nullptr;
-    QLabel *LabelVorlageDatum = nullptr;
+    TFrameAdminTemplates *FrameTemplates = nullptr;
 
     QComboBox *ComboDateFmt = nullptr;
     QLabel *LabelDateExample = nullptr;
@@ -165,6 +157,4 @@ private:
 
     TAdminSettings m_settings;
     bool m_started = false;
-    // Set while the template details are filled, so that filling stores nothing.
-    bool m_fillingTemplate = false;
 };

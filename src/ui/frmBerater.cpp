@@ -63,16 +63,6 @@ TOrgKey keyOf(const QTreeWidgetItem *item)
     return {v.value(0).toInt(), v.value(1).toInt(), v.value(2).toInt(), v.value(3).toInt()};
 }
 
-// Holds the lock while the tree is changed: its selection signals are not processed meanwhile.
-class LockScope {
-public:
-    explicit LockScope(kelmirad::IWGLock &lock) : m_lock(lock) { m_lock.Lock(); }
-    ~LockScope() { m_lock.UnLock(); }
-
-private:
-    kelmirad::IWGLock &m_lock;
-};
-
 } // namespace
 
 TFormBerater::TFormBerater(TclsGST &branches, TBerater &employees, QWidget *parent)
@@ -178,7 +168,7 @@ QTreeWidgetItem *TFormBerater::ItemOf(const TOrgKey &key) const
 void TFormBerater::Rebuild()
 {
     {
-        const LockScope lock(*FChangeLock);
+        const kelmirad::TWGLockScope lock(*FChangeLock);
         QSet<int> expanded;
         for (int b = 0; b < Tree->topLevelItemCount(); ++b)
             if (Tree->topLevelItem(b)->isExpanded())
@@ -210,7 +200,7 @@ void TFormBerater::Rebuild()
 
 void TFormBerater::ExpandAll(bool expand)
 {
-    const LockScope lock(*FChangeLock);
+    const kelmirad::TWGLockScope lock(*FChangeLock);
     if (expand)
         Tree->expandAll();
     else

@@ -94,6 +94,7 @@ void TFormFelderSelect::Finish(bool save)
         return;
     xIsAlreadyVisible = false;
     hide();
+    emit Finished();
 }
 
 void TFormFelderSelect::closeEvent(QCloseEvent *event)
@@ -107,6 +108,7 @@ void TFormFelderSelect::closeEvent(QCloseEvent *event)
     xIsAlreadyVisible = false;
     // Not QDialog's: that would reject, which the window refuses.
     QWidget::closeEvent(event);
+    emit Finished();
 }
 
 void TFormFelderSelect::reject()

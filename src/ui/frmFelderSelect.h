@@ -39,6 +39,10 @@ public:
     QPushButton *ButtonCancel = nullptr;
     QPushButton *ButtonCopy = nullptr;
 
+signals:
+    // The template's editing ended: the window counts as not visible.
+    void Finished();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void reject() override;

@@ -27,18 +27,6 @@ Qt::CheckState stateOf(int value)
     return value == chkJa ? Qt::Checked : value == chkGemischt ? Qt::PartiallyChecked : Qt::Unchecked;
 }
 
-// Releases the lock on every way out.
-class LockScope {
-public:
-    explicit LockScope(kelmirad::IWGLock &lock) : m_lock(lock) { m_lock.Lock(); }
-    ~LockScope() { m_lock.UnLock(); }
-    LockScope(const LockScope &) = delete;
-    LockScope &operator=(const LockScope &) = delete;
-
-private:
-    kelmirad::IWGLock &m_lock;
-};
-
 } // namespace
 
 Tfrm_SendMail::Tfrm_SendMail(QWidget *parent)
@@ -166,7 +154,7 @@ void Tfrm_SendMail::showEvent(QShowEvent *event)
 
 void Tfrm_SendMail::FillTree()
 {
-    LockScope lock(*FDokumentCheckLock);
+    kelmirad::TWGLockScope lock(*FDokumentCheckLock);
     treeListBerater->clear();
     for (const TSendMailPersonRow &row : m_logic.Rows) {
         auto *person = new QTreeWidgetItem(treeListBerater);
@@ -183,7 +171,7 @@ void Tfrm_SendMail::FillTree()
 
 void Tfrm_SendMail::ShowPerson(int index)
 {
-    LockScope lock(*FDokumentCheckLock);
+    kelmirad::TWGLockScope lock(*FDokumentCheckLock);
     const TSendMailPersonRow &row = m_logic.Rows.at(index);
     QTreeWidgetItem *person = treeListBerater->topLevelItem(index);
     person->setText(colBezeichnung, row.Bezeichnung);

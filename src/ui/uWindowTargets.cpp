@@ -110,6 +110,10 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
             return;
         TFormAdminTools form(parent);
         form.xPageIndex = page;
+        form.MainWindowEditing = [parent](bool editing) {
+            if (parent)
+                editing ? parent->window()->showMinimized() : parent->window()->showMaximized();
+        };
         form.exec();
     });
     // The person lists work on the main database of the program run.

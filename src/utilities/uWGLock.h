@@ -22,4 +22,16 @@ private:
     qint32 FLock = 0;
 };
 
+// Holds a lock for the length of a scope.
+class TWGLockScope {
+public:
+    explicit TWGLockScope(IWGLock &lock) : m_lock(lock) { m_lock.Lock(); }
+    ~TWGLockScope() { m_lock.UnLock(); }
+    TWGLockScope(const TWGLockScope &) = delete;
+    TWGLockScope &operator=(const TWGLockScope &) = delete;
+
+private:
+    IWGLock &m_lock;
+};
+
 } // namespace kelmirad

@@ -12,6 +12,7 @@
 #include "clsVorlage.h"
 #include "frmPapKat.h"
 #include "frmAdmPapers.h"
+#include "frmAdmTemplates.h"
 #include "frmAdmTools.h"
 #include "frmMailDialogs.h"
 #include "uAdminSettings.h"
@@ -274,41 +275,63 @@ TEST_P(AdminToolsBackendTest, TemplateDetailsAndSwitchesAreStoredAtOnce)
     };
     auto form = open();
     form->show();
-    EXPECT_FALSE(form->ComboBriefart->isEnabled()) << "no template chosen yet";
-    const QList<QListWidgetItem *> found = form->ListActive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly);
+    EXPECT_FALSE(form->FrameTemplates->ComboBriefart->isEnabled()) << "no template chosen yet";
+    const QList<QListWidgetItem *> found = form->FrameTemplates->ListActive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
-    form->ListActive->setCurrentItem(found.first());
-    EXPECT_EQ(form->xVorlageNr, nr);
-    EXPECT_TRUE(form->ComboBriefart->isEnabled());
-    EXPECT_EQ(form->ComboBriefart->currentText(), QStringLiteral("Einzelbrief"));
+    form->FrameTemplates->ListActive->setCurrentItem(found.first());
+    EXPECT_EQ(form->FrameTemplates->xVorlageNr, nr);
+    EXPECT_TRUE(form->FrameTemplates->ComboBriefart->isEnabled());
+    EXPECT_EQ(form->FrameTemplates->ComboBriefart->currentText(), QStringLiteral("Einzelbrief"));
     EXPECT_EQ(column("Brieftyp").toString(), QStringLiteral("E")) << "showing stores nothing";
 
     const QList<std::pair<int, QString>> types = {{1, "S"}, {2, "B"}, {0, "E"}};
     for (const auto &[index, type] : types) {
-        form->ComboBriefart->setCurrentIndex(index);
+        form->FrameTemplates->ComboBriefart->setCurrentIndex(index);
         EXPECT_EQ(column("Brieftyp").toString(), type);
     }
-    form->ComboGroupIdent->setCurrentText(QStringLiteral("EINZELBRIEF"));
-    form->EditMahnstufe->setFocus();
-    QTest::keyClicks(form->EditMahnstufe, QStringLiteral("2"));
+    form->FrameTemplates->ComboGroupIdent->setCurrentText(QStringLiteral("EINZELBRIEF"));
+    form->FrameTemplates->EditMahnstufe->setFocus();
+    QTest::keyClicks(form->FrameTemplates->EditMahnstufe, QStringLiteral("2"));
     EXPECT_EQ(column("GroupIdent").toString(), QStringLiteral("EINZELBRIEF"));
     EXPECT_EQ(column("Mahnstufe").toString(), QStringLiteral("2"));
 
-    form->SwitchTemplate(false);
+    form->FrameTemplates->SwitchTemplate(false);
     EXPECT_FALSE(column("Aktiv").toBool());
-    EXPECT_EQ(form->ListInactive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly).size(), 1);
-    EXPECT_TRUE(form->ListActive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly).isEmpty());
-    form->ListInactive->setCurrentItem(nullptr);
+    EXPECT_EQ(form->FrameTemplates->ListInactive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly).size(), 1);
+    EXPECT_TRUE(form->FrameTemplates->ListActive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly).isEmpty());
+    form->FrameTemplates->ListInactive->setCurrentItem(nullptr);
     m_ui.clear();
-    form->SwitchTemplate(true);
+    form->FrameTemplates->SwitchTemplate(true);
     EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Bitte erst einen Eintrag auswählen.")});
     EXPECT_FALSE(column("Aktiv").toBool());
 
     // Opened again, the details come from the table.
     form = open();
-    form->ListInactive->setCurrentItem(form->ListInactive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly).value(0));
-    EXPECT_EQ(form->ComboGroupIdent->currentText(), QStringLiteral("EINZELBRIEF"));
-    EXPECT_EQ(form->EditMahnstufe->text(), QStringLiteral("2"));
+    form->FrameTemplates->ListInactive->setCurrentItem(form->FrameTemplates->ListInactive->findItems(QStringLiteral("MAHNBRIEF"), Qt::MatchExactly).value(0));
+    EXPECT_EQ(form->FrameTemplates->ComboGroupIdent->currentText(), QStringLiteral("EINZELBRIEF"));
+    EXPECT_EQ(form->FrameTemplates->EditMahnstufe->text(), QStringLiteral("2"));
+    form->reject();
+}
+
+// Unticking "Änderung der Briefe vor Ausdruck zulassen" informs the clerk, but not while the dialog
+// holds the box's lock (as it does when it reads the setting).
+TEST_F(AdminToolsTest, TheLetterChangeInformationIsQuietUnderItsLock)
+{
+    startWithSampleDatabases();
+    auto form = open();
+    const QString information = QStringLiteral("Achtung: Die bisher erzeugten Dokumente werden weiterhin veränderbar sein. \r\n"
+                                               "Der Schreibschutz betrifft nur neue Dokumente.");
+    for (bool locked : {true, false}) {
+        form->CheckBriefChange->setChecked(true);
+        m_ui.clear();
+        if (locked)
+            form->FBriefeValidateLock->Lock();
+        form->CheckBriefChange->setChecked(false);
+        if (locked)
+            form->FBriefeValidateLock->UnLock();
+        EXPECT_EQ(m_ui.texts(), locked ? QStringList() : QStringList{information}) << locked;
+    }
+    EXPECT_TRUE(form->FBriefeValidateLock->IsUnlocked());
     form->reject();
 }
 
@@ -722,11 +745,11 @@ TEST_F(AdminToolsTest, ImportingATemplateCopiesItInOrKeepsTheFileThere)
     for (const Case &c : cases) {
         m_ui.clear();
         m_ui.pushAnswer(c.file);
-        form->ImportTemplate();
+        form->FrameTemplates->ImportTemplate();
         EXPECT_EQ(m_ui.texts(QStringLiteral("file")), QStringList{QStringLiteral("Vorlage importieren")}) << c.label;
         EXPECT_EQ(m_ui.texts(QStringLiteral("information")), c.texts) << c.label;
         EXPECT_TRUE(m_ui.texts(QStringLiteral("error")).isEmpty()) << c.label;
-        EXPECT_EQ(form->ListActive->findItems(c.name, Qt::MatchExactly).size(), 1) << c.label;
+        EXPECT_EQ(form->FrameTemplates->ListActive->findItems(c.name, Qt::MatchExactly).size(), 1) << c.label;
         const int nr = cVorlage->GetVorlagenr(c.name);
         ASSERT_GT(nr, 0) << c.label;
         QSqlQuery fields = DataModuleDaten->DatabaseDaten.exec(

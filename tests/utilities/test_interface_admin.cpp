@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <stdexcept>
+
 using namespace kelmirad;
 
 namespace {
@@ -204,4 +206,25 @@ TEST(WGLock, CountsNestedEntriesAndNeverGoesBelowZero)
         EXPECT_EQ(lock->IsUnlocked(), !locked) << "step " << step;
         ++step;
     }
+}
+
+// A scope holds the lock until it ends, nested scopes included, also when left by an exception.
+TEST(WGLock, AScopeHoldsTheLockUntilItEnds)
+{
+    const std::shared_ptr<IWGLock> lock = TWGLock::Create();
+    {
+        const TWGLockScope outer(*lock);
+        {
+            const TWGLockScope inner(*lock);
+            EXPECT_TRUE(lock->IsLocked());
+        }
+        EXPECT_TRUE(lock->IsLocked()) << "the outer scope still holds it";
+    }
+    EXPECT_TRUE(lock->IsUnlocked());
+    try {
+        const TWGLockScope held(*lock);
+        throw std::runtime_error("abgebrochen");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_TRUE(lock->IsUnlocked());
 }
