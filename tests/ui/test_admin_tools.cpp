@@ -947,6 +947,42 @@ TEST_P(AdminToolsBackendTest, TheReserveCopyReplacesTheTemplate)
     form->reject();
 }
 
+// A copy that cannot be put back does not hold the window: it closes, and the copy is kept where
+// the message says.
+TEST_P(AdminToolsBackendTest, ACopyThatCannotBePutBackIsKeptAndNamed)
+{
+    const QString folder = SBIni->xBaseSettings.xFolderVorlage->ReadAlpha();
+    ASSERT_TRUE(ShippedListTemplates::install(folder));
+    ASSERT_EQ(SBIni->xBaseSettings.xLstDstUnterlagen->Write(0), 1);
+    const QString file = QFileInfo(QDir(folder).filePath(QStringLiteral("Reports/PDF Unterlagen.docx"))).absoluteFilePath();
+    const QByteArray original = fileBytes(file);
+    const QString prefix = QStringLiteral("Die Vorlage kann nicht zurückgesetzt werden. Die Sicherung liegt unter ");
+    QString kept;
+    auto form = open();
+    m_ui.clear();
+    m_ui.pushConfirm(true);
+    test::withModal<TFormListTemplateEdit>([&] { form->ButtonListTemplate[0]->click(); }, [&](TFormListTemplateEdit &window) {
+        // The template's place is taken by a folder: nothing can be written there.
+        EXPECT_TRUE(QFile::remove(file));
+        EXPECT_TRUE(QDir().mkpath(file));
+        m_ui.clear();
+        m_ui.pushConfirm(true);
+        window.ButtonClose->click();
+        EXPECT_FALSE(window.isVisible());
+        const QStringList errors = m_ui.texts(QStringLiteral("error"));
+        EXPECT_EQ(errors.size(), 1) << m_ui.texts().join(" | ").toStdString();
+        const QString error = errors.value(0);
+        EXPECT_TRUE(error.startsWith(prefix)) << error.toStdString();
+        if (error.startsWith(prefix))
+            kept = error.mid(prefix.size());
+        closeLeftOpen(window);
+    });
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_EQ(fileBytes(kept), original);
+    QDir(QFileInfo(kept).path()).removeRecursively();
+    form->reject();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AdminToolsBackendTest, ::testing::Values(int(dbtSqlite), int(dbtPostgres)), test::backendName);
 
 TEST(AdminSettingsRules, FoldersLoseOneSeparatorAndExtensionsGetADot)
