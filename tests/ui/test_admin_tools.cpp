@@ -842,6 +842,9 @@ TEST_P(AdminToolsBackendTest, AFaultyListTemplateIsFoundAndTheCopyPutBack)
                  writeBytes(lock, "lock");
                  window.ButtonClose->click();
              }, {}, {QStringLiteral("information: ") + StillOpenText}, true, faulty},
+            {"close box while the office program holds it", [&] { window.close(); }, {}, {QStringLiteral("information: ") + StillOpenText},
+             true, faulty},
+            {"Escape", [&] { window.reject(); }, {}, {}, true, faulty},
             {"closed, the copy refused", [&] {
                  QFile::remove(lock);
                  window.ButtonClose->click();
