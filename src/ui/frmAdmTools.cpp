@@ -6,11 +6,20 @@
 #include "clsPapierkategorie.h"
 #include "clsPreSQL.h"
 #include "clsUnterlage.h"
+#include "clsVorlage.h"
+#include "clsrbBeraterChange.h"
+#include "clsrbBeraterKD.h"
+#include "clsrbBeraterliste.h"
+#include "clsrbStB.h"
+#include "clsrbSuper.h"
+#include "clsrbUnterlagen.h"
 #include "dtaHost.h"
 #include "frmAdmPapers.h"
 #include "frmAdmTemplates.h"
 #include "frmAdminPassChange.h"
 #include "frmEMailLog.h"
+#include "frmImportBerater.h"
+#include "frmListTemplateEdit.h"
 #include "frmMailDialogs.h"
 #include "frmPapKat.h"
 #include "frmPreSQL.h"
@@ -43,6 +52,13 @@ using kelmirad::interaction;
 namespace {
 
 const QString PlacementName = QStringLiteral("FormAdminTools");
+
+// The list objects in the order of the format combos (settings 78 to 84).
+TrbListe *listObject(int list)
+{
+    TrbListe *const lists[] = {crbUnterlagen, crbBeraterChange, crbBeraterliste, crbBeraterlisteKD, crbSBliste, crbSBListeKD, crbStB};
+    return list >= 0 && list < 7 ? lists[list] : nullptr;
+}
 
 QPushButton *button(const QString &caption, QWidget *parent, QLayout *layout)
 {
@@ -198,13 +214,10 @@ TFormAdminTools::TFormAdminTools(QWidget *parent) : TModalDialog(parent, QString
     auto *staffPage = new QWidget;
     auto *staffLayout = new QVBoxLayout(staffPage);
     auto *importGroup = new QGroupBox(QStringLiteral("Pfade für Importdateien"), staffPage);
-    auto *importForm = new QFormLayout(importGroup);
-    EditGSTImport = new QLineEdit(importGroup);
-    EditBerImport = new QLineEdit(importGroup);
-    LabelLastImport = new QLabel(importGroup);
-    importForm->addRow(QStringLiteral("Geschäftsstellen"), EditGSTImport);
-    importForm->addRow(QStringLiteral("Berater"), EditBerImport);
-    importForm->addRow(QStringLiteral("Letzter Import:"), LabelLastImport);
+    auto *importLayout = new QVBoxLayout(importGroup);
+    // Without an import the frame hides its import button: here the paths are only edited.
+    FrameImport = new TFrameImportBerater(importGroup);
+    importLayout->addWidget(FrameImport);
     CheckAutoImport = new QCheckBox(
         QStringLiteral("Automatischer Import der Mitarbeiterdaten bei jeder Datenübernahme aus folgenden Dateien:"), staffPage);
     staffLayout->addWidget(CheckAutoImport);
@@ -314,6 +327,8 @@ TFormAdminTools::TFormAdminTools(QWidget *parent) : TModalDialog(parent, QString
         formatGrid->addWidget(ComboListFormat[i], i, 1);
     }
     ComboListFormat[6]->setEnabled(false);
+    for (QComboBox *combo : ComboListFormat)
+        connect(combo, &QComboBox::currentIndexChanged, this, &TFormAdminTools::ListFormatChanged);
     listLayout->addLayout(formatGrid);
     CheckBeraterlistenEmpf = new QCheckBox(QStringLiteral("Beraterlisten (nach Empfänger) erzeugen"), listPage);
     CheckBeraterlistenKD = new QCheckBox(QStringLiteral("Beraterlisten (nach Kunde) erzeugen"), listPage);
@@ -325,6 +340,21 @@ TFormAdminTools::TFormAdminTools(QWidget *parent) : TModalDialog(parent, QString
                                 listPage);
     listNote->setWordWrap(true);
     listLayout->addWidget(listNote);
+    auto *templateGroups = new QHBoxLayout;
+    const QList<std::pair<QString, QList<int>>> groups = {{QStringLiteral("Vorlagen auf Aktionsebene"), {0, 1}},
+                                                          {QStringLiteral("Vorlagen auf Beraterebene"), {2, 3, 4, 5}},
+                                                          {QStringLiteral("Vorlagen auf Dokumentebene"), {6}}};
+    for (const auto &[caption, members] : groups) {
+        auto *group = new QGroupBox(caption, listPage);
+        auto *groupLayout = new QVBoxLayout(group);
+        for (int list : members) {
+            ButtonListTemplate[list] = button(listNames.at(list), group, groupLayout);
+            connect(ButtonListTemplate[list], &QPushButton::clicked, this, [this, list] { EditListTemplate(list); });
+        }
+        groupLayout->addStretch();
+        templateGroups->addWidget(group);
+    }
+    listLayout->addLayout(templateGroups);
     listLayout->addStretch();
     Pages->addTab(listPage, QStringLiteral("Listen"));
 
@@ -396,6 +426,7 @@ void TFormAdminTools::SelectPage(int page)
 void TFormAdminTools::Formularstart()
 {
     isRunning = false;
+    xListenDirty = false;
     ReadSettings();
     SpinDaysOld->setEnabled(CheckCheckOld->isChecked());
     UpdateMailEnabled();
@@ -406,6 +437,7 @@ void TFormAdminTools::Formularstart()
     if (FramePreSQL)
         FramePreSQL->ListAll();
     FillCategories();
+    ButtonListTemplate[6]->setEnabled(SBIni && SBIni->xStBModulSettings.xModulActive->ReadBoole());
     isRunning = true;
     Pages->setCurrentIndex(PageGrundeinstellungen);
     SetHelpContext(54100);
@@ -447,9 +479,7 @@ void TFormAdminTools::ReadSettings()
     for (int i = 1; i < 5; ++i)
         EditVariable[i]->setText(text(39 + i));
     CheckBlockFirma->setChecked(flag(51));
-    EditGSTImport->setText(text(48));
-    EditBerImport->setText(text(49));
-    LabelLastImport->setText(SBIni->xBaseSettings.xLastBerImport->ReadAlpha());
+    FrameImport->ShowSettings();
     CheckAutoImport->setChecked(flag(50));
     CheckBeraterVomHost->setChecked(flag(2));
     CheckHasSBData->setChecked(flag(36));
@@ -499,8 +529,8 @@ void TFormAdminTools::NowSave()
         s.set(45 + i, EditDateName[i]->text());
     s.set(51, CheckBlockFirma->isChecked());
     s.set(50, CheckAutoImport->isChecked());
-    s.set(48, EditGSTImport->text());
-    s.set(49, EditBerImport->text());
+    s.set(48, FrameImport->EditGST->text());
+    s.set(49, FrameImport->EditBerater->text());
     s.set(36, CheckHasSBData->isChecked());
     s.set(88, CheckBriefeAlsPDF->isChecked());
     s.set(68, CheckSplitEMail->isChecked());
@@ -744,6 +774,42 @@ void TFormAdminTools::UpdateMailEnabled()
         control->setEnabled(active);
     EditMailUser->setEnabled(active && CheckMailAuth->isChecked());
     EditMailPassword->setEnabled(active && CheckMailAuth->isChecked());
+}
+
+void TFormAdminTools::ListFormatChanged()
+{
+    if (!isRunning)
+        return;
+    if (crbSuper)
+        crbSuper->Unload();
+    xListenDirty = true;
+}
+
+void TFormAdminTools::EditListTemplate(int list)
+{
+    if (!interaction().confirm(QStringLiteral("Wir bitten Sie eine Bearbeitung der Vorlagen nur im Supportfall\n"
+                                              "und mit unserer Unterstützung durchzuführen.\n"
+                                              "Wollen Sie wirklich fortfahren?"),
+                               kelmirad::Interaction::QuestionType::Warning))
+        return;
+    if (xListenDirty) {
+        if (!interaction().confirm(QStringLiteral("Sie haben Änderungen auf dieser Seite vorgenommen.\n"
+                                                  "Vor dem Bearbeiten der Vorlagen müssen die Änderungen gespeichert werden.\n"
+                                                  "Wollen Sie ihre Änderungen jetzt speichern?")))
+            return;
+        NowSave();
+        xListenDirty = false;
+    }
+    TrbListe *report = listObject(list);
+    if (!report)
+        return;
+    // The template's path follows the stored format, which the save above has brought up to date.
+    TFormListTemplateEdit window(*report, ButtonListTemplate[list]->text(), this);
+    if (!window.Open())
+        return;
+    window.exec();
+    if (crbSuper)
+        crbSuper->Unload();
 }
 
 void TFormAdminTools::FillCategories()

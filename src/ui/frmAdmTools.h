@@ -13,12 +13,15 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
+class QPushButton;
 class QSpinBox;
 class QTableWidget;
 class QTabWidget;
 class QTimer;
 class TFrameAdminPapers;
 class TFrameAdminTemplates;
+class TFrameImportBerater;
 class TFramePapierKategrie;
 class TFramePreSQL;
 
@@ -72,6 +75,10 @@ public:
     void ShowMailLog();
     void SendTestMail();
     void UpdateMailEnabled();
+    // Listen: a format change unloads the list templates and marks the page changed; a list
+    // button opens the list's template for editing, after its questions.
+    void ListFormatChanged();
+    void EditListTemplate(int list);
     // Versandoptimierung
     void FillCategories();
     void ShowCategory();
@@ -108,9 +115,7 @@ public:
     QLineEdit *EditVariable[5] = {};
     QCheckBox *CheckBlockFirma = nullptr;
 
-    QLineEdit *EditGSTImport = nullptr;
-    QLineEdit *EditBerImport = nullptr;
-    QLabel *LabelLastImport = nullptr;
+    TFrameImportBerater *FrameImport = nullptr;
     QCheckBox *CheckAutoImport = nullptr;
     QCheckBox *CheckBeraterVomHost = nullptr;
     QCheckBox *CheckHasSBData = nullptr;
@@ -132,6 +137,10 @@ public:
     QComboBox *ComboListFormat[7] = {};
     QCheckBox *CheckBeraterlistenEmpf = nullptr;
     QCheckBox *CheckBeraterlistenKD = nullptr;
+    // In the order of the format combos; the last ("Liste Steuerberater") needs setting 65.
+    QPushButton *ButtonListTemplate[7] = {};
+    // A format was changed since the last save.
+    bool xListenDirty = false;
 
     QListWidget *ListCategories = nullptr;
     TFramePapierKategrie *FrameCategory = nullptr;

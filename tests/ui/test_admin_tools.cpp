@@ -3,6 +3,8 @@
 
 #include "MailFixture.h"
 #include "SampleTemplates.h"
+#include "ShippedListTemplates.h"
+#include "DocxPackage.h"
 #include "TestDatabase.h"
 #include "clsEMailUser.h"
 #include "clsIni.h"
@@ -10,10 +12,15 @@
 #include "clsRegistry.h"
 #include "clsPapierkategorie.h"
 #include "clsVorlage.h"
+#include "clsrbBeraterChange.h"
+#include "clsrbBeraterliste.h"
+#include "clsrbUnterlagen.h"
 #include "frmPapKat.h"
 #include "frmAdmPapers.h"
 #include "frmAdmTemplates.h"
 #include "frmAdmTools.h"
+#include "frmImportBerater.h"
+#include "frmListTemplateEdit.h"
 #include "frmMailDialogs.h"
 #include "uAdminSettings.h"
 
@@ -26,7 +33,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QSpinBox>
@@ -81,6 +91,46 @@ void writeFile(const QString &path)
     file.write("Inhalt");
 }
 
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+// What the interaction showed, each as "kind: text".
+QStringList shownWithKind(const ScriptedInteraction &ui)
+{
+    QStringList result;
+    for (const ScriptedInteraction::Shown &shown : ui.shown())
+        result << shown.kind + QStringLiteral(": ") + shown.text;
+    return result;
+}
+
+// The list template window ignores Escape; one a test left open is a failure, closed by force.
+void closeLeftOpen(TFormListTemplateEdit &window)
+{
+    if (!window.isVisible())
+        return;
+    ADD_FAILURE() << "the list template window was left open";
+    window.done(QDialog::Rejected);
+}
+
+const QString SupportQuestion = QStringLiteral("Wir bitten Sie eine Bearbeitung der Vorlagen nur im Supportfall\n"
+                                               "und mit unserer Unterstützung durchzuführen.\n"
+                                               "Wollen Sie wirklich fortfahren?");
+const QString SaveQuestion = QStringLiteral("Sie haben Änderungen auf dieser Seite vorgenommen.\n"
+                                            "Vor dem Bearbeiten der Vorlagen müssen die Änderungen gespeichert werden.\n"
+                                            "Wollen Sie ihre Änderungen jetzt speichern?");
+const QString StillOpenText = QStringLiteral("Die Vorlage ist noch in der Textverarbeitung geöffnet. Bitte speichern und schließen Sie "
+                                             "sie dort zuerst.");
+
 } // namespace
 
 class AdminToolsTest : public test::ProgramRunTest {
@@ -134,8 +184,8 @@ TEST_P(AdminToolsBackendTest, EveryControlReachesItsSettingAndComesBack)
         {47, [](Form &f) { f.EditDateName[2]->setText(QStringLiteral("Termin")); }, QStringLiteral("Termin")},
         {51, [](Form &f) { f.CheckBlockFirma->setChecked(true); }, true},
         {50, [](Form &f) { f.CheckAutoImport->setChecked(true); }, true},
-        {48, [](Form &f) { f.EditGSTImport->setText(QStringLiteral("/imp/gst.csv")); }, QStringLiteral("/imp/gst.csv")},
-        {49, [](Form &f) { f.EditBerImport->setText(QStringLiteral("/imp/ber.csv")); }, QStringLiteral("/imp/ber.csv")},
+        {48, [](Form &f) { f.FrameImport->EditGST->setText(QStringLiteral("/imp/gst.csv")); }, QStringLiteral("/imp/gst.csv")},
+        {49, [](Form &f) { f.FrameImport->EditBerater->setText(QStringLiteral("/imp/ber.csv")); }, QStringLiteral("/imp/ber.csv")},
         {36, [](Form &f) { f.CheckHasSBData->setChecked(true); }, true},
         {88, [](Form &f) { f.CheckBriefeAlsPDF->setChecked(true); }, true},
         {68, [](Form &f) { f.CheckSplitEMail->setChecked(true); }, true},
@@ -648,6 +698,315 @@ TEST_P(AdminToolsBackendTest, ARefusedRowReportsTheActionsErrorNumber)
         }
     }
     EXPECT_EQ(frame.Row().Unterlage, QStringLiteral("neu")) << "the edit stays pending";
+}
+
+// "Mitarbeiterdaten" edits the two import files in the import frame, without its import button;
+// the frame shows the stored paths and the day of the last import, OK writes the paths.
+TEST_P(AdminToolsBackendTest, TheStaffPageEditsTheImportFilesInTheImportFrame)
+{
+    ASSERT_EQ(SBIni->xImportBeraterSettings.xGSTImport->Write(QStringLiteral("/alt/gst.csv")), 1);
+    ASSERT_EQ(SBIni->xImportBeraterSettings.xBerImport->Write(QStringLiteral("/alt/ber.csv")), 1);
+    ASSERT_EQ(SBIni->xBaseSettings.xLastBerImport->Write(QStringLiteral("03.02.2026")), 1);
+    auto form = open();
+    TFrameImportBerater &frame = *form->FrameImport;
+    EXPECT_EQ(frame.EditGST->text(), QStringLiteral("/alt/gst.csv"));
+    EXPECT_EQ(frame.EditBerater->text(), QStringLiteral("/alt/ber.csv"));
+    EXPECT_EQ(frame.LabelDatum->text(), QStringLiteral("03.02.2026"));
+    EXPECT_TRUE(frame.ButtonImport->isHidden());
+    EXPECT_TRUE(frame.EditGST->isEnabled());
+
+    // A chosen file goes into its edit; a cancelled choice keeps the edit.
+    m_ui.clear();
+    m_ui.pushAnswer(QStringLiteral("/neu/gst.csv"));
+    frame.ButtonGST->click();
+    frame.ButtonBerater->click();
+    EXPECT_EQ(m_ui.texts(QStringLiteral("file")),
+              (QStringList{QStringLiteral("Datei für GST/Abteilungen"), QStringLiteral("Datei für Berater/Sachbearbeiter")}));
+    EXPECT_EQ(frame.EditGST->text(), QStringLiteral("/neu/gst.csv"));
+    EXPECT_EQ(frame.EditBerater->text(), QStringLiteral("/alt/ber.csv"));
+    frame.EditBerater->setText(QStringLiteral("/neu/ber.csv"));
+    form->Pages->setCurrentIndex(TFormAdminTools::PageMitarbeiterdaten);
+    test::grabToFile(form.get(), QStringLiteral("admintools-mitarbeiterdaten-%1").arg(GetParam()));
+    form->accept();
+    ASSERT_EQ(form->result(), QDialog::Accepted) << m_ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(storedSetting(48), QVariant(QStringLiteral("/neu/gst.csv")));
+    EXPECT_EQ(storedSetting(49), QVariant(QStringLiteral("/neu/ber.csv")));
+    EXPECT_EQ(storedSetting(67), QVariant(QStringLiteral("03.02.2026"))) << "the day of the last import is only shown";
+}
+
+// A format change unloads every list template and marks the page changed; a list button asks
+// first, saves a changed page before the template is chosen by its format, and any No ends it.
+TEST_P(AdminToolsBackendTest, AListButtonAsksSavesAChangedFormatAndOpensTheTemplate)
+{
+    const QString folder = SBIni->xBaseSettings.xFolderVorlage->ReadAlpha();
+    ASSERT_TRUE(ShippedListTemplates::install(folder));
+    const QString pdf = QFileInfo(QDir(folder).filePath(QStringLiteral("Reports/PDF BeraterListe.docx"))).absoluteFilePath();
+    const QString excel = QFileInfo(QDir(folder).filePath(QStringLiteral("Reports/Excel BeraterListe.xlsx"))).absoluteFilePath();
+    struct Case {
+        const char *label;
+        bool changeFormat;
+        QList<bool> answers;
+        QStringList questions;
+        int storedFormat;
+        QString opened;
+    };
+    const QString support = QStringLiteral("confirm-warning: ") + SupportQuestion;
+    const QString save = QStringLiteral("confirm: ") + SaveQuestion;
+    const QList<Case> cases = {
+        {"unchanged, support question No", false, {false}, {support}, 0, QString()},
+        {"changed, support question No", true, {false}, {support}, 0, QString()},
+        {"changed, saving refused", true, {true, false}, {support, save}, 0, QString()},
+        {"changed and saved", true, {true, true}, {support, save}, 1, excel},
+        {"unchanged, Yes", false, {true}, {support}, 0, pdf},
+    };
+    for (const Case &c : cases) {
+        ASSERT_EQ(SBIni->xBaseSettings.xLstDstBeraterListe->Write(0), 1) << c.label;
+        crbBeraterliste->LoadTemplate();
+        crbUnterlagen->LoadTemplate();
+        auto form = open();
+        EXPECT_TRUE(crbUnterlagen->xLoaded) << c.label << ": filling the page unloads nothing";
+        EXPECT_FALSE(form->xListenDirty) << c.label;
+        if (c.changeFormat) {
+            form->ComboListFormat[2]->setCurrentIndex(1);
+            EXPECT_TRUE(form->xListenDirty) << c.label;
+            EXPECT_FALSE(crbBeraterliste->xLoaded) << c.label;
+            EXPECT_FALSE(crbUnterlagen->xLoaded) << c.label << ": all seven are unloaded";
+        }
+        m_ui.clear();
+        for (bool answer : c.answers)
+            m_ui.pushConfirm(answer);
+        const qsizetype callsBefore = m_shell.calls().size();
+        if (c.opened.isEmpty()) {
+            form->ButtonListTemplate[2]->click();
+        } else {
+            test::withModal<TFormListTemplateEdit>([&] { form->ButtonListTemplate[2]->click(); }, [&](TFormListTemplateEdit &window) {
+                EXPECT_EQ(window.LabelFile->text(), QDir::toNativeSeparators(c.opened)) << c.label;
+                window.ButtonClose->click();
+                closeLeftOpen(window);
+            });
+        }
+        EXPECT_EQ(shownWithKind(m_ui), c.questions) << c.label;
+        EXPECT_EQ(m_ui.pendingAnswers(), 0) << c.label;
+        EXPECT_EQ(storedSetting(80), QVariant(c.storedFormat)) << c.label;
+        EXPECT_EQ(form->xListenDirty, c.changeFormat && c.opened.isEmpty()) << c.label;
+        if (c.opened.isEmpty()) {
+            EXPECT_EQ(m_shell.calls().size(), callsBefore) << c.label;
+        } else {
+            ASSERT_EQ(m_shell.calls().size(), callsBefore + 1) << c.label;
+            EXPECT_EQ(m_shell.calls().last().operation, Shell::Operation::Edit) << c.label;
+            EXPECT_EQ(m_shell.calls().last().file, c.opened) << c.label;
+        }
+        EXPECT_EQ(crbUnterlagen->xLoaded, !c.changeFormat && c.opened.isEmpty()) << c.label << ": after editing every list reloads";
+        form->reject();
+    }
+
+    // "Liste Steuerberater" only with the tax-adviser module; its format is never chosen here.
+    for (bool module : {false, true}) {
+        ASSERT_EQ(SBIni->xStBModulSettings.xModulActive->Write(module), 1);
+        auto form = open();
+        EXPECT_EQ(form->ButtonListTemplate[6]->isEnabled(), module);
+        EXPECT_TRUE(form->ButtonListTemplate[0]->isEnabled());
+        EXPECT_FALSE(form->ComboListFormat[6]->isEnabled());
+        form->Pages->setCurrentIndex(TFormAdminTools::PageListen);
+        test::grabToFile(form.get(), QStringLiteral("admintools-listen-%1-%2").arg(GetParam()).arg(module));
+        form->reject();
+    }
+}
+
+// "Prüfen" loads the edited template as a run would and names its fault; "Schließen" waits for the
+// office program, then offers the copy taken before editing back, and stays when it is refused.
+TEST_P(AdminToolsBackendTest, AFaultyListTemplateIsFoundAndTheCopyPutBack)
+{
+    const QString folder = SBIni->xBaseSettings.xFolderVorlage->ReadAlpha();
+    ASSERT_TRUE(ShippedListTemplates::install(folder));
+    ASSERT_EQ(SBIni->xBaseSettings.xLstDstUnterlagen->Write(0), 1);
+    const QString file = QFileInfo(QDir(folder).filePath(QStringLiteral("Reports/PDF Unterlagen.docx"))).absoluteFilePath();
+    const QByteArray original = fileBytes(file);
+    // A misspelt field, as an edit in the office program might leave it.
+    DocxPackage package = DocxPackage::open(file);
+    QByteArray body = package.read(QStringLiteral("word/document.xml"));
+    ASSERT_TRUE(body.contains("{Unterlagentext}"));
+    package.write(QStringLiteral("word/document.xml"), body.replace("{Unterlagentext}", "{Unterlagentxt}"));
+    const QByteArray faulty = package.toBytes();
+    const QString fault = QStringLiteral("Die Vorlage PDF Unterlagen.docx nennt das Feld \"Unterlagentxt\", das die Liste nicht kennt.");
+    const QString offer = QStringLiteral("confirm-warning: Die Vorlage ist fehlerhaft:\n") + fault
+                          + QStringLiteral("\n\nSoll der Stand vor der Bearbeitung wiederhergestellt werden?\n"
+                                           "Bei Nein bleibt das Fenster offen, damit Sie die Vorlage korrigieren können.");
+    const QString lock = QDir(QFileInfo(file).path()).filePath(QStringLiteral(".~lock.PDF Unterlagen.docx#"));
+    crbBeraterliste->LoadTemplate();
+
+    auto form = open();
+    form->show();
+    m_ui.clear();
+    m_ui.pushConfirm(true);
+    test::withModal<TFormListTemplateEdit>([&] { form->ButtonListTemplate[0]->click(); }, [&](TFormListTemplateEdit &window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Listenvorlage: Liste Unterdrückte Unterlagen"));
+        EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        const RecordingShell::Call opened = m_shell.calls().value(m_shell.calls().size() - 1);
+        EXPECT_EQ(opened.operation, Shell::Operation::Edit);
+        EXPECT_EQ(opened.file, file);
+        test::grabToFile(&window, QStringLiteral("admintools-listenvorlage-%1").arg(GetParam()));
+        struct Step {
+            const char *label;
+            std::function<void()> act;
+            QList<bool> answers;
+            QStringList shown;
+            bool open;
+            QByteArray content;
+        };
+        const QList<Step> steps = {
+            {"checked as it came", [&] { window.ButtonCheck->click(); }, {}, {QStringLiteral("information: Die Vorlage ist in Ordnung.")}, true,
+             original},
+            {"saved with a misspelt field, checked", [&] {
+                 writeBytes(file, faulty);
+                 window.ButtonCheck->click();
+             }, {}, {QStringLiteral("error: ") + fault}, true, faulty},
+            {"closed while the office program holds it", [&] {
+                 writeBytes(lock, "lock");
+                 window.ButtonClose->click();
+             }, {}, {QStringLiteral("information: ") + StillOpenText}, true, faulty},
+            {"close box while the office program holds it", [&] { window.close(); }, {}, {QStringLiteral("information: ") + StillOpenText},
+             true, faulty},
+            {"Escape", [&] { window.reject(); }, {}, {}, true, faulty},
+            {"closed, the copy refused", [&] {
+                 QFile::remove(lock);
+                 window.ButtonClose->click();
+             }, {false}, {offer}, true, faulty},
+            {"closed, the copy wanted", [&] { window.ButtonClose->click(); }, {true}, {offer}, false, original},
+        };
+        for (const Step &step : steps) {
+            m_ui.clear();
+            for (bool answer : step.answers)
+                m_ui.pushConfirm(answer);
+            step.act();
+            EXPECT_EQ(shownWithKind(m_ui), step.shown) << step.label;
+            EXPECT_EQ(window.isVisible(), step.open) << step.label;
+            EXPECT_EQ(fileBytes(file), step.content) << step.label;
+        }
+        closeLeftOpen(window);
+    });
+    EXPECT_FALSE(crbBeraterliste->xLoaded) << "after editing every list reloads";
+
+    // A template the desktop cannot open, or that is missing, opens no window.
+    struct Refusal {
+        const char *label;
+        std::function<void()> prepare;
+        QString error;
+    };
+    const QList<Refusal> refusals = {
+        {"no program for it", [&] { m_shell.setResult(Shell::NoAssociation); }, Shell::failureText(Shell::NoAssociation)},
+        {"missing", [&] {
+             m_shell.setResult(Shell::Done);
+             QFile::remove(file);
+         }, QStringLiteral("Die Vorlage ") + QDir::toNativeSeparators(file) + QStringLiteral(" ist nicht vorhanden.")},
+    };
+    for (const Refusal &refusal : refusals) {
+        refusal.prepare();
+        m_ui.clear();
+        m_ui.pushConfirm(true);
+        form->ButtonListTemplate[0]->click();
+        EXPECT_EQ(shownWithKind(m_ui), (QStringList{QStringLiteral("confirm-warning: ") + SupportQuestion, QStringLiteral("error: ") + refusal.error}))
+            << refusal.label;
+    }
+    form->reject();
+}
+
+// "Reservekopie" puts the reserve copy over the template after its question, not while the office
+// program holds the template; a missing reserve copy is named.
+TEST_P(AdminToolsBackendTest, TheReserveCopyReplacesTheTemplate)
+{
+    const QString folder = SBIni->xBaseSettings.xFolderVorlage->ReadAlpha();
+    ASSERT_TRUE(ShippedListTemplates::install(folder));
+    ASSERT_EQ(SBIni->xBaseSettings.xLstDstBeraterRouting->Write(1), 1);
+    const QString file = QFileInfo(QDir(folder).filePath(QStringLiteral("Reports/Excel BeraterRouting.xlsx"))).absoluteFilePath();
+    const QString reserve = QDir(folder).filePath(QStringLiteral("Reports/Save/Excel BeraterRouting.xlsx"));
+    const QByteArray reserveBytes = fileBytes(reserve);
+    ASSERT_FALSE(reserveBytes.isEmpty());
+    const QByteArray edited = "bearbeitet";
+    const QString lock = QDir(QFileInfo(file).path()).filePath(QStringLiteral(".~lock.Excel BeraterRouting.xlsx#"));
+    const QString question = QStringLiteral("confirm-warning: Soll die Vorlage durch ihre Reservekopie ersetzt werden?\n"
+                                            "Ihre Änderungen an der Vorlage gehen dabei verloren.");
+    auto form = open();
+    m_ui.clear();
+    m_ui.pushConfirm(true);
+    test::withModal<TFormListTemplateEdit>([&] { form->ButtonListTemplate[1]->click(); }, [&](TFormListTemplateEdit &window) {
+        struct Step {
+            const char *label;
+            std::function<void()> prepare;
+            QList<bool> answers;
+            QStringList shown;
+            QByteArray content;
+        };
+        const QList<Step> steps = {
+            {"the office program holds it", [&] {
+                 writeBytes(file, edited);
+                 writeBytes(lock, "lock");
+             }, {true}, {QStringLiteral("information: ") + StillOpenText}, edited},
+            {"question answered No", [&] { QFile::remove(lock); }, {false}, {question}, edited},
+            {"question answered Yes", [] {}, {true},
+             {question, QStringLiteral("information: Die Reservekopie wurde als Vorlage übernommen.")}, reserveBytes},
+            {"no reserve copy", [&] {
+                 writeBytes(file, edited);
+                 QFile::remove(reserve);
+             }, {true},
+             {question, QStringLiteral("error: Die Reservekopie ") + QDir::toNativeSeparators(reserve)
+                            + QStringLiteral(" kann nicht übernommen werden.")}, edited},
+        };
+        for (const Step &step : steps) {
+            step.prepare();
+            m_ui.clear();
+            for (bool answer : step.answers)
+                m_ui.pushConfirm(answer);
+            window.ButtonRestore->click();
+            EXPECT_EQ(shownWithKind(m_ui), step.shown) << step.label;
+            EXPECT_EQ(fileBytes(file), step.content) << step.label;
+            EXPECT_TRUE(window.isVisible()) << step.label;
+        }
+        // The edited file is no template: closing puts the copy from before editing back.
+        m_ui.clear();
+        m_ui.pushConfirm(true);
+        window.ButtonClose->click();
+        EXPECT_FALSE(window.isVisible());
+        EXPECT_EQ(fileBytes(file), ShippedListTemplates::content(QStringLiteral("Excel BeraterRouting.xlsx")));
+        closeLeftOpen(window);
+    });
+    form->reject();
+}
+
+// A copy that cannot be put back does not hold the window: it closes, and the copy is kept where
+// the message says.
+TEST_P(AdminToolsBackendTest, ACopyThatCannotBePutBackIsKeptAndNamed)
+{
+    const QString folder = SBIni->xBaseSettings.xFolderVorlage->ReadAlpha();
+    ASSERT_TRUE(ShippedListTemplates::install(folder));
+    ASSERT_EQ(SBIni->xBaseSettings.xLstDstUnterlagen->Write(0), 1);
+    const QString file = QFileInfo(QDir(folder).filePath(QStringLiteral("Reports/PDF Unterlagen.docx"))).absoluteFilePath();
+    const QByteArray original = fileBytes(file);
+    const QString prefix = QStringLiteral("Die Vorlage kann nicht zurückgesetzt werden. Die Sicherung liegt unter ");
+    QString kept;
+    auto form = open();
+    m_ui.clear();
+    m_ui.pushConfirm(true);
+    test::withModal<TFormListTemplateEdit>([&] { form->ButtonListTemplate[0]->click(); }, [&](TFormListTemplateEdit &window) {
+        // The template's place is taken by a folder: nothing can be written there.
+        EXPECT_TRUE(QFile::remove(file));
+        EXPECT_TRUE(QDir().mkpath(file));
+        m_ui.clear();
+        m_ui.pushConfirm(true);
+        window.ButtonClose->click();
+        EXPECT_FALSE(window.isVisible());
+        const QStringList errors = m_ui.texts(QStringLiteral("error"));
+        EXPECT_EQ(errors.size(), 1) << m_ui.texts().join(" | ").toStdString();
+        const QString error = errors.value(0);
+        EXPECT_TRUE(error.startsWith(prefix)) << error.toStdString();
+        if (error.startsWith(prefix))
+            kept = error.mid(prefix.size());
+        closeLeftOpen(window);
+    });
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_EQ(fileBytes(kept), original);
+    QDir(QFileInfo(kept).path()).removeRecursively();
+    form->reject();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AdminToolsBackendTest, ::testing::Values(int(dbtSqlite), int(dbtPostgres)), test::backendName);
