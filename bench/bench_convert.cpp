@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -38,6 +39,8 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+
+#include <unistd.h>
 
 using namespace kelmirad;
 
@@ -77,6 +80,48 @@ QStringList givenLetters(const QString &folder, int count)
     return letters;
 }
 
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
+}
+
+// Processor seconds used so far by the processes this benchmark started and theirs (the workers
+// and their offices), read from /proc: on a loaded machine the processor time per letter holds
+// where the wall clock does not.
+double descendantCpuSeconds()
+{
+    struct Entry {
+        qint64 parent = 0;
+        qint64 ticks = 0;
+    };
+    QHash<qint64, Entry> processes;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = file.readAll();
+        // The fields after the command name, which may hold blanks: state ppid ... utime(12th) stime(13th).
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            processes.insert(pid, {fields[1].toLongLong(), fields[11].toLongLong() + fields[12].toLongLong()});
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    qint64 ticks = 0;
+    for (auto it = processes.cbegin(); it != processes.cend(); ++it) {
+        qint64 ancestor = it->parent;
+        for (int depth = 0; depth < 16 && ancestor > 1 && ancestor != self; ++depth)
+            ancestor = processes.value(ancestor).parent;
+        if (ancestor == self)
+            ticks += it->ticks;
+    }
+    return double(ticks) / double(::sysconf(_SC_CLK_TCK));
+}
+
 struct Measure {
     int letters = 0;
     int failed = 0;
@@ -84,6 +129,10 @@ struct Measure {
     double seconds = 0;
     // Seconds until the converter stood, part of seconds.
     double startSeconds = 0;
+    // Processor seconds the workers and their offices used once started; negative when not measured.
+    double workerCpuSeconds = -1;
+    double loadAtStart = 0;
+    double loadAtEnd = 0;
     double perSecond() const { return letters / seconds; }
 };
 
@@ -99,6 +148,7 @@ Measure withConverter(const QStringList &sources, const QString &work, int worke
     options.profileTemplate = profileTemplate;
     LibreOfficeConverter converter(options);
     Measure measure;
+    measure.loadAtStart = loadAverage();
     QElapsedTimer timer;
     timer.start();
     if (!converter.start()) {
@@ -106,11 +156,16 @@ Measure withConverter(const QStringList &sources, const QString &work, int worke
         return measure;
     }
     measure.startSeconds = timer.nsecsElapsed() / 1e9;
+    const double cpuStarted = descendantCpuSeconds();
     ConversionBatch batch(converter);
     for (const QString &source : sources)
         batch.add({source, pdf ? target + QLatin1Char('/') + QFileInfo(source).completeBaseName() + QStringLiteral(".pdf") : QString()});
     batch.waitForFinished();
     measure.seconds = timer.nsecsElapsed() / 1e9;
+    // A worker restarted within the measure takes its processor time with it.
+    if (sources.size() <= options.filesPerProcess)
+        measure.workerCpuSeconds = descendantCpuSeconds() - cpuStarted;
+    measure.loadAtEnd = loadAverage();
     for (const ConversionResult &result : batch.results()) {
         ++measure.letters;
         if (!result.ok) {
@@ -225,6 +280,9 @@ void report(const QString &way, const Measure &measure, double baseline)
             << QString::number(measure.letters / (measure.seconds - measure.startSeconds), 'f', 2) << " letters/s)";
     if (baseline > 0)
         out << ", " << QString::number(measure.perSecond() / baseline, 'f', 2) << " times the batch calls";
+    if (measure.workerCpuSeconds >= 0)
+        out << "; workers' processor time " << QString::number(measure.workerCpuSeconds * 1000 / std::max(1, measure.letters), 'f', 1)
+            << " ms per letter; load " << measure.loadAtStart << " to " << measure.loadAtEnd;
     out << Qt::endl;
 }
 
@@ -235,12 +293,6 @@ QList<int> numbers(const QString &list)
         if (const int n = item.toInt(); n > 0)
             result << n;
     return result;
-}
-
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
 }
 
 } // namespace
