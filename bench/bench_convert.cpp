@@ -12,7 +12,10 @@
 // a customer block with its paper table, an info text, a signature graphic). The one-call-per-file
 // way converts only M letters (default 50) and is extrapolated. The converter's workers copy the
 // prepared profile template (made once in the benchmark's folder, not counted); --fresh-profiles
-// lets every worker make a new profile of its own instead, as before the template.
+// lets every worker make a new profile of its own instead, as before the template. Each converter
+// measure also prints the processor time and minor page faults per letter of the workers with their
+// offices and of the benchmark's own side, and the load average at its start and end: on the shared
+// machine these tell a loaded figure from a slow one.
 
 #include "ConversionBatch.h"
 #include "DocxDocument.h"
@@ -29,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -38,6 +42,9 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace kelmirad;
 
@@ -77,6 +84,65 @@ QStringList givenLetters(const QString &folder, int count)
     return letters;
 }
 
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
+}
+
+// What the processes this benchmark started and theirs (the workers and their offices) used so
+// far, read from /proc: on a loaded machine the processor time per letter holds where the wall
+// clock does not.
+struct Usage {
+    double cpuSeconds = 0;
+    qint64 minorFaults = 0;
+};
+
+Usage descendantUsage()
+{
+    struct Entry {
+        qint64 parent = 0;
+        qint64 ticks = 0;
+        qint64 faults = 0;
+    };
+    QHash<qint64, Entry> processes;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 pid = name.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = file.readAll();
+        // The fields after the command name, which may hold blanks: state ppid ... minflt(8th) ... utime(12th) stime(13th).
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 12)
+            processes.insert(pid, {fields[1].toLongLong(), fields[11].toLongLong() + fields[12].toLongLong(), fields[7].toLongLong()});
+    }
+    const qint64 self = QCoreApplication::applicationPid();
+    qint64 ticks = 0;
+    Usage usage;
+    for (auto it = processes.cbegin(); it != processes.cend(); ++it) {
+        qint64 ancestor = it->parent;
+        for (int depth = 0; depth < 16 && ancestor > 1 && ancestor != self; ++depth)
+            ancestor = processes.value(ancestor).parent;
+        if (ancestor == self) {
+            ticks += it->ticks;
+            usage.minorFaults += it->faults;
+        }
+    }
+    usage.cpuSeconds = double(ticks) / double(::sysconf(_SC_CLK_TCK));
+    return usage;
+}
+
+double ownCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 struct Measure {
     int letters = 0;
     int failed = 0;
@@ -84,6 +150,13 @@ struct Measure {
     double seconds = 0;
     // Seconds until the converter stood, part of seconds.
     double startSeconds = 0;
+    // Processor seconds the workers and their offices used once started; negative when not measured.
+    double workerCpuSeconds = -1;
+    qint64 workerFaults = 0;
+    // The benchmark's own processor seconds meanwhile: the converter's side (dispatch, checking and placing outputs).
+    double ownCpuSeconds = 0;
+    double loadAtStart = 0;
+    double loadAtEnd = 0;
     double perSecond() const { return letters / seconds; }
 };
 
@@ -99,6 +172,7 @@ Measure withConverter(const QStringList &sources, const QString &work, int worke
     options.profileTemplate = profileTemplate;
     LibreOfficeConverter converter(options);
     Measure measure;
+    measure.loadAtStart = loadAverage();
     QElapsedTimer timer;
     timer.start();
     if (!converter.start()) {
@@ -106,11 +180,21 @@ Measure withConverter(const QStringList &sources, const QString &work, int worke
         return measure;
     }
     measure.startSeconds = timer.nsecsElapsed() / 1e9;
+    const Usage started = descendantUsage();
+    const double ownStarted = ownCpuSeconds();
     ConversionBatch batch(converter);
     for (const QString &source : sources)
         batch.add({source, pdf ? target + QLatin1Char('/') + QFileInfo(source).completeBaseName() + QStringLiteral(".pdf") : QString()});
     batch.waitForFinished();
     measure.seconds = timer.nsecsElapsed() / 1e9;
+    measure.ownCpuSeconds = ownCpuSeconds() - ownStarted;
+    // A worker restarted within the measure takes its processor time with it.
+    if (sources.size() <= options.filesPerProcess) {
+        const Usage finished = descendantUsage();
+        measure.workerCpuSeconds = finished.cpuSeconds - started.cpuSeconds;
+        measure.workerFaults = finished.minorFaults - started.minorFaults;
+    }
+    measure.loadAtEnd = loadAverage();
     for (const ConversionResult &result : batch.results()) {
         ++measure.letters;
         if (!result.ok) {
@@ -225,6 +309,10 @@ void report(const QString &way, const Measure &measure, double baseline)
             << QString::number(measure.letters / (measure.seconds - measure.startSeconds), 'f', 2) << " letters/s)";
     if (baseline > 0)
         out << ", " << QString::number(measure.perSecond() / baseline, 'f', 2) << " times the batch calls";
+    if (measure.workerCpuSeconds >= 0)
+        out << "; workers' processor time " << QString::number(measure.workerCpuSeconds * 1000 / std::max(1, measure.letters), 'f', 1)
+            << " ms and " << measure.workerFaults / std::max(1, measure.letters) << " minor page faults per letter (the converter's side "
+            << QString::number(measure.ownCpuSeconds * 1000 / std::max(1, measure.letters), 'f', 1) << " ms); load " << measure.loadAtStart << " to " << measure.loadAtEnd;
     out << Qt::endl;
 }
 
@@ -235,12 +323,6 @@ QList<int> numbers(const QString &list)
         if (const int n = item.toInt(); n > 0)
             result << n;
     return result;
-}
-
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
 }
 
 } // namespace

@@ -78,6 +78,9 @@ bool LibreOfficeConverter::start()
     try {
         m_workFolder = std::make_unique<WorkFolder>(QStringLiteral("kelmirad-office"), base);
     } catch (const WorkFolderError &) {
+    }
+    if (!m_workFolder || !QDir().mkpath(tempFolder())) {
+        m_workFolder.reset();
         m_error = QStringLiteral("Der Arbeitsordner für LibreOffice konnte nicht in %1 angelegt werden.").arg(base);
         return false;
     }
@@ -192,6 +195,7 @@ OfficeWorker *LibreOfficeConverter::newWorker(const QString &profileFolder, bool
         setup.code = builtInWorker();
     setup.executable = m_options.executable;
     setup.profileFolder = profileFolder;
+    setup.tempFolder = tempFolder();
     setup.startTimeoutMs = m_options.startTimeoutMs;
     setup.hangWindowMs = m_options.hangWindowMs;
     setup.prepareProfile = prepareProfile;
@@ -417,6 +421,12 @@ bool LibreOfficeConverter::anyWorkerAlive() const
 QString LibreOfficeConverter::outputPath(const Job &job) const
 {
     return QStringLiteral("%1/%2.%3").arg(m_workFolder->path()).arg(job.id).arg(job.format == QLatin1String("docx") ? job.format : QStringLiteral("pdf"));
+}
+
+// Shared by the session's offices: each makes a folder of its own inside.
+QString LibreOfficeConverter::tempFolder() const
+{
+    return m_workFolder->filePath(QStringLiteral("temp"));
 }
 
 QString LibreOfficeConverter::profileFolder(int slotIndex) const

@@ -110,6 +110,7 @@ private:
     bool anyWorkerAlive() const;
     QString outputPath(const Job &job) const;
     QString profileFolder(int slotIndex) const;
+    QString tempFolder() const;
     OfficeWorker *newWorker(const QString &profileFolder, bool prepareProfile);
 
     LibreOfficeOptions m_options;

@@ -56,6 +56,11 @@ void OfficeWorker::start()
     arguments << m_setup.executable << m_setup.profileFolder;
     if (m_setup.prepareProfile)
         arguments << QStringLiteral("prepare");
+    if (!m_setup.tempFolder.isEmpty()) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), m_setup.tempFolder);
+        m_process.setProcessEnvironment(environment);
+    }
     m_watchdog.start(m_setup.startTimeoutMs);
     ProcessGroup::start(m_process, m_setup.python, arguments);
 }

@@ -30,6 +30,9 @@ public:
         QString script;
         QString executable;
         QString profileFolder;
+        // The office's temporary files go here (TMPDIR): an office that is killed cannot remove
+        // them, and the owner removes this folder with its session.
+        QString tempFolder;
         int startTimeoutMs = 0;
         int hangWindowMs = 0;
         // The worker readies its profile to serve as the template of other workers' profiles.

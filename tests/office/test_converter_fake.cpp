@@ -59,14 +59,14 @@ protected:
         return {source, path(QStringLiteral("out/") + QFileInfo(name).completeBaseName() + QStringLiteral(".pdf"))};
     }
 
-    // Everything left in the work folder, profiles aside.
+    // Everything left in the work folder, the profiles and the offices' temporary folder aside.
     QStringList workFiles() const
     {
         QStringList files;
         const QDir work(path(QStringLiteral("work")));
         for (const QString &session : work.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             for (const QString &entry : QDir(work.filePath(session)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
-                if (!entry.startsWith(QLatin1String("profile-")))
+                if (!entry.startsWith(QLatin1String("profile-")) && entry != QLatin1String("temp"))
                     files << entry;
         return files;
     }

@@ -257,6 +257,40 @@ TEST_F(LibreOfficeSessionTest, ProfileTemplateIsMadeOnceAndGivesEveryWorkerAPrep
     }
 }
 
+// LibreOffice keeps a folder of its own in the temporary folder; killed, as every stopped office
+// is, it leaves that behind. The offices keep theirs inside the session's work folder instead.
+TEST_F(LibreOfficeSessionTest, OfficesLeaveNothingInTheSystemsTemporaryFolder)
+{
+    const QString temporary = path(QStringLiteral("tmp"));
+    const QString work = path(QStringLiteral("arbeit"));
+    ASSERT_TRUE(QDir().mkpath(temporary) && QDir().mkpath(work));
+    const QByteArray previous = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    {
+        LibreOfficeOptions settings = options(2, work);
+        settings.profileTemplate = path(QStringLiteral("profilvorlage"));
+        LibreOfficeConverter converter(settings);
+        const bool started = converter.start();
+        EXPECT_TRUE(started) << converter.errorString().toStdString();
+        const QString letter = path(QStringLiteral("brief.docx"));
+        DocxFixture().pages({QStringLiteral("eins"), QStringLiteral("zwei")}).save(letter);
+        const QList<ConversionResult> results = converter.convertAll({{letter, path(QStringLiteral("brief.pdf"))}, {letter, QString()}});
+        ASSERT_EQ(results.size(), 2);
+        for (const ConversionResult &result : results) {
+            EXPECT_TRUE(result.ok) << result.error.toStdString();
+            EXPECT_EQ(result.pageCount, 2);
+        }
+        EXPECT_TRUE(QDir(temporary).isEmpty()) << QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+        converter.stop();
+    }
+    if (previous.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previous);
+    EXPECT_TRUE(QDir(temporary).isEmpty()) << QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+    EXPECT_TRUE(QDir(work).isEmpty()) << QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
+}
+
 TEST_F(LibreOfficeSessionTest, NoOfficeOutlivesStopOrAKilledProgram)
 {
     const QString stopped = path(QStringLiteral("gestoppt"));
