@@ -558,6 +558,20 @@ TableInfo Database::readTableInfo(const QString &table)
     return info;
 }
 
+bool Database::fetchesWholeResult() const
+{
+    return type() == dbtPostgres;
+}
+
+std::unique_ptr<Database> Database::sibling(const QString &connectionName) const
+{
+    auto other = std::make_unique<Database>(connectionName);
+    other->m_settings = m_settings;
+    other->m_spellings = m_spellings;
+    other->m_tableInfo = m_tableInfo;
+    return other;
+}
+
 void Database::addSpellings(const QString &schemaSource)
 {
     // Words that only appear as SQL vocabulary in the schema source; everything else is a name.

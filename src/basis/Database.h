@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kelmirad {
@@ -140,6 +141,14 @@ public:
     // format as "<name>.dump" into the folder "backup" beside the program's files. Returns the
     // copy's path; throws DatabaseError when no copy was made.
     QString backup(const ConnectionSettings &source) const;
+
+    // Whether the driver hands over every row of a result before the first one (PostgreSQL's),
+    // so that a long read cannot turn the event loop between its rows; SQLite steps row by row.
+    bool fetchesWholeResult() const;
+    // A connection of its own to the database this one is open on, with this one's spellings and
+    // column cache, not yet open: a thread that reads aside opens it (with settings()), uses and
+    // drops it itself.
+    std::unique_ptr<Database> sibling(const QString &connectionName) const;
 
     bool hasTable(const QString &name) const;
     bool hasView(const QString &name) const;

@@ -162,6 +162,21 @@ ListRows TrbListe::ReadRows(int run, const QString &column, int value)
     AddFilterInt(QStringLiteral("Aktionsnummer"), run);
     if (!column.isEmpty() && value >= 0)
         AddFilterInt(column, value);
+    Database &db = xQuery->database();
+    // A server that sends a whole result at once would hold the window for as long as the
+    // statement runs: a job that keeps its window alive reads on a connection of its own aside.
+    // Inside a unit of work only this connection sees the unit's rows.
+    if (xWhileReading && db.fetchesWholeResult() && !db.inTransaction() && FilterSQLMode()) {
+        BuildSQLidle();
+        const QString sql = SQLStr();
+        const QVariantList parameters = SQLParameters();
+        RemoveFilterAll();
+        // A name per read: a read may begin while the window turns during another.
+        static int reads = 0;
+        ListRows rows = ReadAside(db.sibling(QStringLiteral("list-reader-%1").arg(++reads)), sql, parameters);
+        listStages().readNs += timer.nsecsElapsed();
+        return rows;
+    }
     int built = -1;
     {
         const RecordSet::ReadingScope reading(*xQuery, xWhileReading);
@@ -173,6 +188,25 @@ ListRows TrbListe::ReadRows(int run, const QString &column, int value)
     ListRows rows = ListRows::fromRecordSet(*xQuery, xWhileReading);
     runAside([&] { sortListRows(rows, xSort); }, xWhileReading);
     listStages().readNs += timer.nsecsElapsed();
+    return rows;
+}
+
+ListRows TrbListe::ReadAside(std::unique_ptr<Database> reader, const QString &sql, const QVariantList &parameters)
+{
+    ListRows rows;
+    runAside(
+        [&] {
+            // The connection belongs to this thread: it is opened, used and closed here.
+            const std::unique_ptr<Database> connection = std::move(reader);
+            if (!connection->open(connection->settings()))
+                throw DatabaseError(QStringLiteral("Die Zeilen der Liste %1 können nicht gelesen werden: %2").arg(xView, connection->lastError()));
+            RecordSet records(*connection, xView);
+            records.setCommandText(sql, parameters);
+            records.open();
+            rows = ListRows::fromRecordSet(records, {});
+            sortListRows(rows, xSort);
+        },
+        xWhileReading);
     return rows;
 }
 

@@ -70,6 +70,9 @@ protected:
 private:
     // The loaded template is the active file as it is now: same path, time and size.
     bool LoadedIsCurrent() const;
+    // Reads and sorts the statement's rows on a thread of its own through `reader` while this
+    // thread keeps the window alive; throws DatabaseError.
+    kelmirad::ListRows ReadAside(std::unique_ptr<kelmirad::Database> reader, const QString &sql, const QVariantList &parameters);
 
     QString m_loadedFile;
     QDateTime m_loadedModified;

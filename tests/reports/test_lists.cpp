@@ -20,6 +20,11 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
+
+#include <atomic>
+#include <future>
+#include <thread>
 
 namespace kelmirad::test {
 namespace {
@@ -516,6 +521,55 @@ TEST_P(Lists, ListsFilledAheadAreLaidOutTogetherAndEachKindTakesUpItsOwn)
     const QString kruger = storyText(DocxFixture::readPart(QDir(dir).filePath("Beraterliste 0001 101 01 01.pdf"), QStringLiteral("word/document.xml")));
     EXPECT_TRUE(kruger.contains(QStringLiteral("Krüger"))) << kruger.toStdString();
     EXPECT_TRUE(filesInRunFolder().contains(QStringLiteral("Sachbearbeiterliste 0001 101 00 01.pdf"))) << filesInRunFolder().join(u' ').toStdString();
+}
+
+// A run's list reads its rows while a second workstation's unit of work holds a table of the
+// list's view: the window keeps turning while the rows are on their way (a server's driver hands
+// a whole result over at once), and the list holds its rows once the table is free.
+TEST_P(Lists, ARunsListKeepsTheWindowTurningWhileItsRowsAreHeldUp)
+{
+    setTargets(1);
+    ASSERT_EQ(crbBeraterliste->PreListe(), 1) << memoText().toStdString();
+    const ConnectionSettings settings = testDatabase->settings();
+    std::promise<bool> holding;
+    std::atomic<bool> turned = false;
+    std::atomic<bool> released = false;
+    std::thread holder([&] {
+        Database other(QStringLiteral("other-workstation"));
+        if (!other.open(settings)) {
+            holding.set_value(false);
+            return;
+        }
+        {
+            Transaction unit(other);
+            other.exec(GetParam() == dbtPostgres ? QStringLiteral("LOCK TABLE Berater IN ACCESS EXCLUSIVE MODE")
+                                                 : QStringLiteral("UPDATE Berater SET Ber_Name = Ber_Name"));
+            holding.set_value(true);
+            const QDeadlineTimer deadline(10'000);
+            while (!turned && !deadline.hasExpired())
+                QThread::msleep(5);
+            released = true;
+        }
+        other.close();
+    });
+    ASSERT_TRUE(holding.get_future().get());
+    bool turnedWhileHeld = false;
+    crbBeraterliste->xWhileReading = [&] {
+        if (!released) {
+            turnedWhileHeld = true;
+            turned = true;
+        }
+    };
+    const int made = crbBeraterliste->CreateListe(run, 1010101);
+    crbBeraterliste->xWhileReading = nullptr;
+    turned = true;
+    holder.join();
+
+    EXPECT_TRUE(turnedWhileHeld);
+    ASSERT_EQ(made, 1) << memoText().toStdString();
+    const QStringList cells = sheetCells(QDir(runFolder()).filePath("Beraterliste 0001 101 01 01.xlsx"));
+    EXPECT_TRUE(cells.contains("D7=Krüger")) << cells.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(cells.contains("A10=Zeilen: 3")) << cells.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(Lists, PrintListeHandsOneJobToThePrinterAndLeavesNoFile)
