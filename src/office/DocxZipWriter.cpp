@@ -38,15 +38,15 @@ std::uint16_t flagsOf(const QByteArray &name)
     return 0;
 }
 
-// A raw deflate stream at zlib's default level, which packs a letter's parts to the sizes Word gives
-// them. Made once per thread and reset for every part: a fresh one takes a quarter
+// A raw deflate stream at the fastest level: it packs a letter's small XML parts within a few per cent
+// of the default level's sizes at several times its speed. Made once per thread and reset for every part: a fresh one takes a quarter
 // of a megabyte, which the allocator hands back and the next part faults in again.
 class Deflater {
 public:
     Deflater()
     {
         std::memset(&m_stream, 0, sizeof m_stream);
-        m_ready = deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
+        m_ready = deflateInit2(&m_stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     }
     ~Deflater()
     {
