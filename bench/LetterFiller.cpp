@@ -44,6 +44,22 @@ void LetterFiller::fill(DocxDocument &document) const
     document.protectReadOnly(QStringLiteral("dornalk"));
 }
 
+QString LetterFiller::blockFile(const QString &marker) const
+{
+    auto found = m_blockFiles.constFind(marker);
+    if (found == m_blockFiles.cend())
+        found = m_blockFiles.insert(marker, findIgnoringCase(m_folder, marker + QStringLiteral("kunde") + m_extension));
+    return *found;
+}
+
+DocxDocument &LetterFiller::inserted(const QString &path) const
+{
+    auto opened = m_inserted.find(path);
+    if (opened == m_inserted.end())
+        opened = m_inserted.insert(path, std::shared_ptr<DocxDocument>(DocxDocument::open(path)));
+    return **opened;
+}
+
 void LetterFiller::fillSections(DocxDocument &document) const
 {
     for (DocxSection section : {DocxSection::FirstPageHeader, DocxSection::FirstPageFooter, DocxSection::FollowingHeader,
@@ -67,11 +83,11 @@ void LetterFiller::fillCustomerBlock(DocxDocument &document) const
         return;
     cursor.extendByWord();
     const QString marker = cursor.selectedText().trimmed();
-    const QString blockFile = findIgnoringCase(m_folder, marker + QStringLiteral("kunde") + m_extension);
-    if (blockFile.isEmpty())
+    const QString file = blockFile(marker);
+    if (file.isEmpty())
         return;
     cursor.moveToParagraphStart();
-    cursor.insertDocument(blockFile);
+    cursor.insertDocument(inserted(file));
     for (const QString &name : body.placeholders()) {
         if (name.startsWith(QStringLiteral("§18_KUNDE_")) && m_values.contains(name))
             body.replacePlaceholder(name, m_values.value(name));
@@ -109,9 +125,9 @@ void LetterFiller::fillInfotext(DocxDocument &document) const
     DocxCursor cursor(document, document.body());
     if (!cursor.find(QStringLiteral("{Infotext}")))
         return;
-    if (QFileInfo::exists(file)) {
+    if (!file.isEmpty() && (m_inserted.contains(file) || QFileInfo::exists(file))) {
         cursor.moveToParagraphStart();
-        cursor.insertDocument(file);
+        cursor.insertDocument(inserted(file));
     }
     cursor.moveToStoryStart();
     cursor.find(QStringLiteral("{Infotext}"));

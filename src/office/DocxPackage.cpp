@@ -1,6 +1,7 @@
 #include "DocxPackage.h"
 
 #include "DocxError.h"
+#include "DocxZipWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,24 +34,13 @@ bool worthDeflating(const QString &part)
     return true;
 }
 
-// Word packs every part; a letter whose parts were stored would be about twice its size. The
-// fastest level packs these small XML parts as small as the default level does.
-void setCompression(zip_t *archive, zip_uint64_t index, const QString &part)
-{
-    if (worthDeflating(part))
-        zip_set_file_compression(archive, index, ZIP_CM_DEFLATE, 1);
-    else
-        zip_set_file_compression(archive, index, ZIP_CM_STORE, 0);
-}
-
 QString zipErrorText(zip_error_t *error) { return QString::fromUtf8(zip_error_strerror(error)); }
 
-// Every packed part gets a compressor state of half a megabyte, in blocks at glibc's mapping
-// threshold. Left to its defaults glibc hands these blocks back to the system when a part is done
-// and the next part faults them in afresh, which costs ten times the packing. Set once, before the
-// first package is written: blocks of that size stay on the heap and freed memory stays in the
-// process, so that every later letter reuses it.
-void keepPackingMemory()
+// A letter's parts, their text and its packed bytes come in blocks near glibc's mapping threshold.
+// Left to its defaults glibc hands such blocks back to the system when a letter is done and the next
+// letter faults them in afresh. Set once, before the first package is written: blocks of that size
+// stay on the heap and freed memory stays in the process, so that every later letter reuses it.
+void keepLetterMemory()
 {
 #ifdef __GLIBC__
     static const bool kept = [] {
@@ -189,79 +179,59 @@ QString DocxPackage::originalName(const QString &part) const
 
 QByteArray DocxPackage::toBytes() const
 {
-    keepPackingMemory();
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *target = zip_source_buffer_create(m_original.isEmpty() ? nullptr : m_original.constData(),
-                                                    zip_uint64_t(m_original.size()), 0, &error);
-    if (!target)
-        throw DocxError(QStringLiteral("Die Datei \"%1\" kann nicht gepackt werden: %2").arg(m_displayName, zipErrorText(&error)));
-    zip_source_keep(target);
-    zip_t *archive = zip_open_from_source(target, m_original.isEmpty() ? ZIP_TRUNCATE : 0, &error);
-    auto fail = [&](const QString &reason) {
-        if (archive)
-            zip_discard(archive);
-        zip_source_free(target);
-        zip_error_fini(&error);
-        throw DocxError(QStringLiteral("Die Datei \"%1\" kann nicht gepackt werden: %2").arg(m_displayName, reason));
+    keepLetterMemory();
+    std::uint16_t dosTime = 0;
+    std::uint16_t dosDate = 0;
+    DocxZipWriter::dosNow(dosTime, dosDate);
+    DocxZipWriter writer(dosTime, dosDate);
+    auto fail = [&]() {
+        throw DocxError(QStringLiteral("Die Datei \"%1\" kann nicht gepackt werden: %2").arg(m_displayName, QString::fromUtf8(zip_strerror(m_archive))));
     };
-    if (!archive)
-        fail(zipErrorText(&error));
-
-    for (auto it = m_removed.cbegin(); it != m_removed.cend(); ++it) {
-        if (zip_delete(archive, zip_uint64_t(m_index.value(it.key()))) != 0)
-            fail(QString::fromUtf8(zip_strerror(archive)));
-    }
-    for (const auto &[k, data] : m_changed) {
-        zip_source_t *source = zip_source_buffer(archive, data.constData(), zip_uint64_t(data.size()), 0);
-        zip_int64_t index = -1;
-        if (source && m_index.contains(k)) {
-            index = m_index.value(k);
-            if (zip_file_replace(archive, zip_uint64_t(index), source, 0) != 0)
-                index = -1;
-        } else if (source) {
-            index = zip_file_add(archive, m_changedNames.value(k).toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-        }
-        if (index < 0) {
-            if (source)
-                zip_source_free(source);
-            fail(QString::fromUtf8(zip_strerror(archive)));
-        }
-        setCompression(archive, zip_uint64_t(index), m_changedNames.value(k));
-    }
-    // Unchanged parts are copied as they are, unless the template stored them unpacked.
-    for (auto it = m_index.cbegin(); it != m_index.cend(); ++it) {
-        if (m_changed.count(it.key()) || m_removed.contains(it.key()))
+    // The template's entries keep their order; changed parts take their place.
+    const zip_int64_t count = m_archive ? zip_get_num_entries(m_archive, 0) : 0;
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char *rawName = zip_get_name(m_archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
+        if (!rawName)
+            fail();
+        const QByteArray name(rawName);
+        const QString k = key(QString::fromUtf8(name));
+        if (!name.isEmpty() && name.endsWith('/')) {
+            writer.add(name, QByteArray(), false);
             continue;
+        }
+        if (m_removed.contains(k) || m_index.value(k, -1) != i)
+            continue;
+        if (auto changed = m_changed.find(k); changed != m_changed.end()) {
+            writer.add(name, changed->second, worthDeflating(k));
+            continue;
+        }
         zip_stat_t stat;
         zip_stat_init(&stat);
-        if (zip_stat_index(archive, zip_uint64_t(it.value()), 0, &stat) == 0 && (stat.valid & ZIP_STAT_COMP_METHOD)
-            && stat.comp_method == ZIP_CM_STORE && stat.size > 0 && worthDeflating(it.key()))
-            zip_set_file_compression(archive, zip_uint64_t(it.value()), ZIP_CM_DEFLATE, 1);
+        if (zip_stat_index(m_archive, zip_uint64_t(i), 0, &stat) != 0)
+            fail();
+        const bool packedAsWord = (stat.valid & ZIP_STAT_COMP_METHOD) && (stat.valid & ZIP_STAT_CRC)
+                                  && (stat.comp_method == ZIP_CM_DEFLATE || (stat.comp_method == ZIP_CM_STORE && (stat.size == 0 || !worthDeflating(k))));
+        if (!packedAsWord) {
+            // A part the template stored unpacked, or packed in a way Word does not use.
+            writer.add(name, read(QString::fromUtf8(name)), worthDeflating(k));
+            continue;
+        }
+        // Unchanged parts are copied as their packed bytes.
+        QByteArray packed(qsizetype(stat.comp_size), Qt::Uninitialized);
+        zip_file_t *file = zip_fopen_index(m_archive, zip_uint64_t(i), ZIP_FL_COMPRESSED);
+        if (!file)
+            fail();
+        const zip_int64_t got = zip_fread(file, packed.data(), stat.comp_size);
+        zip_fclose(file);
+        if (got != zip_int64_t(stat.comp_size))
+            fail();
+        writer.addPacked(name, packed, std::uint16_t(stat.comp_method), stat.crc, stat.size);
     }
-    if (zip_close(archive) != 0) {
-        const QString reason = QString::fromUtf8(zip_strerror(archive));
-        archive = nullptr;
-        fail(reason);
+    for (const auto &[k, data] : m_changed) {
+        if (!m_index.contains(k))
+            writer.add(m_changedNames.value(k).toUtf8(), data, worthDeflating(k));
     }
-    archive = nullptr;
-
-    QByteArray bytes;
-    if (zip_source_open(target) == 0) {
-        zip_source_seek(target, 0, SEEK_END);
-        const zip_int64_t size = zip_source_tell(target);
-        zip_source_seek(target, 0, SEEK_SET);
-        bytes.resize(qsizetype(size));
-        const zip_int64_t got = zip_source_read(target, bytes.data(), zip_uint64_t(size));
-        zip_source_close(target);
-        if (got != size)
-            bytes.clear();
-    }
-    zip_source_free(target);
-    zip_error_fini(&error);
-    if (bytes.isEmpty())
-        throw DocxError(QStringLiteral("Die Datei \"%1\" kann nicht gepackt werden.").arg(m_displayName));
-    return bytes;
+    return writer.finish();
 }
 
 void DocxPackage::saveTo(const QString &path) const

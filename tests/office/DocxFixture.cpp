@@ -225,6 +225,26 @@ std::map<QString, DocxFixture::PartStat> DocxFixture::partStats(const QString &p
     return stats;
 }
 
+QByteArray DocxFixture::readPackedPart(const QString &path, const QString &part)
+{
+    int error = 0;
+    zip_t *archive = zip_open(path.toUtf8().constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        throw std::runtime_error("cannot open package");
+    zip_stat_t stat;
+    QByteArray data;
+    if (zip_stat(archive, part.toUtf8().constData(), ZIP_FL_NOCASE, &stat) == 0) {
+        zip_file_t *file = zip_fopen(archive, part.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_COMPRESSED);
+        data.resize(qsizetype(stat.comp_size));
+        if (!file || zip_fread(file, data.data(), stat.comp_size) != zip_int64_t(stat.comp_size))
+            data.clear();
+        if (file)
+            zip_fclose(file);
+    }
+    zip_discard(archive);
+    return data;
+}
+
 QByteArray DocxFixture::readPart(const QString &path, const QString &part)
 {
     int error = 0;

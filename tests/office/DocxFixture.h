@@ -48,6 +48,8 @@ public:
 
     // Reads one part of a saved package.
     static QByteArray readPart(const QString &path, const QString &part);
+    // The part's bytes as packed in the archive, without unpacking them.
+    static QByteArray readPackedPart(const QString &path, const QString &part);
     static bool hasPart(const QString &path, const QString &part);
     // A ZIP archive of exactly these entries, for packages the builder would not make.
     static QByteArray zip(const std::map<QString, QByteArray> &entries, bool stored = false);

@@ -195,6 +195,60 @@ TEST_F(DocxDocumentTest, SavedPartsArePackedExceptPicturesThatArePackedAlready)
                     .startsWith(QStringLiteral("{Spk_Name} und Meier, wie immer wieder Meier|")));
 }
 
+TEST_F(DocxDocumentTest, UntouchedPartsKeepTheTemplatesPackedBytes)
+{
+    const QString paragraph = QStringLiteral("<w:p><w:r><w:t>{Name} aus {Ort}, Zeile für Zeile</w:t></w:r></w:p>");
+    QByteArray picture("\x89PNG", 4);
+    picture.append(QByteArray(3000, 'p'));
+    const QByteArray custom = QByteArray("<daten>") + QByteArray("<wert>Größe</wert>").repeated(50) + "</daten>";
+    DocxFixture()
+        .header(QStringLiteral("default"), paragraph)
+        .footer(QStringLiteral("default"), paragraph)
+        .body(paragraph.repeated(40))
+        .part(QStringLiteral("word/media/Bild Größe.png"), picture, QStringLiteral("image/png"))
+        .part(QStringLiteral("customXml/item1.xml"), custom, QStringLiteral("application/xml"))
+        .save(path(QStringLiteral("vorlage.docx")));
+
+    auto letter = DocxDocument::open(path(QStringLiteral("vorlage.docx")));
+    letter->body().replacePlaceholder(QStringLiteral("Name"), QStringLiteral("Jürgen Meier"));
+    letter->saveAs(path(QStringLiteral("brief.docx")));
+
+    const QString templatePath = path(QStringLiteral("vorlage.docx"));
+    const QString letterPath = path(QStringLiteral("brief.docx"));
+    const auto templateStats = DocxFixture::partStats(templatePath);
+    const auto letterStats = DocxFixture::partStats(letterPath);
+    ASSERT_EQ(letterStats.size(), templateStats.size());
+    struct Case {
+        const char *part;
+        QByteArray content;
+    };
+    // Parts the letter did not touch, with what they hold, read back through the saved letter.
+    const Case untouched[] = {
+        {"word/header1.xml", DocxFixture::readPart(templatePath, QStringLiteral("word/header1.xml"))},
+        {"word/footer2.xml", DocxFixture::readPart(templatePath, QStringLiteral("word/footer2.xml"))},
+        {"word/media/Bild Größe.png", picture},
+        {"customXml/item1.xml", custom},
+    };
+    for (const Case &c : untouched) {
+        const QString part = QString::fromUtf8(c.part);
+        SCOPED_TRACE(c.part);
+        ASSERT_TRUE(letterStats.count(part));
+        EXPECT_FALSE(c.content.isEmpty());
+        EXPECT_EQ(DocxFixture::readPackedPart(letterPath, part), DocxFixture::readPackedPart(templatePath, part));
+        EXPECT_EQ(letterStats.at(part).deflated, templateStats.at(part).deflated);
+        EXPECT_EQ(DocxFixture::readPart(letterPath, part), c.content);
+    }
+    EXPECT_TRUE(letterStats.at(QStringLiteral("customXml/item1.xml")).deflated);
+    // The filled body is packed anew and reads back with the value.
+    EXPECT_TRUE(letterStats.at(QStringLiteral("word/document.xml")).deflated);
+    EXPECT_LT(letterStats.at(QStringLiteral("word/document.xml")).packedSize, letterStats.at(QStringLiteral("word/document.xml")).size);
+    EXPECT_TRUE(storyText(DocxFixture::readPart(letterPath, QStringLiteral("word/document.xml")))
+                    .startsWith(QStringLiteral("Jürgen Meier aus {Ort}, Zeile für Zeile|")));
+    auto reopened = DocxDocument::open(letterPath);
+    EXPECT_EQ(reopened->body().placeholders(), QStringList{QStringLiteral("Ort")});
+    EXPECT_EQ(reopened->stories(DocxSection::FollowingHeader).value(0)->placeholders(), (QStringList{QStringLiteral("Name"), QStringLiteral("Ort")}));
+}
+
 TEST_F(DocxDocumentTest, LetterAfterLetterIsPackedInMemoryTheProcessKeeps)
 {
     // Packing takes half a megabyte of compressor state per part. Handed back to the system after
