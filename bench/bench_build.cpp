@@ -86,6 +86,7 @@ int runBackend(int type, const HostDataGenerator &generator, const HostData &del
     std::printf("  %lld statements to the main database, %.1f per letter\n", statements, letters > 0 ? double(statements) / letters : 0.0);
     std::printf("  %.0f letters per second (%.0f per second of processor time)\n", double(letters) / (double(buildNs) / 1e9),
                 double(letters) / (double(buildCpuNs) / 1e9));
+    std::printf("  %.3f ms of processor time per letter\n", letters > 0 ? double(buildCpuNs) / 1e6 / letters : 0.0);
     return single < 0 || collective < 0 || cError->GetSumError() > 0 ? 1 : 0;
 }
 

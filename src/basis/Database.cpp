@@ -17,6 +17,7 @@
 #include <QTimeZone>
 
 #include <cstdio>
+#include <utility>
 
 namespace kelmirad {
 
@@ -144,6 +145,7 @@ bool Database::open(const ConnectionSettings &settings, OpenMode mode)
 
 void Database::close()
 {
+    forgetHeldRows();
     m_prepared.clear();
     m_tableInfo.clear();
     ++m_generation;
@@ -182,6 +184,7 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params, bool for
 {
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    sendHeldRows();
     QSqlQuery query(handle());
     query.setForwardOnly(forwardOnly);
     ++m_statementsSent;
@@ -205,6 +208,7 @@ QSqlQuery &Database::execPrepared(const QString &sql, const QVariantList &params
 {
     if (!isOpen())
         throw DatabaseError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    sendHeldRows();
     auto it = m_prepared.find(sql);
     if (it == m_prepared.end()) {
         QSqlQuery query(handle());
@@ -223,6 +227,130 @@ QSqlQuery &Database::execPrepared(const QString &sql, const QVariantList &params
         throw DatabaseError(text + QStringLiteral(" [") + sql + QLatin1Char(']'));
     }
     return query;
+}
+
+RowShape Database::rowShape(const QString &table, const QStringList &columns)
+{
+    RowShape shape{table, columns, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES")};
+    if (!columns.isEmpty())
+        shape.rowStatement = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+                             + QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                             + QLatin1Char(')');
+    return shape;
+}
+
+namespace {
+
+// Below the fewest parameters a statement may bind on either database.
+constexpr int MaxParameters = 999;
+
+int rowsPerStatement(const RowShape &shape)
+{
+    return shape.columns.isEmpty() ? 1 : qMax(1, MaxParameters / int(shape.columns.size()));
+}
+
+int rowCount(const RowShape &shape, const QVariantList &values)
+{
+    return shape.columns.isEmpty() ? 1 : int(values.size() / shape.columns.size());
+}
+
+} // namespace
+
+void Database::insertRows(const RowShape &shape, const QVariantList &values)
+{
+    if (m_holdRows && m_transactionDepth > 0) {
+        m_heldRows.push_back({shape, values});
+        return;
+    }
+    // Rows that take more than one statement are one unit: none of them stays when one is refused.
+    std::optional<Savepoint> unit;
+    if (rowCount(shape, values) > rowsPerStatement(shape))
+        unit.emplace(*this);
+    sendRows(shape, values);
+    if (unit)
+        unit->commit();
+}
+
+void Database::sendRows(const RowShape &shape, const QVariantList &values)
+{
+    const int rows = rowCount(shape, values);
+    if (rows == 1) {
+        execPrepared(shape.rowStatement, values);
+        return;
+    }
+    const int width = int(shape.columns.size());
+    const int perStatement = rowsPerStatement(shape);
+    const QString row = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString head = QStringLiteral("INSERT INTO ") + shape.table + QStringLiteral(" (") + shape.columns.join(QLatin1Char(','))
+                         + QStringLiteral(") VALUES ");
+    for (int first = 0; first < rows; first += perStatement) {
+        const int n = qMin(perStatement, rows - first);
+        execPrepared(head + QStringList(n, row).join(QLatin1Char(',')), values.mid(first * width, n * width));
+    }
+}
+
+void Database::holdRows()
+{
+    if (m_transactionDepth > 0)
+        m_holdRows = true;
+}
+
+void Database::sendHeldRows()
+{
+    if (m_heldRows.empty() && !m_pendingSavepoint)
+        return;
+    // Taken out first: the statements that send them come back here.
+    std::vector<HeldRows> held;
+    held.swap(m_heldRows);
+    const std::optional<PendingSavepoint> savepoint = std::exchange(m_pendingSavepoint, std::nullopt);
+    // Each table's rows in one list, the tables in the order their first row came; the rows of
+    // one table keep their order. The tables know no order among each other.
+    const auto send = [this, &held](std::size_t from, std::size_t to) {
+        QList<std::pair<const RowShape *, QVariantList>> shapes;
+        QHash<QString, qsizetype> byStatement;
+        for (std::size_t i = from; i < to; ++i) {
+            const auto found = byStatement.constFind(held[i].shape.rowStatement);
+            if (found == byStatement.constEnd()) {
+                byStatement.insert(held[i].shape.rowStatement, shapes.size());
+                shapes.append({&held[i].shape, held[i].values});
+            } else {
+                shapes[*found].second += held[i].values;
+            }
+        }
+        for (const auto &[shape, values] : shapes)
+            sendRows(*shape, values);
+    };
+    // A refusal of rows outside any savepoint begun while they were held cannot be taken back
+    // alone: the connection says so. Rows inside one go with it.
+    const auto refused = [this](bool insideSavepoint) {
+        if (!insideSavepoint)
+            m_heldRowsRefused = true;
+    };
+    const std::size_t mark = savepoint ? qMin(savepoint->mark, held.size()) : held.size();
+    try {
+        send(0, mark);
+    } catch (const DatabaseError &) {
+        refused(!savepoint && m_holdingSavepoints > 0);
+        throw;
+    }
+    if (!savepoint)
+        return;
+    exec(QStringLiteral("SAVEPOINT ") + savepoint->name);
+    ++m_holdingSavepoints;
+    try {
+        send(mark, held.size());
+    } catch (const DatabaseError &) {
+        refused(true);
+        throw;
+    }
+}
+
+void Database::forgetHeldRows()
+{
+    m_holdRows = false;
+    m_holdingSavepoints = 0;
+    m_heldRows.clear();
+    m_pendingSavepoint.reset();
 }
 
 bool Database::insertUnlessPresent(const QString &table, const QStringList &columns, const QVariantList &values)
@@ -276,6 +404,8 @@ void Database::begin()
         return;
     m_rollbackOnly = false;
     m_numberingLocks.clear();
+    forgetHeldRows();
+    m_heldRowsRefused = false;
     ++m_statementsSent;
     if (type() == dbtSqlite) {
         // A unit takes the file's write lock at once: another connection's unit waits for it
@@ -298,8 +428,20 @@ void Database::commit()
 {
     if (m_transactionDepth <= 0)
         return;
+    if (m_transactionDepth == 1 && !m_rollbackOnly) {
+        try {
+            sendHeldRows();
+        } catch (const DatabaseError &e) {
+            m_transactionDepth = 0;
+            forgetHeldRows();
+            handle().rollback();
+            runAfterTransaction();
+            throw DatabaseError(QStringLiteral("Transaktion konnte nicht abgeschlossen werden: ") + e.message());
+        }
+    }
     if (--m_transactionDepth > 0)
         return;
+    forgetHeldRows();
     ++m_statementsSent;
     if (m_rollbackOnly) {
         handle().rollback();
@@ -325,6 +467,7 @@ void Database::rollback()
         return;
     }
     m_rollbackOnly = false;
+    forgetHeldRows();
     ++m_statementsSent;
     handle().rollback();
     runAfterTransaction();
@@ -720,7 +863,7 @@ void Transaction::commit()
     m_db.commit();
 }
 
-Savepoint::Savepoint(Database &db) : m_db(db)
+Savepoint::Savepoint(Database &db, Start start) : m_db(db)
 {
     if (!m_db.inTransaction()) {
         m_ownUnit = true;
@@ -729,7 +872,14 @@ Savepoint::Savepoint(Database &db) : m_db(db)
     }
     // Named by depth: a name in use again further out is hidden until this one is released.
     m_name = QStringLiteral("kelmirad_unit_") + QString::number(m_db.m_transactionDepth);
-    m_db.exec(QStringLiteral("SAVEPOINT ") + m_name);
+    m_holding = m_db.m_holdRows;
+    if (start == Start::WhenNeeded && m_holding && !m_db.m_pendingSavepoint) {
+        m_db.m_pendingSavepoint = Database::PendingSavepoint{m_name, m_db.m_heldRows.size()};
+    } else {
+        m_db.exec(QStringLiteral("SAVEPOINT ") + m_name);
+        if (m_holding)
+            ++m_db.m_holdingSavepoints;
+    }
     ++m_db.m_transactionDepth;
     m_enclosingRollbackOnly = m_db.m_rollbackOnly;
     m_db.m_rollbackOnly = false;
@@ -737,12 +887,27 @@ Savepoint::Savepoint(Database &db) : m_db(db)
 
 Savepoint::~Savepoint()
 {
-    if (m_done)
-        return;
+    if (!m_done)
+        rollBack();
+}
+
+void Savepoint::rollBack()
+{
+    m_done = true;
     if (m_ownUnit) {
         m_db.rollback();
         return;
     }
+    if (pending()) {
+        m_db.m_heldRows.resize(m_db.m_pendingSavepoint->mark);
+        m_db.m_pendingSavepoint.reset();
+        leave();
+        return;
+    }
+    // The rows held since it was sent are its own.
+    if (m_holding)
+        m_db.m_heldRows.clear();
+    leaveHolding();
     try {
         m_db.exec(QStringLiteral("ROLLBACK TO SAVEPOINT ") + m_name);
         m_db.forgetLocksFrom(m_db.m_transactionDepth);
@@ -762,6 +927,22 @@ void Savepoint::commit()
         m_db.commit();
         return;
     }
+    if (pending()) {
+        // Its rows stay held, now for the enclosing unit.
+        m_db.m_pendingSavepoint.reset();
+        leave();
+        return;
+    }
+    if (m_holding) {
+        // Its rows go before it is released, so that a refused one takes back this unit alone.
+        try {
+            m_db.sendHeldRows();
+        } catch (const DatabaseError &) {
+            rollBack();
+            throw;
+        }
+    }
+    leaveHolding();
     const bool nestedFailed = m_db.m_rollbackOnly;
     try {
         if (nestedFailed) {
@@ -777,6 +958,17 @@ void Savepoint::commit()
     leave();
     if (nestedFailed)
         throw DatabaseError(QStringLiteral("Transaktion wurde zurückgesetzt, weil ein Teil fehlschlug."));
+}
+
+bool Savepoint::pending() const
+{
+    return m_db.m_pendingSavepoint && m_db.m_pendingSavepoint->name == m_name;
+}
+
+void Savepoint::leaveHolding()
+{
+    if (m_holding && m_db.m_holdingSavepoints > 0)
+        --m_db.m_holdingSavepoints;
 }
 
 void Savepoint::leave()

@@ -10,8 +10,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kelmirad {
@@ -33,6 +35,14 @@ struct ColumnInfo {
     QString name;            // the spelling of the schema source where known
     QMetaType::Type type = QMetaType::QString;
     int length = 0;          // for VARCHAR(n) columns, else 0
+};
+
+// The table and columns rows are appended with, built once per set of columns.
+struct RowShape {
+    QString table;
+    QStringList columns;
+    // The INSERT of one row; also what tells two shapes apart.
+    QString rowStatement;
 };
 
 struct TableInfo {
@@ -79,6 +89,18 @@ public:
     // stored. Two workstations storing the same row at once get one row, and neither fails on
     // the duplicate key. Names cannot be bound: the table and columns come from the program.
     bool insertUnlessPresent(const QString &table, const QStringList &columns, const QVariantList &values);
+    static RowShape rowShape(const QString &table, const QStringList &columns);
+    // Appends rows of the shape; values holds them one after the other, each in the shape's
+    // column order. They go in as few statements as the database takes, all or none; while the
+    // unit of work holds rows, they wait in memory instead (holdRows()).
+    void insertRows(const RowShape &shape, const QVariantList &values);
+    // Rows appended from now on in the open unit of work wait in memory, until the connection
+    // sends any other statement or the unit commits; then they go together, a few multi-row
+    // statements per table (a round trip to the server is worth far more than a row). A held row
+    // the database refuses fails that statement or the commit, and heldRowsRefused() says so
+    // until the next unit of work begins. Holding ends with the outermost unit.
+    void holdRows();
+    bool heldRowsRefused() const { return m_heldRowsRefused; }
     // Runs a script of statements, each ending with ';' at the end of a line.
     void execScript(const QString &script);
     static QStringList splitScript(const QString &script);
@@ -180,6 +202,10 @@ private:
     // After a rollback to the savepoint at the depth: the locks taken in it are gone.
     void forgetLocksFrom(int depth);
     TableInfo readTableInfo(const QString &table);
+    // Sends the held rows, and a savepoint begun while they were held where it stands among them.
+    void sendHeldRows();
+    void sendRows(const RowShape &shape, const QVariantList &values);
+    void forgetHeldRows();
     QSqlQuery run(const QString &sql, const QVariantList &params, bool forwardOnly);
 
     QString m_connectionName;
@@ -197,6 +223,21 @@ private:
     QHash<QString, int> m_numberingLocks;
     int m_generation = 0;
     qint64 m_statementsSent = 0;
+    struct HeldRows {
+        RowShape shape;
+        QVariantList values;
+    };
+    bool m_holdRows = false;
+    bool m_heldRowsRefused = false;
+    std::vector<HeldRows> m_heldRows;
+    // A savepoint not sent yet: it stands after the held rows before mark.
+    struct PendingSavepoint {
+        QString name;
+        std::size_t mark = 0;
+    };
+    std::optional<PendingSavepoint> m_pendingSavepoint;
+    // The savepoints begun while rows were held and sent: held rows belong to the innermost.
+    int m_holdingSavepoints = 0;
 };
 
 // One unit of work: commits when commit() is called, rolls back otherwise. Nested units join
@@ -219,7 +260,11 @@ private:
 // roll back make only it roll back. Without an enclosing unit it is a unit of work of its own.
 class Savepoint {
 public:
-    explicit Savepoint(Database &db);
+    // WhenNeeded: while the unit of work holds rows, the savepoint goes to the database only with
+    // the next statement the connection sends; a unit that sends none costs no round trip, and
+    // taken back it drops the rows held since it began.
+    enum class Start { Now, WhenNeeded };
+    explicit Savepoint(Database &db, Start start = Start::Now);
     ~Savepoint();
     Savepoint(const Savepoint &) = delete;
     Savepoint &operator=(const Savepoint &) = delete;
@@ -227,12 +272,19 @@ public:
     void commit();
 
 private:
+    // Begun when needed and not sent yet.
+    bool pending() const;
+    void rollBack();
+    // Rows held from now on belong to the enclosing unit.
+    void leaveHolding();
     void leave();
 
     Database &m_db;
     bool m_done = false;
     bool m_ownUnit = false;
     bool m_enclosingRollbackOnly = false;
+    // Begun while rows were held: rows held after it was sent belong to it.
+    bool m_holding = false;
     QString m_name;
 };
 

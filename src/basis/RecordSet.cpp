@@ -61,7 +61,7 @@ void RecordSet::readFields(const QSqlRecord &record)
         return;
     }
     const TableInfo &table = m_db.tableInfo(updateTable());
-    m_insertStatement.clear();
+    m_insertShape = RowShape();
     m_fields.clear();
     m_fieldIndex.clear();
     m_fieldIndexSpelled.clear();
@@ -480,15 +480,6 @@ QVector<bool> RecordSet::writtenColumns() const
     return written;
 }
 
-QString RecordSet::insertStatement(const QString &table, const QStringList &columns, int rows)
-{
-    if (columns.isEmpty())
-        return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES");
-    const QString row = QLatin1Char('(') + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-    return QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES ")
-           + QStringList(rows, row).join(QLatin1Char(','));
-}
-
 void RecordSet::keepInserted(const QVector<QVariant> &row)
 {
     m_rows.append(row);
@@ -509,16 +500,15 @@ void RecordSet::insertBuffer()
             params << m_buffer[i];
     // A table class appends its rows with the same columns each time; the statement is built once.
     const QString table = updateTable();
-    if (written != m_insertColumns || table != m_insertTable || m_insertStatement.isEmpty()) {
+    if (written != m_insertColumns || table != m_insertShape.table || m_insertShape.rowStatement.isEmpty()) {
         QStringList columns;
         for (int i = 0; i < m_fields.size(); ++i)
             if (written[i])
                 columns << m_fields[i].name;
-        m_insertTable = table;
-        m_insertStatement = insertStatement(table, columns, 1);
+        m_insertShape = Database::rowShape(table, columns);
         m_insertColumns = written;
     }
-    m_db.execPrepared(m_insertStatement, params);
+    m_db.insertRows(m_insertShape, params);
     keepInserted(m_buffer);
 }
 
@@ -547,26 +537,13 @@ void RecordSet::appendRows(int count, const std::function<void(int)> &setValues)
     for (int i = 0; i < m_fields.size(); ++i)
         if (written[i])
             columns << m_fields[i].name;
-    // Below the fewest parameters a statement may bind on either database.
-    constexpr int MaxParameters = 999;
-    const int perStatement = columns.isEmpty() ? 1 : qMax(1, MaxParameters / int(columns.size()));
-    const QString table = updateTable();
-    // Rows that take more than one statement are one unit: none of them stays when one is refused.
-    std::optional<Savepoint> unit;
-    if (rows.size() > perStatement)
-        unit.emplace(m_db);
-    for (int first = 0; first < rows.size(); first += perStatement) {
-        const int n = qMin(perStatement, int(rows.size()) - first);
-        QVariantList params;
-        params.reserve(n * columns.size());
-        for (int r = first; r < first + n; ++r)
-            for (int i = 0; i < m_fields.size(); ++i)
-                if (written[i])
-                    params << rows[r][i];
-        m_db.execPrepared(insertStatement(table, columns, n), params);
-    }
-    if (unit)
-        unit->commit();
+    QVariantList params;
+    params.reserve(rows.size() * columns.size());
+    for (const QVector<QVariant> &row : rows)
+        for (int i = 0; i < m_fields.size(); ++i)
+            if (written[i])
+                params << row[i];
+    m_db.insertRows(Database::rowShape(updateTable(), columns), params);
     m_positionBeforeInsert = m_pos;
     for (const QVector<QVariant> &row : rows)
         keepInserted(row);

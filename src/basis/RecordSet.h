@@ -131,7 +131,6 @@ private:
     QVector<bool> writtenColumns() const;
     // Shows a row just written among the rows, as the current one when the filter passes it.
     void keepInserted(const QVector<QVariant> &row);
-    static QString insertStatement(const QString &table, const QStringList &columns, int rows);
     void updateBuffer();
     QVariantList keyValues(const QVector<QVariant> &row, QStringList *keyColumns) const;
     static bool sameValue(const QVariant &a, const QVariant &b, Qt::CaseSensitivity texts = Qt::CaseInsensitive);
@@ -163,8 +162,7 @@ private:
 
     // The INSERT of the table and columns last appended with, while the fields stay the same.
     QVector<bool> m_insertColumns;
-    QString m_insertTable;
-    QString m_insertStatement;
+    RowShape m_insertShape;
 
     QVector<QVariant> m_buffer;
     QVector<bool> m_modified;

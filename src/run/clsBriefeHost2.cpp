@@ -191,7 +191,10 @@ struct TclsBriefeHost2::Columns {
 // Letters are stored in batches: one commit per letter would cost more than building it. Within
 // the batch each letter is a unit of its own, begun before its recipient is written and finished
 // when the letter with all its customers and papers is complete; a letter that fails is taken
-// back alone, and the letters before it stay.
+// back alone, and the letters before it stay. The batch holds the rows its letters append and
+// sends them together: a letter's unit reaches the database only when the letter sends a
+// statement of its own (a changed person, a new template), and is otherwise dropped from memory
+// when the letter fails.
 constexpr int LettersPerCommit = 100;
 
 class TclsBriefeHost2::LetterUnit {
@@ -214,7 +217,7 @@ public:
             return;
         xOwner.BeginBatch(db);
         xOwner.PreloadPersons();
-        xSavepoint.emplace(db);
+        xSavepoint.emplace(db, xOwner.xReplaying ? kelmirad::Savepoint::Start::Now : kelmirad::Savepoint::Start::WhenNeeded);
     }
     // Throws DatabaseError when the database refuses; then nothing of the letter stays.
     void Commit()
@@ -506,12 +509,13 @@ int TclsBriefeHost2::GetData(int aktionsnummer, TModeDruck kind)
     }
     q.first();
 
-    int count = 0;
+    xKind = kind;
+    xLettersBuilt = 0;
     int result = 0;
     try {
         // "Abbrechen" stops between letters; the letters before it stay whole.
-        while (!BusyState().abortRequested() && (result = GetBrief(kind)) == 1)
-            ++count;
+        while (!BusyState().abortRequested() && (result = GetBrief(kind)) == 1) {
+        }
     } catch (...) {
         // The letters finished before the failure stay.
         CommitBatch();
@@ -529,22 +533,37 @@ int TclsBriefeHost2::GetData(int aktionsnummer, TModeDruck kind)
         cBerater->Requery();
         cBerater->GetBeraterCache().FillCache();
     }
-    return result < 0 ? -1 : count;
+    return result < 0 ? -1 : xLettersBuilt;
 }
 
 int TclsBriefeHost2::GetBrief(TModeDruck kind)
 {
     if (xHost.QueryTemp.eof())
         return 0;
-    LetterUnit unit(*this);
-    const int result = BuildBrief(kind);
-    if (result != 1)
-        return result;
-    try {
-        unit.Commit();
-    } catch (const DatabaseError &e) {
-        return Fail(130, e.message());
+    int result = 1;
+    QString refusal;
+    {
+        LetterUnit unit(*this);
+        result = BuildBrief(kind);
+        if (result == 1) {
+            try {
+                unit.Commit();
+            } catch (const DatabaseError &e) {
+                result = -1;
+                refusal = e.message();
+            }
+        }
     }
+    if (result != 1) {
+        // A row the batch held was refused on its way, this letter's or an earlier one's: the
+        // batch is built again up to this letter.
+        if (HeldRowsRefused()) {
+            xLettersBuilt -= xLettersInBatch;
+            return ReplayBatch(xLettersInBatch + 1);
+        }
+        return refusal.isEmpty() ? result : Fail(130, refusal);
+    }
+    ++xLettersBuilt;
     RunCheckpoint::Reach(RunCheckpoint::LetterBuilt);
     return xLettersInBatch < LettersPerCommit ? 1 : CommitBatch();
 }
@@ -1158,10 +1177,13 @@ void TclsBriefeHost2::BeginBatch(kelmirad::Database &db)
     if (xBatch)
         return;
     xBatch.emplace(db);
+    xBatchFirstRow = xHost.QueryTemp.recNo();
     // The letters' table is locked first, as adding a letter would: batches of two workstations
     // then queue here, and the locks a batch takes later (run log, error memory) are always
     // taken in the same order, so two batches never wait for each other.
     db.lockForNumbering(QStringLiteral("Dokument"));
+    if (!xReplaying)
+        db.holdRows();
 }
 
 int TclsBriefeHost2::CommitBatch()
@@ -1169,6 +1191,7 @@ int TclsBriefeHost2::CommitBatch()
     if (!xBatch)
         return 1;
     const int newLetters = xNewLettersInBatch;
+    const int letters = xLettersInBatch;
     xLettersInBatch = 0;
     xNewLettersInBatch = 0;
     // Once the lock is given up, another workstation may number letters and store persons.
@@ -1179,12 +1202,48 @@ int TclsBriefeHost2::CommitBatch()
         xBatch->commit();
         xBatch.reset();
     } catch (const DatabaseError &e) {
+        if (HeldRowsRefused()) {
+            xLettersBuilt -= letters;
+            return ReplayBatch(letters);
+        }
         xBatch.reset();
         ForgetUnsavedRows();
         return Fail(130, e.message());
     }
     CentralVar().CnDocToCreate += newLetters;
     return 1;
+}
+
+bool TclsBriefeHost2::HeldRowsRefused() const
+{
+    return !xReplaying && cDokument && cDokument->Query().database().heldRowsRefused();
+}
+
+int TclsBriefeHost2::ReplayBatch(int letters)
+{
+    // The database refused a row the batch held, without saying whose: everything of the batch
+    // is taken back and its letters are built again one by one, each sending its rows at once, so
+    // that a refused letter is named and taken back alone and the letters before it stay.
+    xBatch.reset();
+    ForgetUnsavedRows();
+    xLettersInBatch = 0;
+    xNewLettersInBatch = 0;
+    RecordSet &q = xHost.QueryTemp;
+    while (q.recNo() > xBatchFirstRow)
+        q.prior();
+    xReplaying = true;
+    int result = 1;
+    try {
+        for (int i = 0; i < letters && result == 1; ++i)
+            result = GetBrief(xKind);
+    } catch (...) {
+        xReplaying = false;
+        CommitBatch();
+        throw;
+    }
+    xReplaying = false;
+    const int committed = CommitBatch();
+    return result < 0 ? -1 : committed;
 }
 
 void TclsBriefeHost2::ForgetUnsavedRows()

@@ -180,6 +180,12 @@ private:
     // Stores the letters built since the last commit: 1, or -1 (reported) when the database
     // refuses them.
     int CommitBatch();
+    // Whether the database refused a row that the open batch held back for sending together.
+    bool HeldRowsRefused() const;
+    // Takes the batch back and builds its first letters again, each in a unit that sends its rows
+    // at once, and stores them: 1, or -1 when one of them fails (reported, the letters before it
+    // stored).
+    int ReplayBatch(int letters);
     // In the open batch: the stored recipients and customers of the rows up to the batch's last
     // letter, the release list and the blocked persons are read in sets, not row by row. Reads
     // nothing when they are read already; when reading fails, the rows are looked up one by one.
@@ -194,6 +200,13 @@ private:
     std::optional<kelmirad::Transaction> xBatch;
     int xLettersInBatch = 0;
     int xNewLettersInBatch = 0;
+    // The host row the open batch began with, to build its letters again.
+    int xBatchFirstRow = 0;
+    // While the letters of a refused batch are built again.
+    bool xReplaying = false;
+    TModeDruck xKind = mEinzeldruck;
+    // The letters the current GetData has processed.
+    int xLettersBuilt = 0;
     kelmirad::IAddressOptimizerPtr xOptimizer;
     kelmirad::IAddressOptimizeParamPtr xOptimizeParam;
     // The letter begun by the last header.

@@ -354,6 +354,116 @@ TEST_P(RecordSetTest, ASavepointIsUndoneAloneAndLeavesTheEnclosingUnitUsable)
     EXPECT_EQ(rows(), 2);
 }
 
+// Rows held in a unit of work go to the database together, with the connection's next statement
+// or the commit; a savepoint begun when needed is sent only when a statement is sent while it is
+// open, and taken back before that it drops its held rows from memory alone.
+TEST_P(RecordSetTest, HeldRowsAreSentTogetherAndASavepointBegunWhenNeededCostsARoundTripOnlyWhenUsed)
+{
+    Database &db = m_db.db();
+    RecordSet rs(db, QStringLiteral("QueryZeile"), QStringLiteral("SELECT * FROM Zeile ORDER BY DokumentID, Lnr"));
+    rs.open();
+    const auto add = [&](int id, int lnr, const QString &text) {
+        rs.append();
+        rs.setValue(QStringLiteral("DokumentID"), id);
+        rs.setValue(QStringLiteral("Lnr"), lnr);
+        rs.setValue(QStringLiteral("Text"), text);
+        rs.post();
+    };
+    const auto texts = [&](int id) {
+        QStringList result;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT Text FROM Zeile WHERE DokumentID = ? ORDER BY Lnr"), {id});
+        while (q.next())
+            result << q.value(0).toString();
+        return result;
+    };
+    {
+        Transaction batch(db);
+        db.holdRows();
+        const qint64 before = db.statementsSent();
+        {
+            Savepoint kept(db, Savepoint::Start::WhenNeeded);
+            add(9, 1, QStringLiteral("eins"));
+            add(9, 2, QStringLiteral("zwei"));
+            kept.commit();
+        }
+        {
+            Savepoint dropped(db, Savepoint::Start::WhenNeeded);
+            add(9, 3, QStringLiteral("weg im Speicher"));
+        }
+        EXPECT_EQ(db.statementsSent(), before) << "nothing is sent before a statement needs it";
+        {
+            Savepoint used(db, Savepoint::Start::WhenNeeded);
+            add(9, 4, QStringLiteral("weg auf dem Server"));
+            // The read sends the rows before the savepoint, the savepoint and the rows after it.
+            EXPECT_EQ(texts(9), (QStringList{"eins", "zwei", "weg auf dem Server"}));
+        }
+        {
+            Savepoint last(db, Savepoint::Start::WhenNeeded);
+            add(9, 5, QStringLiteral("fünf"));
+            rs.appendRows(2, [&](int i) {
+                rs.setValue(QStringLiteral("DokumentID"), 9);
+                rs.setValue(QStringLiteral("Lnr"), 6 + i);
+                rs.setValue(QStringLiteral("Text"), QStringLiteral("mehr"));
+            });
+            last.commit();
+        }
+        const qint64 beforeCommit = db.statementsSent();
+        batch.commit();
+        EXPECT_EQ(db.statementsSent() - beforeCommit, 2) << "the three held rows in one statement, then the commit";
+    }
+    EXPECT_EQ(texts(9), (QStringList{"eins", "zwei", "fünf", "mehr", "mehr"}));
+
+    // A held row refused inside a savepoint that was sent takes back that unit alone, whether it is
+    // refused with a statement sent while the unit is open or when the unit ends.
+    for (const bool statementInside : {false, true}) {
+        SCOPED_TRACE(statementInside ? "refused with a statement inside" : "refused when the unit ends");
+        db.exec(QStringLiteral("DELETE FROM Zeile WHERE DokumentID >= 10"));
+        rs.open();
+        Transaction batch(db);
+        db.holdRows();
+        add(10, 1, QStringLiteral("davor"));
+        {
+            Savepoint refused(db, Savepoint::Start::WhenNeeded);
+            add(11, 1, QStringLiteral("neu"));
+            if (statementInside) {
+                add(7, 1, QStringLiteral("doppelt"));
+                EXPECT_THROW(texts(11), DatabaseError);
+            } else {
+                EXPECT_EQ(texts(11), QStringList{"neu"}) << "the read sends the savepoint and its row";
+                add(7, 1, QStringLiteral("doppelt"));
+                EXPECT_THROW(refused.commit(), DatabaseError);
+            }
+        }
+        EXPECT_FALSE(db.heldRowsRefused()) << "the unit took its rows back alone";
+        add(12, 1, QStringLiteral("danach"));
+        batch.commit();
+        EXPECT_EQ(texts(10), QStringList{"davor"});
+        EXPECT_EQ(texts(11), QStringList());
+        EXPECT_EQ(texts(12), QStringList{"danach"});
+    }
+
+    // A held row the database refuses fails the commit: nothing of the unit stays.
+    {
+        Transaction batch(db);
+        db.holdRows();
+        add(13, 1, QStringLiteral("neu"));
+        add(7, 1, QStringLiteral("doppelt"));
+        EXPECT_THROW(batch.commit(), DatabaseError);
+        EXPECT_TRUE(db.heldRowsRefused());
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(texts(13), QStringList());
+    EXPECT_EQ(texts(7), (QStringList{"eins", "zwei"}));
+    {
+        Transaction next(db);
+        EXPECT_FALSE(db.heldRowsRefused()) << "a new unit begins afresh";
+        rs.open();
+        add(13, 1, QStringLiteral("neu"));
+        next.commit();
+    }
+    EXPECT_EQ(texts(13), QStringList{"neu"});
+}
+
 TEST_P(RecordSetTest, WorkAfterATransactionRunsWhenTheOutermostUnitHasEnded)
 {
     Database &db = m_db.db();

@@ -457,6 +457,57 @@ TEST_P(LetterBuilding, AStatementThatFailsBeforeTheRecipientTakesBackItsLetterAl
     }
 }
 
+// A batch sends its letters' rows together; when the database refuses one of them, the batch is
+// built again letter by letter: the refused letter is reported once and stops its kind, the
+// letters before it are stored whole.
+TEST_P(LetterBuilding, ARowTheDatabaseRefusesInABatchTakesBackItsLetterAloneAndIsReportedOnce)
+{
+    QStringList recipients;
+    QList<HostRow> rows;
+    QList<HostRow> papers;
+    for (int i = 1; i <= 4; ++i) {
+        const QString customer = QStringLiteral("1980-01-01-00.00.00.00001%1").arg(i);
+        const QString paper = QStringLiteral("Papier %1").arg(i);
+        LetterRow row = customerRow(customer, {paper});
+        row.empfPersNr = QStringLiteral("1960-01-01-00.00.00.00000%1").arg(i);
+        recipients << row.empfPersNr;
+        rows << row.toRow();
+        papers << paperRow(QStringLiteral("KREDIT"), customer, paper, QStringLiteral("31.12.2023"));
+    }
+    writeHost(rows, {}, papers);
+    const struct {
+        const char *table;
+        const char *column;
+        QString value;
+    } cases[] = {
+        {"Empfaenger", "EmpfPersnr", recipients[2]},
+        {"Dokument", "EmpfPersnr", recipients[2]},
+        {"Kunde", "KundePersnr", QStringLiteral("1980-01-01-00.00.00.000013")},
+        {"DokumentKundeUnterlagen", "Unterlagentext", QStringLiteral("Papier 3")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
+        for (const char *table : {"Dokument", "DokumentKunde", "DokumentKundeUnterlagen", "Empfaenger", "Kunde", "EMemory"})
+            db().exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        refuseInsert(db(), QString::fromLatin1(c.table), QString::fromLatin1(c.column), c.value);
+        memo.lines.clear();
+        CentralVar().CnDocToCreate = 0;
+
+        EXPECT_EQ(build(mEinzeldruck), -1);
+        db().exec(QStringLiteral("DROP TRIGGER refuse") + (GetParam() == dbtPostgres ? QStringLiteral(" ON ") + QLatin1String(c.table) : QString()));
+        if (GetParam() == dbtPostgres)
+            db().exec(QStringLiteral("DROP FUNCTION refuse()"));
+
+        EXPECT_EQ(letters(), (QStringList{QStringLiteral("KREDIT/%1/%2: 1980-01-01-00.00.00.000011").arg(recipients[0], Address),
+                                          QStringLiteral("KREDIT/%1/%2: 1980-01-01-00.00.00.000012").arg(recipients[1], Address)}));
+        EXPECT_EQ(count(QStringLiteral("Empfaenger")), 2);
+        EXPECT_EQ(count(QStringLiteral("Kunde")), 2);
+        EXPECT_EQ(count(QStringLiteral("DokumentKundeUnterlagen")), 2);
+        EXPECT_EQ(CentralVar().CnDocToCreate, 2);
+        EXPECT_EQ(memoText().count(QStringLiteral("abgewiesen")), 1) << memoText().toStdString();
+    }
+}
+
 TEST_P(LetterBuilding, BadHostValuesAreNamedAndStopTheirKindWithNothingOfTheirLetterWritten)
 {
     const bool sqlite = GetParam() == dbtSqlite;
@@ -556,9 +607,10 @@ TEST_P(LetterBuilding, GeneratedDeliveryGivesALetterPerLetterGroupWithEveryPaper
     EXPECT_EQ(CentralVar().CnDocToCreate, singleLetters + int(groups.size()));
 }
 
-// The stored persons, the release list, the blocked persons and the templates are read in sets
-// and letter and line numbers counted in memory: a letter costs its unit and its few writes, not a
-// lookup per row. A delivery whose persons are stored already writes fewer still.
+// The stored persons, the release list, the blocked persons and the templates are read in sets,
+// letter and line numbers counted in memory, and the batch's rows written a table at a time: a
+// letter costs a fraction of a statement, not a lookup or a write per row. A delivery whose persons
+// are stored already writes fewer still.
 TEST_P(LetterBuilding, GeneratedDeliveryCostsAFewStatementsPerLetter)
 {
     HostDataOptions options;
@@ -575,7 +627,7 @@ TEST_P(LetterBuilding, GeneratedDeliveryCostsAFewStatementsPerLetter)
     const struct {
         const char *pass;
         double bound;
-    } passes[] = {{"persons new", 8.0}, {"persons stored", 6.0}};
+    } passes[] = {{"persons new", 1.0}, {"persons stored", 0.5}};
     for (const auto &p : passes) {
         SCOPED_TRACE(p.pass);
         CentralVar().CnDocToCreate = 0;
