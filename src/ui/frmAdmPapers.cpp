@@ -312,16 +312,10 @@ void TFrameAdminPapers::AttachmentAssign()
         return;
     const int number = attachment();
     const QString folder = AttachmentFolder();
-    const QString file = interaction().chooseOpenFile(QStringLiteral("Anlage zuordnen"), folder,
-                                                      QStringLiteral("Word, Excel, PDF (*.doc *.xls *.pdf *.docx *.xlsx)"));
-    if (file.isEmpty())
+    const std::optional<QFileInfo> chosen = AdminDocuments::ChooseAttachment(folder);
+    if (!chosen)
         return;
-    const QFileInfo info(file);
-    if (!info.isFile()) {
-        interaction().error(QStringLiteral("Die Datei ") + file + QStringLiteral(" ist nicht vorhanden."));
-        return;
-    }
-    AdminDocuments::WarnIfNotWord(file);
+    const QFileInfo &info = *chosen;
     m_row.Dokument[number] = info.fileName();
     m_row.DokumentPfad[number] = AdminDocuments::SameFolder(info.absolutePath(), folder) ? QString() : info.absolutePath();
     askPageCount(number);

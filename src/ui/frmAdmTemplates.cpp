@@ -548,16 +548,10 @@ void TFrameAdminTemplates::AttachmentAssign()
     if (!needsTemplate())
         return;
     const QString folder = AttachmentFolder();
-    const QString file = interaction().chooseOpenFile(QStringLiteral("Anlage zuordnen"), folder,
-                                                      QStringLiteral("Word, Excel, PDF (*.doc *.xls *.pdf *.docx *.xlsx)"));
-    if (file.isEmpty())
+    const std::optional<QFileInfo> chosen = AdminDocuments::ChooseAttachment(folder);
+    if (!chosen)
         return;
-    const QFileInfo info(file);
-    if (!info.isFile()) {
-        interaction().error(QStringLiteral("Die Datei ") + file + QStringLiteral(" ist nicht vorhanden."));
-        return;
-    }
-    AdminDocuments::WarnIfNotWord(file);
+    const QFileInfo &info = *chosen;
     {
         const kelmirad::TWGLockScope lock(*FVorlageDokumentChangeLock);
         m_attachmentName = info.fileName();

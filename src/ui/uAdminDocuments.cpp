@@ -45,6 +45,21 @@ void WarnIfNotWord(const QString &file)
                                              "Das Dokument wird auf dem Standardschacht des ausgewählten Druckers ausgegeben!"));
 }
 
+std::optional<QFileInfo> ChooseAttachment(const QString &folder)
+{
+    const QString file = interaction().chooseOpenFile(QStringLiteral("Anlage zuordnen"), folder,
+                                                      QStringLiteral("Word, Excel, PDF (*.doc *.xls *.pdf *.docx *.xlsx)"));
+    if (file.isEmpty())
+        return std::nullopt;
+    const QFileInfo info(file);
+    if (!info.isFile()) {
+        interaction().error(QStringLiteral("Die Datei ") + file + QStringLiteral(" ist nicht vorhanden."));
+        return std::nullopt;
+    }
+    WarnIfNotWord(file);
+    return info;
+}
+
 bool Open(const QString &folder, const QString &file)
 {
     const QString path = QDir(folder).filePath(file);

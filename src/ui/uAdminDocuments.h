@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 
 #include <optional>
@@ -17,6 +18,9 @@ bool SameFolder(const QString &a, const QString &b);
 std::optional<int> AskPageCount();
 // Warns that a file that is no Word document cannot choose the printer's tray.
 void WarnIfNotWord(const QString &file);
+// "Anlage zuordnen": a Word, Excel or PDF file chosen in the folder, warned about when it is no Word
+// document; nothing when cancelled or when the file is missing (told).
+std::optional<QFileInfo> ChooseAttachment(const QString &folder);
 // Opens folder/file with its program, in the folder; a failure is told. False then.
 bool Open(const QString &folder, const QString &file);
 
