@@ -58,6 +58,15 @@ QString TFelderSelect::LockFile(const QString &file)
     return info.dir().filePath(QStringLiteral(".~lock.") + info.fileName() + QLatin1Char('#'));
 }
 
+bool TFelderSelect::HeldByOffice(const QString &file)
+{
+    if (!QFileInfo::exists(LockFile(file)))
+        return false;
+    kelmirad::interaction().information(
+        QStringLiteral("Die Vorlage ist noch in der Textverarbeitung geöffnet. Bitte speichern und schließen Sie sie dort zuerst."));
+    return true;
+}
+
 bool TFelderSelect::Open(int vorlagenr, const QString &file)
 {
     kelmirad::Interaction &ui = kelmirad::interaction();
@@ -88,11 +97,8 @@ bool TFelderSelect::Close(bool save)
                                       "möchten, ohne Ihre Änderungen zu speichern?"),
                        kelmirad::Interaction::QuestionType::Warning))
         return false;
-    // The office program writes the file when it is closed there; until then it is not ours.
-    if (QFileInfo::exists(LockFile(m_file))) {
-        ui.information(QStringLiteral("Die Vorlage ist noch in der Textverarbeitung geöffnet. Bitte speichern und schließen Sie sie dort zuerst."));
+    if (HeldByOffice(m_file))
         return false;
-    }
     if (save) {
         m_vorlagen.Inventar(m_vorlagenr, m_file);
     } else {

@@ -29,6 +29,9 @@ public:
     static QString CopyText(const QString &name);
     // The lock file the office program keeps beside a document it has open.
     static QString LockFile(const QString &file);
+    // True, after telling the user, while the office program still has the file open: it writes
+    // the file when it is closed there, so until then the file is not ours.
+    static bool HeldByOffice(const QString &file);
 
     // Takes the copy and opens the template for editing: false after the message.
     bool Open(int vorlagenr, const QString &file);

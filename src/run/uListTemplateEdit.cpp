@@ -71,18 +71,9 @@ bool TListTemplateEdit::Check()
     return true;
 }
 
-bool TListTemplateEdit::StillOpen() const
-{
-    // The office program writes the file when it is closed there; until then it is not ours.
-    if (!QFileInfo::exists(TFelderSelect::LockFile(m_file)))
-        return false;
-    interaction().information(QStringLiteral("Die Vorlage ist noch in der Textverarbeitung geöffnet. Bitte speichern und schließen Sie sie dort zuerst."));
-    return true;
-}
-
 bool TListTemplateEdit::Restore()
 {
-    if (StillOpen())
+    if (TFelderSelect::HeldByOffice(m_file))
         return false;
     if (!interaction().confirm(QStringLiteral("Soll die Vorlage durch ihre Reservekopie ersetzt werden?\n"
                                               "Ihre Änderungen an der Vorlage gehen dabei verloren."),
@@ -101,7 +92,7 @@ bool TListTemplateEdit::Close()
 {
     if (!IsOpen())
         return true;
-    if (StillOpen())
+    if (TFelderSelect::HeldByOffice(m_file))
         return false;
     const QString fault = Fault();
     if (!fault.isEmpty()) {

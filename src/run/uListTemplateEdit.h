@@ -32,8 +32,6 @@ public:
     QString File() const { return m_file; }
 
 private:
-    // The office program holds the template: says so and answers true.
-    bool StillOpen() const;
     QString CopyPath() const;
 
     TrbListe &m_list;
