@@ -3,9 +3,35 @@
 #include "DocxTextEdit.h"
 #include "DocxXml.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace kelmirad {
 
 using docxxml::is;
+
+namespace {
+
+// Calls found with the name of every {name} in text whose name holds no brace, in order.
+template <typename Found>
+void forEachPlaceholder(const QString &text, Found found)
+{
+    qsizetype open = text.indexOf(u'{');
+    while (open >= 0) {
+        const qsizetype close = text.indexOf(u'}', open + 1);
+        if (close < 0)
+            break;
+        const qsizetype nextOpen = text.indexOf(u'{', open + 1);
+        if (nextOpen >= 0 && nextOpen < close) {
+            open = nextOpen;
+            continue;
+        }
+        found(QStringView(text).mid(open + 1, close - open - 1));
+        open = text.indexOf(u'{', close + 1);
+    }
+}
+
+} // namespace
 
 DocxStory::DocxStory(const QString &partName, pugi::xml_node root) : m_partName(partName), m_root(root) {}
 
@@ -98,36 +124,76 @@ int DocxStory::indexOf(pugi::xml_node paragraph)
 void DocxStory::textChanged(pugi::xml_node paragraph)
 {
     const int index = indexOf(paragraph);
-    if (index >= 0)
-        m_entries[size_t(index)].text.reset();
-    else
+    if (index < 0) {
         structureChanged();
+        return;
+    }
+    m_entries[size_t(index)].text.reset();
+    if (m_placeholdersIndexed)
+        m_changedParagraphs.push_back(index);
 }
 
-void DocxStory::structureChanged() { m_indexed = false; }
+void DocxStory::structureChanged()
+{
+    m_indexed = false;
+    m_placeholdersIndexed = false;
+}
 
 QStringList DocxStory::placeholders()
 {
     QStringList names;
     for (int i = 0; i < paragraphCount(); ++i) {
-        const QString &text = textAt(i).text();
-        qsizetype open = text.indexOf(u'{');
-        while (open >= 0) {
-            const qsizetype close = text.indexOf(u'}', open + 1);
-            if (close < 0)
-                break;
-            const qsizetype nextOpen = text.indexOf(u'{', open + 1);
-            if (nextOpen >= 0 && nextOpen < close) {
-                open = nextOpen;
-                continue;
-            }
-            const QString name = text.mid(open + 1, close - open - 1);
+        forEachPlaceholder(textAt(i).text(), [&names](QStringView name) {
             if (!name.trimmed().isEmpty() && !names.contains(name, Qt::CaseInsensitive))
-                names << name;
-            open = text.indexOf(u'{', close + 1);
-        }
+                names << name.toString();
+        });
     }
     return names;
+}
+
+bool DocxStory::isIndexable(const QString &name) const
+{
+    return !name.trimmed().isEmpty() && !name.contains(u'{') && !name.contains(u'}');
+}
+
+void DocxStory::indexPlaceholdersOf(int index)
+{
+    forEachPlaceholder(textAt(index).text(), [this, index](QStringView name) {
+        if (name.trimmed().isEmpty())
+            return;
+        std::vector<int> &holders = m_holders[name.toString().toCaseFolded()];
+        const auto at = std::lower_bound(holders.begin(), holders.end(), index);
+        if (at == holders.end() || *at != index)
+            holders.insert(at, index);
+    });
+}
+
+void DocxStory::ensurePlaceholderIndex()
+{
+    ensureIndex();
+    if (!m_placeholdersIndexed) {
+        m_holders.clear();
+        m_changedParagraphs.clear();
+        for (int i = 0; i < int(m_entries.size()); ++i)
+            indexPlaceholdersOf(i);
+        m_placeholdersIndexed = true;
+        return;
+    }
+    // A changed paragraph may hold names it did not hold before; one that lost a name stays listed
+    // under it, which only costs a look.
+    const std::vector<int> changed = std::exchange(m_changedParagraphs, {});
+    for (const int index : changed)
+        indexPlaceholdersOf(index);
+}
+
+int DocxStory::nextHolder(const QString &foldedName, int index)
+{
+    ensurePlaceholderIndex();
+    const auto found = m_holders.constFind(foldedName);
+    if (found == m_holders.cend())
+        return -1;
+    const auto next = std::upper_bound(found->begin(), found->end(), index);
+    return next == found->end() ? -1 : *next;
 }
 
 bool DocxStory::contains(const QString &text)
@@ -170,8 +236,17 @@ int DocxStory::replaceAll(const QString &text, const QString &value)
 {
     if (text.isEmpty())
         return 0;
+    const bool isPlaceholder = text.size() > 2 && text.front() == u'{' && text.back() == u'}';
+    const QString name = isPlaceholder ? text.mid(1, text.size() - 2) : QString();
+    return replaceEach(text, value, isIndexable(name) ? name : QString());
+}
+
+int DocxStory::replaceEach(const QString &text, const QString &value, const QString &name)
+{
+    const QString folded = name.toCaseFolded();
+    auto next = [&](int index) { return name.isEmpty() ? index + 1 : nextHolder(folded, index); };
     int count = 0;
-    for (int i = 0; i < paragraphCount(); ++i) {
+    for (int i = next(-1); i >= 0 && i < paragraphCount(); i = next(i)) {
         qsizetype from = 0;
         qsizetype at;
         while ((at = textAt(i).text().indexOf(text, from, Qt::CaseInsensitive)) >= 0) {
@@ -184,11 +259,13 @@ int DocxStory::replaceAll(const QString &text, const QString &value)
     return count;
 }
 
-int DocxStory::removeLoneParagraphs(const QString &text)
+int DocxStory::removeLoneParagraphs(const QString &text, const QString &name)
 {
+    const QString folded = name.toCaseFolded();
+    auto next = [&](int index) { return name.isEmpty() ? index + 1 : nextHolder(folded, index); };
     std::vector<pugi::xml_node> doomed;
     pugi::xml_node lastRemoved;
-    for (int i = 0; i < paragraphCount(); ++i) {
+    for (int i = next(-1); i >= 0 && i < paragraphCount(); i = next(i)) {
         if (textAt(i).text().compare(text, Qt::CaseInsensitive) != 0)
             continue;
         const pugi::xml_node paragraph = paragraphAt(i);
@@ -214,11 +291,12 @@ int DocxStory::removeLoneParagraphs(const QString &text)
 int DocxStory::replacePlaceholder(const QString &name, const QString &value)
 {
     const QString text = QLatin1Char('{') + name + QLatin1Char('}');
+    const QString indexed = isIndexable(name) ? name : QString();
     if (!value.trimmed().isEmpty())
-        return replaceAll(text, value);
-    int count = removeLoneParagraphs(text);
-    count += replaceAll(text + QLatin1Char(' '), QString());
-    count += replaceAll(text, QString());
+        return replaceEach(text, value, indexed);
+    int count = removeLoneParagraphs(text, indexed);
+    count += replaceEach(text + QLatin1Char(' '), QString(), indexed);
+    count += replaceEach(text, QString(), indexed);
     return count;
 }
 

@@ -61,10 +61,20 @@ private:
     };
 
     void ensureIndex();
+    // The paragraphs that may hold {name} are found in one pass over the story and kept up to date
+    // from the paragraphs that changed since, so that a placeholder's replacement looks at its own
+    // paragraphs only. Blank names and names with braces are searched for everywhere.
+    bool isIndexable(const QString &name) const;
+    void ensurePlaceholderIndex();
+    void indexPlaceholdersOf(int index);
+    // The first paragraph after index that may hold {name}, or -1.
+    int nextHolder(const QString &foldedName, int index);
     void collectBlocks(pugi::xml_node container, bool inTextBox);
     void collectTable(pugi::xml_node table, bool inTextBox);
     void collectTextBoxes(pugi::xml_node node);
-    int removeLoneParagraphs(const QString &text);
+    // Replaces text in every paragraph, or in the paragraphs holding {name} when name is given.
+    int replaceEach(const QString &text, const QString &value, const QString &name);
+    int removeLoneParagraphs(const QString &text, const QString &name);
     // Replaces length characters at offset of paragraph index; returns the index and offset after
     // the inserted value.
     std::pair<int, int> replaceAt(int index, int offset, int length, const QString &value);
@@ -76,6 +86,9 @@ private:
     bool m_indexed = false;
     std::vector<Entry> m_entries;
     QHash<const void *, int> m_positions;
+    bool m_placeholdersIndexed = false;
+    QHash<QString, std::vector<int>> m_holders;  // case-folded name -> paragraph indexes, ascending
+    std::vector<int> m_changedParagraphs;        // to be indexed again before the next lookup
 };
 
 } // namespace kelmirad

@@ -231,3 +231,44 @@ TEST(DocxStory, PlaceholdersIgnoreUnclosedBracesAndKeepFirstSpelling)
     auto document = documentWithBody(p(QStringLiteral("{ {Name} {§18_KUNDE_NAME} {name} {} { } {offen")));
     EXPECT_EQ(document->body().placeholders(), (QStringList{QStringLiteral("Name"), QStringLiteral("§18_KUNDE_NAME")}));
 }
+
+TEST(DocxStory, PlaceholdersOneAfterAnotherFindWhatEarlierReplacementsLeft)
+{
+    struct Step {
+        const char *name;
+        QString value;
+        int count;
+    };
+    struct Case {
+        const char *what;
+        QString body;
+        std::vector<Step> steps;
+        QString expected;
+    };
+    const QString split = QStringLiteral("<w:p><w:r><w:t>{A</w:t></w:r><w:proofErr w:type=\"spellStart\"/><w:r><w:t>}{B}</w:t></w:r></w:p>");
+    const Case cases[] = {
+        {"adjacent, in any case", p(QStringLiteral("{A}{B}{a}")), {{"A", QStringLiteral("1"), 2}, {"b", QStringLiteral("2"), 1}},
+         QStringLiteral("121")},
+        {"inside braces", p(QStringLiteral("{{A}}")), {{"A", QStringLiteral("x"), 1}}, QStringLiteral("{x}")},
+        {"split over runs", split, {{"A", QStringLiteral("1 "), 1}, {"B", QStringLiteral("2"), 1}}, QStringLiteral("1 2")},
+        {"a value brings a later placeholder into its paragraph", p(QStringLiteral("x")) + p(QStringLiteral("{A} und {C}")),
+         {{"A", QStringLiteral("{b}"), 1}, {"B", QStringLiteral("2"), 1}}, QStringLiteral("x|2 und {C}")},
+        {"a value brings a later placeholder into a new paragraph", p(QStringLiteral("{A}")) + p(QStringLiteral("{B}")),
+         {{"A", QStringLiteral("x\r{B}"), 1}, {"B", QStringLiteral("2"), 2}}, QStringLiteral("x|2|2")},
+        {"lines removed and added before later placeholders",
+         p(QStringLiteral("a")) + p(QStringLiteral("{T}")) + p(QStringLiteral("{A}")) + p(QStringLiteral("{T}x")) + p(QStringLiteral("{B}")),
+         {{"T", QString(), 2}, {"A", QStringLiteral("eins\rzwei"), 1}, {"B", QStringLiteral("3"), 1}, {"A", QStringLiteral("4"), 0}},
+         QStringLiteral("a|eins|zwei|x|3")},
+        {"a value repeats its own placeholder", p(QStringLiteral("{A}")) + p(QStringLiteral("{A}")),
+         {{"A", QStringLiteral("[{A}]"), 2}, {"A", QStringLiteral("z"), 2}}, QStringLiteral("[z]|[z]")},
+        {"names that hold a brace are found all the same", p(QStringLiteral("{a{b} {c}d}")),
+         {{"a{b", QStringLiteral("1"), 1}, {"c}d", QStringLiteral("2"), 1}}, QStringLiteral("1 2")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto document = documentWithBody(c.body);
+        for (const Step &step : c.steps)
+            EXPECT_EQ(document->body().replacePlaceholder(QString::fromUtf8(step.name), step.value), step.count) << step.name;
+        EXPECT_EQ(bodyText(*document), c.expected);
+    }
+}
