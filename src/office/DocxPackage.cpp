@@ -1,6 +1,7 @@
 #include "DocxPackage.h"
 
 #include "DocxError.h"
+#include "DocxZipReader.h"
 #include "DocxZipWriter.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-#include <zip.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -33,8 +33,6 @@ bool worthDeflating(const QString &part)
             return false;
     return true;
 }
-
-QString zipErrorText(zip_error_t *error) { return QString::fromUtf8(zip_error_strerror(error)); }
 
 // A letter's parts, their text and its packed bytes come in blocks near glibc's mapping threshold.
 // Left to its defaults glibc hands such blocks back to the system when a letter is done and the next
@@ -56,30 +54,11 @@ void keepLetterMemory()
 
 DocxPackage::DocxPackage() = default;
 
-DocxPackage::~DocxPackage()
-{
-    if (m_archive)
-        zip_discard(m_archive);
-}
+DocxPackage::~DocxPackage() = default;
 
-DocxPackage::DocxPackage(DocxPackage &&other) noexcept { *this = std::move(other); }
+DocxPackage::DocxPackage(DocxPackage &&other) noexcept = default;
 
-DocxPackage &DocxPackage::operator=(DocxPackage &&other) noexcept
-{
-    if (this != &other) {
-        if (m_archive)
-            zip_discard(m_archive);
-        m_displayName = std::move(other.m_displayName);
-        m_original = std::move(other.m_original);
-        m_archive = other.m_archive;
-        other.m_archive = nullptr;
-        m_index = std::move(other.m_index);
-        m_changed = std::move(other.m_changed);
-        m_changedNames = std::move(other.m_changedNames);
-        m_removed = std::move(other.m_removed);
-    }
-    return *this;
-}
+DocxPackage &DocxPackage::operator=(DocxPackage &&other) noexcept = default;
 
 DocxPackage DocxPackage::open(const QString &path)
 {
@@ -93,38 +72,24 @@ DocxPackage DocxPackage::fromBytes(const QByteArray &bytes, const QString &displ
 {
     DocxPackage package;
     package.m_displayName = displayName;
-    package.m_original = bytes;
-    if (bytes.isEmpty())
-        throw DocxError(QStringLiteral("Die Datei \"%1\" ist leer und kein Word-Dokument.").arg(displayName));
-
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(package.m_original.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    if (!archive) {
-        if (source)
-            zip_source_free(source);
-        const QString reason = zipErrorText(&error);
-        zip_error_fini(&error);
-        throw DocxError(QStringLiteral("Die Datei \"%1\" ist kein Word-Dokument im DOCX-Format (%2).").arg(displayName, reason));
-    }
-    zip_error_fini(&error);
-    package.m_archive = archive;
-    const zip_int64_t count = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char *name = zip_get_name(archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        if (name && *name && name[std::strlen(name) - 1] != '/')
-            package.m_index.insert(key(QString::fromUtf8(name)), i);
-    }
+    package.m_original = DocxZipReader::shared(bytes, displayName);
     return package;
 }
+
+int DocxPackage::originalEntry(const QString &key) const { return m_original ? m_original->find(key) : -1; }
 
 bool DocxPackage::contains(const QString &part) const
 {
     const QString k = key(part);
     if (m_changed.count(k))
         return true;
-    return m_index.contains(k) && !m_removed.contains(k);
+    return originalEntry(k) >= 0 && !m_removed.contains(k);
+}
+
+bool DocxPackage::isOriginal(const QString &part) const
+{
+    const QString k = key(part);
+    return !m_changed.count(k) && !m_removed.contains(k) && originalEntry(k) >= 0;
 }
 
 QByteArray DocxPackage::read(const QString &part) const
@@ -132,23 +97,10 @@ QByteArray DocxPackage::read(const QString &part) const
     const QString k = key(part);
     if (auto it = m_changed.find(k); it != m_changed.end())
         return it->second;
-    if (!m_index.contains(k) || m_removed.contains(k))
+    const int entry = originalEntry(k);
+    if (entry < 0 || m_removed.contains(k))
         throw DocxError(QStringLiteral("In der Datei \"%1\" fehlt der Teil \"%2\".").arg(m_displayName, part));
-
-    const zip_int64_t index = m_index.value(k);
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    zip_file_t *file = nullptr;
-    QByteArray data;
-    if (zip_stat_index(m_archive, zip_uint64_t(index), 0, &stat) == 0 && (file = zip_fopen_index(m_archive, zip_uint64_t(index), 0))) {
-        data.resize(qsizetype(stat.size));
-        const zip_int64_t got = zip_fread(file, data.data(), stat.size);
-        zip_fclose(file);
-        if (got == zip_int64_t(stat.size))
-            return data;
-    }
-    throw DocxError(QStringLiteral("Der Teil \"%1\" der Datei \"%2\" kann nicht entpackt werden: %3")
-                        .arg(part, m_displayName, QString::fromUtf8(zip_strerror(m_archive))));
+    return m_original->content(entry, m_displayName);
 }
 
 void DocxPackage::write(const QString &part, const QByteArray &data)
@@ -156,7 +108,17 @@ void DocxPackage::write(const QString &part, const QByteArray &data)
     const QString k = key(part);
     m_changed[k] = data;
     if (!m_changedNames.contains(k))
-        m_changedNames.insert(k, m_index.contains(k) ? originalName(part) : part);
+        m_changedNames.insert(k, originalEntry(k) >= 0 ? originalName(part) : part);
+    m_removed.remove(k);
+}
+
+void DocxPackage::restore(const QString &part)
+{
+    const QString k = key(part);
+    if (originalEntry(k) < 0)
+        return;
+    m_changed.erase(k);
+    m_changedNames.remove(k);
     m_removed.remove(k);
 }
 
@@ -165,16 +127,14 @@ void DocxPackage::remove(const QString &part)
     const QString k = key(part);
     m_changed.erase(k);
     m_changedNames.remove(k);
-    if (m_index.contains(k))
+    if (originalEntry(k) >= 0)
         m_removed.insert(k, true);
 }
 
 QString DocxPackage::originalName(const QString &part) const
 {
-    const auto it = m_index.constFind(key(part));
-    if (it == m_index.cend())
-        return part;
-    return QString::fromUtf8(zip_get_name(m_archive, zip_uint64_t(it.value()), ZIP_FL_ENC_GUESS));
+    const int entry = originalEntry(key(part));
+    return entry < 0 ? part : QString::fromUtf8(m_original->entry(entry).name);
 }
 
 QByteArray DocxPackage::toBytes() const
@@ -184,51 +144,32 @@ QByteArray DocxPackage::toBytes() const
     std::uint16_t dosDate = 0;
     DocxZipWriter::dosNow(dosTime, dosDate);
     DocxZipWriter writer(dosTime, dosDate);
-    auto fail = [&]() {
-        throw DocxError(QStringLiteral("Die Datei \"%1\" kann nicht gepackt werden: %2").arg(m_displayName, QString::fromUtf8(zip_strerror(m_archive))));
-    };
     // The template's entries keep their order; changed parts take their place.
-    const zip_int64_t count = m_archive ? zip_get_num_entries(m_archive, 0) : 0;
-    for (zip_int64_t i = 0; i < count; ++i) {
-        const char *rawName = zip_get_name(m_archive, zip_uint64_t(i), ZIP_FL_ENC_GUESS);
-        if (!rawName)
-            fail();
-        const QByteArray name(rawName);
-        const QString k = key(QString::fromUtf8(name));
-        if (!name.isEmpty() && name.endsWith('/')) {
-            writer.add(name, QByteArray(), false);
+    const int count = m_original ? m_original->count() : 0;
+    for (int i = 0; i < count; ++i) {
+        const DocxZipReader::Entry &entry = m_original->entry(i);
+        if (entry.name.isEmpty())
+            continue;
+        if (entry.name.endsWith('/')) {
+            writer.add(entry.name, QByteArray(), false);
             continue;
         }
-        if (m_removed.contains(k) || m_index.value(k, -1) != i)
+        const QString k = key(QString::fromUtf8(entry.name));
+        if (m_removed.contains(k) || m_original->find(k) != i)
             continue;
         if (auto changed = m_changed.find(k); changed != m_changed.end()) {
-            writer.add(name, changed->second, worthDeflating(k));
+            writer.add(entry.name, changed->second, worthDeflating(k));
             continue;
         }
-        zip_stat_t stat;
-        zip_stat_init(&stat);
-        if (zip_stat_index(m_archive, zip_uint64_t(i), 0, &stat) != 0)
-            fail();
-        const bool packedAsWord = (stat.valid & ZIP_STAT_COMP_METHOD) && (stat.valid & ZIP_STAT_CRC)
-                                  && (stat.comp_method == ZIP_CM_DEFLATE || (stat.comp_method == ZIP_CM_STORE && (stat.size == 0 || !worthDeflating(k))));
-        if (!packedAsWord) {
-            // A part the template stored unpacked, or packed in a way Word does not use.
-            writer.add(name, read(QString::fromUtf8(name)), worthDeflating(k));
-            continue;
-        }
-        // Unchanged parts are copied as their packed bytes.
-        QByteArray packed(qsizetype(stat.comp_size), Qt::Uninitialized);
-        zip_file_t *file = zip_fopen_index(m_archive, zip_uint64_t(i), ZIP_FL_COMPRESSED);
-        if (!file)
-            fail();
-        const zip_int64_t got = zip_fread(file, packed.data(), stat.comp_size);
-        zip_fclose(file);
-        if (got != zip_int64_t(stat.comp_size))
-            fail();
-        writer.addPacked(name, packed, std::uint16_t(stat.comp_method), stat.crc, stat.size);
+        const bool packedAsWord = entry.readable && (entry.method == DocxZipReader::kDeflated
+                                                     || (entry.method == DocxZipReader::kStored && (entry.size == 0 || !worthDeflating(k))));
+        if (packedAsWord)
+            writer.addPacked(entry.name, entry.packed, entry.method, entry.crc, entry.size);
+        else // A part the template stored unpacked, or packed in a way Word does not use.
+            writer.add(entry.name, read(QString::fromUtf8(entry.name)), worthDeflating(k));
     }
     for (const auto &[k, data] : m_changed) {
-        if (!m_index.contains(k))
+        if (originalEntry(k) < 0)
             writer.add(m_changedNames.value(k).toUtf8(), data, worthDeflating(k));
     }
     return writer.finish();

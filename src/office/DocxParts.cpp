@@ -20,7 +20,8 @@ DocxParts::DocxParts(DocxPackage package)
     m_contentTypesDoc = std::make_unique<pugi::xml_document>();
     if (m_package.contains(kContentTypesPart)) {
         QString error;
-        if (!docxxml::parse(*m_contentTypesDoc, m_package.read(kContentTypesPart), &error))
+        m_contentTypesOriginal = m_package.read(kContentTypesPart);
+        if (!docxxml::parse(*m_contentTypesDoc, m_contentTypesOriginal, &error))
             throw DocxError(QStringLiteral("Die Datei \"%1\" ist beschädigt: der Teil \"%2\" ist fehlerhaft: %3")
                                 .arg(m_displayName, kContentTypesPart, error));
     }
@@ -34,9 +35,12 @@ pugi::xml_document &DocxParts::xml(const QString &part)
         return **it;
     auto doc = std::make_shared<pugi::xml_document>();
     QString error;
-    if (!docxxml::parse(*doc, m_package.read(part), &error))
+    const QByteArray bytes = m_package.read(part);
+    if (!docxxml::parse(*doc, bytes, &error))
         throw DocxError(QStringLiteral("Die Datei \"%1\" ist beschädigt: der Teil \"%2\" ist fehlerhaft: %3")
                             .arg(m_displayName, part, error));
+    if (m_package.isOriginal(part))
+        m_xmlOriginals.insert(key, bytes);
     m_xmlNames.insert(key, part);
     return **m_xml.insert(key, std::move(doc));
 }
@@ -46,6 +50,7 @@ pugi::xml_document &DocxParts::createXml(const QString &part, const QString &con
     const QString key = part.toLower();
     auto doc = std::make_shared<pugi::xml_document>();
     m_xmlNames.insert(key, part);
+    m_xmlOriginals.remove(key);
     m_contentTypes->setOverride(part, contentType);
     return **m_xml.insert(key, std::move(doc));
 }
@@ -54,6 +59,7 @@ void DocxParts::removePart(const QString &part)
 {
     const QString key = part.toLower();
     m_xml.remove(key);
+    m_xmlOriginals.remove(key);
     m_xmlNames.remove(key);
     m_rels.erase(key);
     m_relsNames.remove(key);
@@ -72,7 +78,10 @@ DocxRelationships &DocxParts::relationships(const QString &part)
     const QString relsPart = relationshipsPartOf(part);
     if (m_package.contains(relsPart)) {
         QString error;
-        if (!docxxml::parse(*entry.doc, m_package.read(relsPart), &error))
+        const QByteArray bytes = m_package.read(relsPart);
+        if (m_package.isOriginal(relsPart))
+            entry.original = bytes;
+        if (!docxxml::parse(*entry.doc, bytes, &error))
             throw DocxError(QStringLiteral("Die Datei \"%1\" ist beschädigt: der Teil \"%2\" ist fehlerhaft: %3")
                                 .arg(m_displayName, relsPart, error));
     }
@@ -84,15 +93,25 @@ DocxRelationships &DocxParts::relationships(const QString &part)
 void DocxParts::flush()
 {
     for (auto it = m_xml.cbegin(); it != m_xml.cend(); ++it)
-        m_package.write(m_xmlNames.value(it.key()), docxxml::serialize(**it));
+        fold(m_xmlNames.value(it.key()), **it, m_xmlOriginals.value(it.key()));
     for (const auto &[key, entry] : m_rels) {
         const QString relsPart = relationshipsPartOf(m_relsNames.value(key));
         if (entry.rels->all().isEmpty())
             m_package.remove(relsPart);
         else
-            m_package.write(relsPart, docxxml::serialize(*entry.doc));
+            fold(relsPart, *entry.doc, entry.original);
     }
-    m_package.write(kContentTypesPart, docxxml::serialize(*m_contentTypesDoc));
+    fold(kContentTypesPart, *m_contentTypesDoc, m_contentTypesOriginal);
+}
+
+void DocxParts::fold(const QString &part, const pugi::xml_document &doc, const QByteArray &original)
+{
+    const QByteArray bytes = docxxml::serialize(doc);
+    // Word's own parts read back byte for byte as they were when nothing in them changed.
+    if (!original.isNull() && bytes == original)
+        m_package.restore(part);
+    else
+        m_package.write(part, bytes);
 }
 
 QString DocxParts::relationshipsPartOf(const QString &part)

@@ -12,7 +12,8 @@
 namespace kelmirad {
 
 // The parts of an open package as the engine works on them: XML parts are parsed once, on first
-// use, and written back into the package when it is saved.
+// use, and written back into the package when it is saved; a part whose XML still reads as the
+// file's own bytes keeps them, packed as they were.
 class DocxParts {
 public:
     explicit DocxParts(DocxPackage package);
@@ -34,6 +35,7 @@ public:
     // Folds the parsed parts back into the package.
     void flush();
 
+
     // "word/document.xml" -> "word/_rels/document.xml.rels"; "" -> "_rels/.rels".
     static QString relationshipsPartOf(const QString &part);
     // Resolves a relationship target given relative to the folder of the part that refers to it.
@@ -47,16 +49,22 @@ private:
     struct Rels {
         std::unique_ptr<pugi::xml_document> doc;
         std::unique_ptr<DocxRelationships> rels;
+        QByteArray original;  // the file's bytes of the part, null when it had none
     };
+
+    // Writes the part's XML into the package, or keeps the file's own bytes when they are the same.
+    void fold(const QString &part, const pugi::xml_document &doc, const QByteArray &original);
 
     DocxPackage m_package;
     QString m_displayName;
     QHash<QString, QString> m_xmlNames;                              // lower-case -> name
     QHash<QString, std::shared_ptr<pugi::xml_document>> m_xml;       // lower-case -> parsed part
+    QHash<QString, QByteArray> m_xmlOriginals;                       // lower-case -> the file's bytes of a parsed part
     std::map<QString, Rels> m_rels;                                   // lower-case source part -> its relationships
     QHash<QString, QString> m_relsNames;                             // lower-case source part -> name
     std::unique_ptr<pugi::xml_document> m_contentTypesDoc;
     std::unique_ptr<DocxContentTypes> m_contentTypes;
+    QByteArray m_contentTypesOriginal;
 };
 
 } // namespace kelmirad

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstring>
 #include <sys/resource.h>
 
 using namespace kelmirad;
@@ -247,6 +248,88 @@ TEST_F(DocxDocumentTest, UntouchedPartsKeepTheTemplatesPackedBytes)
     auto reopened = DocxDocument::open(letterPath);
     EXPECT_EQ(reopened->body().placeholders(), QStringList{QStringLiteral("Ort")});
     EXPECT_EQ(reopened->stories(DocxSection::FollowingHeader).value(0)->placeholders(), (QStringList{QStringLiteral("Name"), QStringLiteral("Ort")}));
+}
+
+TEST_F(DocxDocumentTest, PartsReadButLeftAsTheyWereKeepTheTemplatesPackedBytes)
+{
+    // Parts as Word writes them: the declaration on its own line, then the XML without breaks.
+    const auto header = [](const QString &text) {
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<w:hdr %1><w:p><w:r><w:t>%2</w:t></w:r></w:p></w:hdr>")
+            .arg(QLatin1String(DocxFixture::namespaces()), text)
+            .toUtf8();
+    };
+    const QString headerType = QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml");
+    const QString headerRel = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships/header");
+    DocxFixture()
+        .body(QStringLiteral("<w:p><w:r><w:t>{Name}</w:t></w:r></w:p>"))
+        .part(QStringLiteral("word/header7.xml"), header(QStringLiteral("Seite für {Name} aus {Ort}")), headerType)
+        .part(QStringLiteral("word/header8.xml"), header(QStringLiteral("Erste Seite für {Name}")), headerType)
+        .relationship(QStringLiteral("rIdH7"), headerRel, QStringLiteral("header7.xml"))
+        .relationship(QStringLiteral("rIdH8"), headerRel, QStringLiteral("header8.xml"))
+        .sectionProperties(QStringLiteral("<w:headerReference w:type=\"default\" r:id=\"rIdH7\"/><w:headerReference w:type=\"first\" r:id=\"rIdH8\"/><w:titlePg/>"))
+        .save(path(QStringLiteral("vorlage.docx")));
+    const QString templatePath = path(QStringLiteral("vorlage.docx"));
+    const QString header7 = QStringLiteral("word/header7.xml");
+    const QString header8 = QStringLiteral("word/header8.xml");
+
+    auto letter = DocxDocument::open(templatePath);
+    DocxStory *following = letter->stories(DocxSection::FollowingHeader).value(0);
+    DocxStory *first = letter->stories(DocxSection::FirstPageHeader).value(0);
+    ASSERT_TRUE(following && first);
+    // Both headers are read; only the first page's changes, and the following one is changed and
+    // changed back before the second save.
+    EXPECT_EQ(following->replacePlaceholder(QStringLiteral("Ort"), QStringLiteral("Kiel")), 1);
+    EXPECT_EQ(first->replacePlaceholder(QStringLiteral("Name"), QStringLiteral("Meier")), 1);
+    EXPECT_EQ(first->replacePlaceholder(QStringLiteral("Fehlt"), QStringLiteral("nichts")), 0);
+    letter->saveAs(path(QStringLiteral("brief1.docx")));
+    EXPECT_EQ(following->replaceAll(QStringLiteral("Kiel"), QStringLiteral("{Ort}")), 1);
+    letter->saveAs(path(QStringLiteral("brief2.docx")));
+
+    struct Case {
+        const char *letter;
+        QString part;
+        bool asTemplate;
+        QString text;
+    };
+    const Case cases[] = {
+        {"brief1.docx", header7, false, QStringLiteral("Seite für {Name} aus Kiel")},
+        {"brief1.docx", header8, false, QStringLiteral("Erste Seite für Meier")},
+        {"brief2.docx", header7, true, QStringLiteral("Seite für {Name} aus {Ort}")},
+        {"brief2.docx", header8, false, QStringLiteral("Erste Seite für Meier")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.letter) + " " + c.part.toStdString());
+        const QString letterPath = path(QString::fromUtf8(c.letter));
+        EXPECT_EQ(storyText(DocxFixture::readPart(letterPath, c.part)), c.text);
+        EXPECT_EQ(DocxFixture::readPackedPart(letterPath, c.part) == DocxFixture::readPackedPart(templatePath, c.part), c.asTemplate);
+        EXPECT_TRUE(DocxFixture::partStats(letterPath).at(c.part).deflated);
+    }
+}
+
+TEST_F(DocxDocumentTest, LettersOpenedFromOneTemplatesBytesStayApart)
+{
+    const QByteArray bytes = DocxFixture().body(QStringLiteral("<w:p><w:r><w:t>Hallo {Name}</w:t></w:r></w:p>")).bytes();
+    auto first = DocxDocument::fromBytes(bytes, QStringLiteral("vorlage.docx"));
+    auto second = DocxDocument::fromBytes(bytes, QStringLiteral("vorlage.docx"));
+    first->body().replacePlaceholder(QStringLiteral("Name"), QStringLiteral("Meier"));
+    first->saveAs(path(QStringLiteral("erster.docx")));
+    EXPECT_EQ(second->body().placeholders(), QStringList{QStringLiteral("Name")});
+    second->saveAs(path(QStringLiteral("zweiter.docx")));
+    auto third = DocxDocument::fromBytes(bytes, QStringLiteral("vorlage.docx"));
+    EXPECT_EQ(storyText(DocxFixture::readPart(path(QStringLiteral("erster.docx")), QStringLiteral("word/document.xml"))), QStringLiteral("Hallo Meier"));
+    EXPECT_EQ(storyText(DocxFixture::readPart(path(QStringLiteral("zweiter.docx")), QStringLiteral("word/document.xml"))), QStringLiteral("Hallo {Name}"));
+    EXPECT_EQ(storyText(third->body().root()), QStringLiteral("Hallo {Name}"));
+
+    // Bytes the caller lends (fromRawData) may hold another file at the same address later.
+    const QByteArray other = DocxFixture().body(QStringLiteral("<w:p><w:r><w:t>Hallo {Ort_}</w:t></w:r></w:p>")).storedUncompressed().bytes();
+    QByteArray buffer = DocxFixture().body(QStringLiteral("<w:p><w:r><w:t>Hallo {Name}</w:t></w:r></w:p>")).storedUncompressed().bytes();
+    ASSERT_EQ(buffer.size(), other.size());
+    const QByteArray lent = QByteArray::fromRawData(buffer.constData(), buffer.size());
+    EXPECT_EQ(DocxDocument::fromBytes(lent, QStringLiteral("a.docx"))->body().placeholders(), QStringList{QStringLiteral("Name")});
+    std::memcpy(buffer.data(), other.constData(), size_t(other.size()));
+    const QByteArray lentAgain = QByteArray::fromRawData(buffer.constData(), buffer.size());
+    ASSERT_EQ(lentAgain.constData(), lent.constData());
+    EXPECT_EQ(DocxDocument::fromBytes(lentAgain, QStringLiteral("b.docx"))->body().placeholders(), QStringList{QStringLiteral("Ort_")});
 }
 
 TEST_F(DocxDocumentTest, LetterAfterLetterIsPackedInMemoryTheProcessKeeps)
