@@ -12,31 +12,43 @@ enum class Kind { Skip, Descend, Text, Tab, Break, CarriageReturn, Hyphen, Objec
 
 Kind kindOf(const char *name)
 {
-    if (std::strncmp(name, "w:", 2) != 0)
+    if (name[0] != 'w' || name[1] != ':')
         return std::strcmp(name, "mc:AlternateContent") == 0 ? Kind::Object : Kind::Skip;
     name += 2;
-    if (std::strcmp(name, "t") == 0)
-        return Kind::Text;
-    if (std::strcmp(name, "r") == 0 || std::strcmp(name, "hyperlink") == 0 || std::strcmp(name, "ins") == 0
-        || std::strcmp(name, "smartTag") == 0 || std::strcmp(name, "fldSimple") == 0 || std::strcmp(name, "sdt") == 0
-        || std::strcmp(name, "sdtContent") == 0 || std::strcmp(name, "customXml") == 0 || std::strcmp(name, "moveTo") == 0
-        || std::strcmp(name, "dir") == 0 || std::strcmp(name, "bdo") == 0)
-        return Kind::Descend;
-    if (std::strcmp(name, "tab") == 0 || std::strcmp(name, "ptab") == 0)
-        return Kind::Tab;
-    if (std::strcmp(name, "br") == 0)
-        return Kind::Break;
-    if (std::strcmp(name, "cr") == 0)
-        return Kind::CarriageReturn;
-    if (std::strcmp(name, "noBreakHyphen") == 0)
-        return Kind::Hyphen;
-    if (std::strcmp(name, "drawing") == 0 || std::strcmp(name, "pict") == 0 || std::strcmp(name, "object") == 0
-        || std::strcmp(name, "sym") == 0 || std::strcmp(name, "footnoteReference") == 0
-        || std::strcmp(name, "endnoteReference") == 0)
-        return Kind::Object;
-    if (std::strcmp(name, "bookmarkStart") == 0 || std::strcmp(name, "bookmarkEnd") == 0)
-        return Kind::Marker;
-    return Kind::Skip;
+    const auto is = [name](const char *local) { return std::strcmp(name, local) == 0; };
+    // Every element of every paragraph passes here: the name's first character narrows the comparisons.
+    switch (name[0]) {
+    case 'b':
+        return is("br") ? Kind::Break : is("bdo") ? Kind::Descend : is("bookmarkStart") || is("bookmarkEnd") ? Kind::Marker : Kind::Skip;
+    case 'c':
+        return is("cr") ? Kind::CarriageReturn : is("customXml") ? Kind::Descend : Kind::Skip;
+    case 'd':
+        return is("drawing") ? Kind::Object : is("dir") ? Kind::Descend : Kind::Skip;
+    case 'e':
+        return is("endnoteReference") ? Kind::Object : Kind::Skip;
+    case 'f':
+        return is("fldSimple") ? Kind::Descend : is("footnoteReference") ? Kind::Object : Kind::Skip;
+    case 'h':
+        return is("hyperlink") ? Kind::Descend : Kind::Skip;
+    case 'i':
+        return is("ins") ? Kind::Descend : Kind::Skip;
+    case 'm':
+        return is("moveTo") ? Kind::Descend : Kind::Skip;
+    case 'n':
+        return is("noBreakHyphen") ? Kind::Hyphen : Kind::Skip;
+    case 'o':
+        return is("object") ? Kind::Object : Kind::Skip;
+    case 'p':
+        return is("ptab") ? Kind::Tab : is("pict") ? Kind::Object : Kind::Skip;
+    case 'r':
+        return is("r") ? Kind::Descend : Kind::Skip;
+    case 's':
+        return is("smartTag") || is("sdt") || is("sdtContent") ? Kind::Descend : is("sym") ? Kind::Object : Kind::Skip;
+    case 't':
+        return is("t") ? Kind::Text : is("tab") ? Kind::Tab : Kind::Skip;
+    default:
+        return Kind::Skip;
+    }
 }
 
 } // namespace

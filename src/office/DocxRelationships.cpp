@@ -3,6 +3,7 @@
 #include "DocxXml.h"
 
 #include <QList>
+#include <cstring>
 
 namespace kelmirad {
 
@@ -24,22 +25,27 @@ DocxRelationships::Relationship DocxRelationships::read(const pugi::xml_node &no
             attr(node, "TargetMode").compare(QLatin1String("External"), Qt::CaseInsensitive) == 0};
 }
 
+pugi::xml_node DocxRelationships::firstWith(const char *attribute, const QString &value) const
+{
+    // Compared as the XML holds it, without making a string of every relationship's attributes.
+    const QByteArray wanted = value.toUtf8();
+    for (pugi::xml_node n : root().children("Relationship")) {
+        if (std::strcmp(n.attribute(attribute).value(), wanted.constData()) == 0)
+            return n;
+    }
+    return {};
+}
+
 std::optional<DocxRelationships::Relationship> DocxRelationships::byId(const QString &id) const
 {
-    for (pugi::xml_node n : root().children("Relationship")) {
-        if (attr(n, "Id") == id)
-            return read(n);
-    }
-    return std::nullopt;
+    const pugi::xml_node n = firstWith("Id", id);
+    return n ? std::optional(read(n)) : std::nullopt;
 }
 
 std::optional<DocxRelationships::Relationship> DocxRelationships::firstOfType(const QString &type) const
 {
-    for (pugi::xml_node n : root().children("Relationship")) {
-        if (attr(n, "Type") == type)
-            return read(n);
-    }
-    return std::nullopt;
+    const pugi::xml_node n = firstWith("Type", type);
+    return n ? std::optional(read(n)) : std::nullopt;
 }
 
 QList<DocxRelationships::Relationship> DocxRelationships::all() const

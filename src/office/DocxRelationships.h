@@ -29,6 +29,8 @@ public:
 
 private:
     pugi::xml_node root() const;
+    // The first relationship whose attribute holds value, or a null node.
+    pugi::xml_node firstWith(const char *attribute, const QString &value) const;
     static Relationship read(const pugi::xml_node &node);
 
     pugi::xml_document &m_doc;
