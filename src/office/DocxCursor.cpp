@@ -183,7 +183,17 @@ void DocxCursor::deleteSelection()
     const bool withEndMark = end.offset > endLength;
     Position result = start;
     if (start.paragraph == end.paragraph) {
-        DocxTextEdit::deleteText(start.paragraph, start.offset, std::min(end.offset, endLength));
+        const int to = std::min(end.offset, endLength);
+        // Text boxes hang off object characters: deleting one takes their paragraphs out of the story.
+        const bool withObject = QStringView(m_story.textAt(m_story.indexOf(start.paragraph)).text())
+                                    .mid(start.offset, std::max(0, to - start.offset))
+                                    .contains(QChar(DocxParagraphText::kObject));
+        DocxTextEdit::deleteText(start.paragraph, start.offset, to);
+        if (!withEndMark && !withObject) {
+            m_story.textChanged(start.paragraph);
+            collapseTo(result);
+            return;
+        }
     } else {
         if (start.paragraph.parent() != end.paragraph.parent())
             throw DocxError(QStringLiteral("In der Datei \"%1\" reicht die Markierung über eine Tabellenzelle hinaus.")

@@ -4,6 +4,7 @@
 #include "DocxXml.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace kelmirad {
@@ -79,11 +80,13 @@ void DocxStory::collectTable(pugi::xml_node table, bool inTextBox)
 void DocxStory::collectTextBoxes(pugi::xml_node node)
 {
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element)
+        // Most elements of a paragraph are leaves; only one with children can hold a text box.
+        if (child.type() != pugi::node_element || !child.first_child())
             continue;
-        if (is(child, "w:txbxContent"))
+        const char *name = child.name();
+        if (std::strcmp(name, "w:txbxContent") == 0)
             collectBlocks(child, true);
-        else if (!is(child, "w:t") && !is(child, "w:rPr") && !is(child, "w:pPr"))
+        else if (std::strcmp(name, "w:t") != 0 && std::strcmp(name, "w:rPr") != 0 && std::strcmp(name, "w:pPr") != 0)
             collectTextBoxes(child);
     }
 }

@@ -167,6 +167,37 @@ TEST_F(DocxCursorTest, DeletingAParagraphMarkJoinsParagraphsButNotAtCellOrStoryE
     EXPECT_EQ(storyText(document->body().root()), QStringLiteral("Zwei||"));
 }
 
+TEST_F(DocxCursorTest, DeletedSelectionInOneParagraphTakesItsTextBoxesAlong)
+{
+    const QString textBox = QStringLiteral("<w:r><w:pict><v:shape><v:textbox><w:txbxContent>") + p(QStringLiteral("Kasten {X}"))
+                          + QStringLiteral("</w:txbxContent></v:textbox></v:shape></w:pict></w:r>");
+    const QString body = QStringLiteral("<w:p><w:r><w:t>A</w:t></w:r>") + textBox + QStringLiteral("<w:r><w:t xml:space=\"preserve\"> {X} B</w:t></w:r></w:p>");
+    struct Case {
+        const char *what;
+        int extendBy;
+        int paragraphs;
+        QString text;
+    };
+    const Case cases[] = {
+        {"text before the box", 0, 2, QString(QChar(DocxParagraphText::kObject)) + QStringLiteral(" {X} B")},
+        {"text and the box", 1, 1, QStringLiteral(" {X} B")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto document = letter(body);
+        DocxStory &story = document->body();
+        ASSERT_EQ(story.paragraphCount(), 2);
+        DocxCursor cursor(*document, story);
+        ASSERT_TRUE(cursor.find(QStringLiteral("A")));
+        for (int i = 0; i < c.extendBy; ++i)
+            cursor.extendByCharacter();
+        cursor.deleteCharacters();
+        EXPECT_EQ(story.paragraphCount(), c.paragraphs);
+        EXPECT_EQ(story.textAt(0).text(), c.text);
+        EXPECT_EQ(story.replacePlaceholder(QStringLiteral("X"), QStringLiteral("1")), c.paragraphs);
+    }
+}
+
 TEST_F(DocxCursorTest, CustomerBlocksPileUpAboveTheMarkerWithTheirPaperLines)
 {
     blockFixture().save(path(QStringLiteral("@@@UnterlagenEinzelKunde.docx")));
