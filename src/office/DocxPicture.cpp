@@ -6,7 +6,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -14,6 +13,7 @@
 #include <QImageReader>
 #include <QPointF>
 #include <cmath>
+#include <sys/stat.h>
 
 namespace kelmirad {
 
@@ -109,27 +109,38 @@ QPointF statedResolution(const QByteArray &b, const QByteArray &format, const QI
 DocxPicture DocxPicture::load(const QString &path)
 {
     // A run puts the same few signature graphics into every letter; each file is read and checked
-    // once for as long as it stays unchanged.
+    // once for as long as it stays unchanged. One stat call tells: a file written anew, or replaced
+    // by another, differs in its size, times or inode.
+    struct Stamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const Stamp &other) const = default;
+    };
     struct Cached {
-        QDateTime modified;
-        qint64 size = 0;
+        Stamp stamp;
         DocxPicture picture;
     };
     static QMutex mutex;
     static QHash<QString, Cached> cache;
-    const QFileInfo info(path);
-    const QString key = info.absoluteFilePath();
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return read(path);
+    const Stamp stamp{status.st_dev, status.st_ino, status.st_size, qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+                      qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec};
     {
         QMutexLocker lock(&mutex);
-        const auto it = cache.constFind(key);
-        if (it != cache.cend() && it->modified == info.lastModified() && it->size == info.size())
+        const auto it = cache.constFind(path);
+        if (it != cache.cend() && it->stamp == stamp)
             return it->picture;
     }
     DocxPicture picture = read(path);
     QMutexLocker lock(&mutex);
     if (cache.size() >= 64)
         cache.clear();
-    cache.insert(key, {info.lastModified(), info.size(), picture});
+    cache.insert(path, {stamp, picture});
     return picture;
 }
 

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 using namespace kelmirad;
@@ -430,6 +431,51 @@ TEST_F(DocxCursorTest, PicturesAreSizedFromPixelsAndResolution)
         const QString media = QStringLiteral("word/media/image1.") + QString::fromLatin1(c.extension);
         EXPECT_TRUE(DocxFixture::hasPart(path(QStringLiteral("brief.docx")), media)) << c.format;
         EXPECT_TRUE(DocxFixture::readPart(path(QStringLiteral("brief.docx")), QStringLiteral("[Content_Types].xml")).contains(c.contentType));
+    }
+}
+
+TEST_F(DocxCursorTest, PictureFileChangedOnDiskIsReadAgain)
+{
+    const QString file = path(QStringLiteral("unterschrift.png"));
+    const auto extentOfLetter = [&]() {
+        auto document = letter(p(QStringLiteral("{UGrafik1}")));
+        DocxCursor cursor(*document, document->body());
+        EXPECT_TRUE(cursor.find(QStringLiteral("{UGrafik1}")));
+        cursor.deleteCharacters();
+        cursor.insertPicture(file);
+        const pugi::xml_node extent = document->body().root().select_node(".//wp:inline/wp:extent").node();
+        return std::make_pair(extent.attribute("cx").as_llong(), extent.attribute("cy").as_llong());
+    };
+    const auto save = [&](int width, int height, const QString &target) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        image.setDotsPerMeterX(11811);
+        image.setDotsPerMeterY(11811);
+        ASSERT_TRUE(image.save(target, "PNG"));
+    };
+    struct Case {
+        const char *how;
+        int width;
+        int height;
+        bool replaced;  // written beside and renamed over the old file, else written in place
+    };
+    // At 300 dpi every 300 pixels are an inch.
+    const Case cases[] = {
+        {"first read", 300, 150, false},
+        {"written in place", 150, 300, false},
+        {"replaced by another file of the same pixels", 600, 150, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString target = c.replaced ? path(QStringLiteral("neu.png")) : file;
+        save(c.width, c.height, target);
+        if (c.replaced) {
+            ASSERT_EQ(std::rename(QFile::encodeName(target).constData(), QFile::encodeName(file).constData()), 0);
+        }
+        const auto expected = std::make_pair(qint64(c.width) * 914400 / 300, qint64(c.height) * 914400 / 300);
+        EXPECT_EQ(extentOfLetter(), expected);
+        // The next letter takes the same picture, read or kept.
+        EXPECT_EQ(extentOfLetter(), expected);
     }
 }
 
