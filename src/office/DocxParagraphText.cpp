@@ -122,4 +122,18 @@ int DocxParagraphText::pieceAt(int position) const
     return -1;
 }
 
+void DocxParagraphText::replacedInPiece(int piece, int position, int length, const QString &text)
+{
+    const int delta = int(text.size()) - length;
+    m_text.replace(position, length, text);
+    m_pieces[size_t(piece)].length += delta;
+    for (size_t i = size_t(piece) + 1; i < m_pieces.size(); ++i)
+        m_pieces[i].start += delta;
+    // Markers stand between pieces, so none lies inside the replaced characters.
+    for (Marker &marker : m_markers) {
+        if (marker.position > position)
+            marker.position += delta;
+    }
+}
+
 } // namespace kelmirad

@@ -35,6 +35,9 @@ public:
     const std::vector<Marker> &markers() const { return m_markers; }
     // Index of the piece holding the character at position, or -1 at the end of the text.
     int pieceAt(int position) const;
+    // Follows a replacement the caller made inside one text piece: length characters at position
+    // became text. The piece must keep some text; an emptied piece needs the paragraph read again.
+    void replacedInPiece(int piece, int position, int length, const QString &text);
 
 private:
     void collect(pugi::xml_node parent);

@@ -132,6 +132,11 @@ void DocxStory::textChanged(pugi::xml_node paragraph)
         return;
     }
     m_entries[size_t(index)].text.reset();
+    noteChanged(index);
+}
+
+void DocxStory::noteChanged(int index)
+{
     if (m_placeholdersIndexed)
         m_changedParagraphs.push_back(index);
 }
@@ -164,7 +169,14 @@ void DocxStory::indexPlaceholdersOf(int index)
     forEachPlaceholder(textAt(index).text(), [this, index](QStringView name) {
         if (name.trimmed().isEmpty())
             return;
-        std::vector<int> &holders = m_holders[name.toString().toCaseFolded()];
+        // Folded in a kept buffer: a name met before takes no new string.
+        m_folded.resize(0);
+        m_folded.append(name);
+        m_folded = std::move(m_folded).toCaseFolded();
+        auto found = m_holders.find(m_folded);
+        if (found == m_holders.end())
+            found = m_holders.insert(m_folded, {});
+        std::vector<int> &holders = *found;
         const auto at = std::lower_bound(holders.begin(), holders.end(), index);
         if (at == holders.end() || *at != index)
             holders.insert(at, index);
@@ -184,7 +196,9 @@ void DocxStory::ensurePlaceholderIndex()
     }
     // A changed paragraph may hold names it did not hold before; one that lost a name stays listed
     // under it, which only costs a look.
-    const std::vector<int> changed = std::exchange(m_changedParagraphs, {});
+    std::vector<int> changed = std::exchange(m_changedParagraphs, {});
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
     for (const int index : changed)
         indexPlaceholdersOf(index);
 }
@@ -220,8 +234,16 @@ std::pair<int, int> DocxStory::replaceAt(int index, int offset, int length, cons
         const DocxParagraphText::Piece &piece = text.pieces()[size_t(first)];
         const QString all = QString::fromUtf8(piece.node.child_value());
         const int k = offset - piece.start;
-        docxxml::setText(piece.node, all.left(k) + clean + all.mid(k + length));
-        textChanged(paragraph);
+        const QString replaced = all.left(k) + clean + all.mid(k + length);
+        docxxml::setText(piece.node, replaced);
+        // The paragraph's text follows the change without being read again, where the XML holds
+        // exactly the characters written.
+        if (!replaced.isEmpty() && clean.isValidUtf16() && all.size() == piece.length) {
+            m_entries[size_t(index)].text->replacedInPiece(first, offset, length, clean);
+            noteChanged(index);
+        } else {
+            textChanged(paragraph);
+        }
         return {index, offset + int(clean.size())};
     }
     const pugi::xml_node rPr = DocxTextEdit::runPropertiesOfPieceAt(paragraph, offset);

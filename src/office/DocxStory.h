@@ -67,6 +67,8 @@ private:
     bool isIndexable(const QString &name) const;
     void ensurePlaceholderIndex();
     void indexPlaceholdersOf(int index);
+    // A paragraph's text changed and its cached text was brought up to date or dropped.
+    void noteChanged(int index);
     // The first paragraph after index that may hold {name}, or -1.
     int nextHolder(const QString &foldedName, int index);
     void collectBlocks(pugi::xml_node container, bool inTextBox);
@@ -89,6 +91,7 @@ private:
     bool m_placeholdersIndexed = false;
     QHash<QString, std::vector<int>> m_holders;  // case-folded name -> paragraph indexes, ascending
     std::vector<int> m_changedParagraphs;        // to be indexed again before the next lookup
+    QString m_folded;
 };
 
 } // namespace kelmirad

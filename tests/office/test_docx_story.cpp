@@ -272,3 +272,21 @@ TEST(DocxStory, PlaceholdersOneAfterAnotherFindWhatEarlierReplacementsLeft)
         EXPECT_EQ(bodyText(*document), c.expected);
     }
 }
+
+TEST(DocxStory, BookmarksAndLaterTextKeepTheirPlaceAfterAReplacementBeforeThem)
+{
+    auto document = documentWithBody(QStringLiteral(
+        "<w:p><w:r><w:t xml:space=\"preserve\">{A} und </w:t></w:r><w:bookmarkStart w:id=\"1\" w:name=\"Marke\"/>"
+        "<w:r><w:t>{B}</w:t></w:r><w:bookmarkEnd w:id=\"1\"/><w:r><w:t xml:space=\"preserve\"> {B}</w:t></w:r></w:p>"));
+    DocxStory &story = document->body();
+    // Longer, shorter and longer again: each shifts what follows in the paragraph.
+    EXPECT_EQ(story.replacePlaceholder(QStringLiteral("A"), QStringLiteral("ein langer Wert")), 1);
+    EXPECT_EQ(story.textAt(0).text(), QStringLiteral("ein langer Wert und {B} {B}"));
+    EXPECT_EQ(story.replaceInBookmark(QStringLiteral("Marke"), QStringLiteral("{B}"), QStringLiteral("k")), 1);
+    EXPECT_EQ(story.textAt(0).text(), QStringLiteral("ein langer Wert und k {B}"));
+    EXPECT_EQ(story.replacePlaceholder(QStringLiteral("B"), QStringLiteral("noch viel länger")), 1);
+    EXPECT_EQ(story.textAt(0).text(), QStringLiteral("ein langer Wert und k noch viel länger"));
+    EXPECT_EQ(bodyText(*document), QStringLiteral("ein langer Wert und k noch viel länger"));
+    EXPECT_EQ(story.replaceInBookmark(QStringLiteral("Marke"), QStringLiteral("k"), QStringLiteral("K")), 1);
+    EXPECT_EQ(bodyText(*document), QStringLiteral("ein langer Wert und K noch viel länger"));
+}
