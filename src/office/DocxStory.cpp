@@ -32,6 +32,21 @@ void forEachPlaceholder(const QString &text, Found found)
     }
 }
 
+// Unicode case folding as Qt::CaseInsensitive compares, with a short way for ASCII, which
+// placeholder names nearly always are.
+void foldCase(QString &text)
+{
+    for (QChar &c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80) {
+            text = std::move(text).toCaseFolded();
+            return;
+        }
+        if (u >= u'A' && u <= u'Z')
+            c = QChar(char16_t(u + (u'a' - u'A')));
+    }
+}
+
 } // namespace
 
 DocxStory::DocxStory(const QString &partName, pugi::xml_node root) : m_partName(partName), m_root(root) {}
@@ -172,7 +187,7 @@ void DocxStory::indexPlaceholdersOf(int index)
         // Folded in a kept buffer: a name met before takes no new string.
         m_folded.resize(0);
         m_folded.append(name);
-        m_folded = std::move(m_folded).toCaseFolded();
+        foldCase(m_folded);
         auto found = m_holders.find(m_folded);
         if (found == m_holders.end())
             found = m_holders.insert(m_folded, {});
@@ -268,7 +283,8 @@ int DocxStory::replaceAll(const QString &text, const QString &value)
 
 int DocxStory::replaceEach(const QString &text, const QString &value, const QString &name)
 {
-    const QString folded = name.toCaseFolded();
+    QString folded = name;
+    foldCase(folded);
     auto next = [&](int index) { return name.isEmpty() ? index + 1 : nextHolder(folded, index); };
     int count = 0;
     for (int i = next(-1); i >= 0 && i < paragraphCount(); i = next(i)) {
@@ -286,7 +302,8 @@ int DocxStory::replaceEach(const QString &text, const QString &value, const QStr
 
 int DocxStory::removeLoneParagraphs(const QString &text, const QString &name)
 {
-    const QString folded = name.toCaseFolded();
+    QString folded = name;
+    foldCase(folded);
     auto next = [&](int index) { return name.isEmpty() ? index + 1 : nextHolder(folded, index); };
     std::vector<pugi::xml_node> doomed;
     pugi::xml_node lastRemoved;

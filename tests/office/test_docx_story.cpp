@@ -261,6 +261,8 @@ TEST(DocxStory, PlaceholdersOneAfterAnotherFindWhatEarlierReplacementsLeft)
          QStringLiteral("a|eins|zwei|x|3")},
         {"a value repeats its own placeholder", p(QStringLiteral("{A}")) + p(QStringLiteral("{A}")),
          {{"A", QStringLiteral("[{A}]"), 2}, {"A", QStringLiteral("z"), 2}}, QStringLiteral("[z]|[z]")},
+        {"names beyond ASCII, in any case", p(QStringLiteral("{ÄNDERUNG} {Straße_A}")),
+         {{"änderung", QStringLiteral("1"), 1}, {"STRAßE_a", QStringLiteral("2"), 1}}, QStringLiteral("1 2")},
         {"names that hold a brace are found all the same", p(QStringLiteral("{a{b} {c}d}")),
          {{"a{b", QStringLiteral("1"), 1}, {"c}d", QStringLiteral("2"), 1}}, QStringLiteral("1 2")},
     };
