@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QThread>
+#include <cstring>
 
 namespace kelmirad {
 
@@ -56,6 +57,25 @@ const char *const kEmptySettings =
     R"(w:uri="http://schemas.microsoft.com/office/word" w:val="15"/></w:compat></w:settings>)";
 
 void load(pugi::xml_document &doc, const char *xml) { doc.load_string(xml, pugi::parse_default); }
+
+// The highest id of the part's drawings, walked in document order without an XPath query.
+int highestDrawingId(const pugi::xml_node &root)
+{
+    int highest = 0;
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (node.type() == pugi::node_element && std::strcmp(node.name(), "wp:docPr") == 0)
+            highest = std::max(highest, node.attribute("id").as_int());
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && node != root && !node.next_sibling())
+            node = node.parent();
+        node = node && node != root ? node.next_sibling() : pugi::xml_node();
+    }
+    return highest;
+}
 
 } // namespace
 
@@ -280,10 +300,8 @@ int DocxDocument::nextDrawingId()
             if (!rel.external && (rel.type.endsWith(QLatin1String("/header")) || rel.type.endsWith(QLatin1String("/footer"))))
                 parts << DocxParts::resolveTarget(m_mainPart, rel.target);
         }
-        for (const QString &part : parts) {
-            for (const pugi::xpath_node &n : m_parts.xml(part).select_nodes("//wp:docPr"))
-                m_lastDrawingId = std::max(m_lastDrawingId, n.node().attribute("id").as_int());
-        }
+        for (const QString &part : parts)
+            m_lastDrawingId = std::max(m_lastDrawingId, highestDrawingId(m_parts.xml(part)));
     }
     return ++m_lastDrawingId;
 }

@@ -479,6 +479,44 @@ TEST_F(DocxCursorTest, PictureFileChangedOnDiskIsReadAgain)
     }
 }
 
+TEST_F(DocxCursorTest, PictureTakesADrawingIdAboveEveryPartsDrawings)
+{
+    QImage image(30, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkBlue);
+    ASSERT_TRUE(image.save(path(QStringLiteral("bild.png")), "PNG"));
+    const auto drawing = [](int id) {
+        return QStringLiteral("<w:r><w:drawing><wp:inline><wp:extent cx=\"1\" cy=\"1\"/><wp:docPr id=\"%1\" name=\"G\"/></wp:inline></w:drawing></w:r>")
+            .arg(id);
+    };
+    struct Case {
+        const char *where;
+        int bodyId;
+        int headerId;
+        int footerId;
+        int expected;
+    };
+    const Case cases[] = {
+        {"none before", 0, 0, 0, 1},
+        {"highest in the body", 17, 3, 5, 18},
+        {"highest in the header, nested in a table", 2, 41, 5, 42},
+        {"highest in the footer", 2, 3, 9, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        const auto paragraph = [&](int id) { return QStringLiteral("<w:p>%1</w:p>").arg(id ? drawing(id) : QString()); };
+        DocxFixture fixture;
+        fixture.header(QStringLiteral("default"), QStringLiteral("<w:tbl><w:tr><w:tc>%1</w:tc></w:tr></w:tbl>").arg(paragraph(c.headerId)))
+            .footer(QStringLiteral("default"), paragraph(c.footerId));
+        auto document = letter(paragraph(c.bodyId) + p(QStringLiteral("{UGrafik1}")), fixture);
+        DocxCursor cursor(*document, document->body());
+        ASSERT_TRUE(cursor.find(QStringLiteral("{UGrafik1}")));
+        cursor.deleteCharacters();
+        cursor.insertPicture(path(QStringLiteral("bild.png")));
+        const pugi::xml_node inserted = document->body().root().select_node(".//wp:docPr[@name!='G']").node();
+        EXPECT_EQ(inserted.attribute("id").as_int(), c.expected);
+    }
+}
+
 TEST_F(DocxCursorTest, UnreadablePictureFailsWithItsNameAndChangesNothing)
 {
     ASSERT_TRUE(writeFile(path(QStringLiteral("kaputt.png")), "\x89PNG\r\n\x1a\n kein Bild"));
