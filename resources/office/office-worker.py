@@ -179,7 +179,7 @@ def mark_version_seen(context):
 
 def layout_frame(context, desktop):
     # One hidden frame holds every document in turn: a frame of its own per document would cost
-    # the office a new window each time, and making a window looks a library up by path.
+    # the office new windows each time, and making them loads a module by path every time.
     creator = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.TaskCreator", context)
     return creator.createInstanceWithArguments(property_values(FrameName="kelmirad-layout", MakeVisible=False,
                                                                ParentFrame=desktop))
@@ -230,25 +230,32 @@ def main():
     desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
     try:
         script = layout_script(context)
-        frame = layout_frame(context, desktop)
     except UnoException as error:
         office.kill()
         fail(CANNOT_START, "Die Basic-Funktion des Arbeitsprozesses ließ sich nicht anlegen: %s" % error.Message)
+    try:
+        frame = layout_frame(context, desktop)
+    except UnoException as error:
+        office.kill()
+        fail(CANNOT_START, "Das unsichtbare Fenster des Arbeitsprozesses ließ sich nicht anlegen: %s" % error.Message)
     answer({"ready": True})
     for line in sys.stdin:
         if not line.strip():
             continue
         request = json.loads(line)
         try:
-            result = lay_out(script, frame, request)
+            try:
+                result = lay_out(script, frame, request)
+            except (DisposedException, RuntimeException):
+                raise
+            except UnoException as error:
+                result = {"loaded": False, "error": error.Message}
             if "error" in result:
                 # A file that failed may leave the frame half torn down; the next one gets a new frame.
                 frame = renew_frame(context, desktop, frame)
         except (DisposedException, RuntimeException) as error:
             office.kill()
             fail(OFFICE_DIED, "LibreOffice ist abgestürzt: %s" % error.Message)
-        except UnoException as error:
-            result = {"loaded": False, "error": error.Message}
         result["id"] = request["id"]
         answer(result)
     try:
