@@ -6,7 +6,8 @@
 # It starts OFFICE headless with the profile folder PROFILE, then reads one request per line on
 # standard input and answers each with one line on standard output, both JSON objects. Each file is
 # loaded, laid out and stored by a Basic function that the worker puts into LibreOffice's own
-# Standard library: one call per file instead of a round trip per call into the document.
+# Standard library: one call per file instead of a round trip per call into the document. All files
+# are shown in turn in one hidden frame that the worker keeps.
 #   ready:    {"ready": true, "version": "..."}            once LibreOffice takes requests
 #   request:  {"id": n, "source": path, "filter": import filter ("name" or "name:options") or "",
 #              "format": "pdf" | "docx" | "", "output": path or ""}
@@ -104,10 +105,10 @@ def property_values(**values):
 # (the page count from the layout), "stored", "notloaded <reason>" or "notstored <reason>".
 LAYOUT_MODULE = "KelmiradLayout"
 LAYOUT_BASIC = """
-Function LayOut(sSource As String, aLoad As Variant, sFormat As String, sOutput As String) As String
+Function LayOut(oFrame As Object, sSource As String, aLoad As Variant, sFormat As String, sOutput As String) As String
     Dim oDoc As Object
     On Error GoTo NotLoaded
-    oDoc = StarDesktop.loadComponentFromURL(sSource, "_blank", 0, aLoad)
+    oDoc = oFrame.loadComponentFromURL(sSource, "_self", 0, aLoad)
     If IsNull(oDoc) Then
         LayOut = "notloaded "
         Exit Function
@@ -117,7 +118,7 @@ Function LayOut(sSource As String, aLoad As Variant, sFormat As String, sOutput 
         Dim nPages As Long
         nPages = oDoc.getCurrentController().getPropertyValue("PageCount")
         If nPages > 0 Then
-            oDoc.close(True)
+            CloseInFrame(oFrame, oDoc)
             LayOut = "pages " & nPages
             Exit Function
         End If
@@ -132,7 +133,7 @@ Function LayOut(sSource As String, aLoad As Variant, sFormat As String, sOutput 
         aStore(0).Value = "writer_pdf_Export"
     End If
     oDoc.storeToURL(sOutput, aStore())
-    oDoc.close(True)
+    CloseInFrame(oFrame, oDoc)
     LayOut = "stored"
     Exit Function
 NotLoaded:
@@ -141,8 +142,14 @@ NotLoaded:
 NotStored:
     LayOut = "notstored " & Error$
     On Error Resume Next
-    oDoc.close(True)
+    CloseInFrame(oFrame, oDoc)
 End Function
+
+' The document leaves the frame first: closing a document closes the frame that shows it.
+Sub CloseInFrame(oFrame As Object, oDoc As Object)
+    oFrame.setComponent(Nothing, Nothing)
+    oDoc.close(True)
+End Sub
 """
 
 
@@ -170,7 +177,15 @@ def mark_version_seen(context):
     product.commitChanges()
 
 
-def lay_out(script, request):
+def layout_frame(context, desktop):
+    # One hidden frame holds every document in turn: a frame of its own per document would cost
+    # the office new windows each time, and making them loads a module by path every time.
+    creator = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.TaskCreator", context)
+    return creator.createInstanceWithArguments(property_values(FrameName="kelmirad-layout", MakeVisible=False,
+                                                               ParentFrame=desktop))
+
+
+def lay_out(script, frame, request):
     arguments = {"Hidden": True, "ReadOnly": True, "MacroExecutionMode": 0, "UpdateDocMode": 0}
     if request.get("filter"):
         # "name:options", as on LibreOffice's command line.
@@ -180,7 +195,7 @@ def lay_out(script, request):
             arguments["FilterOptions"] = options
     load = uno.Any("[]com.sun.star.beans.PropertyValue", property_values(**arguments))
     output = uno.systemPathToFileUrl(request["output"]) if request.get("output") else ""
-    parameters = (uno.systemPathToFileUrl(request["source"]), load, request.get("format") or "", output)
+    parameters = (frame, uno.systemPathToFileUrl(request["source"]), load, request.get("format") or "", output)
     reply = uno.invoke(script, "invoke", (parameters, (), ()))[0]
     outcome, _, reason = reply.partition(" ")
     # Basic tells an exception as "An exception occurred Type: ... Message: ..."; the message is the reason.
@@ -192,6 +207,14 @@ def lay_out(script, request):
     if outcome == "notloaded":
         return {"loaded": False, "error": reason}
     return {"loaded": True, "stored": False, "error": reason}
+
+
+def renew_frame(context, desktop, frame):
+    try:
+        frame.close(True)
+    except UnoException:
+        pass  # already gone
+    return layout_frame(context, desktop)
 
 
 def answer(message):
@@ -210,18 +233,29 @@ def main():
     except UnoException as error:
         office.kill()
         fail(CANNOT_START, "Die Basic-Funktion des Arbeitsprozesses ließ sich nicht anlegen: %s" % error.Message)
+    try:
+        frame = layout_frame(context, desktop)
+    except UnoException as error:
+        office.kill()
+        fail(CANNOT_START, "Das unsichtbare Fenster des Arbeitsprozesses ließ sich nicht anlegen: %s" % error.Message)
     answer({"ready": True})
     for line in sys.stdin:
         if not line.strip():
             continue
         request = json.loads(line)
         try:
-            result = lay_out(script, request)
+            try:
+                result = lay_out(script, frame, request)
+            except (DisposedException, RuntimeException):
+                raise
+            except UnoException as error:
+                result = {"loaded": False, "error": error.Message}
+            if "error" in result:
+                # A file that failed may leave the frame half torn down; the next one gets a new frame.
+                frame = renew_frame(context, desktop, frame)
         except (DisposedException, RuntimeException) as error:
             office.kill()
             fail(OFFICE_DIED, "LibreOffice ist abgestürzt: %s" % error.Message)
-        except UnoException as error:
-            result = {"loaded": False, "error": error.Message}
         result["id"] = request["id"]
         answer(result)
     try:

@@ -3,6 +3,7 @@
 #include "ConversionBatch.h"
 #include "FakeOffice.h"
 #include "LibreOfficeConverter.h"
+#include "OfficeWorker.h"
 #include "PdfTools.h"
 #include "TestFiles.h"
 
@@ -448,6 +449,60 @@ TEST_F(FakeOfficeConverterTest, DoesNotStartWithoutAnOfficeProgram)
     EXPECT_FALSE(converter.isStarted());
     EXPECT_TRUE(converter.errorString().contains(settings.executable)) << converter.errorString().toStdString();
     EXPECT_TRUE(converter.version().isEmpty());
+}
+
+// The office keeps the memory it freed for its next document: the worker, and the office it
+// starts, get the allocator's tunables; those the machine's owner set come after ours and win.
+TEST(OfficeWorkerTest, OfficeKeepsFreedMemoryAndOwnersTunablesWin)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // Answers every request with the tunables it was started with.
+    const QString script = dir.filePath(QStringLiteral("worker.py"));
+    ASSERT_TRUE(test::writeFile(script, "import json, os, sys\n"
+                                        "print(json.dumps({'ready': True}), flush=True)\n"
+                                        "for line in sys.stdin:\n"
+                                        "    request = json.loads(line)\n"
+                                        "    print(json.dumps({'id': request['id'], 'tunables': os.environ.get('GLIBC_TUNABLES')}), flush=True)\n"));
+    const QString keep = QStringLiteral("glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=33554432");
+    struct Case {
+        QByteArray owners; // empty: not set
+        QString expected;
+    };
+    const Case cases[] = {
+        {QByteArray(), keep},
+        {"glibc.malloc.arena_max=2", keep + QStringLiteral(":glibc.malloc.arena_max=2")},
+    };
+    const QByteArray previous = qgetenv("GLIBC_TUNABLES");
+    for (const Case &c : cases) {
+        if (c.owners.isEmpty())
+            qunsetenv("GLIBC_TUNABLES");
+        else
+            qputenv("GLIBC_TUNABLES", c.owners);
+        OfficeWorker::Setup setup;
+        setup.python = LibreOfficeOptions().python;
+        setup.script = script;
+        setup.executable = QStringLiteral("soffice");
+        setup.profileFolder = dir.filePath(QStringLiteral("profil"));
+        setup.startTimeoutMs = 30'000;
+        setup.hangWindowMs = 30'000;
+        OfficeWorker worker(setup);
+        QString tunables;
+        bool answered = false;
+        QObject::connect(&worker, &OfficeWorker::ready, [&] { worker.send({{QStringLiteral("id"), 1}}, 30'000); });
+        QObject::connect(&worker, &OfficeWorker::answered, [&](const QJsonObject &answer) {
+            tunables = answer.value(QStringLiteral("tunables")).toString();
+            answered = true;
+        });
+        worker.start();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return answered; }, 30'000)) << c.owners.constData();
+        EXPECT_EQ(tunables, c.expected);
+        worker.finish();
+    }
+    if (previous.isNull())
+        qunsetenv("GLIBC_TUNABLES");
+    else
+        qputenv("GLIBC_TUNABLES", previous);
 }
 
 } // namespace

@@ -291,6 +291,81 @@ TEST_F(LibreOfficeSessionTest, OfficesLeaveNothingInTheSystemsTemporaryFolder)
     EXPECT_TRUE(QDir(work).isEmpty()) << QDir(work).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(u' ').toStdString();
 }
 
+QByteArray fileOfProcess(qint64 pid, const char *name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The offices (not their workers) among the processes whose command line holds the text.
+QList<qint64> officesMentioning(const QString &text)
+{
+    QList<qint64> offices;
+    for (qint64 pid : test::processesMentioning(text))
+        if (fileOfProcess(pid, "comm").trimmed() == "soffice.bin")
+            offices << pid;
+    return offices;
+}
+
+// An office shows every file in turn in one hidden frame, also after files it could not load or
+// store, and keeps no document open between files.
+TEST_F(LibreOfficeSessionTest, OneFrameShowsEveryFileInTurn)
+{
+    const LibreOfficeOptions settings = options(1, m_dir.path());
+    LibreOfficeConverter converter(settings);
+    ASSERT_TRUE(converter.start()) << converter.errorString().toStdString();
+    const QStringList texts{QStringLiteral("Seite eins"), QStringLiteral("Seite zwei"), QStringLiteral("Seite drei")};
+    for (int pages = 1; pages <= 3; ++pages)
+        DocxFixture().pages(texts.mid(0, pages)).save(path(QStringLiteral("brief-%1.docx").arg(pages)));
+    ASSERT_TRUE(test::writeFile(path(QStringLiteral("textdatei.docx")), "Dies ist kein Word-Dokument.\n"));
+    ASSERT_TRUE(test::writeFile(path(QStringLiteral("liste.csv")), "Name;Betrag\nMeier;12\n"));
+    struct Case {
+        const char *source;
+        const char *target; // nullptr: page count alone
+        int pages;          // -1: must fail
+    };
+    const Case cases[] = {
+        {"brief-2.docx", "brief-2.pdf", 2}, {"textdatei.docx", "textdatei.pdf", -1}, {"brief-3.docx", nullptr, 3},
+        {"liste.csv", nullptr, 1},          {"textdatei.docx", nullptr, -1},         {"brief-1.docx", "brief-1.pdf", 1},
+        {"brief-3.docx", "brief-3.pdf", 3},
+    };
+    QList<ConversionRequest> requests;
+    for (const Case &c : cases)
+        requests << ConversionRequest{path(QString::fromLatin1(c.source)), c.target ? path(QString::fromLatin1(c.target)) : QString()};
+
+    const QList<ConversionResult> results = converter.convertAll(requests);
+
+    ASSERT_EQ(results.size(), std::size(cases));
+    for (int i = 0; i < results.size(); ++i) {
+        const ConversionResult &result = results.at(i);
+        EXPECT_EQ(result.ok, cases[i].pages > 0) << i << ": " << result.error.toStdString();
+        EXPECT_EQ(result.pageCount, cases[i].pages) << i;
+        if (cases[i].target && cases[i].pages > 0) {
+            EXPECT_EQ(PdfTools::pageCount(result.target), cases[i].pages) << i;
+            EXPECT_TRUE(pdfText(result.target).contains(texts.at(cases[i].pages - 1))) << i;
+        }
+    }
+    // Asked from outside: the office's frames and open documents.
+    const QList<qint64> offices = officesMentioning(m_dir.path());
+    ASSERT_EQ(offices.size(), 1);
+    const QByteArray commandLine = fileOfProcess(offices.first(), "cmdline");
+    const qsizetype at = commandLine.indexOf("pipe,name=");
+    ASSERT_GE(at, 0);
+    const QByteArray pipe = commandLine.mid(at + 10, commandLine.indexOf(';', at) - at - 10);
+    QProcess ask;
+    ask.start(settings.python, {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, uno
+local = uno.getComponentContext()
+resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
+context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
+desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
+print(desktop.getFrames().getCount(), desktop.getComponents().createEnumeration().hasMoreElements())
+)"), QString::fromLatin1(pipe)});
+    ASSERT_TRUE(ask.waitForFinished(60'000));
+    EXPECT_EQ(ask.readAllStandardOutput().trimmed(), QByteArray("1 False")) << ask.readAllStandardError().toStdString();
+    converter.stop();
+}
+
 TEST_F(LibreOfficeSessionTest, NoOfficeOutlivesStopOrAKilledProgram)
 {
     const QString stopped = path(QStringLiteral("gestoppt"));
