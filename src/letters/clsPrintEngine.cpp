@@ -220,6 +220,7 @@ int TclsPrintEngine::RunJob(int aktionsnummer, int dokID, kelmirad::Progress *pr
             letters << rec;
         }
         xJob->total = int(letters.size());
+        RunCheckpoint::Reach(RunCheckpoint::LettersListed);
         if (progress) {
             progress->setMaximum(xJob->total);
             progress->setValue(0);
