@@ -19,6 +19,9 @@ inline constexpr char LetterBuilt[] = "phase2.letter";
 // Between the single and the collective letters.
 inline constexpr char Phase2Between[] = "phase2.between";
 inline constexpr char Phase3[] = "phase3";
+// Once the office session answered, and once the letter engine listed the run's letters.
+inline constexpr char SessionStarted[] = "phase3.session";
+inline constexpr char LettersListed[] = "phase3.listed";
 // After each letter file.
 inline constexpr char LetterFile[] = "phase3.letter";
 inline constexpr char Phase4[] = "phase4";

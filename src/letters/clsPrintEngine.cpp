@@ -220,6 +220,7 @@ int TclsPrintEngine::RunJob(int aktionsnummer, int dokID, kelmirad::Progress *pr
             letters << rec;
         }
         xJob->total = int(letters.size());
+        RunCheckpoint::Reach(RunCheckpoint::LettersListed);
         if (progress) {
             progress->setMaximum(xJob->total);
             progress->setValue(0);
@@ -344,9 +345,9 @@ int TclsPrintEngine::CreateOneDoc(int dokID)
     pending.typeB = typeB;
     pending.ersetzt = xErsetzt;
     try {
-        bool printUnterlagen = true;
-        cPrint->GetVorlage(xDocRec.dokumentID, pending.templatePages, printUnterlagen);
-        if (printUnterlagen) {
+        const Job::Attachment &attachment = job.AttachmentOf(xDocRec.vorlagenr);
+        pending.templatePages = attachment.pages;
+        if (attachment.withPapers) {
             const QList<CustomerPaper> decided = xErsetzt;
             const auto override = [&decided](const TDokKundeUnterRec &row) -> std::optional<bool> {
                 for (const CustomerPaper &paper : decided) {
@@ -496,19 +497,21 @@ int TclsPrintEngine::StoreRows()
     QString error;
     bool ok = true;
     try {
-        // The rows of the letters finished meanwhile go in one unit of work.
+        // The rows of the letters finished meanwhile go in one unit of work, a few statements for all.
         kelmirad::Database &db = cDokument->Query().database();
         kelmirad::Transaction unit(db);
+        QList<TDokumentCreation> created;
+        QList<std::pair<int, CustomerPaper>> papers;
         for (const Job::Finished &letter : std::as_const(job.unstored)) {
-            if (cDokument->UpdateCreation(letter.dokumentID, letter.sheets, letter.kategorie) != 1) {
-                ok = false;
-                error = QStringLiteral("Die Zeile des Dokumentes %1 kann nicht geschrieben werden.").arg(letter.dokumentID);
-                break;
-            }
+            created.append({letter.dokumentID, letter.sheets, letter.kategorie});
             for (const CustomerPaper &paper : letter.ersetzt)
-                db.execPrepared(QStringLiteral("UPDATE DokumentKundeUnterlagen SET Ersetzt=? WHERE DokumentID=? AND DokumentKundeLnr=? AND Lnr=?"),
-                                {paper.ersetzt, letter.dokumentID, paper.kundeLnr, paper.lnr})
-                    .finish();
+                papers.append({letter.dokumentID, paper});
+        }
+        if (cDokument->UpdateCreation(created) != 1) {
+            ok = false;
+            error = QStringLiteral("Die Zeilen der fertigen Dokumente können nicht geschrieben werden.");
+        } else {
+            StoreErsetzt(db, papers);
         }
         if (ok)
             unit.commit();
@@ -528,6 +531,26 @@ int TclsPrintEngine::StoreRows()
     if (!ok)
         return Report(130, letters.first().wordPath + QStringLiteral(": ") + error, 90, false);
     return 1;
+}
+
+void TclsPrintEngine::StoreErsetzt(kelmirad::Database &db, const QList<std::pair<int, CustomerPaper>> &papers)
+{
+    constexpr qsizetype LinesPerStatement = 200;
+    for (const bool flag : {false, true}) {
+        QList<std::pair<int, CustomerPaper>> lines;
+        for (const auto &line : papers)
+            if (line.second.ersetzt == flag)
+                lines << line;
+        for (qsizetype from = 0; from < lines.size(); from += LinesPerStatement) {
+            QStringList conditions;
+            QVariantList values{flag};
+            for (const auto &[dokumentID, paper] : lines.mid(from, LinesPerStatement)) {
+                conditions << QStringLiteral("(DokumentID=? AND DokumentKundeLnr=? AND Lnr=?)");
+                values << dokumentID << paper.kundeLnr << paper.lnr;
+            }
+            db.exec(QStringLiteral("UPDATE DokumentKundeUnterlagen SET Ersetzt=? WHERE ") + conditions.join(QStringLiteral(" OR ")), values);
+        }
+    }
 }
 
 int TclsPrintEngine::AfterCompletion(const Pending &pending, bool created)
@@ -683,6 +706,19 @@ const TclsPrintEngine::Job::Inventory &TclsPrintEngine::Job::InventoryOf(int vor
         // Without its inventory a template gets no placeholder filled, as with an empty one.
     }
     return *inventories.insert(vorlagenr, inventory);
+}
+
+const TclsPrintEngine::Job::Attachment &TclsPrintEngine::Job::AttachmentOf(int vorlagenr)
+{
+    auto found = attachments.constFind(vorlagenr);
+    if (found != attachments.cend())
+        return *found;
+    Attachment attachment;
+    QString name;
+    QString folder;
+    if (vorlagenr > 0 && cVorlage)
+        cVorlage->GetVorlagenDokument(vorlagenr, name, folder, attachment.pages, attachment.withPapers);
+    return *attachments.insert(vorlagenr, attachment);
 }
 
 bool TclsPrintEngine::Job::HasSection(int vorlagenr, int section)

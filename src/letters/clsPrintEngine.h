@@ -15,6 +15,7 @@
 
 namespace kelmirad {
 class ConversionBatch;
+class Database;
 class DocxCursor;
 class DocxDocument;
 class DocxStory;
@@ -73,6 +74,8 @@ private:
     int CreateOneDoc(int dokID);
     int FinishLetter(Pending &pending, const kelmirad::ConversionResult &result);
     int StoreRows();
+    // The papers' replaced flags by letter, one statement per flag value and 200 lines.
+    static void StoreErsetzt(kelmirad::Database &db, const QList<std::pair<int, CustomerPaper>> &papers);
     void TakeResult(const kelmirad::ConversionResult &result);
     int AfterCompletion(const Pending &pending, bool created);
     int RebootWord();

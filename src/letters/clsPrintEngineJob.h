@@ -89,6 +89,14 @@ struct TclsPrintEngine::Job {
     std::unique_ptr<TDBCache> branch;
     static std::unique_ptr<TDBCache> Snapshot(const TDBCache &source);
 
+    // A template's attachment: its pages and whether the papers' documents go with the letter,
+    // read once per template and job.
+    struct Attachment {
+        int pages = 0;
+        bool withPapers = true;
+    };
+    const Attachment &AttachmentOf(int vorlagenr);
+
     // The template inventory, read once per template and job.
     bool HasSection(int vorlagenr, int section);
     bool IsUsed(int vorlagenr, int section, const QString &name);
@@ -100,4 +108,5 @@ private:
     };
     const Inventory &InventoryOf(int vorlagenr);
     QHash<int, Inventory> inventories;
+    QHash<int, Attachment> attachments;
 };

@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -401,30 +402,66 @@ int TclsDokument::GetRecordCount()
 
 int TclsDokument::UpdateCreation(int dokumentID, int anzahlSeiten, int papierkategorie)
 {
-    try {
-        if (!LocateDokument(dokumentID))
-            return ReportFatal(UnitDokument, 107, QString::number(dokumentID));
-        RecordSet &q = *xQuery;
-        const bool printed = boolOf(q, QStringLiteral("Gedruckt"));
-        q.edit();
-        q.setValue(QStringLiteral("Erzeugt"), true);
-        stamp(q, QStringLiteral("Erzeugt"));
-        q.setValue(QStringLiteral("AnzahlSeiten"), anzahlSeiten);
-        q.setValue(QStringLiteral("IDPapierkategorie"), papierkategorie);
-        if (printed) {
-            // A letter produced anew has to be printed anew.
-            q.setValue(QStringLiteral("Gedruckt"), false);
-            for (const char *column : {"GedrucktAm", "GedrucktDurch", "GedrucktComputer"})
-                q.setValue(QLatin1String(column), QVariant());
+    return UpdateCreation(QList<TDokumentCreation>{{dokumentID, anzahlSeiten, papierkategorie}});
+}
+
+int TclsDokument::UpdateCreation(const QList<TDokumentCreation> &letters)
+{
+    // Few pairs of sheets and category occur in a run: a statement each, not one per letter.
+    QMap<std::pair<int, int>, QList<int>> byResult;
+    for (const TDokumentCreation &letter : letters)
+        byResult[{letter.anzahlSeiten, letter.papierkategorie}] << letter.dokumentID;
+    const TCentralVar &cv = CentralVar();
+    const QVariantList stampValues{true, stampNow(), cv.ActualUser, cv.ActualComputer};
+    kelmirad::Database &db = xQuery->database();
+    for (auto group = byResult.cbegin(); group != byResult.cend(); ++group) {
+        for (qsizetype from = 0; from < group->size(); from += KeysPerStatement) {
+            const QList<int> part = group->mid(from, KeysPerStatement);
+            // A printed letter produced anew has to be printed anew; the columns read their old values.
+            QVariantList values = stampValues;
+            values << group.key().first << group.key().second << true << true << true << true << false << false;
+            for (int id : part)
+                values << id;
+            int changed = 0;
+            try {
+                changed = db.exec(QStringLiteral("UPDATE Dokument SET Erzeugt = ?, ErzeugtAm = ?, ErzeugtDurch = ?, ErzeugtComputer = ?, "
+                                                 "AnzahlSeiten = ?, IDPapierkategorie = ?, "
+                                                 "GedrucktAm = CASE WHEN Gedruckt = ? THEN NULL ELSE GedrucktAm END, "
+                                                 "GedrucktDurch = CASE WHEN Gedruckt = ? THEN NULL ELSE GedrucktDurch END, "
+                                                 "GedrucktComputer = CASE WHEN Gedruckt = ? THEN NULL ELSE GedrucktComputer END, "
+                                                 "Gedruckt = CASE WHEN Gedruckt = ? THEN ? ELSE Gedruckt END, "
+                                                 "EMailGesendet = ?, EMailGesendetAm = NULL WHERE DokumentID IN (%1)")
+                                      .arg(placeholders(part.size())),
+                                  values)
+                              .numRowsAffected();
+            } catch (const DatabaseError &e) {
+                return ReportFatal(UnitDokument, 108, QString::number(part.first()) + QLatin1Char(' ') + e.message());
+            }
+            if (changed != part.size())
+                return ReportFatal(UnitDokument, 107, QString::number(MissingOf(part)));
         }
-        q.setValue(QStringLiteral("EMailGesendet"), false);
-        q.setValue(QStringLiteral("EMailGesendetAm"), QVariant());
-        q.post();
-    } catch (const DatabaseError &e) {
-        xQuery->cancel();
-        return ReportFatal(UnitDokument, 108, QString::number(dokumentID) + QLatin1Char(' ') + e.message());
     }
     return 1;
+}
+
+int TclsDokument::MissingOf(const QList<int> &dokumentIDs)
+{
+    QVariantList keys;
+    for (int id : dokumentIDs)
+        keys << id;
+    QSet<int> present;
+    try {
+        QSqlQuery rows = xQuery->database().exec(
+            QStringLiteral("SELECT DokumentID FROM Dokument WHERE DokumentID IN (%1)").arg(placeholders(dokumentIDs.size())), keys);
+        while (rows.next())
+            present.insert(rows.value(0).toInt());
+    } catch (const DatabaseError &) {
+        return dokumentIDs.first();
+    }
+    for (int id : dokumentIDs)
+        if (!present.contains(id))
+            return id;
+    return dokumentIDs.first();
 }
 
 int TclsDokument::UpdatePrint(int dokumentID)

@@ -54,6 +54,13 @@ struct TDokumentrec {
     QDateTime DatumLetzteEMail;
 };
 
+// What a letter's layout gave: its sheets and paper category.
+struct TDokumentCreation {
+    int dokumentID = 0;
+    int anzahlSeiten = 0;
+    int papierkategorie = 0;
+};
+
 // The letters: table Dokument, one row per letter of a run with its recipient, template, adviser
 // and clerk and the files the letter engine produces for it. Operations that take a letter number
 // find the letter by its key, whatever the query holds. Failures are reported with severity 90
@@ -101,6 +108,10 @@ public:
     int GetRecordCount();
 
     int UpdateCreation(int dokumentID, int anzahlSeiten, int papierkategorie);
+    // Marks the letters produced with their sheets and paper category, stamps them and takes back
+    // print and mail, one statement per sheets-and-category pair (and 500 letters) inside the
+    // caller's unit of work. 1, or -1 reported (107 names a letter that is not there).
+    int UpdateCreation(const QList<TDokumentCreation> &letters);
     int UpdatePrint(int dokumentID);
     // UpdatePrint for many letters in one unit of work, all with the same stamp; the number of
     // rows changed, or -1 (reported, code 126) when none was changed.
@@ -147,6 +158,8 @@ private:
     // Appends the row of the corrected record under the number; throws DatabaseError.
     void AppendRow(const TDokumentrec &r, int dokumentID);
     bool LocateDokument(int dokumentID);
+    // The first of the letters that is not in the table.
+    int MissingOf(const QList<int> &dokumentIDs);
     QString Statement(int dokumentID) const;
     int MoveTo(int dokumentID, const QString &column, const QString &columnAlt, int number, int notFound, int failed);
 };

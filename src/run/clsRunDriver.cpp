@@ -674,6 +674,7 @@ int TclsRunDriver::DoTheWorkPhase3()
     // The session must answer before letters are handed to it.
     else if (!session.converter() || session.converter()->version().isEmpty())
         LogLine(50, QStringLiteral("Word kann nicht gestartet werden (Variablenzugriff)"));
+    RunCheckpoint::Reach(RunCheckpoint::SessionStarted);
     Report(0, 121, QStringLiteral("Erzeugung der Daten läuft."));
     if (HasErrors()) {
         LogLine(0, QStringLiteral("Erzeugen der Dokumente wegen vorhergehender Fehler NICHT gestartet."));

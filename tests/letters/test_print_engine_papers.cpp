@@ -2,6 +2,8 @@
 
 #include "CentralVar.h"
 #include "DocxFixture.h"
+#include "DocumentSession.h"
+#include "clsDokument.h"
 
 #include <QDir>
 #include <QImage>
@@ -108,6 +110,63 @@ TEST_P(PrintEnginePapers, ManuallyReplacedItemsCountTowardsTheOnceOnlyRule)
     // Nothing left to ask for: the customer's block goes with its heading.
     EXPECT_EQ(partText(dokumentID), QStringLiteral("Vorher|Nachher"));
     EXPECT_EQ(flags(), (QStringList{"1:1", "2:1", "3:1", "4:0"}));
+}
+
+// Letters finished together store their rows and their papers' replaced flags in a few
+// statements for the group, each flag on its own letter's line: the newest paper of the kind
+// is printed, the older ones count as replaced.
+TEST_P(PrintEnginePapers, ManyLettersStoreRowsAndFlagsInAFewStatementsEachOnItsOwnLines)
+{
+    constexpr int Letters = 40;
+    QList<LetterRow> rows;
+    for (int i = 1; i <= Letters; ++i) {
+        LetterRow row;
+        row.empfPersNr = QStringLiteral("1960-01-01-00.00.00.%1").arg(i, 6, 10, QLatin1Char('0'));
+        row.adressID = QStringLiteral("2001-01-01-00.00.00.%1").arg(i, 6, 10, QLatin1Char('0'));
+        row.empfPersonenNr = QString::number(4700 + i);
+        row.kundePersNr = QStringLiteral("1970-05-06-07.08.09.%1").arg(i, 6, 10, QLatin1Char('0'));
+        row.kundeName = QStringLiteral("Kunde %1").arg(i);
+        row.kundePersonenNr = QString::number(9000 + i);
+        rows << row;
+    }
+    buildLetters(rows);
+    db().exec(QStringLiteral("DELETE FROM DokumentKundeUnterlagen"));
+    db().exec(QStringLiteral("DELETE FROM Unterlagentexte"));
+    writeBlockFiles();
+    writeTemplate(QStringLiteral("KREDIT"), p(QStringLiteral("@@@UnterlagenEinzel")));
+    catalogue(QStringLiteral("Steuerbescheid"), QString(), QString(), 1);
+    // The newest of three papers moves from line to line with the letter.
+    const QStringList days = {QStringLiteral("31.12.2021"), QStringLiteral("31.12.2022"), QStringLiteral("31.12.2023")};
+    const QList<int> ids = letterIds();
+    ASSERT_EQ(ids.size(), Letters);
+    QHash<int, QStringList> expected;
+    for (int n = 0; n < Letters; ++n) {
+        dokumentID = ids.at(n);
+        for (int lnr = 1; lnr <= 3; ++lnr) {
+            paper(lnr, QStringLiteral("Steuerbescheid"), days.at((lnr + n) % 3));
+            expected[dokumentID] << QStringLiteral("%1:%2").arg(lnr).arg((lnr + n) % 3 == 2 ? 0 : 1);
+        }
+    }
+    answer = [](const ConversionRequest &request) {
+        const int id = QFileInfo(request.source).fileName().mid(1, 8).toInt();
+        return ConversionResult{request.source, request.target, true, 1 + id % 2, QString()};
+    };
+    holdBack = Letters;
+    documentSession().stop();
+    ASSERT_EQ(documentSession().start(), 1);
+
+    Database &main = cDokument->Query().database();
+    const qint64 before = main.statementsSent();
+    ASSERT_EQ(startJob(), 1) << memoText().toStdString();
+    const double perLetter = double(main.statementsSent() - before) / Letters;
+    for (int id : ids) {
+        SCOPED_TRACE(id);
+        dokumentID = id;
+        EXPECT_EQ(flags(), expected.value(id));
+        EXPECT_EQ(dokumentRow(id, QStringLiteral("AnzahlSeiten")).value(0).toInt(), 1 + id % 2);
+    }
+    // Reading a letter's recipient, customer and papers is left; storing is a few statements a group.
+    EXPECT_LE(perLetter, 5.0);
 }
 
 // A customer the host delivered without papers gets no heading over an empty list.
