@@ -16,6 +16,9 @@
 #include <QSysInfo>
 #include <QTimeZone>
 
+#include <libpq-fe.h>
+
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -55,6 +58,95 @@ QVariant bindable(const QVariant &value, int type)
     std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(), date.month(), date.day(), time.hour(),
                   time.minute(), time.second(), time.msec());
     return QString::fromLatin1(text);
+}
+
+// Whether the driver writes the bound value as NULL: a null variant, and a null text, byte array
+// or an invalid date as well.
+bool bindsAsNull(const QVariant &value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::QString: return value.toString().isNull();
+    case QMetaType::QByteArray: return value.toByteArray().isNull();
+    case QMetaType::QDateTime: return !value.toDateTime().isValid();
+    case QMetaType::QDate: return !value.toDate().isValid();
+    case QMetaType::QTime: return !value.toTime().isValid();
+    default: return false;
+    }
+}
+
+// Appends the value in the text form of COPY: what the server reads from it is what it stores
+// for the value bound to an INSERT. Date-times are written as local wall time, which the session's
+// time zone (the system's, set when the connection opens) turns a bound value into.
+void appendCopyValue(QByteArray &out, const QVariant &value)
+{
+    if (bindsAsNull(value)) {
+        out += "\\N";
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        out += value.toBool() ? 't' : 'f';
+        return;
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        out += value.toByteArray();
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        const double number = value.toDouble();
+        if (std::isnan(number))
+            out += "NaN";
+        else if (std::isinf(number))
+            out += number > 0 ? "Infinity" : "-Infinity";
+        else
+            out += QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
+        return;
+    }
+    case QMetaType::QDateTime:
+        out += value.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
+        return;
+    case QMetaType::QDate:
+        out += value.toDate().toString(Qt::ISODate).toLatin1();
+        return;
+    case QMetaType::QTime:
+        out += value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
+        return;
+    case QMetaType::QByteArray:
+        // bytea's hex form, its backslash doubled for COPY.
+        out += "\\\\x";
+        out += value.toByteArray().toHex();
+        return;
+    default:
+        break;
+    }
+    const QByteArray text = value.toString().toUtf8();
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
+// The server's message for a failed result, with where in the rows it happened.
+QString resultErrorText(const PGresult *result, PGconn *connection)
+{
+    QString text = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)).trimmed();
+    if (text.isEmpty())
+        text = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    const QString context = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONTEXT)).trimmed();
+    if (!context.isEmpty())
+        text += QStringLiteral(" (") + context + QLatin1Char(')');
+    return text;
 }
 
 } // namespace
@@ -264,15 +356,24 @@ void Database::insertRows(const RowShape &shape, const QVariantList &values)
     }
     // Rows that take more than one statement are one unit: none of them stays when one is refused.
     std::optional<Savepoint> unit;
-    if (rowCount(shape, values) > rowsPerStatement(shape))
+    if (!copiesRows(shape, values) && rowCount(shape, values) > rowsPerStatement(shape))
         unit.emplace(*this);
     sendRows(shape, values);
     if (unit)
         unit->commit();
 }
 
+bool Database::copiesRows(const RowShape &shape, const QVariantList &values) const
+{
+    return type() == dbtPostgres && !shape.columns.isEmpty() && rowCount(shape, values) > 1;
+}
+
 void Database::sendRows(const RowShape &shape, const QVariantList &values)
 {
+    if (copiesRows(shape, values)) {
+        copyRows(shape, values);
+        return;
+    }
     const int rows = rowCount(shape, values);
     if (rows == 1) {
         execPrepared(shape.rowStatement, values);
@@ -287,6 +388,62 @@ void Database::sendRows(const RowShape &shape, const QVariantList &values)
         const int n = qMin(perStatement, rows - first);
         execPrepared(head + QStringList(n, row).join(QLatin1Char(',')), values.mid(first * width, n * width));
     }
+}
+
+void Database::copyRows(const RowShape &shape, const QVariantList &values)
+{
+    const QVariant driverHandle = handle().driver()->handle();
+    // The driver names the type as the library declares it, PGconn being pg_conn.
+    const char *const typeName = driverHandle.typeName();
+    if (qstrcmp(typeName, "pg_conn*") != 0 && qstrcmp(typeName, "PGconn*") != 0)
+        throw DatabaseError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
+    PGconn *const connection = *static_cast<PGconn *const *>(driverHandle.constData());
+    const QString sql = QStringLiteral("COPY ") + shape.table + QStringLiteral(" (") + shape.columns.join(QLatin1Char(','))
+                        + QStringLiteral(") FROM STDIN");
+    const auto fail = [&sql](const QString &text) { return DatabaseError(text + QStringLiteral(" [") + sql + QLatin1Char(']')); };
+    // Every result of the statement is read, so that the connection is ready for the next one.
+    const auto finish = [connection, &fail]() {
+        QString text;
+        while (PGresult *result = PQgetResult(connection)) {
+            if (PQresultStatus(result) != PGRES_COMMAND_OK && text.isEmpty())
+                text = resultErrorText(result, connection);
+            PQclear(result);
+        }
+        if (!text.isEmpty())
+            throw fail(text);
+    };
+    ++m_statementsSent;
+    PGresult *start = PQexec(connection, sql.toUtf8().constData());
+    const bool copying = PQresultStatus(start) == PGRES_COPY_IN;
+    const QString refused = copying ? QString() : resultErrorText(start, connection);
+    PQclear(start);
+    if (!copying) {
+        finish();
+        throw fail(refused);
+    }
+    // Sent in pieces of a few hundred kilobytes: the rows are not held twice in memory.
+    constexpr qsizetype Piece = 256 * 1024;
+    const int width = int(shape.columns.size());
+    QByteArray data;
+    data.reserve(Piece + 4096);
+    bool sent = true;
+    for (qsizetype i = 0; i < values.size() && sent; ++i) {
+        appendCopyValue(data, values[i]);
+        data += (i + 1) % width == 0 ? '\n' : '\t';
+        if (data.size() >= Piece || i + 1 == values.size()) {
+            sent = PQputCopyData(connection, data.constData(), int(data.size())) == 1;
+            data.clear();
+        }
+    }
+    const QString lost = sent ? QString() : QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    // Ended as refused when a piece could not be sent: the server then stores none of the rows.
+    if (PQputCopyEnd(connection, sent ? nullptr : "abgebrochen") != 1 && sent) {
+        finish();
+        throw fail(QString::fromUtf8(PQerrorMessage(connection)).trimmed());
+    }
+    finish();
+    if (!sent)
+        throw fail(lost);
 }
 
 void Database::holdRows()

@@ -91,8 +91,8 @@ public:
     bool insertUnlessPresent(const QString &table, const QStringList &columns, const QVariantList &values);
     static RowShape rowShape(const QString &table, const QStringList &columns);
     // Appends rows of the shape; values holds them one after the other, each in the shape's
-    // column order. They go in as few statements as the database takes, all or none; while the
-    // unit of work holds rows, they wait in memory instead (holdRows()).
+    // column order. They go in as few statements as the database takes (one COPY on the server),
+    // all or none; while the unit of work holds rows, they wait in memory instead (holdRows()).
     void insertRows(const RowShape &shape, const QVariantList &values);
     // Rows appended from now on in the open unit of work wait in memory, until the connection
     // sends any other statement or the unit commits; then they go together, a few multi-row
@@ -205,6 +205,9 @@ private:
     // Sends the held rows, and a savepoint begun while they were held where it stands among them.
     void sendHeldRows();
     void sendRows(const RowShape &shape, const QVariantList &values);
+    // The server takes rows of a set with COPY, in one statement that stores all or none of them.
+    bool copiesRows(const RowShape &shape, const QVariantList &values) const;
+    void copyRows(const RowShape &shape, const QVariantList &values);
     void forgetHeldRows();
     QSqlQuery run(const QString &sql, const QVariantList &params, bool forwardOnly);
 

@@ -92,7 +92,8 @@ void RecordSet::open()
 {
     close();
     // Table classes select again and again with the same statement and other values.
-    QSqlQuery &query = m_db.execPrepared(m_commandText, m_parameters);
+    QSqlQuery planned;
+    QSqlQuery &query = m_planEachOpen ? (planned = m_db.exec(m_commandText, m_parameters)) : m_db.execPrepared(m_commandText, m_parameters);
     readFields(query.record());
     const int n = int(m_fields.size());
     while (query.next()) {

@@ -45,6 +45,11 @@ public:
         RecordSet &m_records;
     };
 
+    // open() has the statement planned for its values each time rather than once for all of
+    // them: a plan the server made once for a list of keys while the table was small reads the
+    // whole table for every list after it has grown.
+    void planEachOpen() { m_planEachOpen = true; }
+
     // All of these throw DatabaseError when the database refuses.
     void open();
     // Reads only the columns, not the rows: proves that the statement's tables exist.
@@ -139,6 +144,7 @@ private:
     QString m_name;
     QString m_commandText;
     QVariantList m_parameters;
+    bool m_planEachOpen = false;
     QString m_updateTable;
     // The first table of the statement, where changes go unless another is set.
     QString m_statementTable;

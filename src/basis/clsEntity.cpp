@@ -243,19 +243,18 @@ void TclsEntity::ReadRowsWithKeys(kelmirad::Database &db, const QString &table, 
 {
     // Well below what either backend binds to one statement.
     constexpr qsizetype PerStatement = 500;
-    // The list is filled up with its last value to a multiple of this, so that few statement
-    // texts are prepared, on the server too.
-    constexpr qsizetype Step = 100;
     for (qsizetype from = 0; from < values.size(); from += PerStatement) {
-        const qsizetype given = qMin(PerStatement, values.size() - from);
-        const qsizetype count = (given + Step - 1) / Step * Step;
+        const qsizetype count = qMin(PerStatement, values.size() - from);
         QVariantList params;
         for (qsizetype i = 0; i < count; ++i)
-            params << values.at(from + qMin(i, given - 1));
+            params << values.at(from + i);
         RecordSet rows(db, table + QStringLiteral("Keys"),
                        QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + column + QStringLiteral(" IN (")
                            + QStringList(count, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'));
         rows.setCommandText(rows.commandText(), params);
+        // The tables read so grow during a run: planned once, the statement would go on reading
+        // them whole.
+        rows.planEachOpen();
         rows.open();
         for (bool more = rows.first(); more; more = rows.next())
             row(rows);

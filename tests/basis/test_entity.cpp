@@ -142,6 +142,41 @@ TEST_P(EntityTest, FiltersAreBoundSoQuotesNeitherFailNorChangeTheStatement)
     EXPECT_EQ(person.GetRecordCount(), 0);
 }
 
+// The rows of many keys come in few statements, read again while the table grows, as the persons'
+// tables grow while a run reads them batch by batch.
+TEST_P(EntityTest, RowsOfAListOfKeysAreReadInSetsWhileTheTableGrows)
+{
+    Database &db = m_db.db();
+    // More keys than one statement takes, of no row yet but one.
+    QStringList keys;
+    for (int id = 0; id < 1300; id += 2)
+        keys << QStringLiteral("Person %1").arg(id);
+    keys << QStringLiteral("O'Brien");
+    const auto read = [&] {
+        QSet<int> ids;
+        int rows = 0;
+        TclsEntity::ReadRowsWithKeys(db, QStringLiteral("Person"), QStringLiteral("Name"), keys, [&](const RecordSet &row) {
+            ids.insert(row.value(QStringLiteral("PersonID")).toInt());
+            ++rows;
+        });
+        EXPECT_EQ(rows, ids.size()) << "every row once";
+        return ids;
+    };
+    for (int reading = 0; reading < 8; ++reading)
+        ASSERT_EQ(read(), QSet<int>{2});
+
+    QVariantList persons;
+    QSet<int> expected{2};
+    for (int id = 10; id < 1210; ++id) {
+        persons << id << QStringLiteral("Person %1").arg(id);
+        if (id % 2 == 0)
+            expected.insert(id);
+    }
+    db.insertRows(Database::rowShape(QStringLiteral("Person"), {QStringLiteral("PersonID"), QStringLiteral("Name")}), persons);
+    for (int reading = 0; reading < 8; ++reading)
+        ASSERT_EQ(read(), expected);
+}
+
 TEST_P(EntityTest, BuildSqlReReadsAndCountsRows)
 {
     RecordSet query(m_db.db(), QStringLiteral("QueryPerson"));

@@ -229,8 +229,9 @@ TEST_P(RecordSetTest, RowsAppendedTogetherAreWrittenAllOrNone)
             texts << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
         return texts;
     };
-    // 3 rows fit one statement; 400 rows of 3 values need two. The last refused row is a key
-    // taken by the first one: the database refuses it only when it sees both.
+    // 3 rows fit one statement; 400 rows of 3 values need two INSERTs (one COPY on the server).
+    // The last refused row is a key taken by the first one: the database refuses it only when it
+    // sees both.
     const struct {
         int dokumentID;
         int rows;
@@ -260,6 +261,82 @@ TEST_P(RecordSetTest, RowsAppendedTogetherAreWrittenAllOrNone)
     }
     EXPECT_THROW(rs.appendRows(2, [&](int i) { rs.setValue(i == 0 ? QStringLiteral("Lnr") : QStringLiteral("Text"), 1); }), DatabaseError)
         << "rows that set different columns";
+}
+
+// Rows sent as a set go another way to the server than a row alone: each value must arrive as it
+// does alone, whatever characters a text holds, and a set takes one statement there.
+TEST_P(RecordSetTest, RowsAppendedAsASetStoreEveryValueAsARowAppendedAlone)
+{
+    Database &db = m_db.db();
+    db.exec(QStringLiteral("CREATE TABLE Wert (Nr INTEGER NOT NULL, Satz INTEGER NOT NULL, Text VARCHAR(100), Memo TEXT, Gross BIGINT, "
+                           "Betrag DOUBLE PRECISION, Aktiv BOOLEAN, Zeit TIMESTAMP, Tag DATE, Daten BYTEA, PRIMARY KEY (Nr, Satz))"));
+    const QStringList columns = {"Nr", "Satz", "Text", "Memo", "Gross", "Betrag", "Aktiv", "Zeit", "Tag", "Daten"};
+    const struct {
+        QVariant text;
+        QVariant memo;
+        QVariant big;
+        QVariant amount;
+        QVariant flag;
+        QVariant time;
+        QVariant date;
+        QVariant bytes;
+    } cases[] = {
+        {QStringLiteral("Müller «ä» € 漢"), QStringLiteral("Zeile 1\nZeile 2\r\n\tEingerückt"), qlonglong(9007199254740993LL), 12.5, true,
+         QDateTime(QDate(2026, 3, 29), QTime(1, 30, 15, 250)), QDate(1899, 12, 30), QByteArray("\x00\x01\\\xff", 4)},
+        {QStringLiteral("C:\\Briefe\\neu\\N"), QStringLiteral("\\N"), qlonglong(-1), -0.1, false, QDateTime(QDate(2026, 10, 25), QTime(2, 45)),
+         QDate(2026, 12, 31), QByteArray("\t\n")},
+        {QString(""), QStringLiteral("'; DROP TABLE Wert; --"), qlonglong(0), 1e-300, QVariant(), QDateTime(), QDate(), QByteArray()},
+        {QString(), QString(), QVariant(), QVariant(), false, QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC), QVariant(), QVariant()},
+    };
+    // More rows than one INSERT binds values for.
+    const qsizetype count = 30 * qsizetype(std::size(cases));
+    const auto rowValues = [&](int set, qsizetype i) {
+        const auto &c = cases[i % qsizetype(std::size(cases))];
+        return QVariantList{int(i), set, c.text, c.memo, c.big, c.amount, c.flag, c.time, c.date, c.bytes};
+    };
+    const RowShape shape = Database::rowShape(QStringLiteral("Wert"), columns);
+    for (qsizetype i = 0; i < count; ++i)
+        db.insertRows(shape, rowValues(1, i));
+    QVariantList set;
+    for (qsizetype i = 0; i < count; ++i)
+        set += rowValues(2, i);
+    const qint64 before = db.statementsSent();
+    db.insertRows(shape, set);
+    if (GetParam() == dbtPostgres) {
+        EXPECT_EQ(db.statementsSent() - before, 1);
+    }
+
+    const auto stored = [&](int satz) {
+        QList<QVariantList> rows;
+        QSqlQuery q = db.exec(QStringLiteral("SELECT ") + columns.mid(2).join(QLatin1Char(',')) + QStringLiteral(" FROM Wert WHERE Satz = ? ORDER BY Nr"),
+                              {satz});
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < columns.size() - 2; ++i)
+                row << (q.isNull(i) ? QVariant() : q.value(i));
+            rows << row;
+        }
+        return rows;
+    };
+    const QList<QVariantList> alone = stored(1);
+    ASSERT_EQ(alone.size(), count);
+    EXPECT_EQ(stored(2), alone);
+    EXPECT_EQ(alone[0][0].toString(), QStringLiteral("Müller «ä» € 漢"));
+    EXPECT_EQ(alone[1][1].toString(), QStringLiteral("\\N"));
+    EXPECT_TRUE(alone[3][0].isNull()) << "a null text is no empty text";
+    EXPECT_FALSE(alone[2][0].isNull());
+
+    // A refused row in a set names where it is and stores none of the set.
+    QVariantList refused = rowValues(3, 0) + rowValues(3, 1) + rowValues(1, 2);
+    try {
+        db.insertRows(shape, refused);
+        ADD_FAILURE() << "a key stored already was taken";
+    } catch (const DatabaseError &e) {
+        if (GetParam() == dbtPostgres) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("line 3"))) << qPrintable(e.message());
+        }
+    }
+    EXPECT_EQ(stored(3).size(), 0);
 }
 
 TEST_P(RecordSetTest, InMemoryFilterAndStructureOnlyOpen)
