@@ -132,13 +132,7 @@ TFrameAdminPapers::TFrameAdminPapers(QWidget *parent) : QWidget(parent)
 
     connect(ListPapers, &QListWidget::currentRowChanged, this, &TFrameAdminPapers::ShowPaper);
 
-    CreateDocument = [this](const QString &folder) -> std::optional<QString> {
-        TFormCreateDoc dialog(this);
-        dialog.xFolder = folder;
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog.xFileName;
-    };
+    CreateDocument = [this](const QString &folder) { return TFormCreateDoc::Ask(this, folder); };
 }
 
 QString TFrameAdminPapers::InfotextFolder() const

@@ -127,13 +127,7 @@ void TTemplateList::dropEvent(QDropEvent *event)
 TFrameAdminTemplates::TFrameAdminTemplates(QWidget *parent) : QWidget(parent)
 {
     TemplateFolder = [] { return SBIni ? TAdminSettings::StoredFolder(SBIni->xBaseSettings.xFolderVorlage->ReadAlpha()) : QString(); };
-    CreateDocument = [this](const QString &folder) -> std::optional<QString> {
-        TFormCreateDoc dialog(this);
-        dialog.xFolder = folder;
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog.xFileName;
-    };
+    CreateDocument = [this](const QString &folder) { return TFormCreateDoc::Ask(this, folder); };
     auto *templateLayout = new QVBoxLayout(this);
     auto *listsRow = new QHBoxLayout;
     auto *activeColumn = new QVBoxLayout;

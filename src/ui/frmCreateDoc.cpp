@@ -50,3 +50,12 @@ bool TFormCreateDoc::OnOk()
     xFileName = logic.xFileName;
     return true;
 }
+
+std::optional<QString> TFormCreateDoc::Ask(QWidget *parent, const QString &folder)
+{
+    TFormCreateDoc dialog(parent);
+    dialog.xFolder = folder;
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.xFileName;
+}

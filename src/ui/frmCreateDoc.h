@@ -3,6 +3,8 @@
 #include "uCreateDoc.h"
 #include "uModalDialog.h"
 
+#include <optional>
+
 class QCheckBox;
 class QLineEdit;
 class QListWidget;
@@ -13,6 +15,9 @@ class TFormCreateDoc : public TModalDialog {
     Q_OBJECT
 public:
     explicit TFormCreateDoc(QWidget *parent = nullptr);
+
+    // Asks for a new document in folder; the chosen file's name, or nothing when cancelled.
+    static std::optional<QString> Ask(QWidget *parent, const QString &folder);
 
     QString xFolder;
     QString xFileName;

@@ -172,13 +172,7 @@ TFrameBerater::TFrameBerater(QWidget *parent) : QWidget(parent)
     optionsLayout->addStretch(1);
     Pages->addTab(options, QStringLiteral("Optionen"));
 
-    CreateDocument = [this](const QString &folder) -> std::optional<QString> {
-        TFormCreateDoc dialog(this);
-        dialog.xFolder = folder;
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog.xFileName;
-    };
+    CreateDocument = [this](const QString &folder) { return TFormCreateDoc::Ask(this, folder); };
 }
 
 QWidget *TFrameBerater::signaturePage()

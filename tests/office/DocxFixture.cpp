@@ -225,7 +225,8 @@ std::map<QString, DocxFixture::PartStat> DocxFixture::partStats(const QString &p
     return stats;
 }
 
-QByteArray DocxFixture::readPackedPart(const QString &path, const QString &part)
+// An entry's bytes as stored (packed) or unpacked; empty when the package has no such entry.
+static QByteArray readEntry(const QString &path, const QString &part, bool packed)
 {
     int error = 0;
     zip_t *archive = zip_open(path.toUtf8().constData(), ZIP_RDONLY, &error);
@@ -234,9 +235,10 @@ QByteArray DocxFixture::readPackedPart(const QString &path, const QString &part)
     zip_stat_t stat;
     QByteArray data;
     if (zip_stat(archive, part.toUtf8().constData(), ZIP_FL_NOCASE, &stat) == 0) {
-        zip_file_t *file = zip_fopen(archive, part.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_COMPRESSED);
-        data.resize(qsizetype(stat.comp_size));
-        if (!file || zip_fread(file, data.data(), stat.comp_size) != zip_int64_t(stat.comp_size))
+        const zip_uint64_t size = packed ? stat.comp_size : stat.size;
+        zip_file_t *file = zip_fopen(archive, part.toUtf8().constData(), ZIP_FL_NOCASE | (packed ? ZIP_FL_COMPRESSED : 0));
+        data.resize(qsizetype(size));
+        if (!file || zip_fread(file, data.data(), size) != zip_int64_t(size))
             data.clear();
         if (file)
             zip_fclose(file);
@@ -245,22 +247,14 @@ QByteArray DocxFixture::readPackedPart(const QString &path, const QString &part)
     return data;
 }
 
+QByteArray DocxFixture::readPackedPart(const QString &path, const QString &part)
+{
+    return readEntry(path, part, true);
+}
+
 QByteArray DocxFixture::readPart(const QString &path, const QString &part)
 {
-    int error = 0;
-    zip_t *archive = zip_open(path.toUtf8().constData(), ZIP_RDONLY, &error);
-    if (!archive)
-        throw std::runtime_error("cannot open package");
-    zip_stat_t stat;
-    QByteArray data;
-    if (zip_stat(archive, part.toUtf8().constData(), ZIP_FL_NOCASE, &stat) == 0) {
-        zip_file_t *file = zip_fopen(archive, part.toUtf8().constData(), ZIP_FL_NOCASE);
-        data.resize(qsizetype(stat.size));
-        zip_fread(file, data.data(), stat.size);
-        zip_fclose(file);
-    }
-    zip_discard(archive);
-    return data;
+    return readEntry(path, part, false);
 }
 
 bool DocxFixture::hasPart(const QString &path, const QString &part)
