@@ -858,11 +858,6 @@ TableInfo Database::readTableInfo(const QString &table)
     return info;
 }
 
-bool Database::fetchesWholeResult() const
-{
-    return type() == dbtPostgres;
-}
-
 std::unique_ptr<Database> Database::sibling(const QString &connectionName) const
 {
     auto other = std::make_unique<Database>(connectionName);

@@ -164,9 +164,6 @@ public:
     // copy's path; throws DatabaseError when no copy was made.
     QString backup(const ConnectionSettings &source) const;
 
-    // Whether the driver hands over every row of a result before the first one (PostgreSQL's),
-    // so that a long read cannot turn the event loop between its rows; SQLite steps row by row.
-    bool fetchesWholeResult() const;
     // A connection of its own to the database this one is open on, with this one's spellings and
     // column cache, not yet open: a thread that reads aside opens it (with settings()), uses and
     // drops it itself.

@@ -52,6 +52,8 @@ constexpr int FailuresInRowLimit = 5;
 // Finished letters' rows are stored in groups: a unit of work per letter would cost a disk sync each.
 constexpr int StoreGroupSize = 64;
 constexpr int StoreGroupMs = 250;
+// Replaced flags stored at once while letters are filled: a few statements, not one per letter.
+constexpr int FlagGroupSize = 2000;
 const QString Fail = QStringLiteral("@FAIL@");
 const QString Password = QStringLiteral("dornalk");
 
@@ -240,11 +242,20 @@ int TclsPrintEngine::RunJob(int aktionsnummer, int dokID, kelmirad::Progress *pr
                 result = Report(101, text);
                 break;
             }
+            if (xJob->unstoredFlags.size() >= FlagGroupSize && StoreFlags() != 1) {
+                result = -1;
+                break;
+            }
             ShowProgress();
             QCoreApplication::processEvents();
         }
-        if (result == 1 && !xJob->ended)
+        if (result == 1 && !xJob->ended && StoreFlags() != 1)
+            result = -1;
+        if (result == 1 && !xJob->ended) {
+            if (dokID == 0 && xWhileLaidOut)
+                xWhileLaidOut();
             WaitForPending();
+        }
         if (result != 1 || xJob->ended) {
             AbandonPending();
             result = -1;
@@ -343,7 +354,6 @@ int TclsPrintEngine::CreateOneDoc(int dokID)
     Pending pending;
     pending.rec = xDocRec;
     pending.typeB = typeB;
-    pending.ersetzt = xErsetzt;
     try {
         const Job::Attachment &attachment = job.AttachmentOf(xDocRec.vorlagenr);
         pending.templatePages = attachment.pages;
@@ -396,6 +406,8 @@ int TclsPrintEngine::CreateOneDoc(int dokID)
         cv.CnOpenDoc = 0;
     }
     QFile::remove(pending.scratchPdf);
+    for (const CustomerPaper &paper : std::as_const(xErsetzt))
+        job.unstoredFlags.append({xDocRec.dokumentID, paper});
     job.pending.insert(pending.scratchWord, pending);
     ++job.handedOver;
     // The letter is made: it counts now, not when its layout comes back, which may be long after.
@@ -482,7 +494,7 @@ int TclsPrintEngine::FinishLetter(Pending &pending, const ConversionResult &resu
         restoreBackups(backups, placed);
         return Report(130, pending.wordPath + QStringLiteral(": ") + error, 90, false);
     }
-    job.unstored.append({pending.rec.dokumentID, sheets, kategorie, pending.ersetzt, pending.wordPath, backups, placed});
+    job.unstored.append({pending.rec.dokumentID, sheets, kategorie, pending.wordPath, backups, placed});
     if (job.unstored.size() >= StoreGroupSize || job.sinceStore.elapsed() >= StoreGroupMs)
         return StoreRows();
     return 1;
@@ -501,17 +513,11 @@ int TclsPrintEngine::StoreRows()
         kelmirad::Database &db = cDokument->Query().database();
         kelmirad::Transaction unit(db);
         QList<TDokumentCreation> created;
-        QList<std::pair<int, CustomerPaper>> papers;
-        for (const Job::Finished &letter : std::as_const(job.unstored)) {
+        for (const Job::Finished &letter : std::as_const(job.unstored))
             created.append({letter.dokumentID, letter.sheets, letter.kategorie});
-            for (const CustomerPaper &paper : letter.ersetzt)
-                papers.append({letter.dokumentID, paper});
-        }
         if (cDokument->UpdateCreation(created) != 1) {
             ok = false;
             error = QStringLiteral("Die Zeilen der fertigen Dokumente können nicht geschrieben werden.");
-        } else {
-            StoreErsetzt(db, papers);
         }
         if (ok)
             unit.commit();
@@ -530,6 +536,22 @@ int TclsPrintEngine::StoreRows()
     }
     if (!ok)
         return Report(130, letters.first().wordPath + QStringLiteral(": ") + error, 90, false);
+    return 1;
+}
+
+int TclsPrintEngine::StoreFlags()
+{
+    const QList<std::pair<int, CustomerPaper>> flags = std::exchange(xJob->unstoredFlags, {});
+    if (flags.isEmpty())
+        return 1;
+    try {
+        kelmirad::Database &db = cDokument->Query().database();
+        kelmirad::Transaction unit(db);
+        StoreErsetzt(db, flags);
+        unit.commit();
+    } catch (const kelmirad::DatabaseError &e) {
+        return Report(130, QStringLiteral("Dokument %1: ").arg(flags.first().first) + e.message(), 90, false);
+    }
     return 1;
 }
 

@@ -40,6 +40,8 @@ using TSteuerberaterListe = std::function<int(int aktionsnummer, int dokumentID)
 // placeholders, customer blocks, paper lines, info texts and signatures, saves it and hands it to
 // the document converter, which lays it out for its page count (and PDF file). A letter's files
 // and row change only when its layout came back: until then it is written under scratch names.
+// Its papers' replaced flags are stored once the letters are filled, so that lists may be read
+// while the letters are still laid out.
 // Reports go to the error collector as unit 18.
 class TclsPrintEngine {
 public:
@@ -61,6 +63,9 @@ public:
     void SetDocCn(int count) { xDocCn = count; }
     void SetDisplay(TPrintEngineDisplay *display) { xDisplay = display; }
     void SetSteuerberaterListe(TSteuerberaterListe maker) { xSteuerberaterListe = std::move(maker); }
+    // Called once all letters of a run are filled, handed to the layout and their papers' replaced
+    // flags stored, while their layouts are still under way.
+    void SetWhileLaidOut(std::function<void()> whileLaidOut) { xWhileLaidOut = std::move(whileLaidOut); }
     bool IsBusy() const { return xBusy; }
 
 private:
@@ -74,6 +79,9 @@ private:
     int CreateOneDoc(int dokID);
     int FinishLetter(Pending &pending, const kelmirad::ConversionResult &result);
     int StoreRows();
+    // The replaced flags decided while letters were filled, stored as a unit: a list read before
+    // the letters' layouts are back leaves out what those letters leave out.
+    int StoreFlags();
     // The papers' replaced flags by letter, one statement per flag value and 200 lines.
     static void StoreErsetzt(kelmirad::Database &db, const QList<std::pair<int, CustomerPaper>> &papers);
     void TakeResult(const kelmirad::ConversionResult &result);
@@ -140,6 +148,7 @@ private:
     bool xBusy = false;
     TPrintEngineDisplay *xDisplay = nullptr;
     TSteuerberaterListe xSteuerberaterListe;
+    std::function<void()> xWhileLaidOut;
     std::unique_ptr<Job> xJob;
     // The letter being filled.
     std::unique_ptr<kelmirad::DocxDocument> xDocument;

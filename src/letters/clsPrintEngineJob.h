@@ -10,7 +10,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-// A replaced flag of a paper line, decided while the letter is filled and stored with its row.
+// A replaced flag of a paper line, decided while the letter is filled.
 struct TclsPrintEngine::CustomerPaper {
     int kundeLnr = 0;
     int lnr = 0;
@@ -31,7 +31,6 @@ struct TclsPrintEngine::Pending {
     bool typeB = false;
     // False with the debug switch that keeps letters from being saved.
     bool saved = true;
-    QList<CustomerPaper> ersetzt;
 };
 
 // The state of one print job.
@@ -60,13 +59,14 @@ struct TclsPrintEngine::Job {
         int dokumentID = 0;
         int sheets = -1;
         int kategorie = 0;
-        QList<CustomerPaper> ersetzt;
         QString wordPath;
         // The replaced files, kept until the row is stored, and the new ones.
         QStringList backups;
         QStringList placed;
     };
     QList<Finished> unstored;
+    // The replaced flags of the letters filled since the last StoreFlags(), by letter.
+    QList<std::pair<int, CustomerPaper>> unstoredFlags;
     QElapsedTimer sinceStore;
     std::unique_ptr<kelmirad::ConversionBatch> batch;
     int total = 0;

@@ -444,6 +444,15 @@ int TclsDokument::UpdateCreation(const QList<TDokumentCreation> &letters)
     return 1;
 }
 
+const QStringList &TclsDokument::CreationColumns()
+{
+    static const QStringList columns{QStringLiteral("Erzeugt"),          QStringLiteral("ErzeugtAm"),        QStringLiteral("ErzeugtDurch"),
+                                     QStringLiteral("ErzeugtComputer"),  QStringLiteral("AnzahlSeiten"),     QStringLiteral("IDPapierkategorie"),
+                                     QStringLiteral("Gedruckt"),         QStringLiteral("GedrucktAm"),       QStringLiteral("GedrucktDurch"),
+                                     QStringLiteral("GedrucktComputer"), QStringLiteral("EMailGesendet"),    QStringLiteral("EMailGesendetAm")};
+    return columns;
+}
+
 int TclsDokument::MissingOf(const QList<int> &dokumentIDs)
 {
     QVariantList keys;

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -112,6 +113,8 @@ public:
     // print and mail, one statement per sheets-and-category pair (and 500 letters) inside the
     // caller's unit of work. 1, or -1 reported (107 names a letter that is not there).
     int UpdateCreation(const QList<TDokumentCreation> &letters);
+    // The columns UpdateCreation writes: until a letter's layout is back they hold old values.
+    static const QStringList &CreationColumns();
     int UpdatePrint(int dokumentID);
     // UpdatePrint for many letters in one unit of work, all with the same stamp; the number of
     // rows changed, or -1 (reported, code 126) when none was changed.

@@ -51,6 +51,14 @@ QThreadPool &listFillers()
     return pool;
 }
 
+// Lists wait behind letters (rank 0), which come first; of the lists the largest go first, as
+// they take longest to lay out.
+int layoutRank(qsizetype rows)
+{
+    constexpr qsizetype Largest = 1 << 24;
+    return int(qMin(rows, Largest) - Largest - 1);
+}
+
 bool isPdf(const ListJob &job)
 {
     return job.target.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
@@ -174,7 +182,7 @@ void PendingLists::filled(int index, const QString &error, qint64 fillNs)
     ListJob &job = m_jobs[index];
     if (error.isEmpty() && isPdf(job)) {
         m_batchJobs << index;
-        m_batch->add({sourceOf(index), layoutOf(index), job.rows.count()});
+        m_batch->add({sourceOf(index), layoutOf(index), layoutRank(job.rows.count())});
     } else {
         job.error = error;
         ++m_finished;

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <chrono>
 #include <future>
 
@@ -134,6 +135,19 @@ void TrbListe::LoadTemplate()
     m_loadedSize = file.size();
 }
 
+bool TrbListe::Shows(const QStringList &columns)
+{
+    try {
+        LoadTemplate();
+    } catch (const ListTemplateError &) {
+        return false;
+    } catch (const DatabaseError &) {
+        return false;
+    }
+    const QStringList &named = xReport->fieldUse().fields;
+    return std::any_of(columns.cbegin(), columns.cend(), [&](const QString &column) { return named.contains(column, Qt::CaseInsensitive); });
+}
+
 int TrbListe::PreListe()
 {
     if (LoadedIsCurrent())
@@ -163,10 +177,11 @@ ListRows TrbListe::ReadRows(int run, const QString &column, int value)
     if (!column.isEmpty() && value >= 0)
         AddFilterInt(column, value);
     Database &db = xQuery->database();
-    // A server that sends a whole result at once would hold the window for as long as the
-    // statement runs: a job that keeps its window alive reads on a connection of its own aside.
+    // A job that keeps its window alive reads on a connection of its own aside: a server that
+    // sends a whole result at once would hold the window for as long as the statement runs, and
+    // what the window does meanwhile (letters of the run finishing) writes on this connection.
     // Inside a unit of work only this connection sees the unit's rows.
-    if (xWhileReading && db.fetchesWholeResult() && !db.inTransaction() && FilterSQLMode()) {
+    if (xWhileReading && !db.inTransaction() && FilterSQLMode()) {
         BuildSQLidle();
         const QString sql = SQLStr();
         const QVariantList parameters = SQLParameters();

@@ -25,6 +25,9 @@ public:
     void LoadTemplate();
     // The active template file exists.
     bool TemplateExists() const;
+    // Whether the template names one of the columns; false when it cannot be loaded (making the
+    // list reports that).
+    bool Shows(const QStringList &columns);
     // Copies the reserve template from "Reports/Save/" over the active one: 1, or -1.
     int RestoreRPT();
     // Forgets the loaded template, so that a changed one is read on next use.

@@ -42,8 +42,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 
 using kelmirad::Database;
@@ -77,18 +79,60 @@ QString timeText(qint64 ms)
     return QTime(0, 0).addMSecs(int(qMin<qint64>(ms, 86399999))).toString(QStringLiteral("hh:mm:ss"));
 }
 
+// The lists a run writes.
+QList<TrbListe *> ListsOfRun()
+{
+    QList<TrbListe *> all;
+    for (TrbListe *list : {static_cast<TrbListe *>(crbUnterlagen), static_cast<TrbListe *>(crbBeraterliste),
+                           static_cast<TrbListe *>(crbSBliste), static_cast<TrbListe *>(crbBeraterChange),
+                           static_cast<TrbListe *>(crbBeraterlisteKD), static_cast<TrbListe *>(crbSBListeKD)})
+        if (list)
+            all << list;
+    return all;
+}
+
+// Which adviser and clerk lists the settings ask for.
+struct PersonListChoice {
+    bool clerks = false;
+    bool advisersByRecipient = false;
+    bool advisersByCustomer = false;
+    bool clerksByRecipient = false;
+    bool clerksByCustomer = false;
+
+    PersonListChoice()
+        : clerks(QVModule && QVModule->HasSachbearbeiter()),
+          advisersByRecipient(SBIni->xBaseSettings.xPrintBeraterlisteEmpf->ReadBoole()),
+          advisersByCustomer(SBIni->xBaseSettings.xPrintBeraterlisteKD->ReadBoole()),
+          clerksByRecipient(clerks && SBIni->xSBModulSettings.xSBListenEmpf->ReadBoole()),
+          clerksByCustomer(clerks && SBIni->xSBModulSettings.xSBListenKD->ReadBoole())
+    {
+    }
+    // The lists asked for. Clerks are fewer than advisers, so their lists are the longest: they
+    // start first.
+    QList<TrbPersonListe *> lists() const
+    {
+        QList<TrbPersonListe *> chosen;
+        for (const auto &[on, list] : {std::pair<bool, TrbPersonListe *>{clerksByCustomer, crbSBListeKD},
+                                       {clerksByRecipient, crbSBliste},
+                                       {advisersByCustomer, crbBeraterlisteKD},
+                                       {advisersByRecipient, crbBeraterliste}})
+            if (on && list)
+                chosen << list;
+        return chosen;
+    }
+};
+
+} // namespace
+
 // The lists of a run while they are written: every list keeps the window alive while it reads its
-// rows, and the adviser and clerk lists the run writes are started ahead, so that LibreOffice lays
-// them out side by side with the lists before them; lists not taken up are dropped at the end.
-class RunLists {
+// rows, and the adviser and clerk lists are started ahead, so that LibreOffice lays them out side
+// by side with the letters and the lists before them; lists not taken up are dropped at the end.
+class TclsRunDriver::RunLists {
 public:
-    RunLists(const QList<TrbListe *> &all, const QList<TrbPersonListe *> &ahead, int run, const std::function<void()> &whileReading)
-        : m_all(all), m_ahead(ahead)
+    RunLists(const QList<TrbListe *> &all, const std::function<void()> &whileReading) : m_all(all)
     {
         for (TrbListe *list : m_all)
             list->xWhileReading = whileReading;
-        for (TrbPersonListe *list : m_ahead)
-            list->FillAhead(run);
     }
     ~RunLists()
     {
@@ -100,12 +144,20 @@ public:
     RunLists(const RunLists &) = delete;
     RunLists &operator=(const RunLists &) = delete;
 
+    // Starts those of the lists not started yet.
+    void FillAhead(const QList<TrbPersonListe *> &lists, int run)
+    {
+        for (TrbPersonListe *list : lists)
+            if (!m_ahead.contains(list)) {
+                list->FillAhead(run);
+                m_ahead << list;
+            }
+    }
+
 private:
     QList<TrbListe *> m_all;
     QList<TrbPersonListe *> m_ahead;
 };
-
-} // namespace
 
 const QString TclsRunDriver::AbortText = QStringLiteral("Aktion durch Anwender abgebrochen.");
 const QString TclsRunDriver::EmptyingLine = QStringLiteral("Host-Tabellen werden geleert.");
@@ -428,6 +480,8 @@ int TclsRunDriver::DoTheWork(bool testAktion)
 void TclsRunDriver::ResetAfterRun()
 {
     TCentralVar &cv = CentralVar();
+    // Lists started beside the letters of a run that ended before its lists withdraw their layouts.
+    xLists.reset();
     kelmirad::DocumentSession &session = kelmirad::documentSession();
     if (session.isRunning())
         session.stop();
@@ -680,6 +734,8 @@ int TclsRunDriver::DoTheWorkPhase3()
         LogLine(0, QStringLiteral("Erzeugen der Dokumente wegen vorhergehender Fehler NICHT gestartet."));
         return 1;
     }
+    cPrintEngine->SetWhileLaidOut([this] { StartListsBesideLetters(); });
+    const auto whileLaidOutEnds = qScopeGuard([] { cPrintEngine->SetWhileLaidOut(nullptr); });
     const int created = cPrintEngine->StartPrintJob(xAktionsnummer, xProgress.get());
     const bool aborted = Aborted();
     if (created != 1 || aborted)
@@ -708,34 +764,34 @@ int TclsRunDriver::DoTheWorkPhase4()
     return 1;
 }
 
+TclsRunDriver::RunLists &TclsRunDriver::Lists()
+{
+    if (!xLists)
+        xLists = std::make_unique<RunLists>(ListsOfRun(), [this] { xProgress->keepAlive(); });
+    return *xLists;
+}
+
+void TclsRunDriver::StartListsBesideLetters()
+{
+    // A list that shows what only a letter's layout gives (its pages, its category, its stamps)
+    // waits for the letters.
+    QList<TrbPersonListe *> ready;
+    for (TrbPersonListe *list : PersonListChoice().lists())
+        if (!list->Shows(TclsDokument::CreationColumns()))
+            ready << list;
+    if (!ready.isEmpty())
+        Lists().FillAhead(ready, xAktionsnummer);
+}
+
 int TclsRunDriver::GenerateListen(int run)
 {
     // One document session for every PDF list of the run.
-    QList<TrbListe *> all;
-    bool anyPdf = false;
-    for (TrbListe *list : {static_cast<TrbListe *>(crbUnterlagen), static_cast<TrbListe *>(crbBeraterliste),
-                           static_cast<TrbListe *>(crbSBliste), static_cast<TrbListe *>(crbBeraterChange),
-                           static_cast<TrbListe *>(crbBeraterlisteKD), static_cast<TrbListe *>(crbSBListeKD)})
-        if (list) {
-            all << list;
-            anyPdf |= list->Target() == 0;
-        }
-    const kelmirad::ListSession session(anyPdf);
-    const TBaseSettings &base = SBIni->xBaseSettings;
-    const bool clerks = QVModule && QVModule->HasSachbearbeiter();
-    const bool advisersByRecipient = base.xPrintBeraterlisteEmpf->ReadBoole();
-    const bool advisersByCustomer = base.xPrintBeraterlisteKD->ReadBoole();
-    const bool clerksByRecipient = clerks && SBIni->xSBModulSettings.xSBListenEmpf->ReadBoole();
-    const bool clerksByCustomer = clerks && SBIni->xSBModulSettings.xSBListenKD->ReadBoole();
-    // Clerks are fewer than advisers, so their lists are the longest: they start first.
-    QList<TrbPersonListe *> ahead;
-    for (const auto &[on, list] : {std::pair<bool, TrbPersonListe *>{clerksByCustomer, crbSBListeKD},
-                                   {clerksByRecipient, crbSBliste},
-                                   {advisersByCustomer, crbBeraterlisteKD},
-                                   {advisersByRecipient, crbBeraterliste}})
-        if (on && list)
-            ahead << list;
-    const RunLists lists(all, ahead, run, [this] { xProgress->keepAlive(); });
+    const QList<TrbListe *> all = ListsOfRun();
+    const kelmirad::ListSession session(std::any_of(all.cbegin(), all.cend(), [](TrbListe *list) { return list->Target() == 0; }));
+    const PersonListChoice chosen;
+    Lists().FillAhead(chosen.lists(), run);
+    // Lists not taken up are dropped when the lists end.
+    const auto listsEnd = qScopeGuard([this] { xLists.reset(); });
 
     LogLine(0, QStringLiteral("Erstellen der Liste Beraterrouting"));
     switch (crbBeraterChange->CreateListe(run)) {
@@ -770,20 +826,20 @@ int TclsRunDriver::GenerateListen(int run)
         RunCheckpoint::Reach(RunCheckpoint::PersonList);
         return !BusyState().abortRequested();
     };
-    if (!personLists(advisersByRecipient, crbBeraterliste, QStringLiteral("Erzeugen der Beraterlisten (Empf)"),
+    if (!personLists(chosen.advisersByRecipient, crbBeraterliste, QStringLiteral("Erzeugen der Beraterlisten (Empf)"),
                      QStringLiteral("Beraterlisten (Empf)"),
                      QStringLiteral("Das Erstellen der Beraterlisten für Empfänger wurde in den Einstellungen des Programms deaktiviert.")))
         return -1;
-    if (!personLists(advisersByCustomer, crbBeraterlisteKD, QStringLiteral("Erzeugen der Beraterlisten (Kunden)"),
+    if (!personLists(chosen.advisersByCustomer, crbBeraterlisteKD, QStringLiteral("Erzeugen der Beraterlisten (Kunden)"),
                      QStringLiteral("Beraterlisten (KD)"),
                      QStringLiteral("Das Erstellen der Beraterlisten für Kunden wurde in den Einstellungen des Programms deaktiviert.")))
         return -1;
-    if (clerks) {
-        if (!personLists(clerksByRecipient, crbSBliste, QStringLiteral("Erzeugen der Sachbearbeiterlisten (Empf)"),
+    if (chosen.clerks) {
+        if (!personLists(chosen.clerksByRecipient, crbSBliste, QStringLiteral("Erzeugen der Sachbearbeiterlisten (Empf)"),
                          QStringLiteral("Sachbearbeiterlisten (Empf)"),
                          QStringLiteral("Das Erstellen der Sachbearbeiterlisten für Empfänger wurde in den Einstellungen des Moduls deaktiviert.")))
             return -1;
-        if (!personLists(clerksByCustomer, crbSBListeKD, QStringLiteral("Erzeugen der Sachbearbeiterlisten (KD)"),
+        if (!personLists(chosen.clerksByCustomer, crbSBListeKD, QStringLiteral("Erzeugen der Sachbearbeiterlisten (KD)"),
                          QStringLiteral("Sachbearbeiterlisten (KD)"),
                          QStringLiteral("Das Erstellen der Sachbearbeiterlisten für Kunden wurde in den Einstellungen des Moduls deaktiviert.")))
             return -1;

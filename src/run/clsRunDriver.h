@@ -136,6 +136,7 @@ public:
 
 private:
     class Progress;
+    class RunLists;
 
     void LogLine(int severity, const QString &text);
     void Report(int severity, int number, const QString &text, bool show = true);
@@ -153,11 +154,16 @@ private:
     int RunPhase(int number, const std::function<int()> &phase);
     int LettersPerAdviser(int run);
     void ResetAfterRun();
+    // The lists of the run, made on first use.
+    RunLists &Lists();
+    // Starts the adviser and clerk lists that may be filled before the letters' layouts are back.
+    void StartListsBesideLetters();
 
     IRunWindow &xWindow;
     IRunChecks &xChecks;
     IRunMail &xMail;
     std::unique_ptr<Progress> xProgress;
+    std::unique_ptr<RunLists> xLists;
     // The host delivery, this run's from phase 0 to its end.
     std::unique_ptr<THostClaim> xClaim;
 

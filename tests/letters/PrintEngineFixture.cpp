@@ -36,6 +36,7 @@ void LayoutStandIn::stop()
 void LayoutStandIn::enqueue(JobId id, const ConversionRequest &request)
 {
     ++m_counters.requests;
+    m_counters.requested << request;
     if (onRequest)
         onRequest();
     m_queue.append({id, request});
@@ -49,6 +50,11 @@ void LayoutStandIn::enqueue(JobId id, const ConversionRequest &request)
 void LayoutStandIn::flush()
 {
     m_scheduled = false;
+    if (holdUntil && !holdUntil() && ++m_heldTurns < 500) {
+        m_scheduled = true;
+        QTimer::singleShot(10, this, [this] { flush(); });
+        return;
+    }
     if (int(m_queue.size()) < holdBack) {
         m_scheduled = true;
         QTimer::singleShot(30, this, [this] {
@@ -99,6 +105,7 @@ void PrintEngineTest::SetUp()
                 onRequest();
         };
         standIn->holdBack = holdBack;
+        standIn->holdUntil = [this] { return !holdUntil || holdUntil(); };
         converter = standIn.get();
         return standIn;
     });

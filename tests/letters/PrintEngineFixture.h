@@ -35,6 +35,8 @@ public:
         int starts = 0;
         int stops = 0;
         int requests = 0;
+        // Every request as it was handed over.
+        QList<ConversionRequest> requested;
     };
     explicit LayoutStandIn(Counters &counters) : m_counters(counters) {}
 
@@ -49,6 +51,8 @@ public:
     // Called as each file is handed over.
     std::function<void()> onRequest;
     int holdBack = 1;
+    // While it says no (at most five seconds), every request is held back.
+    std::function<bool()> holdUntil;
     bool m_startable = true;
 
 protected:
@@ -60,6 +64,7 @@ private:
     Counters &m_counters;
     bool m_started = false;
     bool m_scheduled = false;
+    int m_heldTurns = 0;
     QList<std::pair<JobId, ConversionRequest>> m_queue;
 };
 
@@ -96,6 +101,7 @@ protected:
     std::function<ConversionResult(const ConversionRequest &)> answer;
     std::function<void()> onRequest;
     int holdBack = 1;
+    std::function<bool()> holdUntil;
     TclsPrintEngine *engine = nullptr;
     QStringList steuerberaterListen;
 };

@@ -61,6 +61,40 @@ protected:
                   {text, alternative, pattern, once, keyDay, infotext});
         ASSERT_GE(unterlage->BuildSQL(), 0);
     }
+    // Letters with three papers of one kind each, printed once: the newest is printed, the older
+    // ones count as replaced, and which line is the newest moves with the letter. The expected
+    // flags by letter.
+    QHash<int, QStringList> lettersWithThreePapers(int letters)
+    {
+        QList<LetterRow> rows;
+        for (int i = 1; i <= letters; ++i) {
+            LetterRow row;
+            row.empfPersNr = QStringLiteral("1960-01-01-00.00.00.%1").arg(i, 6, 10, QLatin1Char('0'));
+            row.adressID = QStringLiteral("2001-01-01-00.00.00.%1").arg(i, 6, 10, QLatin1Char('0'));
+            row.empfPersonenNr = QString::number(4700 + i);
+            row.kundePersNr = QStringLiteral("1970-05-06-07.08.09.%1").arg(i, 6, 10, QLatin1Char('0'));
+            row.kundeName = QStringLiteral("Kunde %1").arg(i);
+            row.kundePersonenNr = QString::number(9000 + i);
+            rows << row;
+        }
+        buildLetters(rows);
+        db().exec(QStringLiteral("DELETE FROM DokumentKundeUnterlagen"));
+        db().exec(QStringLiteral("DELETE FROM Unterlagentexte"));
+        writeBlockFiles();
+        writeTemplate(QStringLiteral("KREDIT"), p(QStringLiteral("@@@UnterlagenEinzel")));
+        catalogue(QStringLiteral("Steuerbescheid"), QString(), QString(), 1);
+        const QStringList days = {QStringLiteral("31.12.2021"), QStringLiteral("31.12.2022"), QStringLiteral("31.12.2023")};
+        const QList<int> ids = letterIds();
+        QHash<int, QStringList> expected;
+        for (int n = 0; n < ids.size(); ++n) {
+            dokumentID = ids.at(n);
+            for (int lnr = 1; lnr <= 3; ++lnr) {
+                paper(lnr, QStringLiteral("Steuerbescheid"), days.at((lnr + n) % 3));
+                expected[dokumentID] << QStringLiteral("%1:%2").arg(lnr).arg((lnr + n) % 3 == 2 ? 0 : 1);
+            }
+        }
+        return expected;
+    }
     QStringList flags()
     {
         QStringList result;
@@ -118,35 +152,9 @@ TEST_P(PrintEnginePapers, ManuallyReplacedItemsCountTowardsTheOnceOnlyRule)
 TEST_P(PrintEnginePapers, ManyLettersStoreRowsAndFlagsInAFewStatementsEachOnItsOwnLines)
 {
     constexpr int Letters = 40;
-    QList<LetterRow> rows;
-    for (int i = 1; i <= Letters; ++i) {
-        LetterRow row;
-        row.empfPersNr = QStringLiteral("1960-01-01-00.00.00.%1").arg(i, 6, 10, QLatin1Char('0'));
-        row.adressID = QStringLiteral("2001-01-01-00.00.00.%1").arg(i, 6, 10, QLatin1Char('0'));
-        row.empfPersonenNr = QString::number(4700 + i);
-        row.kundePersNr = QStringLiteral("1970-05-06-07.08.09.%1").arg(i, 6, 10, QLatin1Char('0'));
-        row.kundeName = QStringLiteral("Kunde %1").arg(i);
-        row.kundePersonenNr = QString::number(9000 + i);
-        rows << row;
-    }
-    buildLetters(rows);
-    db().exec(QStringLiteral("DELETE FROM DokumentKundeUnterlagen"));
-    db().exec(QStringLiteral("DELETE FROM Unterlagentexte"));
-    writeBlockFiles();
-    writeTemplate(QStringLiteral("KREDIT"), p(QStringLiteral("@@@UnterlagenEinzel")));
-    catalogue(QStringLiteral("Steuerbescheid"), QString(), QString(), 1);
-    // The newest of three papers moves from line to line with the letter.
-    const QStringList days = {QStringLiteral("31.12.2021"), QStringLiteral("31.12.2022"), QStringLiteral("31.12.2023")};
+    const QHash<int, QStringList> expected = lettersWithThreePapers(Letters);
     const QList<int> ids = letterIds();
     ASSERT_EQ(ids.size(), Letters);
-    QHash<int, QStringList> expected;
-    for (int n = 0; n < Letters; ++n) {
-        dokumentID = ids.at(n);
-        for (int lnr = 1; lnr <= 3; ++lnr) {
-            paper(lnr, QStringLiteral("Steuerbescheid"), days.at((lnr + n) % 3));
-            expected[dokumentID] << QStringLiteral("%1:%2").arg(lnr).arg((lnr + n) % 3 == 2 ? 0 : 1);
-        }
-    }
     answer = [](const ConversionRequest &request) {
         const int id = QFileInfo(request.source).fileName().mid(1, 8).toInt();
         return ConversionResult{request.source, request.target, true, 1 + id % 2, QString()};
@@ -167,6 +175,46 @@ TEST_P(PrintEnginePapers, ManyLettersStoreRowsAndFlagsInAFewStatementsEachOnItsO
     }
     // Reading a letter's recipient, customer and papers is left; storing is a few statements a group.
     EXPECT_LE(perLetter, 5.0);
+}
+
+// The replaced flags are in the database once the letters are filled: what is read before a
+// letter's layout is back (the lists of the run started beside the letters, the tax adviser's list
+// made as the letter is finished) leaves out the papers the letter leaves out.
+TEST_P(PrintEnginePapers, FlagsAreStoredOnceTheLettersAreFilledBeforeTheirLayoutsAreBack)
+{
+    constexpr int Letters = 12;
+    const QHash<int, QStringList> expected = lettersWithThreePapers(Letters);
+    ASSERT_EQ(expected.size(), Letters);
+    const int vorlagenr = vorlage->GetVorlagenr(QStringLiteral("KREDIT"));
+    ASSERT_EQ(vorlage->SetBriefTyp(vorlagenr, QStringLiteral("B")), 1);
+    ASSERT_EQ(ini->xStBModulSettings.xModulActive->Write(true), 1);
+    QHash<int, QStringList> atTaxList;
+    engine->SetSteuerberaterListe([&](int, int id) {
+        dokumentID = id;
+        atTaxList.insert(id, flags());
+        return 1;
+    });
+    int whileLaidOut = 0;
+    QHash<int, QStringList> atWhileLaidOut;
+    engine->SetWhileLaidOut([&] {
+        ++whileLaidOut;
+        for (int id : expected.keys()) {
+            dokumentID = id;
+            atWhileLaidOut.insert(id, flags());
+        }
+    });
+    holdBack = Letters;
+    documentSession().stop();
+    ASSERT_EQ(documentSession().start(), 1);
+
+    ASSERT_EQ(startJob(), 1) << memoText().toStdString();
+    EXPECT_EQ(whileLaidOut, 1);
+    EXPECT_EQ(atWhileLaidOut, expected);
+    EXPECT_EQ(atTaxList, expected);
+    // A single letter made again is no run: nothing waits for its layout beside it.
+    ASSERT_EQ(engine->StartPrintJobSingle(run, expected.keys().first()), 1) << memoText().toStdString();
+    EXPECT_EQ(whileLaidOut, 1);
+    engine->SetWhileLaidOut(nullptr);
 }
 
 // A customer the host delivered without papers gets no heading over an empty list.

@@ -498,8 +498,9 @@ TEST_P(Lists, ListsFilledAheadAreLaidOutTogetherAndEachKindTakesUpItsOwn)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(office->sources.size(), 4);
         EXPECT_EQ(filesInRunFolder(), QStringList());
+        // Behind any letter of a run (rank 0), which comes first.
         for (int rank : office->ranks)
-            EXPECT_GT(rank, 0);
+            EXPECT_LT(rank, 0);
 
         RecordingProgress progress;
         ASSERT_EQ(crbBeraterlisteKD->CreateListeBeraterAll(run, &progress), 1) << memoText().toStdString();

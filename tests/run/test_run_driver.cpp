@@ -1,8 +1,10 @@
 #include "RunDriverFixture.h"
 
+#include "DocxFixture.h"
 #include "clsError.h"
 #include "clsIni.h"
 #include "LibreOfficeConverter.h"
+#include "clsrbBeraterKD.h"
 #include "clsrbBeraterliste.h"
 #include "uBusyState.h"
 #include "uRunCheckpoint.h"
@@ -100,6 +102,54 @@ TEST_P(RunDriver, ACleanRunWritesItsLogFinishesAndEmptiesTheHostTable)
     // Windows-1252: "Empfänger anlegen" with a single byte for the umlaut.
     EXPECT_TRUE(csv.contains("Empf\xe4nger anlegen;"));
     EXPECT_TRUE(QFileInfo(driver->PerfFile()).fileName().startsWith(QStringLiteral("PerfMon %1 ").arg(run)));
+}
+
+// The adviser lists are filled while the letters are laid out and wait behind them; a list whose
+// template shows what only a letter's layout gives (its sheets) waits for the letters.
+TEST_P(RunDriver, ListsAreFilledBesideTheLettersUnlessTheyShowWhatTheLayoutGives)
+{
+    deliver(3);
+    ASSERT_EQ(ini->xBaseSettings.xPrintBeraterlisteKD->Write(true), 1);
+    DocxFixture sheets;
+    sheets.body(QStringLiteral("<w:tbl><w:tr><w:tc><w:p><w:r><w:t>{#Detail}{DokumentID}:{AnzahlSeiten}</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"));
+    sheets.save(crbBeraterlisteKD->GetTemplateNameIntern());
+    answer = [](const ConversionRequest &request) { return ConversionResult{request.source, request.target, true, 4, QString()}; };
+    struct Handed {
+        int lettersMade;
+        QString text;
+    };
+    QList<Handed> lists;
+    onRequest = [&] {
+        const ConversionRequest &request = counters.requested.last();
+        if (request.rank < 0)
+            lists << Handed{scalar(QStringLiteral("SELECT COUNT(*) FROM Dokument WHERE Erzeugt = ?"), {true}).toInt(),
+                            storyText(DocxFixture::readPart(request.source, QStringLiteral("word/document.xml")))};
+    };
+    // The letters' layouts come back only once a list was handed over beside them.
+    holdUntil = [&] { return !lists.isEmpty(); };
+
+    driver->CallBackStartTransfer();
+    const int run = driver->Aktionsnummer();
+    ASSERT_GT(run, 0) << joined(window.memo).toStdString();
+    EXPECT_TRUE(finished(run)) << joined(window.memo).toStdString();
+    for (const ConversionRequest &request : std::as_const(counters.requested)) {
+        if (QFileInfo(request.source).fileName().startsWith(QLatin1Char('~'))) {
+            EXPECT_EQ(request.rank, 0) << "letters go first";
+        }
+    }
+    ASSERT_EQ(lists.size(), 2);
+    EXPECT_EQ(lists.at(0).lettersMade, 0) << "the list by recipient is filled while the letters are laid out";
+    EXPECT_TRUE(lists.at(0).text.contains(QStringLiteral("Empfänger 2"))) << lists.at(0).text.toStdString();
+    EXPECT_EQ(lists.at(1).lettersMade, 3) << "the list showing the sheets waits for the letters";
+    QStringList shown;
+    QSqlQuery letters = db().exec(QStringLiteral("SELECT DokumentID, AnzahlSeiten FROM Dokument WHERE Aktionsnummer = ? ORDER BY DokumentID"), {run});
+    while (letters.next()) {
+        EXPECT_GT(letters.value(1).toInt(), 0);
+        shown << QStringLiteral("%1:%2").arg(letters.value(0).toInt()).arg(letters.value(1).toInt());
+    }
+    ASSERT_EQ(shown.size(), 3);
+    for (const QString &letter : std::as_const(shown))
+        EXPECT_TRUE(lists.at(1).text.contains(letter)) << letter.toStdString() << " in " << lists.at(1).text.toStdString();
 }
 
 // How a run ends under the conditions of each case.
