@@ -23,7 +23,14 @@ constexpr int SamplesPerWindow = 12;
 // LibreOffice takes and frees hundreds of kilobytes per document; by default the allocator gives
 // them back to the system and maps large blocks anew each time, and the office pays page faults
 // for every document again. Kept, they cost it 10 to 16 % less processor time per letter.
-constexpr char KeepFreedMemory[] = "glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=33554432";
+// A long list still faulted in every 4 KB page of its half a gigabyte once, and the allocator's
+// small-block caches overflowed into its slow bins. The office lays out on the thread that serves
+// the worker's calls; with one arena that thread's heap is the main one, which the allocator asks
+// the system to back with transparent huge pages (where the system offers them on request), and
+// with larger per-size caches a clerk list takes a third less processor time and 2,000 page
+// faults instead of 140,000. glibc ignores what it does not know.
+constexpr char KeepFreedMemory[] = "glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=33554432"
+                                   ":glibc.malloc.arena_max=1:glibc.malloc.hugetlb=1:glibc.malloc.tcache_count=65535";
 
 QString seconds(qint64 milliseconds)
 {

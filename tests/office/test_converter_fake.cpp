@@ -451,8 +451,9 @@ TEST_F(FakeOfficeConverterTest, DoesNotStartWithoutAnOfficeProgram)
     EXPECT_TRUE(converter.version().isEmpty());
 }
 
-// The office keeps the memory it freed for its next document: the worker, and the office it
-// starts, get the allocator's tunables; those the machine's owner set come after ours and win.
+// The office keeps the memory it freed for its next document, takes its heap in huge pages in one
+// arena and caches more small blocks: the worker, and the office it starts, get the allocator's tunables;
+// those the machine's owner set come after ours and win.
 TEST(OfficeWorkerTest, OfficeKeepsFreedMemoryAndOwnersTunablesWin)
 {
     QTemporaryDir dir;
@@ -464,7 +465,8 @@ TEST(OfficeWorkerTest, OfficeKeepsFreedMemoryAndOwnersTunablesWin)
                                         "for line in sys.stdin:\n"
                                         "    request = json.loads(line)\n"
                                         "    print(json.dumps({'id': request['id'], 'tunables': os.environ.get('GLIBC_TUNABLES')}), flush=True)\n"));
-    const QString keep = QStringLiteral("glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=33554432");
+    const QString keep = QStringLiteral("glibc.malloc.trim_threshold=268435456:glibc.malloc.mmap_threshold=33554432"
+                                        ":glibc.malloc.arena_max=1:glibc.malloc.hugetlb=1:glibc.malloc.tcache_count=65535");
     struct Case {
         QByteArray owners; // empty: not set
         QString expected;
