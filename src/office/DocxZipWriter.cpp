@@ -2,6 +2,7 @@
 
 #include "DocxError.h"
 
+#include <QHash>
 #include <cstring>
 #include <ctime>
 #include <algorithm>
@@ -87,6 +88,47 @@ Deflater &deflater()
     return instance;
 }
 
+// The parts packed last, by name, with their content and packed bytes. Letters of one template
+// change several parts in the same way for all of them (settings, styles, relationships, content
+// types): such a part is packed once, and the next letter whose part holds the same bytes takes the
+// packed bytes again. The content is compared in full, so a part that differs in one byte is packed.
+class PackedParts {
+public:
+    struct Packed {
+        QByteArray content;
+        QByteArray packed;
+        std::uint32_t crc = 0;
+    };
+
+    const Packed *find(const QByteArray &name, const QByteArray &content) const
+    {
+        const auto found = m_parts.constFind(name);
+        return found != m_parts.cend() && found->content == content ? &*found : nullptr;
+    }
+
+    void remember(const QByteArray &name, const QByteArray &content, const char *packed, qsizetype packedSize, std::uint32_t crc)
+    {
+        if (content.size() > kLargest)
+            return;
+        // Names of many templates and pictures: start over rather than grow.
+        if (m_parts.size() >= kNames && !m_parts.contains(name))
+            m_parts.clear();
+        // Copied: the caller's bytes may be lent and change later.
+        m_parts.insert(name, {QByteArray(content.constData(), content.size()), QByteArray(packed, packedSize), crc});
+    }
+
+private:
+    static constexpr qsizetype kLargest = 1024 * 1024;
+    static constexpr qsizetype kNames = 64;
+    QHash<QByteArray, Packed> m_parts;
+};
+
+PackedParts &packedParts()
+{
+    thread_local PackedParts instance;
+    return instance;
+}
+
 [[noreturn]] void tooLarge()
 {
     throw DocxError(QStringLiteral("Das Word-Dokument ist zu groß zum Speichern (mehr als 4 GB oder 65535 Teile)."));
@@ -111,6 +153,12 @@ void DocxZipWriter::dosNow(std::uint16_t &dosTime, std::uint16_t &dosDate)
 
 void DocxZipWriter::add(const QByteArray &name, const QByteArray &data, bool deflate)
 {
+    if (deflate) {
+        if (const PackedParts::Packed *known = packedParts().find(name, data)) {
+            addEntry(name, known->packed.constData(), known->packed.size(), kDeflated, known->crc, std::uint64_t(data.size()));
+            return;
+        }
+    }
     const std::uint32_t crc = std::uint32_t(crc32_z(0, reinterpret_cast<const Bytef *>(data.constData()), size_t(data.size())));
     if (!deflate) {
         addEntry(name, data.constData(), data.size(), kStored, crc, std::uint64_t(data.size()));
@@ -124,6 +172,7 @@ void DocxZipWriter::add(const QByteArray &name, const QByteArray &data, bool def
         tooLarge();
     put32(m_out.data() + header + 18, std::uint32_t(packed));
     put32(m_directory.data() + m_directory.size() - 46 - name.size() + 20, std::uint32_t(packed));
+    packedParts().remember(name, data, m_out.constData() + m_out.size() - packed, packed, crc);
 }
 
 void DocxZipWriter::addPacked(const QByteArray &name, const QByteArray &packed, std::uint16_t method, std::uint32_t crc, std::uint64_t size)
