@@ -7,7 +7,7 @@
 #include <ctime>
 #include <algorithm>
 #include <limits>
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace kelmirad {
 
@@ -39,20 +39,17 @@ std::uint16_t flagsOf(const QByteArray &name)
     return 0;
 }
 
-// A raw deflate stream at the fastest level: it packs a letter's small XML parts within a few per cent
-// of the default level's sizes at several times its speed. Made once per thread and reset for every part: a fresh one takes a quarter
-// of a megabyte, which the allocator hands back and the next part faults in again.
+// A raw deflate packer at the fastest level: it packs a letter's small XML parts within a few per cent
+// of the default level's sizes at several times its speed. Made once per thread and used for every
+// part: a fresh one takes a few hundred kilobytes, which the allocator hands back and the next part
+// faults in again.
 class Deflater {
 public:
-    Deflater()
-    {
-        std::memset(&m_stream, 0, sizeof m_stream);
-        m_ready = deflateInit2(&m_stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    }
+    Deflater() : m_compressor(libdeflate_alloc_compressor(1)) {}
     ~Deflater()
     {
-        if (m_ready)
-            deflateEnd(&m_stream);
+        if (m_compressor)
+            libdeflate_free_compressor(m_compressor);
     }
     Deflater(const Deflater &) = delete;
     Deflater &operator=(const Deflater &) = delete;
@@ -60,26 +57,20 @@ public:
     // Appends the packed data to out; returns the packed size.
     qsizetype pack(const QByteArray &data, QByteArray &out)
     {
-        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+        if (!m_compressor)
             throw DocxError(QStringLiteral("Der Packer für Word-Dokumente kann nicht gestartet werden."));
         const qsizetype start = out.size();
-        const uLong bound = deflateBound(&m_stream, uLong(data.size()));
+        const size_t bound = libdeflate_deflate_compress_bound(m_compressor, size_t(data.size()));
         out.resize(start + qsizetype(bound));
-        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-        m_stream.avail_in = uInt(data.size());
-        m_stream.next_out = reinterpret_cast<Bytef *>(out.data() + start);
-        m_stream.avail_out = uInt(bound);
-        const int result = deflate(&m_stream, Z_FINISH);
-        const qsizetype packed = qsizetype(m_stream.total_out);
-        out.resize(start + (result == Z_STREAM_END ? packed : 0));
-        if (result != Z_STREAM_END)
+        const size_t packed = libdeflate_deflate_compress(m_compressor, data.constData(), size_t(data.size()), out.data() + start, bound);
+        out.resize(start + qsizetype(packed));
+        if (packed == 0 && !data.isEmpty())
             throw DocxError(QStringLiteral("Ein Teil des Word-Dokuments kann nicht gepackt werden."));
-        return packed;
+        return qsizetype(packed);
     }
 
 private:
-    z_stream m_stream;
-    bool m_ready = false;
+    libdeflate_compressor *m_compressor;
 };
 
 Deflater &deflater()
@@ -159,7 +150,7 @@ void DocxZipWriter::add(const QByteArray &name, const QByteArray &data, bool def
             return;
         }
     }
-    const std::uint32_t crc = std::uint32_t(crc32_z(0, reinterpret_cast<const Bytef *>(data.constData()), size_t(data.size())));
+    const std::uint32_t crc = libdeflate_crc32(0, data.constData(), size_t(data.size()));
     if (!deflate) {
         addEntry(name, data.constData(), data.size(), kStored, crc, std::uint64_t(data.size()));
         return;
