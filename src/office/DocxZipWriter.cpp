@@ -101,17 +101,24 @@ public:
     {
         if (content.size() > kLargest)
             return;
-        // Names of many templates and pictures: start over rather than grow.
-        if (m_parts.size() >= kNames && !m_parts.contains(name))
+        if (const auto old = m_parts.constFind(name); old != m_parts.cend())
+            m_bytes -= old->content.size() + old->packed.size();
+        // Many templates' names or large parts: start over rather than grow.
+        if ((m_parts.size() >= kNames && !m_parts.contains(name)) || m_bytes + content.size() + packedSize > kBudget) {
             m_parts.clear();
+            m_bytes = 0;
+        }
         // Copied: the caller's bytes may be lent and change later.
         m_parts.insert(name, {QByteArray(content.constData(), content.size()), QByteArray(packed, packedSize), crc});
+        m_bytes += content.size() + packedSize;
     }
 
 private:
-    static constexpr qsizetype kLargest = 1024 * 1024;
+    static constexpr qsizetype kLargest = 256 * 1024;
+    static constexpr qsizetype kBudget = 4 * 1024 * 1024;
     static constexpr qsizetype kNames = 64;
     QHash<QByteArray, Packed> m_parts;
+    qsizetype m_bytes = 0;  // content and packed bytes held
 };
 
 PackedParts &packedParts()

@@ -19,7 +19,7 @@ public:
     static void dosNow(std::uint16_t &dosTime, std::uint16_t &dosDate);
 
     // Packs data with deflate when deflate is true, else stores it. Of each part name the last packed
-    // content is remembered per thread; the same content again takes the same packed bytes unpacked.
+    // content is remembered per thread; the same content again takes those packed bytes without packing.
     void add(const QByteArray &name, const QByteArray &data, bool deflate);
     // An entry whose bytes are packed already with the given method (0 stored, 8 deflate).
     void addPacked(const QByteArray &name, const QByteArray &packed, std::uint16_t method, std::uint32_t crc, std::uint64_t size);
