@@ -34,13 +34,15 @@ LetterFiller::LetterFiller(const QString &templatePath, const QMap<QString, QStr
                 {QStringLiteral("Vermögensaufstellung"), QStringLiteral("per 30.06.2024"), QStringLiteral("2")}};
 }
 
-void LetterFiller::fill(DocxDocument &document) const
+void LetterFiller::fill(DocxDocument &document) const { fill(document, m_values); }
+
+void LetterFiller::fill(DocxDocument &document, const QMap<QString, QString> &values) const
 {
     document.switchOffProofing();
-    fillSections(document);
-    fillCustomerBlock(document);
-    fillInfotext(document);
-    fillSignature(document);
+    fillSections(document, values);
+    fillCustomerBlock(document, values);
+    fillInfotext(document, values);
+    fillSignature(document, values);
     document.protectReadOnly(QStringLiteral("dornalk"));
 }
 
@@ -60,22 +62,22 @@ DocxDocument &LetterFiller::inserted(const QString &path) const
     return **opened;
 }
 
-void LetterFiller::fillSections(DocxDocument &document) const
+void LetterFiller::fillSections(DocxDocument &document, const QMap<QString, QString> &values) const
 {
     for (DocxSection section : {DocxSection::FirstPageHeader, DocxSection::FirstPageFooter, DocxSection::FollowingHeader,
                                 DocxSection::FollowingFooter, DocxSection::Body}) {
         for (DocxStory *story : document.stories(section)) {
             // Only the placeholders the section has, as the template inventory tells the letter run.
             for (const QString &name : story->placeholders()) {
-                const auto value = m_values.constFind(name);
-                if (value != m_values.cend() && name != kSignature && name != kInfotext)
+                const auto value = values.constFind(name);
+                if (value != values.cend() && name != kSignature && name != kInfotext)
                     story->replacePlaceholder(name, *value);
             }
         }
     }
 }
 
-void LetterFiller::fillCustomerBlock(DocxDocument &document) const
+void LetterFiller::fillCustomerBlock(DocxDocument &document, const QMap<QString, QString> &values) const
 {
     DocxStory &body = document.body();
     DocxCursor cursor(document, body);
@@ -89,8 +91,8 @@ void LetterFiller::fillCustomerBlock(DocxDocument &document) const
     cursor.moveToParagraphStart();
     cursor.insertDocument(inserted(file));
     for (const QString &name : body.placeholders()) {
-        if (name.startsWith(QStringLiteral("§18_KUNDE_")) && m_values.contains(name))
-            body.replacePlaceholder(name, m_values.value(name));
+        if (name.startsWith(QStringLiteral("§18_KUNDE_")) && values.contains(name))
+            body.replacePlaceholder(name, values.value(name));
     }
     cursor.moveToStoryStart();
     if (cursor.find(QStringLiteral("{UNTERLAGEN}"))) {
@@ -119,9 +121,9 @@ void LetterFiller::fillCustomerBlock(DocxDocument &document) const
     }
 }
 
-void LetterFiller::fillInfotext(DocxDocument &document) const
+void LetterFiller::fillInfotext(DocxDocument &document, const QMap<QString, QString> &values) const
 {
-    const QString file = m_values.value(kInfotext);
+    const QString file = values.value(kInfotext);
     DocxCursor cursor(document, document.body());
     if (!cursor.find(QStringLiteral("{Infotext}")))
         return;
@@ -135,13 +137,13 @@ void LetterFiller::fillInfotext(DocxDocument &document) const
     cursor.deleteCharacters();
 }
 
-void LetterFiller::fillSignature(DocxDocument &document) const
+void LetterFiller::fillSignature(DocxDocument &document, const QMap<QString, QString> &values) const
 {
     DocxCursor cursor(document, document.body());
     if (!cursor.find(QLatin1Char('{') + kSignature + QLatin1Char('}')))
         return;
     cursor.deleteCharacters();
-    const QString file = m_values.value(kSignature);
+    const QString file = values.value(kSignature);
     if (!file.isEmpty())
         cursor.insertPicture(file);
 }

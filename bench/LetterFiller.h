@@ -25,13 +25,15 @@ public:
 
     LetterFiller(const QString &templatePath, const QMap<QString, QString> &values);
 
+    // With the values given to the constructor, or with this letter's own (another recipient).
     void fill(kelmirad::DocxDocument &document) const;
+    void fill(kelmirad::DocxDocument &document, const QMap<QString, QString> &values) const;
 
 private:
-    void fillSections(kelmirad::DocxDocument &document) const;
-    void fillCustomerBlock(kelmirad::DocxDocument &document) const;
-    void fillInfotext(kelmirad::DocxDocument &document) const;
-    void fillSignature(kelmirad::DocxDocument &document) const;
+    void fillSections(kelmirad::DocxDocument &document, const QMap<QString, QString> &values) const;
+    void fillCustomerBlock(kelmirad::DocxDocument &document, const QMap<QString, QString> &values) const;
+    void fillInfotext(kelmirad::DocxDocument &document, const QMap<QString, QString> &values) const;
+    void fillSignature(kelmirad::DocxDocument &document, const QMap<QString, QString> &values) const;
     QString blockFile(const QString &marker) const;
     kelmirad::DocxDocument &inserted(const QString &path) const;
 

@@ -4,7 +4,9 @@
 //
 // Without a template it generates a realistic one (with block file, info text and signature) and
 // its values. The values file holds name=value lines; "\v" and "\r" in a value stand for a line
-// break and a new paragraph.
+// break and a new paragraph. As in a run, every letter goes to another recipient: the recipient's
+// and the customer's name, address, salutation and person number (where the values have them)
+// differ from letter to letter.
 //
 // With --pdf every saved letter is handed to the converter at once and laid out to PDF with its page
 // count by P LibreOffice processes (default 4) while the following letters are filled, as a run
@@ -29,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
+#include <iterator>
+#include <vector>
 
 using namespace kelmirad;
 
@@ -49,6 +53,49 @@ QMap<QString, QString> readValues(const QString &path)
         QString value = line.mid(eq + 1);
         value.replace(QLatin1String("\\v"), QStringLiteral("\v")).replace(QLatin1String("\\r"), QStringLiteral("\r"));
         values.insert(line.left(eq).trimmed(), value);
+    }
+    return values;
+}
+
+// The values of letter number (from 1): the base values with another recipient's data, so that
+// no two letters of a run are alike.
+QMap<QString, QString> recipientValues(const QMap<QString, QString> &base, int number)
+{
+    struct Recipient {
+        const char *salutation;
+        const char *firstName;
+        const char *name;
+        const char *address;
+        const char *greeting;
+    };
+    static const Recipient recipients[] = {
+        {"Herrn", "Jürgen", "Meier-Lüdenscheidt", "Holstenstraße 12\v24103 Kiel", "Sehr geehrter Herr Meier-Lüdenscheidt,"},
+        {"Frau", "Karin", "Schröder", "Dänische Straße 4\v24103 Kiel", "Sehr geehrte Frau Schröder,"},
+        {"Herrn", "Ömer", "Yıldız", "Kirchhofallee 57\v24114 Kiel", "Sehr geehrter Herr Yıldız,"},
+        {"Frau", "Anke", "Petersen", "Eckernförder Straße 219\v24119 Kronshagen", "Sehr geehrte Frau Petersen,"},
+        {"Firma", "", "Nordsee Fischhandel GmbH & Co. KG", "Am Seefischmarkt 3\v24148 Kiel", "Sehr geehrte Damen und Herren,"},
+        {"Herrn", "Hans-Peter", "Carstensen", "Dorfstraße 1\v24242 Felde", "Sehr geehrter Herr Carstensen,"},
+        {"Frau", "Dr. Ulrike", "von Rantzau", "Düsternbrooker Weg 20\v24105 Kiel", "Sehr geehrte Frau Dr. von Rantzau,"},
+    };
+    const Recipient &r = recipients[size_t(number) % std::size(recipients)];
+    const QString personNumber = QString::number(1000000000LL + number);
+    const std::pair<const char *, QString> own[] = {
+        {"Anrede", QString::fromUtf8(r.salutation)},
+        {"Empf_Vorname", QString::fromUtf8(r.firstName)},
+        {"Name", QString::fromUtf8(r.name)},
+        {"Adresse", QString::fromUtf8(r.address)},
+        {"Briefanrede_1", QString::fromUtf8(r.greeting)},
+        {"Empf_Personen_Nr", personNumber},
+        {"§18_KUNDE_ANREDE", QString::fromUtf8(r.salutation)},
+        {"§18_KUNDE_VORNAME", QString::fromUtf8(r.firstName)},
+        {"§18_KUNDE_NAME", QString::fromUtf8(r.name)},
+        {"§18_KUNDE_PERSONEN_NR", personNumber},
+    };
+    QMap<QString, QString> values = base;
+    for (const auto &[name, value] : own) {
+        const QString key = QString::fromUtf8(name);
+        if (values.contains(key))
+            values.insert(key, value);
     }
     return values;
 }
@@ -145,6 +192,11 @@ int main(int argc, char **argv)
         if (!templateFile.open(QIODevice::ReadOnly))
             throw DocxError(QStringLiteral("Die Vorlage \"%1\" kann nicht gelesen werden.").arg(templatePath));
         const QByteArray templateBytes = templateFile.readAll();
+        // Made before the clock starts: a run has its letters' values at hand from the database.
+        std::vector<QMap<QString, QString>> letterValues;
+        letterValues.reserve(size_t(count));
+        for (int i = 1; i <= count; ++i)
+            letterValues.push_back(recipientValues(values, i));
         StageTimes times;
         const auto processorBefore = kelmirad::bench::ProcessorTime::now();
         QElapsedTimer total;
@@ -156,7 +208,7 @@ int main(int argc, char **argv)
             std::unique_ptr<DocxDocument> letter = DocxDocument::fromBytes(templateBytes, templatePath);
             times.openNs += stage.nsecsElapsed();
             stage.restart();
-            filler.fill(*letter);
+            filler.fill(*letter, letterValues[size_t(i - 1)]);
             times.fillNs += stage.nsecsElapsed();
             stage.restart();
             letter->saveAs(name + QStringLiteral(".docx"));

@@ -14,7 +14,7 @@ packages=(
   qt6-translations-l10n
   # libraries
   libpugixml-dev libzip-dev libxlsxwriter-dev libqpdf-dev libcurl4-openssl-dev libgmime-3.0-dev libcups2-dev
-  libsqlite3-dev libpq-dev libarchive-dev
+  libsqlite3-dev libpq-dev libarchive-dev libdeflate-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev postgresql postgresql-client python3-aiosmtpd openssl
   poppler-utils qpdf

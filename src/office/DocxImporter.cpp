@@ -13,19 +13,12 @@
 namespace kelmirad {
 
 using docxxml::attr;
+using docxxml::descendants;
 using docxxml::is;
 
 namespace {
 
 const char *const kHolder = "kelmirad:import";
-
-std::vector<pugi::xml_node> descendants(pugi::xml_node root, const char *name)
-{
-    std::vector<pugi::xml_node> found;
-    for (const pugi::xpath_node &n : root.select_nodes((std::string(".//") + name).c_str()))
-        found.push_back(n.node());
-    return found;
-}
 
 bool isInside(pugi::xml_node node, const pugi::xml_node &ancestor)
 {
@@ -171,10 +164,10 @@ void DocxImporter::renumberIds(pugi::xml_node content)
 {
     QSet<QString> names;
     int highest = 0;
-    for (const pugi::xpath_node &n : content.root().select_nodes("//w:bookmarkStart")) {
-        if (!isInside(n.node(), content)) {
-            names.insert(attr(n.node(), "w:name").toLower());
-            highest = std::max(highest, n.node().attribute("w:id").as_int());
+    for (const pugi::xml_node start : descendants(content.root(), "w:bookmarkStart")) {
+        if (!isInside(start, content)) {
+            names.insert(attr(start, "w:name").toLower());
+            highest = std::max(highest, start.attribute("w:id").as_int());
         }
     }
     // A bookmark name the letter has already keeps its place there, as Word keeps it.

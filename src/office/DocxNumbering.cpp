@@ -54,8 +54,8 @@ QString DocxNumbering::map(const QString &sourceNumId)
             docxxml::setAttr(copy, "w:abstractNumId", abstractId);
             // A list id shared with a list of this document would join the two lists.
             copy.remove_child("w:nsid");
-            for (const pugi::xpath_node &n : copy.select_nodes(".//w:lvlPicBulletId"))
-                n.parent().remove_child(n.node());
+            for (pugi::xml_node n : docxxml::descendants(copy, "w:lvlPicBulletId"))
+                n.parent().remove_child(n);
             for (const char *link : {"w:numStyleLink", "w:styleLink"})
                 m_importStyle(attr(copy.child(link), "w:val"));
             m_abstractIds.insert(sourceAbstractId, abstractId);

@@ -1,6 +1,7 @@
 #include "DocxPasswordHash.h"
 
 #include <QCryptographicHash>
+#include <cstring>
 
 namespace kelmirad {
 
@@ -11,18 +12,20 @@ QByteArray DocxPasswordHash::compute(const QString &password, const QByteArray &
         input.append(char(c.unicode() & 0xFF));
         input.append(char(c.unicode() >> 8));
     }
-    QByteArray hash = QCryptographicHash::hash(input, QCryptographicHash::Sha512);
-    QByteArray round;
-    round.reserve(hash.size() + 4);
+    // One hasher and one buffer for all rounds: each round hashes the last hash and the round's number.
+    QCryptographicHash hasher(QCryptographicHash::Sha512);
+    hasher.addData(input);
+    constexpr int kHashSize = 64;
+    char round[kHashSize + 4];
+    std::memcpy(round, hasher.resultView().data(), kHashSize);
     for (quint32 i = 0; i < quint32(spinCount); ++i) {
-        round = hash;
-        round.append(char(i & 0xFF));
-        round.append(char((i >> 8) & 0xFF));
-        round.append(char((i >> 16) & 0xFF));
-        round.append(char((i >> 24) & 0xFF));
-        hash = QCryptographicHash::hash(round, QCryptographicHash::Sha512);
+        for (int k = 0; k < 4; ++k)
+            round[kHashSize + k] = char((i >> (8 * k)) & 0xFF);
+        hasher.reset();
+        hasher.addData(QByteArrayView(round, sizeof round));
+        std::memcpy(round, hasher.resultView().data(), kHashSize);
     }
-    return hash;
+    return QByteArray(round, kHashSize);
 }
 
 } // namespace kelmirad

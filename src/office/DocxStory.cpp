@@ -362,10 +362,10 @@ std::optional<std::pair<int, int>> DocxStory::boundaryOf(pugi::xml_node marker, 
         return std::nullopt;
     pugi::xml_node paragraph = is(block, "w:p") ? block : pugi::xml_node();
     if (!paragraph) {
-        const pugi::xpath_node_set found = block.select_nodes(".//w:p");
+        const std::vector<pugi::xml_node> found = docxxml::descendants(block, "w:p");
         if (found.empty())
             return std::nullopt;
-        paragraph = isStart ? found.first().node() : found[found.size() - 1].node();
+        paragraph = isStart ? found.front() : found.back();
     }
     const int index = indexOf(paragraph);
     if (index < 0)

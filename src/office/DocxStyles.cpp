@@ -50,8 +50,8 @@ void DocxStyles::import(pugi::xml_node sourceStyles, const QString &id, const st
     copy.remove_attribute("w:default");
     for (const char *reference : {"w:basedOn", "w:next", "w:link"})
         import(sourceStyles, attr(copy.child(reference), "w:val"), mapNumbering);
-    for (const pugi::xpath_node &n : copy.select_nodes(".//w:numPr/w:numId"))
-        docxxml::setAttr(n.node(), "w:val", mapNumbering(attr(n.node(), "w:val")));
+    for (const pugi::xml_node n : docxxml::descendants(copy, "w:numPr/w:numId"))
+        docxxml::setAttr(n, "w:val", mapNumbering(attr(n, "w:val")));
 }
 
 } // namespace kelmirad

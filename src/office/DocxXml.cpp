@@ -1,6 +1,7 @@
 #include "DocxXml.h"
 
 #include <cstring>
+#include <string>
 
 namespace kelmirad::docxxml {
 
@@ -24,6 +25,27 @@ bool needsPreserve(const QString &text)
 }
 
 } // namespace
+
+std::vector<pugi::xml_node> descendants(pugi::xml_node root, const char *path)
+{
+    const char *slash = std::strchr(path, '/');
+    const std::string parentName = slash ? std::string(path, slash) : std::string();
+    const char *name = slash ? slash + 1 : path;
+    std::vector<pugi::xml_node> found;
+    pugi::xml_node node = root.first_child();
+    while (node) {
+        if (is(node, name) && (!slash || (node.parent() != root && is(node.parent(), parentName.c_str()))))
+            found.push_back(node);
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node != root && !node.next_sibling())
+            node = node.parent();
+        node = node != root ? node.next_sibling() : pugi::xml_node();
+    }
+    return found;
+}
 
 bool parse(pugi::xml_document &doc, const QByteArray &data, QString *error)
 {

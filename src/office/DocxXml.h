@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstring>
 #include <pugixml.hpp>
+#include <vector>
 
 // Small helpers over pugixml for WordprocessingML. Parts are handled with their usual prefixes
 // (w:, r:, wp:, a:, pic:); Word and LibreOffice always write these.
@@ -22,6 +23,11 @@ inline bool is(const pugi::xml_node &node, const char *name)
 
 inline QString qstr(const pugi::char_t *text) { return QString::fromUtf8(text); }
 inline QString attr(const pugi::xml_node &node, const char *name) { return qstr(node.attribute(name).value()); }
+
+// The elements below root named name, in document order, as XPath's ".//name" finds them;
+// "parent/name" takes only those whose parent element below root is named parent. Walked by hand:
+// an XPath query is compiled anew for every call.
+std::vector<pugi::xml_node> descendants(pugi::xml_node root, const char *path);
 
 // Parses one XML part; on failure the error text names the part.
 bool parse(pugi::xml_document &doc, const QByteArray &data, QString *error);

@@ -2,11 +2,12 @@
 
 #include "DocxError.h"
 
+#include <QHash>
 #include <cstring>
 #include <ctime>
 #include <algorithm>
 #include <limits>
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace kelmirad {
 
@@ -38,20 +39,17 @@ std::uint16_t flagsOf(const QByteArray &name)
     return 0;
 }
 
-// A raw deflate stream at the fastest level: it packs a letter's small XML parts within a few per cent
-// of the default level's sizes at several times its speed. Made once per thread and reset for every part: a fresh one takes a quarter
-// of a megabyte, which the allocator hands back and the next part faults in again.
+// A raw deflate packer at the fastest level: it packs a letter's small XML parts within a few per cent
+// of the default level's sizes at several times its speed. Made once per thread and used for every
+// part: a fresh one takes a few hundred kilobytes, which the allocator hands back and the next part
+// faults in again.
 class Deflater {
 public:
-    Deflater()
-    {
-        std::memset(&m_stream, 0, sizeof m_stream);
-        m_ready = deflateInit2(&m_stream, Z_BEST_SPEED, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
-    }
+    Deflater() : m_compressor(libdeflate_alloc_compressor(1)) {}
     ~Deflater()
     {
-        if (m_ready)
-            deflateEnd(&m_stream);
+        if (m_compressor)
+            libdeflate_free_compressor(m_compressor);
     }
     Deflater(const Deflater &) = delete;
     Deflater &operator=(const Deflater &) = delete;
@@ -59,31 +57,73 @@ public:
     // Appends the packed data to out; returns the packed size.
     qsizetype pack(const QByteArray &data, QByteArray &out)
     {
-        if (!m_ready || deflateReset(&m_stream) != Z_OK)
+        if (!m_compressor)
             throw DocxError(QStringLiteral("Der Packer für Word-Dokumente kann nicht gestartet werden."));
         const qsizetype start = out.size();
-        const uLong bound = deflateBound(&m_stream, uLong(data.size()));
+        const size_t bound = libdeflate_deflate_compress_bound(m_compressor, size_t(data.size()));
         out.resize(start + qsizetype(bound));
-        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-        m_stream.avail_in = uInt(data.size());
-        m_stream.next_out = reinterpret_cast<Bytef *>(out.data() + start);
-        m_stream.avail_out = uInt(bound);
-        const int result = deflate(&m_stream, Z_FINISH);
-        const qsizetype packed = qsizetype(m_stream.total_out);
-        out.resize(start + (result == Z_STREAM_END ? packed : 0));
-        if (result != Z_STREAM_END)
+        const size_t packed = libdeflate_deflate_compress(m_compressor, data.constData(), size_t(data.size()), out.data() + start, bound);
+        out.resize(start + qsizetype(packed));
+        if (packed == 0 && !data.isEmpty())
             throw DocxError(QStringLiteral("Ein Teil des Word-Dokuments kann nicht gepackt werden."));
-        return packed;
+        return qsizetype(packed);
     }
 
 private:
-    z_stream m_stream;
-    bool m_ready = false;
+    libdeflate_compressor *m_compressor;
 };
 
 Deflater &deflater()
 {
     thread_local Deflater instance;
+    return instance;
+}
+
+// The parts packed last, by name, with their content and packed bytes. Letters of one template
+// change several parts in the same way for all of them (settings, styles, relationships, content
+// types): such a part is packed once, and the next letter whose part holds the same bytes takes the
+// packed bytes again. The content is compared in full, so a part that differs in one byte is packed.
+class PackedParts {
+public:
+    struct Packed {
+        QByteArray content;
+        QByteArray packed;
+        std::uint32_t crc = 0;
+    };
+
+    const Packed *find(const QByteArray &name, const QByteArray &content) const
+    {
+        const auto found = m_parts.constFind(name);
+        return found != m_parts.cend() && found->content == content ? &*found : nullptr;
+    }
+
+    void remember(const QByteArray &name, const QByteArray &content, const char *packed, qsizetype packedSize, std::uint32_t crc)
+    {
+        if (content.size() > kLargest)
+            return;
+        if (const auto old = m_parts.constFind(name); old != m_parts.cend())
+            m_bytes -= old->content.size() + old->packed.size();
+        // Many templates' names or large parts: start over rather than grow.
+        if ((m_parts.size() >= kNames && !m_parts.contains(name)) || m_bytes + content.size() + packedSize > kBudget) {
+            m_parts.clear();
+            m_bytes = 0;
+        }
+        // Copied: the caller's bytes may be lent and change later.
+        m_parts.insert(name, {QByteArray(content.constData(), content.size()), QByteArray(packed, packedSize), crc});
+        m_bytes += content.size() + packedSize;
+    }
+
+private:
+    static constexpr qsizetype kLargest = 256 * 1024;
+    static constexpr qsizetype kBudget = 4 * 1024 * 1024;
+    static constexpr qsizetype kNames = 64;
+    QHash<QByteArray, Packed> m_parts;
+    qsizetype m_bytes = 0;  // content and packed bytes held
+};
+
+PackedParts &packedParts()
+{
+    thread_local PackedParts instance;
     return instance;
 }
 
@@ -111,7 +151,13 @@ void DocxZipWriter::dosNow(std::uint16_t &dosTime, std::uint16_t &dosDate)
 
 void DocxZipWriter::add(const QByteArray &name, const QByteArray &data, bool deflate)
 {
-    const std::uint32_t crc = std::uint32_t(crc32_z(0, reinterpret_cast<const Bytef *>(data.constData()), size_t(data.size())));
+    if (deflate) {
+        if (const PackedParts::Packed *known = packedParts().find(name, data)) {
+            addEntry(name, known->packed.constData(), known->packed.size(), kDeflated, known->crc, std::uint64_t(data.size()));
+            return;
+        }
+    }
+    const std::uint32_t crc = libdeflate_crc32(0, data.constData(), size_t(data.size()));
     if (!deflate) {
         addEntry(name, data.constData(), data.size(), kStored, crc, std::uint64_t(data.size()));
         return;
@@ -124,6 +170,7 @@ void DocxZipWriter::add(const QByteArray &name, const QByteArray &data, bool def
         tooLarge();
     put32(m_out.data() + header + 18, std::uint32_t(packed));
     put32(m_directory.data() + m_directory.size() - 46 - name.size() + 20, std::uint32_t(packed));
+    packedParts().remember(name, data, m_out.constData() + m_out.size() - packed, packed, crc);
 }
 
 void DocxZipWriter::addPacked(const QByteArray &name, const QByteArray &packed, std::uint16_t method, std::uint32_t crc, std::uint64_t size)

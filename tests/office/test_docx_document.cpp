@@ -3,6 +3,7 @@
 #include "DocxDocument.h"
 #include "DocxError.h"
 #include "DocxFixture.h"
+#include "DocxPackage.h"
 #include "DocxPasswordHash.h"
 #include "TestFiles.h"
 
@@ -330,6 +331,42 @@ TEST_F(DocxDocumentTest, LettersOpenedFromOneTemplatesBytesStayApart)
     const QByteArray lentAgain = QByteArray::fromRawData(buffer.constData(), buffer.size());
     ASSERT_EQ(lentAgain.constData(), lent.constData());
     EXPECT_EQ(DocxDocument::fromBytes(lentAgain, QStringLiteral("b.docx"))->body().placeholders(), QStringList{QStringLiteral("Ort_")});
+}
+
+TEST_F(DocxDocumentTest, APartPackedAgainIsTakenFromTheLastPackingOnlyWithTheSameBytes)
+{
+    // Letter after letter, each part is written with the content it has now: the same bytes as
+    // the letter before, bytes of the same length that differ in one character, and bytes the caller
+    // lends and then changes in place.
+    QByteArray lentBuffer("<lent>Meier</lent>");
+    const QByteArray lent = QByteArray::fromRawData(lentBuffer.constData(), lentBuffer.size());
+    struct Case {
+        const char *letter;
+        QByteArray settings;
+        QByteArray lentContent;
+    };
+    const Case cases[] = {
+        {"brief1.docx", "<w:settings>Meier</w:settings>", "<lent>Meier</lent>"},
+        {"brief2.docx", "<w:settings>Meier</w:settings>", "<lent>Maier</lent>"},
+        {"brief3.docx", "<w:settings>Maier</w:settings>", "<lent>Meyer</lent>"},
+        {"brief4.docx", "<w:settings>Meier</w:settings>", "<lent>Meier</lent>"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.letter);
+        ASSERT_EQ(c.lentContent.size(), lentBuffer.size());
+        std::memcpy(lentBuffer.data(), c.lentContent.constData(), size_t(lentBuffer.size()));
+        DocxPackage package;
+        package.write(QStringLiteral("word/settings.xml"), c.settings);
+        package.write(QStringLiteral("customXml/item1.xml"), lent);
+        package.saveTo(path(QString::fromUtf8(c.letter)));
+        const QString letterPath = path(QString::fromUtf8(c.letter));
+        EXPECT_EQ(DocxFixture::readPart(letterPath, QStringLiteral("word/settings.xml")), c.settings);
+        EXPECT_EQ(DocxFixture::readPart(letterPath, QStringLiteral("customXml/item1.xml")), c.lentContent);
+        for (const auto &[name, stat] : DocxFixture::partStats(letterPath))
+            EXPECT_TRUE(stat.deflated) << name.toStdString();
+    }
+    EXPECT_EQ(DocxFixture::readPackedPart(path(QStringLiteral("brief2.docx")), QStringLiteral("word/settings.xml")),
+              DocxFixture::readPackedPart(path(QStringLiteral("brief1.docx")), QStringLiteral("word/settings.xml")));
 }
 
 TEST_F(DocxDocumentTest, LetterAfterLetterIsPackedInMemoryTheProcessKeeps)

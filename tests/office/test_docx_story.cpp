@@ -3,6 +3,7 @@
 #include "DocxDocument.h"
 #include "DocxError.h"
 #include "DocxFixture.h"
+#include "DocxXml.h"
 
 #include <gtest/gtest.h>
 
@@ -291,4 +292,39 @@ TEST(DocxStory, BookmarksAndLaterTextKeepTheirPlaceAfterAReplacementBeforeThem)
     EXPECT_EQ(bodyText(*document), QStringLiteral("ein langer Wert und k noch viel länger"));
     EXPECT_EQ(story.replaceInBookmark(QStringLiteral("Marke"), QStringLiteral("k"), QStringLiteral("K")), 1);
     EXPECT_EQ(bodyText(*document), QStringLiteral("ein langer Wert und K noch viel länger"));
+}
+
+TEST(DocxXml, DescendantsAreTheElementsXPathFindsInDocumentOrder)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string(
+        "<w:body id='0'><w:p id='1'><w:pPr id='2'><w:sectPr id='3'/></w:pPr><w:r id='4'><w:t id='5'/></w:r></w:p>"
+        "<w:tbl id='6'><w:tr id='7'><w:tc id='8'><w:p id='9'><w:pPr id='10'><w:numPr id='11'><w:numId id='12'/></w:numPr></w:pPr></w:p>"
+        "<w:sectPr id='13'/></w:tc></w:tr></w:tbl><w:numId id='14'/><w:sectPr id='15'/></w:body>"));
+    const pugi::xml_node body = doc.child("w:body");
+    struct Case {
+        pugi::xml_node root;
+        const char *path;
+    };
+    const Case cases[] = {
+        {body, "w:p"},        {body, "w:sectPr"},      {body, "w:pPr/w:sectPr"}, {body, "w:numPr/w:numId"}, {body, "w:numId"},
+        {body, "w:tc/w:p"},   {body, "w:body/w:p"},    {body, "w:missing"},      {doc, "w:body/w:p"},       {doc, "w:body"},
+        {body.child("w:tbl"), "w:p"}, {body.child("w:tbl"), "w:tbl/w:tr"}, {body.child("w:p"), "w:t"},
+    };
+    const auto ids = [](const std::vector<pugi::xml_node> &nodes) {
+        std::vector<std::string> result;
+        for (const pugi::xml_node &n : nodes)
+            result.push_back(n.attribute("id").value());
+        return result;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        std::vector<pugi::xml_node> expected;
+        for (const pugi::xpath_node &n : c.root.select_nodes((std::string(".//") + c.path).c_str()))
+            expected.push_back(n.node());
+        EXPECT_EQ(ids(docxxml::descendants(c.root, c.path)), ids(expected));
+    }
+    // Not only empty answers: the table holds cases with several elements in a given order.
+    EXPECT_EQ(ids(docxxml::descendants(body, "w:sectPr")), (std::vector<std::string>{"3", "13", "15"}));
+    EXPECT_EQ(ids(docxxml::descendants(body, "w:pPr/w:sectPr")), (std::vector<std::string>{"3"}));
 }
