@@ -175,11 +175,8 @@ int TclsEntity::BuildStatement(bool idle)
     if (xOldFilterMode && !conditions.trimmed().isEmpty())
         conditions += QLatin1Char(')');
 
-    QString order;
-    for (int i = 0; i < xOrder.cn; ++i) {
-        order += i == 0 ? QStringLiteral(" ORDER BY ") : QStringLiteral(",");
-        order += xOrder.Tupel[i].FieldName.trimmed() + QLatin1Char(' ') + xOrder.Tupel[i].Value.trimmed();
-    }
+    const QString orderList = OrderList();
+    const QString order = orderList.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + orderList;
     QString group;
     for (int i = 0; i < xGroup.cn; ++i) {
         group += i == 0 ? QStringLiteral(" GROUP BY ") : QStringLiteral(",");
@@ -220,6 +217,16 @@ int TclsEntity::BuildStatement(bool idle)
     return xQuery->recordCount() != 0 ? 1 : 0;
 }
 
+QString TclsEntity::OrderList() const
+{
+    QString order;
+    for (int i = 0; i < xOrder.cn; ++i) {
+        order += i == 0 ? QString() : QStringLiteral(",");
+        order += xOrder.Tupel[i].FieldName.trimmed() + QLatin1Char(' ') + xOrder.Tupel[i].Value.trimmed();
+    }
+    return order;
+}
+
 bool TclsEntity::Locate(const QVariant &keyValue)
 {
     try {
@@ -241,17 +248,25 @@ QString TclsEntity::KeyText(const QString &value)
 void TclsEntity::ReadRowsWithKeys(kelmirad::Database &db, const QString &table, const QString &column, const QStringList &values,
                                   const std::function<void(const RecordSet &)> &row)
 {
+    QVariantList keys;
+    keys.reserve(values.size());
+    for (const QString &value : values)
+        keys << value;
+    ReadRowsWithKeys(db, table, column, keys, QString(), row);
+}
+
+void TclsEntity::ReadRowsWithKeys(kelmirad::Database &db, const QString &table, const QString &column, const QVariantList &values,
+                                  const QString &order, const std::function<void(const RecordSet &)> &row)
+{
     // Well below what either backend binds to one statement.
     constexpr qsizetype PerStatement = 500;
     for (qsizetype from = 0; from < values.size(); from += PerStatement) {
         const qsizetype count = qMin(PerStatement, values.size() - from);
-        QVariantList params;
-        for (qsizetype i = 0; i < count; ++i)
-            params << values.at(from + i);
         RecordSet rows(db, table + QStringLiteral("Keys"),
                        QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + column + QStringLiteral(" IN (")
-                           + QStringList(count, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'));
-        rows.setCommandText(rows.commandText(), params);
+                           + QStringList(count, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')')
+                           + (order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order));
+        rows.setCommandText(rows.commandText(), values.mid(from, count));
         // The tables read so grow during a run: planned once, the statement would go on reading
         // them whole.
         rows.planEachOpen();

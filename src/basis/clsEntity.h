@@ -81,6 +81,9 @@ public:
     // Throws DatabaseError.
     static void ReadRowsWithKeys(kelmirad::Database &db, const QString &table, const QString &column, const QStringList &values,
                                  const std::function<void(const kelmirad::RecordSet &)> &row);
+    // The same for keys of any type, each statement's rows in `order` (an ORDER BY list, may be empty).
+    static void ReadRowsWithKeys(kelmirad::Database &db, const QString &table, const QString &column, const QVariantList &values,
+                                 const QString &order, const std::function<void(const kelmirad::RecordSet &)> &row);
     int AddDb();
     int Add();
     int Work();
@@ -125,6 +128,8 @@ public:
 protected:
     void Trace(const QString &text) const;
     int BuildStatement(bool idle);
+    // The selection's ORDER BY list, as the builds order it.
+    QString OrderList() const;
 
     std::unique_ptr<TDatabaseHelper> xDatabaseHelper;
     QString xName;

@@ -34,6 +34,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <utility>
 
 
@@ -54,6 +55,9 @@ constexpr int StoreGroupSize = 64;
 constexpr int StoreGroupMs = 250;
 // Replaced flags stored at once while letters are filled: a few statements, not one per letter.
 constexpr int FlagGroupSize = 2000;
+// Letters whose customers, papers and persons are read together: a statement per letter and
+// table would be a round trip each.
+constexpr qsizetype ReadAheadLetters = 200;
 const QString Fail = QStringLiteral("@FAIL@");
 const QString Password = QStringLiteral("dornalk");
 
@@ -222,6 +226,7 @@ int TclsPrintEngine::RunJob(int aktionsnummer, int dokID, kelmirad::Progress *pr
             letters << rec;
         }
         xJob->total = int(letters.size());
+        xJob->letters = letters;
         RunCheckpoint::Reach(RunCheckpoint::LettersListed);
         if (progress) {
             progress->setMaximum(xJob->total);
@@ -311,9 +316,7 @@ int TclsPrintEngine::CreateOneDoc(int dokID)
                                             QStringLiteral("Vorlage nicht gefunden. Dokument konnte nicht erzeugt werden."));
         return -1;
     }
-    QString briefTyp;
-    cVorlage->GetBriefTyp(xDocRec.vorlagenr, briefTyp);
-    const bool typeB = briefTyp == QLatin1String("B");
+    const bool typeB = job.BriefTypOf(xDocRec.vorlagenr) == QLatin1String("B");
 
     if (cv.DebugMode) {
         ++job.handedOver;
@@ -327,6 +330,8 @@ int TclsPrintEngine::CreateOneDoc(int dokID)
         return 1;
     }
 
+    if (ReadAhead(xDocRec) != 1)
+        return -1;
     try {
         PerfScope timer(QStringLiteral("PrintEngineNew"));
         auto bytes = job.templates.constFind(templatePath);
@@ -366,7 +371,7 @@ int TclsPrintEngine::CreateOneDoc(int dokID)
                 }
                 return std::nullopt;
             };
-            if (cPrint->GetUnterlagen(xDocRec.dokumentID, pending.paperSheets, override) != 1)
+            if (cPrint->GetUnterlagen(job.blockPapers.value(xDocRec.dokumentID), pending.paperSheets, override) != 1)
                 pending.countable = false;
         }
     } catch (const std::exception &) {
@@ -414,6 +419,49 @@ int TclsPrintEngine::CreateOneDoc(int dokID)
     ++xDocNumber;
     job.batch->add(ConversionRequest{pending.scratchWord, pending.scratchPdf});
     ++xDocCn;
+    return 1;
+}
+
+int TclsPrintEngine::ReadAhead(const TDokumentrec &letter)
+{
+    Job &job = *xJob;
+    if (job.blockCustomers.contains(letter.dokumentID))
+        return 1;
+    const auto from = std::find_if(job.letters.cbegin(), job.letters.cend(),
+                                   [&letter](const TDokumentrec &listed) { return listed.dokumentID == letter.dokumentID; });
+    const QList<TDokumentrec> block = from == job.letters.cend() ? QList<TDokumentrec>{letter}
+                                                                 : job.letters.mid(from - job.letters.cbegin(), ReadAheadLetters);
+    QList<int> ids;
+    QStringList recipients;
+    for (const TDokumentrec &listed : block) {
+        ids << listed.dokumentID;
+        recipients << listed.empf_persnr;
+    }
+    job.blockCustomers.clear();
+    job.blockPapers.clear();
+    int failure = 112;
+    try {
+        QHash<int, QList<TDokKunderec>> customers = cDokumentKunde->ReadLetters(ids);
+        QStringList kunden;
+        for (const QList<TDokKunderec> &lines : std::as_const(customers))
+            for (const TDokKunderec &line : lines)
+                kunden << line.KundePersnr;
+        failure = 125;
+        job.blockPapers = cDokumentKundeUnterlage->ReadLetters(ids);
+        failure = 107;
+        job.blockRecipients = cEmpfaenger->ReadStored(recipients);
+        failure = 118;
+        job.blockKunden = cKunde->ReadStored(kunden);
+        job.blockCustomers = std::move(customers);
+    } catch (const kelmirad::DatabaseError &e) {
+        job.blockPapers.clear();
+        return Report(failure, e.message());
+    }
+    // A letter without customers or papers is in the block all the same.
+    for (int id : std::as_const(ids)) {
+        job.blockCustomers[id];
+        job.blockPapers[id];
+    }
     return 1;
 }
 
@@ -741,6 +789,17 @@ const TclsPrintEngine::Job::Attachment &TclsPrintEngine::Job::AttachmentOf(int v
     if (vorlagenr > 0 && cVorlage)
         cVorlage->GetVorlagenDokument(vorlagenr, name, folder, attachment.pages, attachment.withPapers);
     return *attachments.insert(vorlagenr, attachment);
+}
+
+const QString &TclsPrintEngine::Job::BriefTypOf(int vorlagenr)
+{
+    auto found = briefTypes.constFind(vorlagenr);
+    if (found == briefTypes.cend()) {
+        QString typ;
+        cVorlage->GetBriefTyp(vorlagenr, typ);
+        found = briefTypes.insert(vorlagenr, typ);
+    }
+    return *found;
 }
 
 bool TclsPrintEngine::Job::HasSection(int vorlagenr, int section)

@@ -77,6 +77,9 @@ private:
     int RunJob(int aktionsnummer, int dokID, kelmirad::Progress *progress);
     int PrepareJob(Job &job);
     int CreateOneDoc(int dokID);
+    // The customers, papers, recipients and stored customers of the letter and of the letters
+    // after it, a block at a time.
+    int ReadAhead(const TDokumentrec &letter);
     int FinishLetter(Pending &pending, const kelmirad::ConversionResult &result);
     int StoreRows();
     // The replaced flags decided while letters were filled, stored as a unit: a list read before

@@ -98,22 +98,12 @@ int TclsPrintEngine::wdFillUnterlagen(int dokID)
         return Report(111, QString());
     }
 
-    QList<TDokKunderec> customers;
-    TDokKunderec customer;
-    int read = cDokumentKunde->SetFilter(dokID, customer, false);
-    for (; read == 1; read = cDokumentKunde->GetNext(customer))
-        customers << customer;
-    if (read < 0)
-        return Report(112, QString());
-    // The papers of all the letter's customers are read at once, grouped by customer.
+    // The letter's customers and papers were read with its block of letters; the papers go by customer.
+    const QList<TDokKunderec> customers = xJob->blockCustomers.value(dokID);
     xJob->papers.clear();
     if (!customers.isEmpty()) {
-        TDokKundeUnterRec row;
-        int paperRead = cDokumentKundeUnterlage->SetFilter2(dokID, row);
-        for (; paperRead == 1; paperRead = cDokumentKundeUnterlage->GetNext(row))
+        for (const TDokKundeUnterRec &row : xJob->blockPapers.value(dokID))
             xJob->papers[row.DokumentKundeLnr].append(row);
-        if (paperRead < 0)
-            return Report(125, QString());
     }
     for (const TDokKunderec &k : customers) {
         DebugText(QStringLiteral("Hier kommt ein Kunde"));
@@ -173,7 +163,7 @@ int TclsPrintEngine::wdFillUnterlagenKunde(const QString &marker, const QString 
 
     if (ownCustomer) {
         DebugText(QStringLiteral("vor dem Einfügen der Kundendaten"));
-        if (cKunde->GetKunde(kundePersnr, xKundeRec) != 1)
+        if (cKunde->GetKunde(kundePersnr, xKundeRec, xJob->blockKunden) != 1)
             return Report(118, kundePersnr);
         if (wdFillKundeIntern(xKundeRec) != 1)
             return Report(119, kundePersnr);

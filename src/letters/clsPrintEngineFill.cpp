@@ -121,9 +121,6 @@ int TclsPrintEngine::wdFillDoc()
         xCursor = std::make_unique<DocxCursor>(*xDocument, *xStory);
         xSmartCache = false;
         const int blocks = wdFillUnterlagen(xDocRec.dokumentID);
-        // The selections are read again once, when the job ends: not for every letter.
-        cDokumentKunde->RemoveFilterAll();
-        cDokumentKundeUnterlage->RemoveFilterAll();
         xSmartCache = true;
         if (blocks == -1 || wdFillInfotext() != 1)
             return -1;
@@ -196,7 +193,7 @@ int TclsPrintEngine::wdFillDokument()
 
 int TclsPrintEngine::wdFillEmpfaenger(const QString &persnr, const QString &adressid)
 {
-    if (!xInfoAlreadyHere && cEmpfaenger->GetEmpfaenger(persnr, adressid, xEmpfaengerrec) != 1)
+    if (!xInfoAlreadyHere && cEmpfaenger->GetEmpfaenger(persnr, adressid, xEmpfaengerrec, xJob->blockRecipients) != 1)
         return Report(107, persnr);
     xJob->empfaengerOf = xDocRec.dokumentID;
     return wdFillEmpfaengerIntern();
@@ -207,7 +204,7 @@ int TclsPrintEngine::LoadEmpfaenger()
     // A template whose sections name no recipient data has not looked the recipient up yet.
     if (xJob->empfaengerOf == xDocRec.dokumentID)
         return 1;
-    if (cEmpfaenger->GetEmpfaenger(xDocRec.empf_persnr, xDocRec.empf_adressid, xEmpfaengerrec) != 1)
+    if (cEmpfaenger->GetEmpfaenger(xDocRec.empf_persnr, xDocRec.empf_adressid, xEmpfaengerrec, xJob->blockRecipients) != 1)
         return Report(107, xDocRec.empf_persnr);
     xJob->empfaengerOf = xDocRec.dokumentID;
     return 1;

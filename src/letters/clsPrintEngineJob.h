@@ -2,6 +2,7 @@
 
 #include "ConversionBatch.h"
 #include "DocxDocument.h"
+#include "clsDokumentKunde.h"
 #include "clsDokumentKundeUnterlage.h"
 #include "clsError.h"
 #include "clsPrintEngine.h"
@@ -81,6 +82,13 @@ struct TclsPrintEngine::Job {
 
     // The papers of the current letter's customers, by customer line.
     QHash<int, QList<TDokKundeUnterRec>> papers;
+    // The job's letters in their order; the customers, papers and persons of the block of letters
+    // being filled, read for the whole block at once.
+    QList<TDokumentrec> letters;
+    QHash<int, QList<TDokKunderec>> blockCustomers;   // by letter
+    QHash<int, QList<TDokKundeUnterRec>> blockPapers; // by letter
+    TclsEmpfaenger::StoredRows blockRecipients;
+    TKunde::StoredRows blockKunden;
     // The letter whose recipient is in the engine's recipient record.
     int empfaengerOf = 0;
     // The rows of the current letter's adviser, clerk and branch, looked up once per letter.
@@ -96,6 +104,8 @@ struct TclsPrintEngine::Job {
         bool withPapers = true;
     };
     const Attachment &AttachmentOf(int vorlagenr);
+    // A template's letter type, read once per template and job.
+    const QString &BriefTypOf(int vorlagenr);
 
     // The template inventory, read once per template and job.
     bool HasSection(int vorlagenr, int section);
@@ -109,4 +119,5 @@ private:
     const Inventory &InventoryOf(int vorlagenr);
     QHash<int, Inventory> inventories;
     QHash<int, Attachment> attachments;
+    QHash<int, QString> briefTypes;
 };

@@ -129,22 +129,42 @@ int TclsDokumentKunde::GetNext(TDokKunderec &rec)
 int TclsDokumentKunde::GetData(TDokKunderec &rec)
 {
     try {
-        const RecordSet &q = *xQuery;
-        rec.dokumentID = intOf(q, QStringLiteral("DokumentID"));
-        rec.DokKundeLnr = intOf(q, QStringLiteral("DokumentKundeLnr"));
-        rec.KundePersnr = textOf(q, QStringLiteral("KundePersnr"));
-        rec.NichtDruckbar = boolOf(q, QStringLiteral("NichtDruckbar"));
-        rec.KDBeraternr = intOf(q, QStringLiteral("KDBeraternr"));
-        rec.KDBeraternrAlt = intOf(q, QStringLiteral("KDBeraternrAlt"));
-        rec.KDSBNr = intOf(q, QStringLiteral("KDSBNr"));
-        rec.KDSBNrAlt = intOf(q, QStringLiteral("KDSBNrAlt"));
-        rec.BlockUnblock = boolOf(q, QStringLiteral("BlockUnblock"));
-        rec.BlockUnblockAm = dateTimeOf(q, QStringLiteral("BlockUnblockAm"));
-        rec.BlockUnblockVon = textOf(q, QStringLiteral("BlockUnblockVon"));
+        rec = ReadRow(*xQuery);
     } catch (const DatabaseError &e) {
         return ReportFatal(UnitDokumentKunde, 104, e.message());
     }
     return 1;
+}
+
+TDokKunderec TclsDokumentKunde::ReadRow(const RecordSet &q)
+{
+    TDokKunderec rec;
+    rec.dokumentID = intOf(q, QStringLiteral("DokumentID"));
+    rec.DokKundeLnr = intOf(q, QStringLiteral("DokumentKundeLnr"));
+    rec.KundePersnr = textOf(q, QStringLiteral("KundePersnr"));
+    rec.NichtDruckbar = boolOf(q, QStringLiteral("NichtDruckbar"));
+    rec.KDBeraternr = intOf(q, QStringLiteral("KDBeraternr"));
+    rec.KDBeraternrAlt = intOf(q, QStringLiteral("KDBeraternrAlt"));
+    rec.KDSBNr = intOf(q, QStringLiteral("KDSBNr"));
+    rec.KDSBNrAlt = intOf(q, QStringLiteral("KDSBNrAlt"));
+    rec.BlockUnblock = boolOf(q, QStringLiteral("BlockUnblock"));
+    rec.BlockUnblockAm = dateTimeOf(q, QStringLiteral("BlockUnblockAm"));
+    rec.BlockUnblockVon = textOf(q, QStringLiteral("BlockUnblockVon"));
+    return rec;
+}
+
+QHash<int, QList<TDokKunderec>> TclsDokumentKunde::ReadLetters(const QList<int> &dokumentIDs)
+{
+    QVariantList keys;
+    for (int id : dokumentIDs)
+        keys << id;
+    QHash<int, QList<TDokKunderec>> customers;
+    ReadRowsWithKeys(xQuery->database(), QStringLiteral("DokumentKunde"), QStringLiteral("DokumentID"), keys, OrderList(),
+                     [&customers](const RecordSet &row) {
+                         const TDokKunderec rec = ReadRow(row);
+                         customers[rec.dokumentID].append(rec);
+                     });
+    return customers;
 }
 
 int TclsDokumentKunde::ClearFilter()

@@ -44,6 +44,9 @@ public:
     int SetFilter(int dokumentID, TDokKunderec &rec, bool onlyUnblocked);
     int GetNext(TDokKunderec &rec);
     int GetData(TDokKunderec &rec);
+    // The customers of many letters by letter, in line order, a few statements for all, whatever
+    // the selection holds. Throws DatabaseError.
+    QHash<int, QList<TDokKunderec>> ReadLetters(const QList<int> &dokumentIDs);
     int ClearFilter();
     int GetDokumentKunde(int dokumentID, int dokumentKundeLnr, TDokKunderec &rec);
     // The line of that customer in the letter, or -1. Read from the table, whatever the selection
@@ -69,6 +72,8 @@ public:
 
 private:
     bool LocateLine(int dokumentID, int dokumentKundeLnr);
+    // Throws DatabaseError.
+    static TDokKunderec ReadRow(const kelmirad::RecordSet &q);
 };
 
 extern TclsDokumentKunde *cDokumentKunde;

@@ -128,25 +128,48 @@ int TclsDokumentKundeUnterlage::GetNext(TDokKundeUnterRec &rec)
 
 int TclsDokumentKundeUnterlage::GetData(TDokKundeUnterRec &rec)
 {
-    QString column;
-    const auto field = [&](const char *name) {
-        column = QLatin1String(name);
-        return xQuery->value(column);
-    };
     try {
-        rec.DokumentID = field("DokumentID").toInt();
-        rec.DokumentKundeLnr = field("DokumentKundeLnr").toInt();
-        rec.Lnr = field("Lnr").toInt();
-        rec.Unterlagentext = field("Unterlagentext").toString();
-        rec.Stichtag = field("Stichtag").toString();
-        rec.Ersetzt = field("Ersetzt").toBool();
-        rec.ErsetztManuell = field("ErsetztManuell").toBool();
-        rec.Memo = field("MemoUnterlage").toString();
-        rec.Mahnstufe = field("Mahnstufe").toString();
-    } catch (const DatabaseError &) {
-        return ReportFatal(UnitDokumentKundeUnterlage, 102, QStringLiteral("Fehler bei Feld: ") + column);
+        rec = ReadRow(*xQuery);
+    } catch (const DatabaseError &e) {
+        return ReportFatal(UnitDokumentKundeUnterlage, 102, QStringLiteral("Fehler bei Feld: ") + e.message());
     }
     return 1;
+}
+
+TDokKundeUnterRec TclsDokumentKundeUnterlage::ReadRow(const RecordSet &q)
+{
+    const auto field = [&q](const char *name) {
+        try {
+            return q.value(QLatin1String(name));
+        } catch (const DatabaseError &) {
+            throw DatabaseError(QLatin1String(name));
+        }
+    };
+    TDokKundeUnterRec rec;
+    rec.DokumentID = field("DokumentID").toInt();
+    rec.DokumentKundeLnr = field("DokumentKundeLnr").toInt();
+    rec.Lnr = field("Lnr").toInt();
+    rec.Unterlagentext = field("Unterlagentext").toString();
+    rec.Stichtag = field("Stichtag").toString();
+    rec.Ersetzt = field("Ersetzt").toBool();
+    rec.ErsetztManuell = field("ErsetztManuell").toBool();
+    rec.Memo = field("MemoUnterlage").toString();
+    rec.Mahnstufe = field("Mahnstufe").toString();
+    return rec;
+}
+
+QHash<int, QList<TDokKundeUnterRec>> TclsDokumentKundeUnterlage::ReadLetters(const QList<int> &dokumentIDs)
+{
+    QVariantList keys;
+    for (int id : dokumentIDs)
+        keys << id;
+    QHash<int, QList<TDokKundeUnterRec>> papers;
+    ReadRowsWithKeys(xQuery->database(), QStringLiteral("DokumentKundeUnterlagen"), QStringLiteral("DokumentID"), keys, OrderList(),
+                     [&papers](const RecordSet &row) {
+                         const TDokKundeUnterRec rec = ReadRow(row);
+                         papers[rec.DokumentID].append(rec);
+                     });
+    return papers;
 }
 
 int TclsDokumentKundeUnterlage::ClearFilter()

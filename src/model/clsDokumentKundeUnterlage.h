@@ -43,6 +43,9 @@ public:
     int SetFilter2(int dokumentID, TDokKundeUnterRec &rec);
     int GetNext(TDokKundeUnterRec &rec);
     int GetData(TDokKundeUnterRec &rec);
+    // The papers of many letters by letter, in the selection's order, a few statements for all,
+    // whatever the selection holds. Throws DatabaseError.
+    QHash<int, QList<TDokKundeUnterRec>> ReadLetters(const QList<int> &dokumentIDs);
     int ClearFilter();
     int GetDokumentKundeUnterlage(int dokumentID, int dokumentKundeLnr, int lnr, TDokKundeUnterRec &rec);
     bool GetErsetzt(int dokumentID, int dokumentKundeLnr, int lnr);
@@ -67,6 +70,8 @@ public:
 
 private:
     bool LocatePaper(int dokumentID, int dokumentKundeLnr, int lnr);
+    // Throws DatabaseError naming the column.
+    static TDokKundeUnterRec ReadRow(const kelmirad::RecordSet &q);
     int Select(int dokumentID, int dokumentKundeLnr, TDokKundeUnterRec &rec, int failed);
     bool ReadFlag(int dokumentID, int dokumentKundeLnr, int lnr, const QString &column);
     int WriteValue(int dokumentID, int dokumentKundeLnr, int lnr, const QString &column, const QVariant &value, int notFound, int failed);

@@ -205,12 +205,14 @@ int TclsEmpfaenger::Find(const QString &empfPersnr, const QString &empfAdressID)
     }
 }
 
-int TclsEmpfaenger::Lookup(const QString &empfPersnr, const QString &empfAdressID, TEmpfaengerFullRec &rec)
+int TclsEmpfaenger::Lookup(const QString &empfPersnr, const QString &empfAdressID, TEmpfaengerFullRec &rec, const StoredRows *held)
 {
     PerfTimer timer(QStringLiteral("EmpfGet"), keyText(empfPersnr, empfAdressID));
-    if (xPreloaded && xPreloaded->persnrs.contains(KeyText(empfPersnr))) {
-        const auto stored = xPreloaded->rows.constFind(storedKey(KeyText(empfPersnr), KeyText(empfAdressID)));
-        if (stored == xPreloaded->rows.constEnd())
+    if (!held && xPreloaded)
+        held = &*xPreloaded;
+    if (held && held->persnrs.contains(KeyText(empfPersnr))) {
+        const auto stored = held->rows.constFind(storedKey(KeyText(empfPersnr), KeyText(empfAdressID)));
+        if (stored == held->rows.constEnd())
             return 0;
         rec = *stored;
         return 1;
@@ -221,21 +223,41 @@ int TclsEmpfaenger::Lookup(const QString &empfPersnr, const QString &empfAdressI
     return GetData(rec) == 1 ? 1 : -1;
 }
 
-void TclsEmpfaenger::Preload(const QStringList &empfPersnrs)
+TclsEmpfaenger::StoredRows TclsEmpfaenger::ReadStored(const QStringList &empfPersnrs)
 {
-    ForgetPreloaded();
-    Preloaded preloaded;
+    StoredRows stored;
     for (const QString &persnr : empfPersnrs)
-        preloaded.persnrs.insert(KeyText(persnr));
-    ReadRowsWithKeys(Query().database(), QStringLiteral("Empfaenger"), QStringLiteral("EmpfPersnr"), preloaded.persnrs.values(),
+        stored.persnrs.insert(KeyText(persnr));
+    ReadRowsWithKeys(Query().database(), QStringLiteral("Empfaenger"), QStringLiteral("EmpfPersnr"), stored.persnrs.values(),
                      [&](const RecordSet &row) {
                          TEmpfaengerFullRec rec;
                          const QString persnr = row.value(QStringLiteral("EmpfPersnr")).toString();
                          const QString adressID = row.value(QStringLiteral("EmpfAdressID")).toString();
                          if (ReadRow(row, rec) != 1)
                              throw DatabaseError(keyText(persnr, adressID) + QStringLiteral(": Lesefehler"));
-                         preloaded.rows.insert(storedKey(persnr, adressID), rec);
+                         stored.rows.insert(storedKey(persnr, adressID), rec);
                      });
+    return stored;
+}
+
+int TclsEmpfaenger::GetEmpfaenger(const QString &empfPersnr, const QString &empfAdressID, TEmpfaengerFullRec &rec, const StoredRows &held)
+{
+    return Get(empfPersnr, empfAdressID, rec, &held);
+}
+
+int TclsEmpfaenger::Get(const QString &empfPersnr, const QString &empfAdressID, TEmpfaengerFullRec &rec, const StoredRows *held)
+{
+    const int found = Lookup(empfPersnr, empfAdressID, rec, held);
+    if (found < 0)
+        return ReportFatal(UnitEmpfaenger, 103, keyText(empfPersnr, empfAdressID) + QStringLiteral(": Lesefehler"));
+    return found == 1 ? 1 : -1;
+}
+
+void TclsEmpfaenger::Preload(const QStringList &empfPersnrs)
+{
+    ForgetPreloaded();
+    Preloaded preloaded;
+    static_cast<StoredRows &>(preloaded) = ReadStored(empfPersnrs);
     preloaded.releases = TEmpfaengerDefault(xData.QueryEmpfaengerDefault).LoadAll();
     preloaded.blocked = TSperrPerson(xData.QuerySperrPerson).GetSperrAktionen();
     xPreloaded = std::move(preloaded);
@@ -285,10 +307,7 @@ int TclsEmpfaenger::ReadRow(const RecordSet &query, TEmpfaengerFullRec &rec)
 
 int TclsEmpfaenger::GetEmpfaenger(const QString &empfPersnr, const QString &empfAdressID, TEmpfaengerFullRec &rec)
 {
-    const int found = Lookup(empfPersnr, empfAdressID, rec);
-    if (found < 0)
-        return ReportFatal(UnitEmpfaenger, 103, keyText(empfPersnr, empfAdressID) + QStringLiteral(": Lesefehler"));
-    return found == 1 ? 1 : -1;
+    return Get(empfPersnr, empfAdressID, rec, nullptr);
 }
 
 void TclsEmpfaenger::WriteColumns(const TEmpfaengerFullRec &rec)
@@ -341,7 +360,7 @@ int TclsEmpfaenger::PutEmpfaenger(const TEmpfaengerFullRec &rec, bool fromHost, 
 {
     anonymisiert = false;
     TEmpfaengerFullRec stored;
-    const int found = Lookup(rec.Persnr, rec.AdressID, stored);
+    const int found = Lookup(rec.Persnr, rec.AdressID, stored, nullptr);
     if (found < 0)
         return ReportFatal(UnitEmpfaenger, 101, keyText(rec.Persnr, rec.AdressID) + QStringLiteral(": Lesefehler"));
     return PutEmpfaenger(rec, fromHost, anonymisiert, found == 1 ? std::optional<TEmpfaengerFullRec>(stored) : std::nullopt);

@@ -82,6 +82,15 @@ public:
     int UpdateEmpfaenger(const TEmpfaengerFullRec &rec);
     // 1, or -1 when not found or on error.
     int GetEmpfaenger(const QString &empfPersnr, const QString &empfAdressID, TEmpfaengerFullRec &rec);
+    // The stored rows of the recipients with these person keys, read in a few statements.
+    struct StoredRows {
+        QSet<QString> persnrs;                      // the person keys read, as stored
+        QHash<QString, TEmpfaengerFullRec> rows;    // by person and address key as stored
+    };
+    // Throws DatabaseError.
+    StoredRows ReadStored(const QStringList &empfPersnrs);
+    // GetEmpfaenger answering from the rows read for the person keys they hold.
+    int GetEmpfaenger(const QString &empfPersnr, const QString &empfAdressID, TEmpfaengerFullRec &rec, const StoredRows &held);
     // Reads the current row.
     int GetData(TEmpfaengerFullRec &rec);
     using TclsEntity::GetData;
@@ -121,17 +130,18 @@ public:
 private:
     // Makes the row of the key current: 1 found, 0 not, -1 failed.
     int Find(const QString &empfPersnr, const QString &empfAdressID);
-    // Find and read: 1 found, 0 not, -1 failed.
-    int Lookup(const QString &empfPersnr, const QString &empfAdressID, TEmpfaengerFullRec &rec);
+    // Find and read: 1 found, 0 not, -1 failed; from `held` (else the preloaded rows) for the
+    // person keys it holds.
+    int Lookup(const QString &empfPersnr, const QString &empfAdressID, TEmpfaengerFullRec &rec, const StoredRows *held);
+    // Lookup with its failure reported: 1, or -1.
+    int Get(const QString &empfPersnr, const QString &empfAdressID, TEmpfaengerFullRec &rec, const StoredRows *held);
     void WriteColumns(const TEmpfaengerFullRec &rec);
     // Reads the current row of the query. 1, or -1 (reported).
     int ReadRow(const kelmirad::RecordSet &query, TEmpfaengerFullRec &rec);
     // After a write of the corrected record: the preloaded row becomes what a read would give.
     void KeepStored(const TEmpfaengerFullRec &corrected);
 
-    struct Preloaded {
-        QSet<QString> persnrs;                      // the person keys read, as stored
-        QHash<QString, TEmpfaengerFullRec> rows;    // by person and address key as stored
+    struct Preloaded : StoredRows {
         QHash<qint64, IEmpfaengerDefaultDataPtr> releases;
         QHash<qint64, TSperrAktion> blocked;
     };

@@ -58,11 +58,13 @@ int TKunde::Find(const QString &kundePersnr)
     }
 }
 
-int TKunde::Lookup(const QString &kundePersnr, TKundeFullRec &rec)
+int TKunde::Lookup(const QString &kundePersnr, TKundeFullRec &rec, const StoredRows *held)
 {
-    if (xPreloaded && xPreloaded->persnrs.contains(KeyText(kundePersnr))) {
-        const auto stored = xPreloaded->rows.constFind(KeyText(kundePersnr));
-        if (stored == xPreloaded->rows.constEnd())
+    if (!held && xPreloaded)
+        held = &*xPreloaded;
+    if (held && held->persnrs.contains(KeyText(kundePersnr))) {
+        const auto stored = held->rows.constFind(KeyText(kundePersnr));
+        if (stored == held->rows.constEnd())
             return 0;
         rec = *stored;
         return 1;
@@ -88,17 +90,24 @@ TKundeFullRec TKunde::ReadRow(const RecordSet &query)
     return read;
 }
 
+TKunde::StoredRows TKunde::ReadStored(const QStringList &kundePersnrs)
+{
+    StoredRows stored;
+    for (const QString &persnr : kundePersnrs)
+        stored.persnrs.insert(KeyText(persnr));
+    ReadRowsWithKeys(Query().database(), QStringLiteral("Kunde"), QStringLiteral("KundePersnr"), stored.persnrs.values(),
+                     [&](const RecordSet &row) {
+                         const TKundeFullRec rec = ReadRow(row);
+                         stored.rows.insert(rec.Persnr, rec);
+                     });
+    return stored;
+}
+
 void TKunde::Preload(const QStringList &kundePersnrs)
 {
     ForgetPreloaded();
     Preloaded preloaded;
-    for (const QString &persnr : kundePersnrs)
-        preloaded.persnrs.insert(KeyText(persnr));
-    ReadRowsWithKeys(Query().database(), QStringLiteral("Kunde"), QStringLiteral("KundePersnr"), preloaded.persnrs.values(),
-                     [&](const RecordSet &row) {
-                         const TKundeFullRec rec = ReadRow(row);
-                         preloaded.rows.insert(rec.Persnr, rec);
-                     });
+    static_cast<StoredRows &>(preloaded) = ReadStored(kundePersnrs);
     preloaded.blocked = TSperrPerson(xData.QuerySperrPerson).GetSperrAktionen();
     xPreloaded = std::move(preloaded);
 }
@@ -119,7 +128,17 @@ void TKunde::KeepStored(const TKundeFullRec &rec)
 
 int TKunde::GetKunde(const QString &kundePersnr, TKundeFullRec &rec)
 {
-    const int found = Lookup(kundePersnr, rec);
+    return Get(kundePersnr, rec, nullptr);
+}
+
+int TKunde::GetKunde(const QString &kundePersnr, TKundeFullRec &rec, const StoredRows &held)
+{
+    return Get(kundePersnr, rec, &held);
+}
+
+int TKunde::Get(const QString &kundePersnr, TKundeFullRec &rec, const StoredRows *held)
+{
+    const int found = Lookup(kundePersnr, rec, held);
     if (found < 0)
         return ReportFatal(UnitKunde, 103, keyText(kundePersnr) + QStringLiteral(": Lesefehler"));
     return found == 1 ? 1 : -1;
@@ -186,7 +205,7 @@ int TKunde::PutKunde(const TKundeFullRec &rec, bool &anonymisiert)
     anonymisiert = copy.IstAnonymisiert;
 
     TKundeFullRec stored;
-    const int found = Lookup(copy.Persnr, stored);
+    const int found = Lookup(copy.Persnr, stored, nullptr);
     if (found < 0)
         return ReportFatal(UnitKunde, 101, keyText(rec.Persnr) + QStringLiteral(": Lesefehler"));
     if (found == 0)

@@ -42,6 +42,15 @@ public:
     int UpdateKunde(const TKundeFullRec &rec);
     // 1, or -1 when not found or on error.
     int GetKunde(const QString &kundePersnr, TKundeFullRec &rec);
+    // The stored rows of the customers with these keys, read in a few statements.
+    struct StoredRows {
+        QSet<QString> persnrs;              // the keys read, as stored
+        QHash<QString, TKundeFullRec> rows; // by key as stored
+    };
+    // Throws DatabaseError.
+    StoredRows ReadStored(const QStringList &kundePersnrs);
+    // GetKunde answering from the rows read for the keys they hold.
+    int GetKunde(const QString &kundePersnr, TKundeFullRec &rec, const StoredRows &held);
 
     // For letter building, inside the unit of work that writes the letters: reads the stored rows
     // of the customers with these keys and the blocked persons in a few statements. Until
@@ -56,17 +65,18 @@ public:
 private:
     // Makes the row of the key current: 1 found, 0 not, -1 failed.
     int Find(const QString &kundePersnr);
-    // Find and read: 1 found, 0 not, -1 failed.
-    int Lookup(const QString &kundePersnr, TKundeFullRec &rec);
+    // Find and read: 1 found, 0 not, -1 failed; from `held` (else the preloaded rows) for the keys
+    // it holds.
+    int Lookup(const QString &kundePersnr, TKundeFullRec &rec, const StoredRows *held);
+    // Lookup with its failure reported: 1, or -1.
+    int Get(const QString &kundePersnr, TKundeFullRec &rec, const StoredRows *held);
     void WriteColumns(const TKundeFullRec &rec);
     // Reads the current row of the query; throws DatabaseError.
     static TKundeFullRec ReadRow(const kelmirad::RecordSet &query);
     // After a write: the preloaded row becomes what a read would give.
     void KeepStored(const TKundeFullRec &rec);
 
-    struct Preloaded {
-        QSet<QString> persnrs;              // the keys read, as stored
-        QHash<QString, TKundeFullRec> rows; // by key as stored
+    struct Preloaded : StoredRows {
         QHash<qint64, TSperrAktion> blocked;
     };
 

@@ -406,29 +406,13 @@ void TclsPrint::GetVorlage(int ADocID, int &AOutAnzSeiten, bool &AOutPrintUnterl
 }
 int TclsPrint::GetUnterlagen(int dokID, int &anzseiten, const ErsetztOverride &ersetzt)
 {
-    xUnterlagenCache->ClearCache();
-    anzseiten = 0;
+    QList<TDokKundeUnterRec> rows;
     int result = 1;
     try {
         TDokKundeUnterRec row;
         int found = cDokumentKundeUnterlage->SetFilter2(dokID, row);
-        for (; found == 1; found = cDokumentKundeUnterlage->GetNext(row)) {
-            int pages1 = 0;
-            int pages2 = 0;
-            QString catalogueText;
-            const QString document1 = cUnterlage->GetUnterlagendokument(row.Unterlagentext, 1, pages1, catalogueText).trimmed();
-            const QString document2 = cUnterlage->GetUnterlagendokument(row.Unterlagentext, 2, pages2, catalogueText).trimmed();
-            if (document1.isEmpty() && document2.isEmpty())
-                continue;
-            if (document1 == Fail || document2 == Fail) {
-                cError->AddLogLineStd(TSBError::sevWarning, Unit, 109, row.Unterlagentext + QStringLiteral("nicht gefunden."), true);
-                continue;
-            }
-            const std::optional<bool> decided = ersetzt ? ersetzt(row) : std::nullopt;
-            const bool replaced = decided.value_or(row.Ersetzt) || row.ErsetztManuell;
-            if (!replaced)
-                xUnterlagenCache->Write({catalogueText, document1, pages1, document2, pages2});
-        }
+        for (; found == 1; found = cDokumentKundeUnterlage->GetNext(row))
+            rows << row;
         if (found < 0)
             result = -1;
     } catch (const kelmirad::DatabaseError &) {
@@ -438,8 +422,34 @@ int TclsPrint::GetUnterlagen(int dokID, int &anzseiten, const ErsetztOverride &e
     // table after each.
     cDokumentKundeUnterlage->RemoveFilterAll();
     if (result < 0) {
+        xUnterlagenCache->ClearCache();
+        anzseiten = 0;
         cError->AddLogLineStd(TSBError::sevError, Unit, 110, QStringLiteral("Fehler beim Ermitteln der Unterlagendokumente."), true);
         return -1;
+    }
+    return GetUnterlagen(rows, anzseiten, ersetzt);
+}
+
+int TclsPrint::GetUnterlagen(const QList<TDokKundeUnterRec> &rows, int &anzseiten, const ErsetztOverride &ersetzt)
+{
+    xUnterlagenCache->ClearCache();
+    anzseiten = 0;
+    for (const TDokKundeUnterRec &row : rows) {
+        int pages1 = 0;
+        int pages2 = 0;
+        QString catalogueText;
+        const QString document1 = cUnterlage->GetUnterlagendokument(row.Unterlagentext, 1, pages1, catalogueText).trimmed();
+        const QString document2 = cUnterlage->GetUnterlagendokument(row.Unterlagentext, 2, pages2, catalogueText).trimmed();
+        if (document1.isEmpty() && document2.isEmpty())
+            continue;
+        if (document1 == Fail || document2 == Fail) {
+            cError->AddLogLineStd(TSBError::sevWarning, Unit, 109, row.Unterlagentext + QStringLiteral("nicht gefunden."), true);
+            continue;
+        }
+        const std::optional<bool> decided = ersetzt ? ersetzt(row) : std::nullopt;
+        const bool replaced = decided.value_or(row.Ersetzt) || row.ErsetztManuell;
+        if (!replaced)
+            xUnterlagenCache->Write({catalogueText, document1, pages1, document2, pages2});
     }
     const bool duplex = SBIni && SBIni->xPapKatSettings.xIsDuplex->ReadBoole();
     for (int more = xUnterlagenCache->GetFirst(); more == 1; more = xUnterlagenCache->GetNext())

@@ -64,6 +64,8 @@ public:
     // catalogue text once; anzseiten gets their pages, with duplex printing their sheets (every
     // document rounded up by itself). 1, or -1 when the rows cannot be read.
     int GetUnterlagen(int dokID, int &anzseiten, const ErsetztOverride &ersetzt = {});
+    // The same for the letter's paper rows read already. 1.
+    int GetUnterlagen(const QList<TDokKundeUnterRec> &rows, int &anzseiten, const ErsetztOverride &ersetzt = {});
 
     // Unterlagentext, Dokument1, Seiten1, Dokument2, Seiten2 of the papers found by GetUnterlagen.
     TDBCache &UnterlagenCache() { return *xUnterlagenCache; }

@@ -217,6 +217,85 @@ TEST_P(PrintEnginePapers, FlagsAreStoredOnceTheLettersAreFilledBeforeTheirLayout
     engine->SetWhileLaidOut(nullptr);
 }
 
+// The customers and papers of many letters are read a block of letters at a time: each letter
+// holds its own customer and papers, as a job of that letter alone fills it, counts the sheets of
+// its own papers' documents, and reading them costs no statement per letter.
+TEST_P(PrintEnginePapers, LettersOfABlockKeepTheirOwnCustomersAndPapersReadInAFewStatements)
+{
+    constexpr int Letters = 30;
+    QList<LetterRow> rows;
+    for (int i = 1; i <= Letters; ++i) {
+        LetterRow row;
+        row.empfPersNr = QStringLiteral("1960-01-01-00.00.00.%1").arg(i, 6, 10, QLatin1Char('0'));
+        row.adressID = QStringLiteral("2001-01-01-00.00.00.%1").arg(i, 6, 10, QLatin1Char('0'));
+        row.empfPersonenNr = QString::number(4700 + i);
+        row.kundePersNr = QStringLiteral("1970-05-06-07.08.09.%1").arg(i, 6, 10, QLatin1Char('0'));
+        row.kundeName = QStringLiteral("Kunde %1").arg(i);
+        row.kundePersonenNr = QString::number(9000 + i);
+        rows << row;
+    }
+    buildLetters(rows);
+    db().exec(QStringLiteral("DELETE FROM DokumentKundeUnterlagen"));
+    db().exec(QStringLiteral("DELETE FROM Unterlagentexte"));
+    writeBlockFiles();
+    writeTemplate(QStringLiteral("KREDIT"), p(QStringLiteral("Vorher")) + p(QStringLiteral("@@@UnterlagenEinzel")) + p(QStringLiteral("Nachher")));
+    catalogue(QStringLiteral("Steuerbescheid"), QString(), QString(), 5);
+    catalogue(QStringLiteral("Bilanz"), QString(), QString(), 5);
+    // A printed tax notice sends its two-page leaflet with the letter.
+    db().exec(QStringLiteral("UPDATE Unterlagentexte SET Dokument = 'Merkblatt.pdf', DokumentSeiten = 2 WHERE Unterlagentext = 'Steuerbescheid'"));
+    db().exec(QStringLiteral("UPDATE Vorlage SET UnterlagenAnhangDrucken = ?"), {true});
+    ASSERT_GE(unterlage->BuildSQL(), 0);
+    // Letter n asks for no paper, a tax notice or a tax notice and a balance sheet, each with a
+    // key date of its own year.
+    const QList<int> ids = letterIds();
+    ASSERT_EQ(ids.size(), Letters);
+    struct Expected {
+        QString year;
+        int papers = 0;
+    };
+    QHash<int, Expected> expected;
+    for (int n = 0; n < Letters; ++n) {
+        dokumentID = ids.at(n);
+        const Expected e{QString::number(1990 + n), n % 3};
+        if (e.papers >= 1)
+            paper(1, QStringLiteral("Steuerbescheid"), QStringLiteral("31.12.") + e.year);
+        if (e.papers >= 2)
+            paper(2, QStringLiteral("Bilanz"), QStringLiteral("30.06.") + e.year);
+        expected.insert(dokumentID, e);
+    }
+
+    Database &main = cDokument->Query().database();
+    const qint64 before = main.statementsSent();
+    ASSERT_EQ(startJob(), 1) << memoText().toStdString();
+    const double perLetter = double(main.statementsSent() - before) / Letters;
+    QHash<int, QString> texts;
+    for (int n = 0; n < Letters; ++n) {
+        const int id = ids.at(n);
+        SCOPED_TRACE(id);
+        const Expected &e = expected.value(id);
+        const QString text = partText(id);
+        texts.insert(id, text);
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Vorher|"))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral("|Nachher"))) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("(%1)").arg(9001 + n)), e.papers > 0) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("Steuerbescheid|31.12.") + e.year), e.papers >= 1 ? 1 : 0) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("Bilanz|30.06.") + e.year), e.papers >= 2 ? 1 : 0) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("Steuerbescheid|")), e.papers >= 1 ? 1 : 0) << "no other letter's paper";
+        EXPECT_EQ(text.count(QStringLiteral("Bilanz|")), e.papers >= 2 ? 1 : 0) << "no other letter's paper";
+        EXPECT_EQ(dokumentRow(id, QStringLiteral("AnzahlSeiten")).value(0).toInt(), e.papers >= 1 ? 3 : 1);
+    }
+    // Read by blocks and stored by groups: less than a statement per letter, where reading one
+    // letter's customers, papers, recipient and customer rows took a statement each.
+    EXPECT_LE(perLetter, 1.0);
+
+    // A letter made by itself is filled as it was in the block.
+    for (const int id : {ids.at(1), ids.at(2), ids.at(Letters - 1)}) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(engine->StartPrintJobSingle(run, id), 1) << memoText().toStdString();
+        EXPECT_EQ(partText(id), texts.value(id));
+    }
+}
+
 // A customer the host delivered without papers gets no heading over an empty list.
 TEST_P(PrintEnginePapers, ACustomerWithoutPapersGetsNoBlock)
 {
