@@ -271,15 +271,18 @@ int TclsPrintEngine::RunJob(int aktionsnummer, int dokID, kelmirad::Progress *pr
         cDokument->RemoveFilterAll();
         int built = -1;
         {
-            // Every letter has its result: the window may turn while all letters are read again.
-            const kelmirad::RecordSet::ReadingScope reading(
-                cDokument->Query(), progress ? std::function<void()>([progress] { progress->keepAlive(); }) : nullptr);
+            // Every letter has its result: the window may turn while all letters and their
+            // customers and papers are read again.
+            const std::function<void()> pump = progress ? std::function<void()>([progress] { progress->keepAlive(); }) : nullptr;
+            const kelmirad::RecordSet::ReadingScope letters(cDokument->Query(), pump);
+            const kelmirad::RecordSet::ReadingScope customers(cDokumentKunde->Query(), pump);
+            const kelmirad::RecordSet::ReadingScope papers(cDokumentKundeUnterlage->Query(), pump);
             built = cDokument->BuildSQL();
+            cDokumentKunde->ClearFilter();
+            cDokumentKundeUnterlage->ClearFilter();
         }
         if (built < 0 && result == 1)
             result = Report(102, QString());
-        cDokumentKunde->ClearFilter();
-        cDokumentKundeUnterlage->ClearFilter();
     }
     cv.CnOpenDoc = 0;
     xDocument.reset();
