@@ -61,10 +61,9 @@ protected:
                   {text, alternative, pattern, once, keyDay, infotext});
         ASSERT_GE(unterlage->BuildSQL(), 0);
     }
-    // Letters with three papers of one kind each, printed once: the newest is printed, the older
-    // ones count as replaced, and which line is the newest moves with the letter. The expected
-    // flags by letter.
-    QHash<int, QStringList> lettersWithThreePapers(int letters)
+    // Letters each to a recipient and a customer of their own, without papers and catalogue, and
+    // the block files.
+    void lettersOfTheirOwn(int letters)
     {
         QList<LetterRow> rows;
         for (int i = 1; i <= letters; ++i) {
@@ -81,6 +80,13 @@ protected:
         db().exec(QStringLiteral("DELETE FROM DokumentKundeUnterlagen"));
         db().exec(QStringLiteral("DELETE FROM Unterlagentexte"));
         writeBlockFiles();
+    }
+    // Letters with three papers of one kind each, printed once: the newest is printed, the older
+    // ones count as replaced, and which line is the newest moves with the letter. The expected
+    // flags by letter.
+    QHash<int, QStringList> lettersWithThreePapers(int letters)
+    {
+        lettersOfTheirOwn(letters);
         writeTemplate(QStringLiteral("KREDIT"), p(QStringLiteral("@@@UnterlagenEinzel")));
         catalogue(QStringLiteral("Steuerbescheid"), QString(), QString(), 1);
         const QStringList days = {QStringLiteral("31.12.2021"), QStringLiteral("31.12.2022"), QStringLiteral("31.12.2023")};
@@ -223,21 +229,7 @@ TEST_P(PrintEnginePapers, FlagsAreStoredOnceTheLettersAreFilledBeforeTheirLayout
 TEST_P(PrintEnginePapers, LettersOfABlockKeepTheirOwnCustomersAndPapersReadInAFewStatements)
 {
     constexpr int Letters = 30;
-    QList<LetterRow> rows;
-    for (int i = 1; i <= Letters; ++i) {
-        LetterRow row;
-        row.empfPersNr = QStringLiteral("1960-01-01-00.00.00.%1").arg(i, 6, 10, QLatin1Char('0'));
-        row.adressID = QStringLiteral("2001-01-01-00.00.00.%1").arg(i, 6, 10, QLatin1Char('0'));
-        row.empfPersonenNr = QString::number(4700 + i);
-        row.kundePersNr = QStringLiteral("1970-05-06-07.08.09.%1").arg(i, 6, 10, QLatin1Char('0'));
-        row.kundeName = QStringLiteral("Kunde %1").arg(i);
-        row.kundePersonenNr = QString::number(9000 + i);
-        rows << row;
-    }
-    buildLetters(rows);
-    db().exec(QStringLiteral("DELETE FROM DokumentKundeUnterlagen"));
-    db().exec(QStringLiteral("DELETE FROM Unterlagentexte"));
-    writeBlockFiles();
+    lettersOfTheirOwn(Letters);
     writeTemplate(QStringLiteral("KREDIT"), p(QStringLiteral("Vorher")) + p(QStringLiteral("@@@UnterlagenEinzel")) + p(QStringLiteral("Nachher")));
     catalogue(QStringLiteral("Steuerbescheid"), QString(), QString(), 5);
     catalogue(QStringLiteral("Bilanz"), QString(), QString(), 5);
