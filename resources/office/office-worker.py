@@ -179,10 +179,14 @@ def mark_version_seen(context):
 
 def layout_frame(context, desktop):
     # One hidden frame holds every document in turn: a frame of its own per document would cost
-    # the office new windows each time, and making them loads a module by path every time.
+    # the office new windows each time, and making them loads a module by path every time. The
+    # frame has no layout manager: with one, every document shown would get its tool bars, menus and
+    # four docking windows made anew, each window again loading a module by path.
     creator = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.TaskCreator", context)
-    return creator.createInstanceWithArguments(property_values(FrameName="kelmirad-layout", MakeVisible=False,
-                                                               ParentFrame=desktop))
+    frame = creator.createInstanceWithArguments(property_values(FrameName="kelmirad-layout", MakeVisible=False,
+                                                                ParentFrame=desktop))
+    frame.setPropertyValue("LayoutManager", None)
+    return frame
 
 
 def lay_out(script, frame, request):

@@ -359,10 +359,13 @@ local = uno.getComponentContext()
 resolver = local.ServiceManager.createInstanceWithContext("com.sun.star.bridge.UnoUrlResolver", local)
 context = resolver.resolve("uno:pipe,name=%s;urp;StarOffice.ComponentContext" % sys.argv[1])
 desktop = context.ServiceManager.createInstanceWithContext("com.sun.star.frame.Desktop", context)
-print(desktop.getFrames().getCount(), desktop.getComponents().createEnumeration().hasMoreElements())
+frames = desktop.getFrames()
+print(frames.getCount(), desktop.getComponents().createEnumeration().hasMoreElements(),
+      frames.getCount() == 1 and frames.getByIndex(0).LayoutManager is None)
 )"), QString::fromLatin1(pipe)});
     ASSERT_TRUE(ask.waitForFinished(60'000));
-    EXPECT_EQ(ask.readAllStandardOutput().trimmed(), QByteArray("1 False")) << ask.readAllStandardError().toStdString();
+    // The frame has no layout manager: no tool bars, menus or docking windows are made for a file.
+    EXPECT_EQ(ask.readAllStandardOutput().trimmed(), QByteArray("1 False True")) << ask.readAllStandardError().toStdString();
     converter.stop();
 }
 
