@@ -25,8 +25,12 @@ QString textFilter(const QString &sourcePath)
 
 QString inputFilter(const QString &sourcePath)
 {
+    // A DOCX is read with the filter of the ISO standard's Word format: the same import as
+    // "MS Word 2007 XML", but LibreOffice does not take the document for one of Word's own and so
+    // spares each file a Basic library and a VBA event handler. Macro-enabled files and templates
+    // keep Word's filter.
     static const QHash<QString, QString> filters = {
-        {QStringLiteral("docx"), QStringLiteral("MS Word 2007 XML")},
+        {QStringLiteral("docx"), QStringLiteral("Office Open XML Text")},
         {QStringLiteral("docm"), QStringLiteral("MS Word 2007 XML")},
         {QStringLiteral("dotx"), QStringLiteral("MS Word 2007 XML")},
         {QStringLiteral("dotm"), QStringLiteral("MS Word 2007 XML")},

@@ -59,7 +59,7 @@ TEST(LibreOfficeFiltersTest, NamesTheImportFilterAndTheEncodingOfTextFiles)
     };
     const Case cases[] = {
         // A damaged package must not be read as plain text, so the filter is named.
-        {"brief.DOCX", "kein Paket", "MS Word 2007 XML"},
+        {"brief.DOCX", "kein Paket", "Office Open XML Text"},
         {"vorlage.dotx", "", "MS Word 2007 XML"},
         {"liste.xlsx", "", "Calc MS Excel 2007 XML"},
         {"alt.rtf", "", "Rich Text Format"},
