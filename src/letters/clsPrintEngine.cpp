@@ -608,21 +608,23 @@ int TclsPrintEngine::StoreFlags()
 
 void TclsPrintEngine::StoreErsetzt(kelmirad::Database &db, const QList<std::pair<int, CustomerPaper>> &papers)
 {
-    constexpr qsizetype LinesPerStatement = 200;
-    for (const bool flag : {false, true}) {
-        QList<std::pair<int, CustomerPaper>> lines;
-        for (const auto &line : papers)
-            if (line.second.ersetzt == flag)
-                lines << line;
-        for (qsizetype from = 0; from < lines.size(); from += LinesPerStatement) {
-            QStringList conditions;
-            QVariantList values{flag};
-            for (const auto &[dokumentID, paper] : lines.mid(from, LinesPerStatement)) {
-                conditions << QStringLiteral("(DokumentID=? AND DokumentKundeLnr=? AND Lnr=?)");
-                values << dokumentID << paper.kundeLnr << paper.lnr;
-            }
-            db.exec(QStringLiteral("UPDATE DokumentKundeUnterlagen SET Ersetzt=? WHERE ") + conditions.join(QStringLiteral(" OR ")), values);
+    // One statement sets the flags of many lines, each line its own, joined by key from a list of
+    // values: a statement per flag value and a condition per line cost the server a plan of
+    // hundreds of alternatives each time. The first row's casts give the list its column types.
+    constexpr qsizetype LinesPerStatement = 500;
+    for (qsizetype from = 0; from < papers.size(); from += LinesPerStatement) {
+        QStringList rows;
+        QVariantList values;
+        for (const auto &[dokumentID, paper] : papers.mid(from, LinesPerStatement)) {
+            rows << (rows.isEmpty() ? QStringLiteral("(CAST(? AS INTEGER),CAST(? AS INTEGER),CAST(? AS INTEGER),CAST(? AS BOOLEAN))")
+                                    : QStringLiteral("(?,?,?,?)"));
+            values << dokumentID << paper.kundeLnr << paper.lnr << paper.ersetzt;
         }
+        db.exec(QStringLiteral("UPDATE DokumentKundeUnterlagen SET Ersetzt=v.column4 FROM (VALUES %1) AS v"
+                               " WHERE DokumentKundeUnterlagen.DokumentID=v.column1 AND DokumentKundeUnterlagen.DokumentKundeLnr=v.column2"
+                               " AND DokumentKundeUnterlagen.Lnr=v.column3")
+                    .arg(rows.join(QLatin1Char(','))),
+                values);
     }
 }
 

@@ -85,7 +85,7 @@ private:
     // The replaced flags decided while letters were filled, stored as a unit: a list read before
     // the letters' layouts are back leaves out what those letters leave out.
     int StoreFlags();
-    // The papers' replaced flags by letter, one statement per flag value and 200 lines.
+    // The papers' replaced flags by letter, one statement per 500 lines.
     static void StoreErsetzt(kelmirad::Database &db, const QList<std::pair<int, CustomerPaper>> &papers);
     void TakeResult(const kelmirad::ConversionResult &result);
     int AfterCompletion(const Pending &pending, bool created);

@@ -157,7 +157,7 @@ TEST_P(PrintEnginePapers, ManuallyReplacedItemsCountTowardsTheOnceOnlyRule)
 // is printed, the older ones count as replaced.
 TEST_P(PrintEnginePapers, ManyLettersStoreRowsAndFlagsInAFewStatementsEachOnItsOwnLines)
 {
-    constexpr int Letters = 40;
+    constexpr int Letters = 180; // 540 paper lines: more than one statement sets their flags
     const QHash<int, QStringList> expected = lettersWithThreePapers(Letters);
     const QList<int> ids = letterIds();
     ASSERT_EQ(ids.size(), Letters);
