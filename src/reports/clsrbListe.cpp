@@ -188,7 +188,8 @@ ListRows TrbListe::ReadRows(int run, const QString &column, int value)
         RemoveFilterAll();
         // A name per read: a read may begin while the window turns during another.
         static int reads = 0;
-        ListRows rows = ReadAside(db.sibling(QStringLiteral("list-reader-%1").arg(++reads)), sql, parameters);
+        const bool wholeRun = column.isEmpty() || value < 0;
+        ListRows rows = ReadAside(db.sibling(QStringLiteral("list-reader-%1").arg(++reads)), sql, parameters, wholeRun);
         listStages().readNs += timer.nsecsElapsed();
         return rows;
     }
@@ -206,7 +207,7 @@ ListRows TrbListe::ReadRows(int run, const QString &column, int value)
     return rows;
 }
 
-ListRows TrbListe::ReadAside(std::unique_ptr<Database> reader, const QString &sql, const QVariantList &parameters)
+ListRows TrbListe::ReadAside(std::unique_ptr<Database> reader, const QString &sql, const QVariantList &parameters, bool wholeRun)
 {
     ListRows rows;
     runAside(
@@ -217,8 +218,17 @@ ListRows TrbListe::ReadAside(std::unique_ptr<Database> reader, const QString &sq
                 throw DatabaseError(QStringLiteral("Die Zeilen der Liste %1 können nicht gelesen werden: %2").arg(xView, connection->lastError()));
             RecordSet records(*connection, xView);
             records.setCommandText(sql, parameters);
-            records.open();
-            rows = ListRows::fromRecordSet(records, {});
+            const auto read = [&] {
+                records.open();
+                rows = ListRows::fromRecordSet(records, {});
+                return true;
+            };
+            // While the run goes on the server has no statistics of its new letters yet: joining a
+            // whole run's rows one by one took seconds where joining them by hash takes a fraction.
+            if (wholeRun)
+                connection->readWithoutNestedLoops(read);
+            else
+                read();
             sortListRows(rows, xSort);
         },
         xWhileReading);

@@ -74,8 +74,9 @@ private:
     // The loaded template is the active file as it is now: same path, time and size.
     bool LoadedIsCurrent() const;
     // Reads and sorts the statement's rows on a thread of its own through `reader` while this
-    // thread keeps the window alive; throws DatabaseError.
-    kelmirad::ListRows ReadAside(std::unique_ptr<kelmirad::Database> reader, const QString &sql, const QVariantList &parameters);
+    // thread keeps the window alive; a read of a whole run's rows joins them by hash on the
+    // server. Throws DatabaseError.
+    kelmirad::ListRows ReadAside(std::unique_ptr<kelmirad::Database> reader, const QString &sql, const QVariantList &parameters, bool wholeRun);
 
     QString m_loadedFile;
     QDateTime m_loadedModified;
