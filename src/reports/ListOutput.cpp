@@ -163,6 +163,12 @@ PendingLists::~PendingLists()
     QCoreApplication::removePostedEvents(this);
     m_batch.reset();
     m_session.reset();
+    // A run's lists hold hundreds of thousands of values: they are given back on a thread of
+    // the pool, not while the window waits.
+    QList<ListRows> rows;
+    for (ListJob &job : m_jobs)
+        rows << std::exchange(job.rows, {});
+    QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable { rows.clear(); });
 }
 
 QString PendingLists::sourceOf(int index) const

@@ -334,7 +334,11 @@ bool TclsBriefeHost2::ResolveColumns(TModeDruck kind)
     const QString statement = source.commandText();
     q.setCommandText(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + statement.mid(statement.indexOf(QStringLiteral(" FROM "))),
                      source.parameters());
-    q.open();
+    {
+        const RecordSet::ReadingScope reading(q, xProgressBar ? std::function<void()>([this] { xProgressBar->keepAlive(); })
+                                                              : std::function<void()>());
+        q.open();
+    }
 
     Columns &c = *xColumns;
     c.names.clear();
