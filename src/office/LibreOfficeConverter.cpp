@@ -18,6 +18,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <utility>
 
 namespace kelmirad {
@@ -163,6 +165,7 @@ bool LibreOfficeConverter::startWorkers()
 {
     m_slots.assign(size_t(m_options.processCount), Slot{});
     m_startFailure.clear();
+    copyProfiles();
     for (int i = 0; i < m_options.processCount; ++i) {
         startWorker(i);
         // Each start copies a profile and forks this process; the window is drawn between them.
@@ -184,6 +187,28 @@ bool LibreOfficeConverter::startWorkers()
         loop.exec();
     }
     return !down();
+}
+
+void LibreOfficeConverter::copyProfiles()
+{
+    if (!m_profileTemplate)
+        return;
+    // Copying a profile writes a few megabytes; on a busy disk one copy held the window for half
+    // a second. The copies are made side by side on threads of their own while the window turns.
+    std::vector<std::future<void>> copies;
+    for (int i = 0; i < m_options.processCount; ++i) {
+        const QString profile = profileFolder(i);
+        if (QFileInfo::exists(profile))
+            continue;
+        copies.push_back(std::async(std::launch::async, [profileTemplate = *m_profileTemplate, profile] {
+            // A copy that failed half-way is made anew by LibreOffice.
+            if (!profileTemplate.copyTo(profile))
+                QDir(profile).removeRecursively();
+        }));
+    }
+    for (std::future<void> &copy : copies)
+        while (copy.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+            QCoreApplication::processEvents();
 }
 
 OfficeWorker *LibreOfficeConverter::newWorker(const QString &profileFolder, bool prepareProfile)

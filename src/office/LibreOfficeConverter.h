@@ -97,6 +97,8 @@ private:
     bool readVersion();
     bool prepareProfileTemplate();
     bool startWorkers();
+    // Copies the profile template into every slot's profile folder that does not exist yet.
+    void copyProfiles();
     void startWorker(int slotIndex);
     void workerReady(int slotIndex);
     void workerAnswered(int slotIndex, const QJsonObject &answer);
