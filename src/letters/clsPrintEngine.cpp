@@ -209,9 +209,15 @@ int TclsPrintEngine::RunJob(int aktionsnummer, int dokID, kelmirad::Progress *pr
     if (result == 1) {
         QList<TDokumentrec> letters;
         TDokumentrec rec;
+        // The window may turn while the job's letters are read, and again at the end, when every
+        // letter has its result and all letters and their customers and papers are read again.
+        const std::function<void()> pump = progress ? std::function<void()>([progress] { progress->keepAlive(); }) : nullptr;
         cDokument->RemoveFilterAll();
-        int read = aktionsnummer > 0 ? cDokument->SetFilter(aktionsnummer, -1, -1, -1, -1, QString(), QString(), rec)
-                                     : cDokument->BuildSQL();
+        int read = -1;
+        {
+            const kelmirad::RecordSet::ReadingScope reading(cDokument->Query(), pump);
+            read = aktionsnummer > 0 ? cDokument->SetFilter(aktionsnummer, -1, -1, -1, -1, QString(), QString(), rec) : cDokument->BuildSQL();
+        }
         if (dokID == 0) {
             xDocCn = 0;
             // The letters are listed first: a letter's row is written when its layout comes back,
@@ -271,9 +277,6 @@ int TclsPrintEngine::RunJob(int aktionsnummer, int dokID, kelmirad::Progress *pr
         cDokument->RemoveFilterAll();
         int built = -1;
         {
-            // Every letter has its result: the window may turn while all letters and their
-            // customers and papers are read again.
-            const std::function<void()> pump = progress ? std::function<void()>([progress] { progress->keepAlive(); }) : nullptr;
             const kelmirad::RecordSet::ReadingScope letters(cDokument->Query(), pump);
             const kelmirad::RecordSet::ReadingScope customers(cDokumentKunde->Query(), pump);
             const kelmirad::RecordSet::ReadingScope papers(cDokumentKundeUnterlage->Query(), pump);
