@@ -168,7 +168,7 @@ bool LibreOfficeConverter::startWorkers()
     copyProfiles();
     for (int i = 0; i < m_options.processCount; ++i) {
         startWorker(i);
-        // Each start copies a profile and forks this process; the window is drawn between them.
+        // Each start forks this process; the window is drawn between them.
         QCoreApplication::processEvents();
     }
     const auto starting = [this] {
