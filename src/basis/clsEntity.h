@@ -4,6 +4,8 @@
 #include "uDatabaseHelper.h"
 
 #include <QFile>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -130,6 +132,23 @@ protected:
     int BuildStatement(bool idle);
     // The selection's ORDER BY list, as the builds order it.
     QString OrderList() const;
+    // The rows of `table` whose integer `column` holds one of `keys`, read on this entity's database with
+    // `readRow` and grouped by `key`, each group in the selection's order. Throws DatabaseError.
+    template <typename Rec>
+    QHash<int, QList<Rec>> ReadRowsByKey(const QString &table, const QString &column, const QList<int> &keys,
+                                         Rec (*readRow)(const kelmirad::RecordSet &), int Rec::*key) const
+    {
+        QVariantList values;
+        values.reserve(keys.size());
+        for (int k : keys)
+            values << k;
+        QHash<int, QList<Rec>> grouped;
+        ReadRowsWithKeys(xQuery->database(), table, column, values, OrderList(), [&](const kelmirad::RecordSet &row) {
+            Rec rec = readRow(row);
+            grouped[rec.*key].append(std::move(rec));
+        });
+        return grouped;
+    }
 
     std::unique_ptr<TDatabaseHelper> xDatabaseHelper;
     QString xName;

@@ -155,16 +155,7 @@ TDokKunderec TclsDokumentKunde::ReadRow(const RecordSet &q)
 
 QHash<int, QList<TDokKunderec>> TclsDokumentKunde::ReadLetters(const QList<int> &dokumentIDs)
 {
-    QVariantList keys;
-    for (int id : dokumentIDs)
-        keys << id;
-    QHash<int, QList<TDokKunderec>> customers;
-    ReadRowsWithKeys(xQuery->database(), QStringLiteral("DokumentKunde"), QStringLiteral("DokumentID"), keys, OrderList(),
-                     [&customers](const RecordSet &row) {
-                         const TDokKunderec rec = ReadRow(row);
-                         customers[rec.dokumentID].append(rec);
-                     });
-    return customers;
+    return ReadRowsByKey(QStringLiteral("DokumentKunde"), QStringLiteral("DokumentID"), dokumentIDs, &ReadRow, &TDokKunderec::dokumentID);
 }
 
 int TclsDokumentKunde::ClearFilter()

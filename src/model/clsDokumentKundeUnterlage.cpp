@@ -160,16 +160,8 @@ TDokKundeUnterRec TclsDokumentKundeUnterlage::ReadRow(const RecordSet &q)
 
 QHash<int, QList<TDokKundeUnterRec>> TclsDokumentKundeUnterlage::ReadLetters(const QList<int> &dokumentIDs)
 {
-    QVariantList keys;
-    for (int id : dokumentIDs)
-        keys << id;
-    QHash<int, QList<TDokKundeUnterRec>> papers;
-    ReadRowsWithKeys(xQuery->database(), QStringLiteral("DokumentKundeUnterlagen"), QStringLiteral("DokumentID"), keys, OrderList(),
-                     [&papers](const RecordSet &row) {
-                         const TDokKundeUnterRec rec = ReadRow(row);
-                         papers[rec.DokumentID].append(rec);
-                     });
-    return papers;
+    return ReadRowsByKey(QStringLiteral("DokumentKundeUnterlagen"), QStringLiteral("DokumentID"), dokumentIDs, &ReadRow,
+                         &TDokKundeUnterRec::DokumentID);
 }
 
 int TclsDokumentKundeUnterlage::ClearFilter()
