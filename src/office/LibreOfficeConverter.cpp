@@ -26,6 +26,10 @@ namespace kelmirad {
 
 namespace {
 
+// Files a busy worker keeps waiting in its input: enough to bridge the moments this program is
+// busy elsewhere (a list's rows read, a group of letters stored) without leaving the office idle.
+constexpr size_t FilesAhead = 2;
+
 QString fileError(const QString &source, const QString &reason)
 {
     return QStringLiteral("Die Datei %1 konnte nicht umgewandelt werden: %2").arg(source, reason);
@@ -250,8 +254,9 @@ void LibreOfficeConverter::stop()
     if (!isStarted())
         return;
     for (Slot &slot : m_slots) {
-        if (slot.job)
-            fail(*slot.job, sessionEnded());
+        for (const Job &job : slot.jobs)
+            if (!job.withdrawn)
+                fail(job, sessionEnded());
         delete std::exchange(slot.worker, nullptr);
     }
     for (const Job &job : m_queue)
@@ -288,12 +293,24 @@ void LibreOfficeConverter::enqueue(JobId id, const ConversionRequest &request)
 
 void LibreOfficeConverter::withdraw(JobId id)
 {
+    const QString withdrawn = QStringLiteral("Die Datei wurde zurückgezogen.");
     const auto waiting = std::find_if(m_queue.begin(), m_queue.end(), [&](const Job &job) { return job.id == id; });
-    if (waiting == m_queue.end())
+    if (waiting != m_queue.end()) {
+        const Job job = std::move(*waiting);
+        m_queue.erase(waiting);
+        fail(job, withdrawn);
         return;
-    const Job job = std::move(*waiting);
-    m_queue.erase(waiting);
-    fail(job, QStringLiteral("Die Datei wurde zurückgezogen."));
+    }
+    // A file handed ahead has not begun, but the worker has it: it is laid out and thrown away.
+    for (Slot &slot : m_slots) {
+        const auto notBegun = slot.jobs.size() > 1 ? slot.jobs.begin() + 1 : slot.jobs.end();
+        const auto ahead = std::find_if(notBegun, slot.jobs.end(), [&](const Job &job) { return job.id == id && !job.withdrawn; });
+        if (ahead != slot.jobs.end()) {
+            ahead->withdrawn = true;
+            fail(*ahead, withdrawn);
+            return;
+        }
+    }
 }
 
 void LibreOfficeConverter::scheduleDispatch()
@@ -322,6 +339,22 @@ void LibreOfficeConverter::dispatch()
         m_queue.pop_front();
         send(i, std::move(job));
     }
+    // Every free worker has its file; the busy ones get their next, one round at a time.
+    for (size_t ahead = 1; ahead <= FilesAhead; ++ahead)
+        for (int i = 0; i < int(m_slots.size()) && !m_queue.empty(); ++i) {
+            if (m_slots[size_t(i)].jobs.size() != ahead || !handsAhead(m_slots[size_t(i)]))
+                continue;
+            Job job = std::move(m_queue.front());
+            m_queue.pop_front();
+            send(i, std::move(job));
+        }
+}
+
+bool LibreOfficeConverter::handsAhead(const Slot &slot) const
+{
+    // A worker about to be renewed takes nothing more.
+    return slot.state == State::Busy && slot.jobs.size() <= FilesAhead && slot.jobs.front().request.rank >= 0
+           && m_queue.front().request.rank >= 0 && slot.files + int(slot.jobs.size()) < m_options.filesPerProcess;
 }
 
 void LibreOfficeConverter::send(int slotIndex, Job job)
@@ -340,7 +373,7 @@ void LibreOfficeConverter::send(int slotIndex, Job job)
             {QStringLiteral("output"), outputPath(job)},
         },
         limitMs);
-    slot.job = std::move(job);
+    slot.jobs.push_back(std::move(job));
     slot.state = State::Busy;
 }
 
@@ -353,10 +386,12 @@ void LibreOfficeConverter::workerReady(int slotIndex)
 void LibreOfficeConverter::workerAnswered(int slotIndex, const QJsonObject &answer)
 {
     Slot &slot = m_slots[size_t(slotIndex)];
-    if (!slot.job || answer.value(QLatin1String("id")).toInteger() != qint64(slot.job->id))
+    if (slot.jobs.empty() || answer.value(QLatin1String("id")).toInteger() != qint64(slot.jobs.front().id))
         return;
-    const Job job = *std::exchange(slot.job, std::nullopt);
-    deliver(job.id, result(job, answer));
+    const Job job = std::move(slot.jobs.front());
+    slot.jobs.pop_front();
+    if (!job.withdrawn)
+        deliver(job.id, result(job, answer));
     QFile::remove(outputPath(job));
     if (++slot.files >= m_options.filesPerProcess) {
         // The worker ends; workerEnded() starts the next one with the same profile.
@@ -364,7 +399,8 @@ void LibreOfficeConverter::workerAnswered(int slotIndex, const QJsonObject &answ
         slot.worker->kill();
         return;
     }
-    slot.state = State::Idle;
+    if (slot.jobs.empty())
+        slot.state = State::Idle;
     scheduleDispatch();
 }
 
@@ -409,10 +445,21 @@ void LibreOfficeConverter::workerEnded(int slotIndex, const QString &failure, bo
     Slot &slot = m_slots[size_t(slotIndex)];
     // The worker is inside its process's signal here.
     std::exchange(slot.worker, nullptr)->deleteLater();
-    if (slot.job) {
-        Job job = *std::exchange(slot.job, std::nullopt);
+    // The files handed ahead were never begun: they go back to the front of the queue in their
+    // order, without counting a try.
+    while (slot.jobs.size() > 1) {
+        Job ahead = std::move(slot.jobs.back());
+        slot.jobs.pop_back();
+        --ahead.tries;
+        if (!ahead.withdrawn)
+            m_queue.push_front(std::move(ahead));
+    }
+    if (!slot.jobs.empty()) {
+        Job job = std::move(slot.jobs.front());
+        slot.jobs.clear();
         QFile::remove(outputPath(job));
-        retryOrFail(std::move(job), failure);
+        if (!job.withdrawn)
+            retryOrFail(std::move(job), failure);
     }
     if (!wasReady) {
         slot.state = State::Down;

@@ -7,7 +7,6 @@
 
 #include <deque>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace kelmirad {
@@ -51,8 +50,9 @@ struct LibreOfficeOptions {
 
 // Lays documents out with LibreOffice processes that stay alive for the whole session: start()
 // starts one worker per slot, each with its own LibreOffice and profile, and every file goes to
-// whichever worker is free, one file at a time, as it is submitted. A request without a target
-// gets its page count from LibreOffice's layout; nothing is written then.
+// whichever worker is free, one file at a time, as it is submitted; a busy worker is handed the
+// next files ahead, so that it never waits for this program between two files. A request
+// without a target gets its page count from LibreOffice's layout; nothing is written then.
 //
 // A file that hangs, takes too long or crashes its worker: the worker is killed with its
 // LibreOffice, started again, and the file tried once more; when that fails too, the file alone
@@ -85,12 +85,15 @@ private:
         // "pdf", "docx", or empty for the page count alone.
         QString format;
         int tries = 0;
+        // Withdrawn while handed ahead: its result was reported, its layout is thrown away.
+        bool withdrawn = false;
     };
     enum class State { Starting, Idle, Busy, Leaving, Down };
     struct Slot {
         OfficeWorker *worker = nullptr;
         State state = State::Starting;
-        std::optional<Job> job;
+        // The file under way first, then those handed ahead, which wait in the worker's input.
+        std::deque<Job> jobs;
         int files = 0;
     };
 
@@ -105,6 +108,11 @@ private:
     void workerEnded(int slotIndex, const QString &failure, bool wasReady);
     void scheduleDispatch();
     void dispatch();
+    // Whether the slot's busy worker gets the first waiting file ahead: it begins the moment the
+    // file before is answered, not when this program next turns to the worker. Only behind files
+    // of rank 0 or more, and only such a file: a long file of a lower rank would keep those
+    // waiting behind it from a worker that becomes free meanwhile.
+    bool handsAhead(const Slot &slot) const;
     void send(int slotIndex, Job job);
     ConversionResult result(const Job &job, const QJsonObject &answer);
     void retryOrFail(Job job, const QString &failure);

@@ -82,13 +82,20 @@ void OfficeWorker::start()
 
 void OfficeWorker::send(const QJsonObject &request, qint64 limitMs)
 {
+    m_openLimits.push_back(limitMs);
+    if (m_openLimits.size() == 1)
+        beginFile(limitMs);
+    m_process.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+}
+
+void OfficeWorker::beginFile(qint64 limitMs)
+{
     m_limitMs = limitMs;
     // Reading the group's processor time costs a look at every process of the machine: most
     // files are answered before the first sample is due, and take none.
     m_samples.clear();
     m_sinceRequest.start();
     m_liveness.start();
-    m_process.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
 }
 
 // A file may keep LibreOffice busy for long, but not past its limit; an office that hardly uses
@@ -142,11 +149,16 @@ void OfficeWorker::readOutput()
         if (message.isEmpty())
             continue;
         m_watchdog.stop();
-        m_liveness.stop();
         if (message.value(QLatin1String("ready")).toBool()) {
             m_ready = true;
             emit ready();
         } else if (m_ready) {
+            if (!m_openLimits.empty())
+                m_openLimits.pop_front();
+            if (m_openLimits.empty())
+                m_liveness.stop();
+            else
+                beginFile(m_openLimits.front());
             emit answered(message);
         }
     }

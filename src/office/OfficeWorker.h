@@ -43,7 +43,9 @@ public:
     ~OfficeWorker() override;
 
     void start();
-    // Hands over one request that may take up to limitMs; ready() must have come and no request be open.
+    // Hands over one request that may take up to limitMs once the worker begins it; ready() must
+    // have come. A request sent while another is open waits in the worker's input and begins the
+    // moment the one before is answered.
     void send(const QJsonObject &request, qint64 limitMs);
     // Kills the worker with its office; ended() still comes.
     void kill();
@@ -61,6 +63,8 @@ private:
     void readOutput();
     void readErrors();
     void timedOut();
+    // The open request at the front begins its time: its limit and the hang window count from now.
+    void beginFile(qint64 limitMs);
     void checkLiveness();
     void killFor(const QString &failure);
     void processFinished(int exitCode, QProcess::ExitStatus status);
@@ -74,6 +78,8 @@ private:
     QTimer m_liveness;
     QElapsedTimer m_sinceRequest;
     qint64 m_limitMs = 0;
+    // The limits of the requests sent and not yet answered, the one under way first.
+    std::deque<qint64> m_openLimits;
     // (time since the request, processor time) of the samples within the last hang window and
     // the newest one before it; the first is taken one sampling interval after the request.
     std::deque<std::pair<qint64, qint64>> m_samples;

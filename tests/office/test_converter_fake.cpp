@@ -16,9 +16,11 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace kelmirad;
@@ -325,6 +327,8 @@ TEST_F(FakeOfficeConverterTest, WaitingFilesOfAHigherRankGoFirst)
     EXPECT_EQ(order, QStringList({QStringLiteral("d9"), QStringLiteral("b5"), QStringLiteral("e5"), QStringLiteral("a0"), QStringLiteral("c0")}));
 }
 
+// A dropped batch withdraws its files: those still in the queue never reach the office, those
+// handed ahead to the busy worker are laid out but thrown away; every one reports it at once.
 TEST_F(FakeOfficeConverterTest, ADroppedBatchWithdrawsItsWaitingFilesAndFinishesTheOneUnderWay)
 {
     LibreOfficeConverter converter(options(1));
@@ -332,11 +336,12 @@ TEST_F(FakeOfficeConverterTest, ADroppedBatchWithdrawsItsWaitingFilesAndFinishes
     QHash<QString, ConversionResult> results;
     QObject::connect(&converter, &DocumentConverter::converted,
                      [&](DocumentConverter::JobId, const ConversionResult &result) { results.insert(QFileInfo(result.source).completeBaseName(), result); });
+    const QStringList withdrawn = {QStringLiteral("voraus1"), QStringLiteral("voraus2"), QStringLiteral("wartet")};
     {
         ConversionBatch batch(converter);
         batch.add(request(QStringLiteral("unterwegs.docx"), "BUSY=1"));
-        batch.add(request(QStringLiteral("wartet1.docx"), "PAGES=1"));
-        batch.add(request(QStringLiteral("wartet2.docx"), "PAGES=1"));
+        for (const QString &name : withdrawn)
+            batch.add(request(name + QStringLiteral(".docx"), "PAGES=1"));
         QDeadlineTimer deadline(10'000);
         while (m_office->busyPids().isEmpty() && !deadline.hasExpired())
             QTest::qWait(20);
@@ -344,16 +349,101 @@ TEST_F(FakeOfficeConverterTest, ADroppedBatchWithdrawsItsWaitingFilesAndFinishes
     }
 
     converter.waitForOutstanding();
+    // The worker lays out what it was handed ahead before it comes to this one.
+    ASSERT_TRUE(converter.convert(path(QStringLiteral("in/unterwegs.docx")), path(QStringLiteral("out/danach.pdf"))).ok);
+
+    EXPECT_TRUE(results.value(QStringLiteral("unterwegs")).ok) << results.value(QStringLiteral("unterwegs")).error.toStdString();
+    for (const QString &name : withdrawn) {
+        const ConversionResult result = results.value(name);
+        EXPECT_FALSE(result.ok) << name.toStdString();
+        EXPECT_TRUE(result.error.contains(QStringLiteral("wurde zurückgezogen"))) << result.error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(result.target)) << name.toStdString();
+    }
+    QStringList begun;
+    for (const QString &line : m_office->logLines(QStringLiteral("file")))
+        begun << line.section(u' ', 3);
+    EXPECT_EQ(begun, QStringList({QStringLiteral("unterwegs.docx"), QStringLiteral("voraus1.docx"), QStringLiteral("voraus2.docx"),
+                                  QStringLiteral("unterwegs.docx")}));
+    EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
+}
+
+// A busy worker keeps its next files waiting in its input and begins the next the moment the one
+// before is answered, while this program is busy elsewhere. Never a file of a lower rank, never
+// behind one (a long file would keep it from a worker that becomes free), never past the
+// worker's file limit.
+TEST_F(FakeOfficeConverterTest, ABusyWorkerBeginsItsNextFileWhileTheProgramIsBusyElsewhere)
+{
+    const struct {
+        const char *name;
+        int firstRank;
+        int nextRank;
+        int filesPerProcess;
+        bool begunMeanwhile;
+    } cases[] = {
+        {"rank 0 behind rank 0", 0, 0, 2000, true},
+        {"a lower rank is not handed ahead", 0, -1, 2000, false},
+        {"nothing is handed ahead behind a lower rank", -1, 0, 2000, false},
+        {"nothing past the file limit", 0, 0, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString tag = QString::number(&c - cases);
+        LibreOfficeOptions settings = options(1);
+        settings.filesPerProcess = c.filesPerProcess;
+        settings.hangWindowMs = 10'000;
+        LibreOfficeConverter converter(settings);
+        ASSERT_TRUE(converter.start());
+        const auto begun = [&](const QString &file) {
+            const QStringList lines = m_office->logLines(QStringLiteral("file"));
+            return std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.endsWith(u' ' + file); });
+        };
+        ConversionBatch batch(converter);
+        ConversionRequest first = request(QStringLiteral("erste%1.docx").arg(tag), "BUSY=1");
+        first.rank = c.firstRank;
+        batch.add(first);
+        QDeadlineTimer deadline(10'000);
+        while (!begun(QFileInfo(first.source).fileName()) && !deadline.hasExpired())
+            QTest::qWait(20);
+        ASSERT_TRUE(begun(QFileInfo(first.source).fileName()));
+        ConversionRequest next = request(QStringLiteral("zweite%1.docx").arg(tag), "PAGES=2");
+        next.rank = c.nextRank;
+        batch.add(next);
+        QTest::qWait(100);
+
+        // Busy well past the end of the first file, without a turn of the event loop.
+        QThread::msleep(2'500);
+
+        EXPECT_EQ(begun(QFileInfo(next.source).fileName()), c.begunMeanwhile);
+        batch.waitForFinished();
+        ASSERT_EQ(batch.results().size(), 2);
+        EXPECT_TRUE(batch.results().at(0).ok) << batch.results().at(0).error.toStdString();
+        EXPECT_EQ(batch.results().at(1).pageCount, 2) << batch.results().at(1).error.toStdString();
+        EXPECT_EQ(PdfTools::pageCount(next.target), 2);
+    }
+}
+
+// A worker that dies takes only its own file's try: the files handed ahead to it go back to the
+// queue in their order and get two tries of their own on the next worker.
+TEST_F(FakeOfficeConverterTest, FilesHandedAheadOfAWorkerThatDiesKeepTheirOwnTries)
+{
+    LibreOfficeConverter converter(options(1));
+    ASSERT_TRUE(converter.start());
+    const QList<ConversionRequest> requests = {request(QStringLiteral("absturz.docx"), "CRASH"),
+                                               request(QStringLiteral("auchabsturz.docx"), "CRASH"),
+                                               request(QStringLiteral("zuletzt.docx"), "PAGES=3")};
+
+    const QList<ConversionResult> results = converter.convertAll(requests);
 
     ASSERT_EQ(results.size(), 3);
-    EXPECT_TRUE(results.value(QStringLiteral("unterwegs")).ok) << results.value(QStringLiteral("unterwegs")).error.toStdString();
-    for (const char *name : {"wartet1", "wartet2"}) {
-        const ConversionResult result = results.value(QString::fromLatin1(name));
-        EXPECT_FALSE(result.ok) << name;
-        EXPECT_TRUE(result.error.contains(QStringLiteral("wurde zurückgezogen"))) << result.error.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(result.target)) << name;
-    }
-    EXPECT_EQ(m_office->logLines(QStringLiteral("file")).size(), 1);
+    EXPECT_FALSE(results.at(0).ok);
+    EXPECT_FALSE(results.at(1).ok);
+    EXPECT_TRUE(results.at(1).error.endsWith(QStringLiteral("LibreOffice ist abgestürzt."))) << results.at(1).error.toStdString();
+    EXPECT_EQ(results.at(2).pageCount, 3) << results.at(2).error.toStdString();
+    QStringList begun;
+    for (const QString &line : m_office->logLines(QStringLiteral("file")))
+        begun << line.section(u' ', 3);
+    EXPECT_EQ(begun, QStringList({QStringLiteral("absturz.docx"), QStringLiteral("absturz.docx"), QStringLiteral("auchabsturz.docx"),
+                                  QStringLiteral("auchabsturz.docx"), QStringLiteral("zuletzt.docx")}));
 }
 
 TEST_F(FakeOfficeConverterTest, StopAbandonsOpenFilesAndKillsTheOffice)
