@@ -234,11 +234,8 @@ OfficeWorker *LibreOfficeConverter::newWorker(const QString &profileFolder, bool
 void LibreOfficeConverter::startWorker(int slotIndex)
 {
     Slot &slot = m_slots[size_t(slotIndex)];
-    const QString profile = profileFolder(slotIndex);
-    // A restarted worker keeps its slot's profile; a copy that failed half-way is made anew by LibreOffice.
-    if (m_profileTemplate && !QFileInfo::exists(profile) && !m_profileTemplate->copyTo(profile))
-        QDir(profile).removeRecursively();
-    slot.worker = newWorker(profile, false);
+    // The profile was copied at the start (copyProfiles) and a restarted worker keeps it.
+    slot.worker = newWorker(profileFolder(slotIndex), false);
     slot.state = State::Starting;
     slot.files = 0;
     connect(slot.worker, &OfficeWorker::ready, this, [this, slotIndex] { workerReady(slotIndex); });

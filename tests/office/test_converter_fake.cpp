@@ -20,7 +20,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 
 using namespace kelmirad;
@@ -60,6 +59,15 @@ protected:
         const QString source = path(QStringLiteral("in/") + name);
         EXPECT_TRUE(test::writeFile(source, behaviour + '\n'));
         return {source, path(QStringLiteral("out/") + QFileInfo(name).completeBaseName() + QStringLiteral(".pdf"))};
+    }
+
+    // The names of the files the offices began, in the order they began them.
+    QStringList filesBegun() const
+    {
+        QStringList names;
+        for (const QString &line : m_office->logLines(QStringLiteral("file")))
+            names << line.section(u' ', 3);
+        return names;
     }
 
     // Everything left in the work folder, the profiles and the offices' temporary folder aside.
@@ -359,10 +367,7 @@ TEST_F(FakeOfficeConverterTest, ADroppedBatchWithdrawsItsWaitingFilesAndFinishes
         EXPECT_TRUE(result.error.contains(QStringLiteral("wurde zurückgezogen"))) << result.error.toStdString();
         EXPECT_FALSE(QFileInfo::exists(result.target)) << name.toStdString();
     }
-    QStringList begun;
-    for (const QString &line : m_office->logLines(QStringLiteral("file")))
-        begun << line.section(u' ', 3);
-    EXPECT_EQ(begun, QStringList({QStringLiteral("unterwegs.docx"), QStringLiteral("voraus1.docx"), QStringLiteral("voraus2.docx"),
+    EXPECT_EQ(filesBegun(), QStringList({QStringLiteral("unterwegs.docx"), QStringLiteral("voraus1.docx"), QStringLiteral("voraus2.docx"),
                                   QStringLiteral("unterwegs.docx")}));
     EXPECT_TRUE(workFiles().isEmpty()) << workFiles().join(u' ').toStdString();
 }
@@ -393,10 +398,7 @@ TEST_F(FakeOfficeConverterTest, ABusyWorkerBeginsItsNextFileWhileTheProgramIsBus
         settings.hangWindowMs = 10'000;
         LibreOfficeConverter converter(settings);
         ASSERT_TRUE(converter.start());
-        const auto begun = [&](const QString &file) {
-            const QStringList lines = m_office->logLines(QStringLiteral("file"));
-            return std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.endsWith(u' ' + file); });
-        };
+        const auto begun = [&](const QString &file) { return filesBegun().contains(file); };
         ConversionBatch batch(converter);
         ConversionRequest first = request(QStringLiteral("erste%1.docx").arg(tag), "BUSY=1");
         first.rank = c.firstRank;
@@ -439,10 +441,7 @@ TEST_F(FakeOfficeConverterTest, FilesHandedAheadOfAWorkerThatDiesKeepTheirOwnTri
     EXPECT_FALSE(results.at(1).ok);
     EXPECT_TRUE(results.at(1).error.endsWith(QStringLiteral("LibreOffice ist abgestürzt."))) << results.at(1).error.toStdString();
     EXPECT_EQ(results.at(2).pageCount, 3) << results.at(2).error.toStdString();
-    QStringList begun;
-    for (const QString &line : m_office->logLines(QStringLiteral("file")))
-        begun << line.section(u' ', 3);
-    EXPECT_EQ(begun, QStringList({QStringLiteral("absturz.docx"), QStringLiteral("absturz.docx"), QStringLiteral("auchabsturz.docx"),
+    EXPECT_EQ(filesBegun(), QStringList({QStringLiteral("absturz.docx"), QStringLiteral("absturz.docx"), QStringLiteral("auchabsturz.docx"),
                                   QStringLiteral("auchabsturz.docx"), QStringLiteral("zuletzt.docx")}));
 }
 
