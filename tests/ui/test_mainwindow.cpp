@@ -692,7 +692,7 @@ TEST_P(MainWindowBackendTest, PlausiAndThePreSQLRulesRunFromTheToolsPage)
     m_form->PageControlMain->setCurrentIndex(TFormMain::PageEinzelbrief);
     m_form->action(QStringLiteral("StartPlausi"))->trigger();
     EXPECT_EQ(m_form->PageControlMain->currentIndex(), TFormMain::PageMeldungen);
-    const QStringList memo = memoText().split(QLatin1Char('\n'));
+    const QStringList memo = m_form->MemoLines();
     ASSERT_GE(memo.size(), 6);
     EXPECT_EQ(memo.mid(0, 5), (QStringList{QStringLiteral(" "), QString(65, QLatin1Char('-')), QStringLiteral("Plausibilitätsprüfungen"),
                                            QString(65, QLatin1Char('-')), QStringLiteral("Plausi Dateien startet")}));
