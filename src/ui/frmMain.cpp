@@ -93,8 +93,8 @@ TFormMain::TFormMain(const TStartSwitches &switches)
     auto *einzel = new QWidget(PageControlMain);
     auto *sammel = new QWidget(PageControlMain);
     auto *meldungen = new QWidget(PageControlMain);
-    FrameDataCenter = new TFrameDataCenter(PageControlMain);
-    auto *datacenter = FrameDataCenter;
+    m_frameDataCenter = new TFrameDataCenter(PageControlMain);
+    auto *datacenter = m_frameDataCenter;
     PageControlMain->addTab(einzel, QStringLiteral("Einzelbrief"));
     PageControlMain->addTab(sammel, QStringLiteral("Sammelbrief "));
     PageControlMain->addTab(meldungen, QStringLiteral("Meldungen"));
@@ -103,14 +103,14 @@ TFormMain::TFormMain(const TStartSwitches &switches)
     createHostPage(sammel, GridSammel, LabelCnSammel, QStringLiteral("Sammel"));
     centralLayout->addWidget(PageControlMain, 1);
 
-    MemoLog = new QPlainTextEdit(meldungen);
-    MemoLog->setObjectName(QStringLiteral("MemoLog"));
-    MemoLog->setReadOnly(true);
+    m_memoLog = new QPlainTextEdit(meldungen);
+    m_memoLog->setObjectName(QStringLiteral("MemoLog"));
+    m_memoLog->setReadOnly(true);
     auto *meldungenLayout = new QVBoxLayout(meldungen);
     RunPanel = new TRunPanel(meldungen);
     meldungenLayout->addWidget(RunPanel);
-    meldungenLayout->addWidget(MemoLog);
-    m_memoSink = MemoSink(MemoLog);
+    meldungenLayout->addWidget(m_memoLog);
+    m_memoSink = MemoSink(m_memoLog);
     setCentralWidget(central);
 
     ProgressbarMain = new QProgressBar(this);
@@ -139,10 +139,10 @@ TFormMain::TFormMain(const TStartSwitches &switches)
     connect(help, &QShortcut::activated, this, &TFormMain::DoHelpRibbon);
     connect(&m_targets, &TCommandTargets::changed, this, &TFormMain::UpdateCommandStates);
     connect(&BusyState(), &TBusyState::busyChanged, this, &TFormMain::onBusyChanged);
-    FillCommandTargets(m_targets, this);
+    FillCommandTargets(m_targets, *this);
     UpdateCommandStates();
 
-    Splash = new SplashMain(this);
+    m_splash = new SplashMain(this);
     if (!FormMain)
         FormMain = this;
 }
@@ -150,8 +150,8 @@ TFormMain::TFormMain(const TStartSwitches &switches)
 TFormMain::~TFormMain()
 {
     // The data center works over the program's objects: it goes before them.
-    delete FrameDataCenter;
-    FrameDataCenter = nullptr;
+    delete m_frameDataCenter;
+    m_frameDataCenter = nullptr;
     if (FormMain == this)
         FormMain = nullptr;
 }
@@ -261,11 +261,11 @@ void TFormMain::runCommand(const TMainCommand &command)
 bool TFormMain::runOwnCommand(const QString &handler)
 {
     if (handler == QLatin1String("CallBackShowEinzelbrief")) {
-        PageControlMain->setCurrentIndex(PageEinzelbrief);
+        ShowPage(PageEinzelbrief);
     } else if (handler == QLatin1String("CallBackShowSammelbrief")) {
-        PageControlMain->setCurrentIndex(PageSammelbrief);
+        ShowPage(PageSammelbrief);
     } else if (handler == QLatin1String("CallBackShowMeldungen")) {
-        PageControlMain->setCurrentIndex(PageMeldungen);
+        ShowPage(PageMeldungen);
     } else if (handler == CloseHandler) {
         close();
     } else if (handler == QLatin1String("CallBackCompress")) {
@@ -373,14 +373,36 @@ void TFormMain::InitDataCenter()
     m_progress = std::make_unique<MainProgress>(*this);
     if (DCTree)
         DCTree->SetMemoLog(&m_memoSink);
-    FrameDataCenter->MyInit(m_progress.get(), nullptr, MemoLog);
+    m_frameDataCenter->MyInit(m_progress.get(), nullptr, m_memoLog);
     FillDataCenterTargets(m_targets, *this);
 }
 
 void TFormMain::ShowDataCenter()
 {
-    PageControlMain->setCurrentIndex(PageDatacenter);
+    ShowPage(PageDatacenter);
     m_helpContext = HelpContextDataCenter;
+}
+
+void TFormMain::ShowPage(Page page)
+{
+    PageControlMain->setCurrentIndex(page);
+}
+
+void TFormMain::ClearMemo()
+{
+    m_memoLog->clear();
+}
+
+QStringList TFormMain::MemoLines() const
+{
+    return m_memoLog->toPlainText().split(QLatin1Char('\n'));
+}
+
+void TFormMain::SetWorkFolders(const QString &user, const QString &error, const QString &exportFolder)
+{
+    xUserFolder = user;
+    xErrorfolder = error;
+    xExportfolder = exportFolder;
 }
 
 void TFormMain::SetProgressMax(int maximum)
@@ -467,16 +489,16 @@ void TFormMain::Programmstart()
 
 void TFormMain::OnHideSplash()
 {
-    if (Splash)
-        Splash->hide();
+    if (m_splash)
+        m_splash->hide();
 }
 
 void TFormMain::terminate()
 {
     m_ended = true;
     UpdateCommandStates();
-    if (Splash)
-        Splash->hide();
+    if (m_splash)
+        m_splash->hide();
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "IMainWindow.h"
 #include "MessageSink.h"
 #include "uCommandTargets.h"
 #include "uProgramStart.h"
@@ -47,11 +48,11 @@ private:
 //
 // Later work reaches the window in two ways only: it fills its command's target (Targets()),
 // and a long job holds a TBusyScope while it runs, which disables every command but the end
-// of the program.
-class TFormMain : public QMainWindow {
+// of the program. The window's own parts (start-up, run display, command targets) see it as
+// IMainWindow.
+class TFormMain : public QMainWindow, public IMainWindow {
     Q_OBJECT
 public:
-    enum Page { PageEinzelbrief = 0, PageSammelbrief = 1, PageMeldungen = 2, PageDatacenter = 3 };
     static constexpr int StatusPanelCount = 7;
     static constexpr int HelpContextMain = 99999;
     static constexpr int HelpContextDataCenter = 52000;
@@ -59,55 +60,54 @@ public:
     explicit TFormMain(const TStartSwitches &switches = {});
     ~TFormMain() override;
 
+    // The widgets whose state the window's tests read; its own parts reach it through IMainWindow.
     TRibbon *Ribbon = nullptr;
     QTabWidget *PageControlMain = nullptr;
-    QPlainTextEdit *MemoLog = nullptr;
     QProgressBar *ProgressbarMain = nullptr;
     QTableView *GridEinzel = nullptr;
     QTableView *GridSammel = nullptr;
-    TFrameDataCenter *FrameDataCenter = nullptr;
     QLabel *LabelCnEinzel = nullptr;
     QLabel *LabelCnSammel = nullptr;
     QLabel *StatusPanels[StatusPanelCount] = {};
-    SplashMain *Splash = nullptr;
-    // The working folders below the archive folder, set by the start-up.
-    QString xErrorfolder;
-    QString xExportfolder;
-    QString xUserFolder;
+    TRunPanel *RunPanel = nullptr;
 
-    kelmirad::MessageSink &memoSink() { return m_memoSink; }
-    void setStatusPanel(int index, const QString &text);
     // True once start-up has finished and the program is running.
     bool isRunning() const { return m_running; }
-
-    TCommandTargets &Targets() { return m_targets; }
-    // The letter run with its display on the "Meldungen" page.
-    TclsRunDriver &RunDriver() { return *m_driver; }
-    TRunPanel *RunPanel = nullptr;
     // The command's action, named after its handler; null for an unknown name.
     QAction *action(const QString &handler) const { return m_actions.value(handler); }
     int helpContext() const { return m_helpContext; }
 
+    // IMainWindow
+    QWidget *Widget() override { return this; }
+    void ShowPage(Page page) override;
+    void ShowDataCenter() override;
+    kelmirad::MessageSink &memoSink() override { return m_memoSink; }
+    void ClearMemo() override;
+    QStringList MemoLines() const override;
+    void SetProgressMax(int maximum) override;
+    void SetProgressPos(int position) override;
+    // Reads the host tables into the two grids again, e.g. after a run emptied them.
+    void RefreshHostGrids() override;
+    bool CompressDatabase(bool ASilent) override;
+    void SetWorkFolders(const QString &user, const QString &error, const QString &exportFolder) override;
+    QString ExportFolder() const override { return xExportfolder; }
+    TCommandTargets &Targets() override { return m_targets; }
+    TclsRunDriver &RunDriver() override { return *m_driver; }
+    TFrameDataCenter *DataCenterFrame() override { return m_frameDataCenter; }
+    SplashMain *Splash() override { return m_splash; }
+    void setStatusPanel(int index, const QString &text) override;
+    void RestoreRibbonState() override;
+    void InitDataCenter() override;
+    void Programmende() override;
+
     void Programmstart();
-    void Programmende();
     void CallbackProgrammEnde();
     // Ends the program after asking, and starts it again once this instance has shut down:
     // 1 when the user agreed, -1 when not.
     int Neustart();
-    bool CompressDatabase(bool ASilent);
     bool IsBlockImport() const;
     void RecalcRecCount();
-    // Reads the host tables into the two grids again, e.g. after a run emptied them.
-    void RefreshHostGrids();
-    void SetProgressMax(int maximum);
-    void SetProgressPos(int position);
-    // The data center over the program's objects, once they exist; fills its command targets.
-    void InitDataCenter();
-    // The page "Datacenter" with its help context.
-    void ShowDataCenter();
     void ProcessMessages();
-    // The ribbon's state as the user left it at the last end.
-    void RestoreRibbonState();
     // Enables the commands by their targets, the busy state and the settings.
     void UpdateCommandStates();
 
@@ -137,6 +137,13 @@ private:
     void terminate();
     void OnHideSplash();
 
+    QPlainTextEdit *m_memoLog = nullptr;
+    TFrameDataCenter *m_frameDataCenter = nullptr;
+    SplashMain *m_splash = nullptr;
+    // The working folders below the archive folder, set by the start-up.
+    QString xErrorfolder;
+    QString xExportfolder;
+    QString xUserFolder;
     MemoSink m_memoSink;
     const TStartSwitches m_switches;
     TCommandTargets m_targets;

@@ -21,7 +21,7 @@
 #include "DocumentSession.h"
 #include "frmFirst.h"
 #include "frmMandantSelect.h"
-#include "frmMain.h"
+#include "IMainWindow.h"
 #include "Interaction.h"
 #include "SampleDatabases.h"
 #include "SampleTemplates.h"
@@ -36,7 +36,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTabWidget>
+#include <QWidget>
 
 using kelmirad::interaction;
 
@@ -63,15 +63,15 @@ bool TProgramStart::run()
     // What a killed session of this user left (LibreOffice profiles, lists in the making) goes now.
     kelmirad::WorkFolder::removeLeftovers();
     cv.FirstRunDemoSelected = false;
-    m_form.PageControlMain->setCurrentIndex(TFormMain::PageEinzelbrief);
+    m_form.ShowPage(IMainWindow::PageEinzelbrief);
     m_classes.CreateModules();
 
     if (!chooseSettings())
         return false;
 
-    if (m_form.Splash) {
-        m_form.Splash->setProgressRange(280, 10);
-        m_form.Splash->show();
+    if (SplashMain *splash = m_form.Splash()) {
+        splash->setProgressRange(280, 10);
+        splash->show();
     }
 
     if (!openMainDatabase())
@@ -99,8 +99,8 @@ bool TProgramStart::run()
 
     TMyWinInfo place;
     if (cRegistry->GetWinInfo(QStringLiteral("frmMain"), place) == 1) {
-        m_form.setGeometry(place.left, place.top, place.width, place.height);
-        m_form.setWindowState(place.state);
+        m_form.Widget()->setGeometry(place.left, place.top, place.width, place.height);
+        m_form.Widget()->setWindowState(place.state);
     }
     m_form.setStatusPanel(0, cv.ActualDate);
     m_form.setStatusPanel(1, cv.ActualUser);
@@ -117,7 +117,7 @@ bool TProgramStart::run()
     m_form.RefreshHostGrids();
     m_form.InitDataCenter();
     if (TDataModuleHost::HostRecordCount(mEinzeldruck) == 0 && TDataModuleHost::HostRecordCount(mSammeldruck) > 0)
-        m_form.PageControlMain->setCurrentIndex(TFormMain::PageSammelbrief);
+        m_form.ShowPage(IMainWindow::PageSammelbrief);
     cRegistry->ExecuteRead();
     if (SBIni->xBaseSettings.xCheckOld->ReadBoole() && !cv.OnlyPrintMode)
         m_form.Targets().run(TCommandTarget::DokumentePruefen, TCommandTargets::ByStartup);
@@ -185,9 +185,9 @@ void TProgramStart::importDefaultIni()
 bool TProgramStart::openMainDatabase()
 {
     TDataModuleDaten &data = *DataModuleDaten;
-    if (!data.MyOpenDB(m_form.Splash)) {
+    if (!data.MyOpenDB(m_form.Splash())) {
         data.CompactDatabase();
-        if (!data.MyOpenDB(m_form.Splash)) {
+        if (!data.MyOpenDB(m_form.Splash())) {
             hideSplash();
             interaction().error(QStringLiteral("Datenbank: ") + data.ErrorDatabase + QStringLiteral(" nicht gefunden.\n")
                                 + data.DatabaseDaten.lastError());
@@ -260,14 +260,15 @@ bool TProgramStart::openHostDatabase()
 
 void TProgramStart::showModulesOnSplash()
 {
-    if (!m_form.Splash)
+    SplashMain *splash = m_form.Splash();
+    if (!splash)
         return;
     for (int module = 1; module <= TQVModule::ModuleCount; ++module) {
         const QString name = QVModule->internGetName(module);
         const QString text = QVModule->GetModulStatus(module)
                                  ? QStringLiteral("<font color=\"#FFFFFF\">\u2714 ") + name + QStringLiteral("</font>")
                                  : QStringLiteral("<font color=\"#C0C0C0\">\u2003 ") + name + QStringLiteral("</font>");
-        m_form.Splash->setItem(module + 1, text, true);
+        splash->setItem(module + 1, text, true);
     }
 }
 
@@ -324,14 +325,15 @@ bool TProgramStart::checkFolders()
     }
 
     const QDir archiveDir(archive);
-    m_form.xUserFolder = archiveDir.filePath(CentralVar().ActualUser);
-    m_form.xErrorfolder = archiveDir.filePath(QStringLiteral("Error"));
-    m_form.xExportfolder = archiveDir.filePath(QStringLiteral("Export"));
-    if (!makeFolder(m_form.xUserFolder, QStringLiteral("Ordner im Archiv konnte nicht erstellt werden.\n"))
-        || !makeFolder(m_form.xErrorfolder, QStringLiteral("Ordner für Fehlermeldungen konnte nicht erstellt werden.\n"))
-        || !makeFolder(m_form.xExportfolder, QStringLiteral("Ordner für Datenexport konnte nicht erstellt werden.\n")))
+    const QString userFolder = archiveDir.filePath(CentralVar().ActualUser);
+    const QString errorFolder = archiveDir.filePath(QStringLiteral("Error"));
+    const QString exportFolder = archiveDir.filePath(QStringLiteral("Export"));
+    m_form.SetWorkFolders(userFolder, errorFolder, exportFolder);
+    if (!makeFolder(userFolder, QStringLiteral("Ordner im Archiv konnte nicht erstellt werden.\n"))
+        || !makeFolder(errorFolder, QStringLiteral("Ordner für Fehlermeldungen konnte nicht erstellt werden.\n"))
+        || !makeFolder(exportFolder, QStringLiteral("Ordner für Datenexport konnte nicht erstellt werden.\n")))
         return false;
-    cError->SetErrorFolder(m_form.xErrorfolder);
+    cError->SetErrorFolder(errorFolder);
 
     for (TModeFolder kind : {mfInfotext, mfDokumentanhang, mfUnterschrift}) {
         const QString folder = CentralVar().MyAddPath(kind, QString());
@@ -376,6 +378,6 @@ void TProgramStart::offerAdministration()
 
 void TProgramStart::hideSplash()
 {
-    if (m_form.Splash)
-        m_form.Splash->hide();
+    if (SplashMain *splash = m_form.Splash())
+        splash->hide();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
+class IMainWindow;
 class QString;
-class TFormMain;
 class TProgramClasses;
 
 // What the user asked for on the command line (in place of the Shift keys held at start).
@@ -16,7 +16,7 @@ struct TStartSwitches {
 // fatal problem with a German message. run() returns whether the program goes on.
 class TProgramStart {
 public:
-    TProgramStart(TFormMain &form, TProgramClasses &classes, const TStartSwitches &switches)
+    TProgramStart(IMainWindow &form, TProgramClasses &classes, const TStartSwitches &switches)
         : m_form(form), m_classes(classes), m_switches(switches)
     {
     }
@@ -38,7 +38,7 @@ private:
     void offerOptions();
     void offerAdministration();
 
-    TFormMain &m_form;
+    IMainWindow &m_form;
     TProgramClasses &m_classes;
     const TStartSwitches m_switches;
 };

@@ -1,15 +1,14 @@
 #include "uRunPanel.h"
 
-#include "frmMain.h"
+#include "IMainWindow.h"
+#include "MessageSink.h"
 #include "uBusyState.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTabWidget>
 
 TRunPanel::TRunPanel(QWidget *parent) : QWidget(parent)
 {
@@ -93,33 +92,33 @@ void TRunPanel::SetBusy(bool busy)
 
 void TRunWindow::ShowMeldungen()
 {
-    m_form.PageControlMain->setCurrentIndex(TFormMain::PageMeldungen);
+    m_window.ShowPage(IMainWindow::PageMeldungen);
 }
 
 void TRunWindow::ClearMemo()
 {
-    m_form.MemoLog->clear();
+    m_window.ClearMemo();
 }
 
 void TRunWindow::AddMemoLine(const QString &line)
 {
-    m_form.memoSink().appendLine(line);
+    m_window.memoSink().appendLine(line);
 }
 
 QStringList TRunWindow::MemoLines() const
 {
-    return m_form.MemoLog->toPlainText().split(QLatin1Char('\n'));
+    return m_window.MemoLines();
 }
 
 void TRunWindow::SetProgressMax(int maximum)
 {
-    m_form.SetProgressMax(maximum);
+    m_window.SetProgressMax(maximum);
     m_panel.SetProgressMax(maximum);
 }
 
 void TRunWindow::SetProgressPos(int position)
 {
-    m_form.SetProgressPos(position);
+    m_window.SetProgressPos(position);
     m_panel.SetProgressPos(position);
 }
 
@@ -136,15 +135,15 @@ void TRunWindow::SetHourglass(bool on)
 
 void TRunWindow::RecalcRecCount()
 {
-    m_form.RefreshHostGrids();
+    m_window.RefreshHostGrids();
 }
 
 bool TRunWindow::CompressDatabase(bool silent)
 {
-    return m_form.CompressDatabase(silent);
+    return m_window.CompressDatabase(silent);
 }
 
 QString TRunWindow::ExportFolder() const
 {
-    return m_form.xExportfolder;
+    return m_window.ExportFolder();
 }

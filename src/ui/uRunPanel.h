@@ -5,11 +5,10 @@
 
 #include <QWidget>
 
+class IMainWindow;
 class QLabel;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
-class TFormMain;
 
 // The run's display on the "Meldungen" page: phase, progress bar, letter counter, speed light and
 // its label as the letter engine sets them, and "Abbrechen", which asks the running job to stop
@@ -41,7 +40,7 @@ private:
 // The main window as the letter run sees it.
 class TRunWindow : public IRunWindow {
 public:
-    TRunWindow(TFormMain &form, TRunPanel &panel) : m_form(form), m_panel(panel) {}
+    TRunWindow(IMainWindow &window, TRunPanel &panel) : m_window(window), m_panel(panel) {}
     void ShowMeldungen() override;
     void ClearMemo() override;
     void AddMemoLine(const QString &line) override;
@@ -56,7 +55,7 @@ public:
     QString ExportFolder() const override;
 
 private:
-    TFormMain &m_form;
+    IMainWindow &m_window;
     TRunPanel &m_panel;
     bool m_hourglass = false;
 };

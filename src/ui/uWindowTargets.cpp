@@ -6,7 +6,8 @@
 #include "frmDatacenter.h"
 #include "frmEMailLog.h"
 #include "frmInfo.h"
-#include "frmMain.h"
+#include "IMainWindow.h"
+#include "MessageSink.h"
 #include "frmSupportMail.h"
 #include "frmSysInfo.h"
 #include "uAktionDeleteCommands.h"
@@ -34,15 +35,14 @@
 #include "clsBeraterImport.h"
 #include "frmBeraterImport.h"
 
-#include <QPlainTextEdit>
-#include <QTabWidget>
+#include <QWidget>
 
 namespace {
 
 // The main window's progress bar for jobs that report their progress.
 class MainProgressBar : public kelmirad::Progress {
 public:
-    explicit MainProgressBar(TFormMain &window) : m_window(window) {}
+    explicit MainProgressBar(IMainWindow &window) : m_window(window) {}
     // The bar comes to rest with the job: a maximum of 0 would keep its busy animation running.
     ~MainProgressBar() override
     {
@@ -55,26 +55,25 @@ public:
     bool wasCancelled() const override { return false; }
 
 private:
-    TFormMain &m_window;
+    IMainWindow &m_window;
 };
 
 } // namespace
 
-void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
+void FillCommandTargets(TCommandTargets &targets, IMainWindow &window)
 {
+    QWidget *parent = window.Widget();
+    IMainWindow *main = &window;
     targets.set(TCommandTarget::Info, [parent](int) { TFormInfo(parent).MyShowModal(); });
     targets.set(TCommandTarget::SystemInfo, [parent](int) { TFormSysInfo(parent).exec(); });
 
-    auto *main = qobject_cast<TFormMain *>(parent);
     // Deleting runs shows its report on the messages page.
     TAktionDeleteCommands::Messages messages;
-    if (main) {
-        messages.showAndClear = [main] {
-            main->PageControlMain->setCurrentIndex(TFormMain::PageMeldungen);
-            main->MemoLog->clear();
-        };
-        messages.append = [main](const QString &line) { main->MemoLog->appendPlainText(line); };
-    }
+    messages.showAndClear = [main] {
+        main->ShowPage(IMainWindow::PageMeldungen);
+        main->ClearMemo();
+    };
+    messages.append = [main](const QString &line) { main->memoSink().appendLine(line); };
     targets.set(TCommandTarget::AktionLoeschen, [messages](int) { TAktionDeleteCommands(messages).OnDeleteOneAktion(); });
     targets.set(TCommandTarget::AktionenLoeschenDatum, [messages](int) { TAktionDeleteCommands(messages).OnDeleteOldAktionen(); });
     // Archive of runs.
@@ -85,10 +84,10 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
     });
     // The analysis package into the export folder, with the error memory as the dump writes it.
     targets.set(TCommandTarget::ExportDatenbank, [main, parent](int) {
-        if (!main || !MyExport)
+        if (!MyExport)
             return;
         TFormExportSelect dialog(parent);
-        TAnalysisPackage([](const QString &folder) { return MyExport->ExportEMemory(folder); }).ExportAll(main->xExportfolder, dialog);
+        TAnalysisPackage([](const QString &folder) { return MyExport->ExportEMemory(folder); }).ExportAll(main->ExportFolder(), dialog);
     });
     targets.set(TCommandTarget::MailProtokoll, [parent](int) { TFormEMailLog(parent).exec(); });
     targets.set(TCommandTarget::SupportMail, [parent](int) {
@@ -148,11 +147,9 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
         if (cBeraterImport)
             TFormBeraterImport(parent, *cBeraterImport).exec();
     });
-    if (!main)
-        return;
     targets.set(TCommandTarget::Plausi, [main](int) {
-        main->MemoLog->clear();
-        main->PageControlMain->setCurrentIndex(TFormMain::PageMeldungen);
+        main->ClearMemo();
+        main->ShowPage(IMainWindow::PageMeldungen);
         MainProgressBar progress(*main);
         progress.setMaximum(0);
         TCheckCommands::StartPlausi(&progress);
@@ -167,14 +164,14 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
     });
     targets.set(TCommandTarget::Datenuebernahme, [main](int) { main->RunDriver().CallBackStartTransfer(); });
     // The module configuration on the command's page; the test run on the edited demo letters.
-    targets.set(TCommandTarget::Module, [main](int page) {
-        TFormModulKonfig dialog(main);
+    targets.set(TCommandTarget::Module, [parent](int page) {
+        TFormModulKonfig dialog(parent);
         dialog.xPageIndex = page;
         dialog.MyShowModal();
     });
-    targets.set(TCommandTarget::Testdaten, [main](int) {
-        main->RunDriver().CallBacktestdaten([main](bool &needsTestdaten) {
-            TFormTestdaten dialog(DataModuleDaten->DatabaseDaten, main);
+    targets.set(TCommandTarget::Testdaten, [main, parent](int) {
+        main->RunDriver().CallBacktestdaten([parent](bool &needsTestdaten) {
+            TFormTestdaten dialog(DataModuleDaten->DatabaseDaten, parent);
             const bool confirmed = dialog.exec() == QDialog::Accepted;
             needsTestdaten = dialog.fNeedstestdaten();
             return confirmed;
@@ -182,12 +179,12 @@ void FillCommandTargets(TCommandTargets &targets, QWidget *parent)
     });
 }
 
-void FillDataCenterTargets(TCommandTargets &targets, TFormMain &window)
+void FillDataCenterTargets(TCommandTargets &targets, IMainWindow &window)
 {
-    TFrameDataCenter *frame = window.FrameDataCenter;
+    TFrameDataCenter *frame = window.DataCenterFrame();
     if (!frame || !frame->Logic())
         return;
-    TFormMain *main = &window;
+    IMainWindow *main = &window;
     targets.set(TCommandTarget::DataCenter, [main](int) { main->ShowDataCenter(); });
     targets.set(TCommandTarget::AktionLaden, [main, frame](int argument) {
         main->ShowDataCenter();

@@ -48,6 +48,8 @@ protected:
     // The tenant settings another workstation would have written.
     void configure(const std::function<void(TCentralVar &)> &change, const QString &tenantKey = QString());
     QStringList errorMemory() const;
+    // The text of the message memo on the page "Meldungen".
+    QString memoText() const { return m_form->MemoLines().join(QLatin1Char('\n')); }
     static QByteArray digest(const QString &file);
 
     // The options dialog that a start-up shows: handed to this first, then closed unchanged.

@@ -219,13 +219,13 @@ TEST_F(MainWindowTest, DeletingRunsReportsOnTheMessagesPage)
     EXPECT_TRUE(dialogs.asked.last().startsWith(QStringLiteral("In der Datenbank befinden sich %1 Aktionen.").arg(runs)));
     EXPECT_NE(m_form->PageControlMain->currentIndex(), int(TFormMain::PageMeldungen));
 
-    m_form->MemoLog->appendPlainText(QStringLiteral("alte Meldung"));
+    m_form->memoSink().appendLine(QStringLiteral("alte Meldung"));
     dialogs.day = QDate(1990, 1, 1);
     m_ui.pushConfirm(true);
     trigger("OnDeleteOldAktionen");
     EXPECT_TRUE(m_ui.hasShown(QStringLiteral("Wollen Sie wirklich alle Aktionen vor dem  1990-01-01 löschen?")));
     EXPECT_EQ(m_form->PageControlMain->currentIndex(), int(TFormMain::PageMeldungen));
-    const QString memo = m_form->MemoLog->toPlainText();
+    const QString memo = memoText();
     EXPECT_FALSE(memo.contains(QStringLiteral("alte Meldung")));
     EXPECT_TRUE(memo.contains(QStringLiteral("Es wurden 0 Aktionen gelöscht."))) << memo.toStdString();
     EXPECT_TRUE(memo.endsWith(QStringLiteral("Komprimierung der Daten abgeschlossen."))) << memo.toStdString();
@@ -692,7 +692,7 @@ TEST_P(MainWindowBackendTest, PlausiAndThePreSQLRulesRunFromTheToolsPage)
     m_form->PageControlMain->setCurrentIndex(TFormMain::PageEinzelbrief);
     m_form->action(QStringLiteral("StartPlausi"))->trigger();
     EXPECT_EQ(m_form->PageControlMain->currentIndex(), TFormMain::PageMeldungen);
-    const QStringList memo = m_form->MemoLog->toPlainText().split(QLatin1Char('\n'));
+    const QStringList memo = m_form->MemoLines();
     ASSERT_GE(memo.size(), 6);
     EXPECT_EQ(memo.mid(0, 5), (QStringList{QStringLiteral(" "), QString(65, QLatin1Char('-')), QStringLiteral("Plausibilitätsprüfungen"),
                                            QString(65, QLatin1Char('-')), QStringLiteral("Plausi Dateien startet")}));
@@ -785,7 +785,7 @@ TEST_P(MainWindowBackendTest, TheDataCenterCommandsWorkFromTheWholeWindow)
     EXPECT_EQ(m_form->action(QStringLiteral("LoadAktionAuswahl"))->text(), QStringLiteral("&Auswahl Aktionen"));
     m_form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(m_form.get()));
-    TFrameDataCenter *frame = m_form->FrameDataCenter;
+    TFrameDataCenter *frame = m_form->DataCenterFrame();
     TDCTreeModel *tree = frame->Logic()->Model();
 
     // Searching from another page shows the data center first.

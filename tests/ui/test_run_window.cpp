@@ -94,7 +94,6 @@ protected:
         QSqlQuery q = m_host->DataBaseHost.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table);
         return q.next() ? q.value(0).toInt() : -1;
     }
-    QString memo() const { return m_form->MemoLog->toPlainText(); }
 
     TransferDialog dialog;
 };
@@ -121,10 +120,10 @@ TEST_P(RunWindow, TransferOnTheSampleDataEndsWithLettersPdfFilesAndLists)
     EXPECT_EQ(dialog.asked, 1);
     EXPECT_FALSE(BusyState().isBusy());
     const int run = m_form->RunDriver().Aktionsnummer();
-    ASSERT_GT(run, 0) << memo().toStdString() << "\n" << m_ui.texts().join(" | ").toStdString();
-    EXPECT_TRUE(m_form->RunDriver().Finished()) << memo().toStdString() << "\n" << m_ui.texts().join(" | ").toStdString();
-    EXPECT_TRUE(memo().contains("Host-Tabellen korrekt geleert.")) << memo().toStdString();
-    EXPECT_FALSE(memo().contains("Aktion fehlerhaft beendet."));
+    ASSERT_GT(run, 0) << memoText().toStdString() << "\n" << m_ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(m_form->RunDriver().Finished()) << memoText().toStdString() << "\n" << m_ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(memoText().contains("Host-Tabellen korrekt geleert.")) << memoText().toStdString();
+    EXPECT_FALSE(memoText().contains("Aktion fehlerhaft beendet."));
     EXPECT_EQ(m_form->PageControlMain->currentIndex(), int(TFormMain::PageMeldungen));
     // The host letter tables are empty, the papers stay; the counters show it.
     EXPECT_EQ(hostRows(cv.TableNameEinzel), 0);
@@ -155,7 +154,7 @@ TEST_P(RunWindow, TransferOnTheSampleDataEndsWithLettersPdfFilesAndLists)
     EXPECT_FALSE(m_form->RunPanel->ButtonAbbrechen->isEnabled());
 
     // "Letzte Aktion" shows the run with all its letters in the data center.
-    TFrameDataCenter *frame = m_form->FrameDataCenter;
+    TFrameDataCenter *frame = m_form->DataCenterFrame();
     for (QCheckBox *box : {frame->CheckGedruckt, frame->CheckGesendet, frame->CheckBlockiert})
         box->setChecked(true);
     m_form->action(QStringLiteral("LoadAktion"))->trigger();

@@ -132,7 +132,7 @@ TEST_F(StartupTest, FirstStartWithTheSampleDatabasesSetsUpEverythingAndShowsTheM
 
     // Errors reported from now on reach the "Meldungen" page.
     cError->AddLogLineStd(20, 23, 1, QStringLiteral("Testmeldung"), false);
-    EXPECT_TRUE(m_form->MemoLog->toPlainText().contains(QStringLiteral("Testmeldung")));
+    EXPECT_TRUE(memoText().contains(QStringLiteral("Testmeldung")));
 
     m_form->close();
     EXPECT_FALSE(m_form->isVisible());

@@ -665,11 +665,11 @@ TEST_P(BeraterImportWindows, ARunWithTheAutomaticImportReadsTheFilesIntoItsMessa
         QFile::remove(adviserFile);
         if (c.adviserFileThere)
             write(adviserFile, adviserBytes);
-        m_form->MemoLog->clear();
+        m_form->ClearMemo();
         int result = 0;
         EXPECT_EQ(raised([&] { result = m_form->RunDriver().DoTheWorkPhase0b(false); }), c.raised);
         EXPECT_EQ(result, c.raised.isEmpty() ? 1 : 0);
-        const QString memo = m_form->MemoLog->toPlainText();
+        const QString memo = memoText();
         EXPECT_TRUE(memo.contains(QStringLiteral("Berater werden über die Importschnittstelle eingelesen."))) << memo.toStdString();
         EXPECT_TRUE(memo.contains(QStringLiteral("Import der Geschäftsstellendaten erfolgreich beendet."))) << memo.toStdString();
         QStringList lines = memo.split(QLatin1Char('\n'));

@@ -629,5 +629,5 @@ TEST_P(MaintenanceTest, MissingTemplateFilesAreMade)
     ASSERT_FALSE(QFileInfo::exists(missing));
     TFormMaintanance form(m_form.get());
     form.CreateMissingDoks();
-    EXPECT_TRUE(QFileInfo::exists(missing)) << m_ui.texts().join(" | ").toStdString() << " " << m_form->MemoLog->toPlainText().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(missing)) << m_ui.texts().join(" | ").toStdString() << " " << memoText().toStdString();
 }

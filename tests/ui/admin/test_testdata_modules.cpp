@@ -221,7 +221,7 @@ TEST_P(TestdataModules, EditedDemoRowsAreWrittenAndUsedByTheTestRun)
 
     // The run took the edited single letter only, with the demo advisers copied.
     const int run = m_form->RunDriver().Aktionsnummer();
-    ASSERT_GT(run, 0) << m_form->MemoLog->toPlainText().toStdString() << m_ui.texts().join(" | ").toStdString();
+    ASSERT_GT(run, 0) << memoText().toStdString() << m_ui.texts().join(" | ").toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Dokument WHERE Aktionsnummer = ?"), {run}).toInt(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT e.Nachname FROM Dokument d JOIN Empfaenger e ON e.EmpfPersnr = d.EmpfPersnr "
                                     "AND e.EmpfAdressID = d.EmpfAdressID WHERE d.Aktionsnummer = ?"),
@@ -245,7 +245,7 @@ TEST_P(TestdataModules, PlainOkGivesATestRunWithBothKindsOfLetters)
     ASSERT_TRUE(withModal<TFormTestdaten>([&] { m_form->action(QStringLiteral("CallBacktestdaten"))->trigger(); },
                                           [](TFormTestdaten &dialog) { dialog.accept(); }));
     const int run = m_form->RunDriver().Aktionsnummer();
-    ASSERT_GT(run, 0) << m_form->MemoLog->toPlainText().toStdString() << m_ui.texts().join(" | ").toStdString();
+    ASSERT_GT(run, 0) << memoText().toStdString() << m_ui.texts().join(" | ").toStdString();
     for (const char *kind : {"E", "S"})
         EXPECT_GT(scalar(QStringLiteral("SELECT COUNT(*) FROM Dokument WHERE Aktionsnummer = ? AND EinzelSammel = ?"),
                          {run, QString::fromLatin1(kind)})
@@ -565,10 +565,10 @@ TEST_P(TestdataModules, OkStoresEveryModuleSettingAndTheNextSplashShowsIt)
 
     finish();
     ASSERT_TRUE(start()) << m_ui.texts().join(" | ").toStdString();
-    ASSERT_NE(m_form->Splash, nullptr);
+    ASSERT_NE(m_form->Splash(), nullptr);
     for (int module = 1; module <= 6; ++module)
-        EXPECT_TRUE(m_form->Splash->itemText(module + 1).contains(QStringLiteral("\u2714 ") + QVModule->internGetName(module)))
-            << m_form->Splash->itemText(module + 1).toStdString();
+        EXPECT_TRUE(m_form->Splash()->itemText(module + 1).contains(QStringLiteral("\u2714 ") + QVModule->internGetName(module)))
+            << m_form->Splash()->itemText(module + 1).toStdString();
 }
 
 // A refused OK keeps the dialog open and writes nothing, the mail text frame's settings included.
