@@ -1,25 +1,14 @@
 #include "Database.h"
 
+#include "DatabaseDialect.h"
 #include "DateTimeText.h"
-#include "ProcessLiveness.h"
 #include "UtilityErrors.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
-#include <QSqlDriver>
 #include <QSqlError>
-#include <QSqlIndex>
-#include <QSqlRecord>
-#include <QSysInfo>
-#include <QTimeZone>
 
-#include <libpq-fe.h>
-
-#include <cmath>
-#include <cstdio>
 #include <utility>
 
 namespace kelmirad {
@@ -40,115 +29,6 @@ QString errorText(const QSqlError &error)
     return text;
 }
 
-// The value as bound to a statement. SQLite keeps date-times as the ISO text the Qt driver makes
-// of them; made here for local times, it spares the driver a time-zone lookup for every value,
-// which a letter run does a dozen times per letter.
-QVariant bindable(const QVariant &value, int type)
-{
-    if (type != dbtSqlite || value.typeId() != QMetaType::QDateTime || value.isNull())
-        return value;
-    const QDateTime dateTime = value.toDateTime();
-    if (!dateTime.isValid() || dateTime.timeSpec() != Qt::LocalTime)
-        return value;
-    const QDate date = dateTime.date();
-    const QTime time = dateTime.time();
-    if (date.year() < 1 || date.year() > 9999)
-        return value;
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", date.year(), date.month(), date.day(), time.hour(),
-                  time.minute(), time.second(), time.msec());
-    return QString::fromLatin1(text);
-}
-
-// Whether the driver writes the bound value as NULL: a null variant, and a null text, byte array
-// or an invalid date as well.
-bool bindsAsNull(const QVariant &value)
-{
-    if (value.isNull())
-        return true;
-    switch (value.typeId()) {
-    case QMetaType::QString: return value.toString().isNull();
-    case QMetaType::QByteArray: return value.toByteArray().isNull();
-    case QMetaType::QDateTime: return !value.toDateTime().isValid();
-    case QMetaType::QDate: return !value.toDate().isValid();
-    case QMetaType::QTime: return !value.toTime().isValid();
-    default: return false;
-    }
-}
-
-// Appends the value in the text form of COPY: what the server reads from it is what it stores
-// for the value bound to an INSERT. Date-times are written as local wall time, which the session's
-// time zone (the system's, set when the connection opens) turns a bound value into.
-void appendCopyValue(QByteArray &out, const QVariant &value)
-{
-    if (bindsAsNull(value)) {
-        out += "\\N";
-        return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        out += value.toBool() ? 't' : 'f';
-        return;
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        out += value.toByteArray();
-        return;
-    case QMetaType::Double:
-    case QMetaType::Float: {
-        const double number = value.toDouble();
-        if (std::isnan(number))
-            out += "NaN";
-        else if (std::isinf(number))
-            out += number > 0 ? "Infinity" : "-Infinity";
-        else
-            out += QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
-        return;
-    }
-    case QMetaType::QDateTime:
-        out += value.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1();
-        return;
-    case QMetaType::QDate:
-        out += value.toDate().toString(Qt::ISODate).toLatin1();
-        return;
-    case QMetaType::QTime:
-        out += value.toTime().toString(QStringLiteral("HH:mm:ss.zzz")).toLatin1();
-        return;
-    case QMetaType::QByteArray:
-        // bytea's hex form, its backslash doubled for COPY.
-        out += "\\\\x";
-        out += value.toByteArray().toHex();
-        return;
-    default:
-        break;
-    }
-    const QByteArray text = value.toString().toUtf8();
-    for (const char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
-    }
-}
-
-// The server's message for a failed result, with where in the rows it happened.
-QString resultErrorText(const PGresult *result, PGconn *connection)
-{
-    QString text = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY)).trimmed();
-    if (text.isEmpty())
-        text = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-    const QString context = QString::fromUtf8(PQresultErrorField(result, PG_DIAG_CONTEXT)).trimmed();
-    if (!context.isEmpty())
-        text += QStringLiteral(" (") + context + QLatin1Char(')');
-    return text;
-}
-
 } // namespace
 
 int TableInfo::indexOf(const QString &column) const
@@ -164,7 +44,7 @@ void TableInfo::addColumn(const ColumnInfo &column)
     columns << column;
 }
 
-Database::Database(const QString &connectionName) : m_connectionName(connectionName) {}
+Database::Database(const QString &connectionName) : m_connectionName(connectionName), m_dialect(DatabaseDialect::forType(m_settings.type)) {}
 
 Database::~Database()
 {
@@ -182,51 +62,23 @@ bool Database::open(const ConnectionSettings &settings, OpenMode mode)
     close();
     m_settings = settings;
     m_lastError.clear();
-    QSqlDatabase db;
-    if (settings.type == dbtSqlite) {
-        db = QSqlDatabase::contains(m_connectionName) && handle().driverName() == QLatin1String("QSQLITE")
-                 ? handle()
-                 : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
-        if (mode == OpenMode::ExistingOnly && !QFileInfo(settings.file).isFile()) {
-            m_lastError = QStringLiteral("Datei nicht gefunden: ") + settings.file;
-            return false;
-        }
-        db.setDatabaseName(settings.file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    } else if (settings.type == dbtPostgres) {
-        db = QSqlDatabase::contains(m_connectionName) && handle().driverName() == QLatin1String("QPSQL")
-                 ? handle()
-                 : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_connectionName);
-        db.setHostName(settings.host);
-        db.setPort(settings.port);
-        db.setDatabaseName(settings.databaseName);
-        db.setUserName(settings.user);
-        db.setPassword(settings.password);
-        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
-    } else {
-        m_lastError = QStringLiteral("Unbekannter Datenbanktyp %1").arg(settings.type);
+    try {
+        m_dialect = &DatabaseDialect::ofType(settings.type);
+    } catch (const DatabaseError &e) {
+        m_lastError = e.message();
         return false;
     }
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName) && handle().driverName() == m_dialect->driverName()
+                          ? handle()
+                          : QSqlDatabase::addDatabase(m_dialect->driverName(), m_connectionName);
+    if (!m_dialect->prepare(db, settings, mode, m_lastError))
+        return false;
     if (!db.open()) {
         m_lastError = errorText(db.lastError());
         return false;
     }
     try {
-        if (settings.type == dbtSqlite) {
-            // A letter run commits each letter on its own; with write-ahead logging a commit does not
-            // wait for the disk, and the file stays consistent when the program stops at any point.
-            exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-            exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
-            // Folding the log into the file waits for the disk; doing it every 10000 pages rather
-            // than every 1000 keeps a run from waiting every few dozen letters.
-            exec(QStringLiteral("PRAGMA wal_autocheckpoint = 10000"));
-        } else {
-            // Timestamps travel as UTC; the session zone turns them back into local wall time.
-            const QByteArray zone = QTimeZone::systemTimeZoneId();
-            if (!zone.isEmpty())
-                exec(QStringLiteral("SELECT set_config('TimeZone', ?, false)"), {QString::fromLatin1(zone)});
-            exec(QStringLiteral("SET client_min_messages TO WARNING"));
-        }
+        m_dialect->startSession(*this);
     } catch (const DatabaseError &e) {
         m_lastError = e.message();
         db.close();
@@ -246,10 +98,7 @@ void Database::close()
     if (QSqlDatabase::contains(m_connectionName)) {
         QSqlDatabase db = handle();
         if (db.isOpen()) {
-            // Folds the write-ahead log into the file, so that the file alone is the whole database
-            // for anyone who copies or replaces it afterwards.
-            if (db.driverName() == QLatin1String("QSQLITE"))
-                QSqlQuery(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), db);
+            m_dialect->endSession(db);
             db.close();
         }
     }
@@ -262,9 +111,7 @@ bool Database::isOpen() const
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &params)
 {
-    // The PostgreSQL driver fetches forward-only results row by row and loses them when the next
-    // statement starts, so only SQLite reads forward-only.
-    return run(sql, params, type() == dbtSqlite);
+    return run(sql, params, m_dialect->readsForwardOnly());
 }
 
 QSqlQuery Database::execScrollable(const QString &sql, const QVariantList &params)
@@ -287,7 +134,7 @@ QSqlQuery Database::run(const QString &sql, const QVariantList &params, bool for
         ok = query.prepare(sql);
         if (ok) {
             for (int i = 0; i < params.size(); ++i)
-                query.bindValue(i, bindable(params[i], type()));
+                query.bindValue(i, m_dialect->bindable(params[i]));
             ok = query.exec();
         }
     }
@@ -304,14 +151,14 @@ QSqlQuery &Database::execPrepared(const QString &sql, const QVariantList &params
     auto it = m_prepared.find(sql);
     if (it == m_prepared.end()) {
         QSqlQuery query(handle());
-        query.setForwardOnly(type() == dbtSqlite);
+        query.setForwardOnly(m_dialect->readsForwardOnly());
         if (!query.prepare(sql))
             throw DatabaseError(errorText(query.lastError()) + QStringLiteral(" [") + sql + QLatin1Char(']'));
         it = m_prepared.insert(sql, query);
     }
     QSqlQuery &query = it.value();
     for (int i = 0; i < params.size(); ++i)
-        query.bindValue(i, bindable(params[i], type()));
+        query.bindValue(i, m_dialect->bindable(params[i]));
     ++m_statementsSent;
     if (!query.exec()) {
         const QString text = errorText(query.lastError());
@@ -331,22 +178,10 @@ RowShape Database::rowShape(const QString &table, const QStringList &columns)
     return shape;
 }
 
-namespace {
-
-// Below the fewest parameters a statement may bind on either database.
-constexpr int MaxParameters = 999;
-
-int rowsPerStatement(const RowShape &shape)
+int RowShape::rowCount(const QVariantList &values) const
 {
-    return shape.columns.isEmpty() ? 1 : qMax(1, MaxParameters / int(shape.columns.size()));
+    return columns.isEmpty() ? 1 : int(values.size() / columns.size());
 }
-
-int rowCount(const RowShape &shape, const QVariantList &values)
-{
-    return shape.columns.isEmpty() ? 1 : int(values.size() / shape.columns.size());
-}
-
-} // namespace
 
 void Database::insertRows(const RowShape &shape, const QVariantList &values)
 {
@@ -356,94 +191,11 @@ void Database::insertRows(const RowShape &shape, const QVariantList &values)
     }
     // Rows that take more than one statement are one unit: none of them stays when one is refused.
     std::optional<Savepoint> unit;
-    if (!copiesRows(shape, values) && rowCount(shape, values) > rowsPerStatement(shape))
+    if (!m_dialect->storesRowsAtOnce(shape, shape.rowCount(values)))
         unit.emplace(*this);
-    sendRows(shape, values);
+    m_dialect->sendRows(*this, shape, values);
     if (unit)
         unit->commit();
-}
-
-bool Database::copiesRows(const RowShape &shape, const QVariantList &values) const
-{
-    return type() == dbtPostgres && !shape.columns.isEmpty() && rowCount(shape, values) > 1;
-}
-
-void Database::sendRows(const RowShape &shape, const QVariantList &values)
-{
-    if (copiesRows(shape, values)) {
-        copyRows(shape, values);
-        return;
-    }
-    const int rows = rowCount(shape, values);
-    if (rows == 1) {
-        execPrepared(shape.rowStatement, values);
-        return;
-    }
-    const int width = int(shape.columns.size());
-    const int perStatement = rowsPerStatement(shape);
-    const QString row = QLatin1Char('(') + QStringList(width, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-    const QString head = QStringLiteral("INSERT INTO ") + shape.table + QStringLiteral(" (") + shape.columns.join(QLatin1Char(','))
-                         + QStringLiteral(") VALUES ");
-    for (int first = 0; first < rows; first += perStatement) {
-        const int n = qMin(perStatement, rows - first);
-        execPrepared(head + QStringList(n, row).join(QLatin1Char(',')), values.mid(first * width, n * width));
-    }
-}
-
-void Database::copyRows(const RowShape &shape, const QVariantList &values)
-{
-    const QVariant driverHandle = handle().driver()->handle();
-    // The driver names the type as the library declares it, PGconn being pg_conn.
-    const char *const typeName = driverHandle.typeName();
-    if (qstrcmp(typeName, "pg_conn*") != 0 && qstrcmp(typeName, "PGconn*") != 0)
-        throw DatabaseError(QStringLiteral("Die Datenbank ist nicht geöffnet."));
-    PGconn *const connection = *static_cast<PGconn *const *>(driverHandle.constData());
-    const QString sql = QStringLiteral("COPY ") + shape.table + QStringLiteral(" (") + shape.columns.join(QLatin1Char(','))
-                        + QStringLiteral(") FROM STDIN");
-    const auto fail = [&sql](const QString &text) { return DatabaseError(text + QStringLiteral(" [") + sql + QLatin1Char(']')); };
-    // Every result of the statement is read, so that the connection is ready for the next one.
-    const auto finish = [connection, &fail]() {
-        QString text;
-        while (PGresult *result = PQgetResult(connection)) {
-            if (PQresultStatus(result) != PGRES_COMMAND_OK && text.isEmpty())
-                text = resultErrorText(result, connection);
-            PQclear(result);
-        }
-        if (!text.isEmpty())
-            throw fail(text);
-    };
-    ++m_statementsSent;
-    PGresult *start = PQexec(connection, sql.toUtf8().constData());
-    const bool copying = PQresultStatus(start) == PGRES_COPY_IN;
-    const QString refused = copying ? QString() : resultErrorText(start, connection);
-    PQclear(start);
-    if (!copying) {
-        finish();
-        throw fail(refused);
-    }
-    // Sent in pieces of a few hundred kilobytes: the rows are not held twice in memory.
-    constexpr qsizetype Piece = 256 * 1024;
-    const int width = int(shape.columns.size());
-    QByteArray data;
-    data.reserve(Piece + 4096);
-    bool sent = true;
-    for (qsizetype i = 0; i < values.size() && sent; ++i) {
-        appendCopyValue(data, values[i]);
-        data += (i + 1) % width == 0 ? '\n' : '\t';
-        if (data.size() >= Piece || i + 1 == values.size()) {
-            sent = PQputCopyData(connection, data.constData(), int(data.size())) == 1;
-            data.clear();
-        }
-    }
-    const QString lost = sent ? QString() : QString::fromUtf8(PQerrorMessage(connection)).trimmed();
-    // Ended as refused when a piece could not be sent: the server then stores none of the rows.
-    if (PQputCopyEnd(connection, sent ? nullptr : "abgebrochen") != 1 && sent) {
-        finish();
-        throw fail(QString::fromUtf8(PQerrorMessage(connection)).trimmed());
-    }
-    finish();
-    if (!sent)
-        throw fail(lost);
 }
 
 void Database::holdRows()
@@ -475,7 +227,7 @@ void Database::sendHeldRows()
             }
         }
         for (const auto &[shape, values] : shapes)
-            sendRows(*shape, values);
+            m_dialect->sendRows(*this, *shape, values);
     };
     // A refusal of rows outside any savepoint begun while they were held cannot be taken back
     // alone: the connection says so. Rows inside one go with it.
@@ -564,20 +316,11 @@ void Database::begin()
     forgetHeldRows();
     m_heldRowsRefused = false;
     ++m_statementsSent;
-    if (type() == dbtSqlite) {
-        // A unit takes the file's write lock at once: another connection's unit waits for it
-        // to end and then reads what it stored, as a table lock on the server makes it wait.
-        // Begun as a reader, a unit could not write once another unit had written.
-        QSqlQuery begin(handle());
-        if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            m_transactionDepth = 0;
-            throw DatabaseError(QStringLiteral("Transaktion konnte nicht begonnen werden: ") + errorText(begin.lastError()));
-        }
-        return;
-    }
-    if (!handle().transaction()) {
+    QSqlDatabase db = handle();
+    QSqlError error;
+    if (!m_dialect->beginUnit(db, error)) {
         m_transactionDepth = 0;
-        throw DatabaseError(QStringLiteral("Transaktion konnte nicht begonnen werden: ") + errorText(handle().lastError()));
+        throw DatabaseError(QStringLiteral("Transaktion konnte nicht begonnen werden: ") + errorText(error));
     }
 }
 
@@ -651,13 +394,14 @@ void Database::runAfterTransaction()
 
 void Database::lockForNumbering(const QString &table)
 {
-    if (type() != dbtPostgres)
+    const QString lock = m_dialect->numberingLock(table);
+    if (lock.isEmpty())
         return;
     // A letter run draws a number per letter inside a batch that holds the lock already.
     const QString key = table.toLower();
     if (inTransaction() && m_numberingLocks.contains(key))
         return;
-    exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table));
+    exec(lock);
     if (inTransaction())
         m_numberingLocks.insert(key, m_transactionDepth);
 }
@@ -669,32 +413,22 @@ void Database::forgetLocksFrom(int depth)
 
 void Database::limitLockWait(int milliseconds)
 {
-    if (type() == dbtPostgres)
-        exec(QStringLiteral("SET lock_timeout = %1").arg(milliseconds));
+    m_dialect->limitLockWait(*this, milliseconds);
 }
 
 void Database::resetLockWait()
 {
-    if (type() == dbtPostgres)
-        exec(QStringLiteral("RESET lock_timeout"));
+    m_dialect->resetLockWait(*this);
 }
 
 void Database::limitLockWaitInUnit(int milliseconds)
 {
-    if (type() == dbtPostgres)
-        exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(milliseconds));
+    m_dialect->limitLockWaitInUnit(*this, milliseconds);
 }
 
 bool Database::readWithoutNestedLoops(const std::function<bool()> &reads)
 {
-    if (type() != dbtPostgres)
-        return reads();
-    Transaction unit(*this);
-    exec(QStringLiteral("SET LOCAL enable_nestloop = off"));
-    const bool read = reads();
-    if (read)
-        unit.commit();
-    return read;
+    return m_dialect->readWithoutNestedLoops(*this, reads);
 }
 
 void Database::compact()
@@ -704,85 +438,60 @@ void Database::compact()
 
 void Database::widenText(const QString &table, const QString &column, int length)
 {
-    if (type() != dbtPostgres)
-        return;
-    exec(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE VARCHAR(%3)").arg(table, column).arg(length));
-    invalidate();
+    m_dialect->widenText(*this, table, column, length);
 }
 
 QString Database::counterColumn() const
 {
-    return type() == dbtPostgres ? QStringLiteral("SERIAL PRIMARY KEY") : QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    return m_dialect->counterColumn();
 }
 
 void Database::advanceCounters(const QString &table)
 {
-    // SQLite's AUTOINCREMENT moves past any number stored by itself.
-    if (type() != dbtPostgres)
-        return;
-    QSqlQuery counters = exec(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
-                                             "AND table_name = ? AND column_default LIKE 'nextval(%'"),
-                              {table.toLower()});
-    QStringList columns;
-    while (counters.next())
-        columns << counters.value(0).toString();
-    for (const QString &column : columns)
-        exec(QStringLiteral("SELECT setval(pg_get_serial_sequence(?, ?), COALESCE(MAX(%1), 0) + 1, false) FROM %2").arg(column, table),
-             {table.toLower(), column});
+    m_dialect->advanceCounters(*this, table);
 }
 
 QString Database::rowIdentityText() const
 {
-    return type() == dbtPostgres ? QStringLiteral("CAST(ctid AS TEXT)") : QStringLiteral("rowid");
+    return m_dialect->rowIdentityText();
 }
 
 QString Database::rowIdentityColumn() const
 {
-    return type() == dbtPostgres ? QStringLiteral("ctid") : QStringLiteral("rowid");
+    return m_dialect->rowIdentityColumn();
 }
 
 QString Database::rowIdentityLiteral(const QString &identity) const
 {
-    static const QRegularExpression tupleId(QStringLiteral("^\\(\\d+,\\d+\\)$"));
-    const bool valid = type() == dbtPostgres ? tupleId.match(identity).hasMatch() : identity.toLongLong() > 0;
-    if (!valid)
+    const QString literal = m_dialect->rowIdentityLiteral(identity);
+    if (literal.isEmpty())
         throw DatabaseError(QStringLiteral("Ungültige Zeilenkennung %1").arg(identity));
-    return type() == dbtPostgres ? QLatin1Char('\'') + identity + QLatin1Char('\'') : identity;
+    return literal;
 }
 
 QString Database::byCharacterCodes(const QString &column) const
 {
-    return type() == dbtPostgres ? column + QStringLiteral(" COLLATE \"C\"") : column;
+    return m_dialect->byCharacterCodes(column);
 }
 
 QString Database::lockRowsClause() const
 {
-    return type() == dbtPostgres ? QStringLiteral(" FOR UPDATE") : QString();
+    return m_dialect->lockRowsClause();
 }
 
 QString Database::sessionIdentity()
 {
-    if (type() == dbtPostgres) {
-        QSqlQuery q = exec(QStringLiteral("SELECT pg_backend_pid()"));
-        return q.next() ? QStringLiteral("pg:") + q.value(0).toString() : QString();
-    }
-    return QSysInfo::machineHostName() + QLatin1Char('/') + QString::number(QCoreApplication::applicationPid());
+    return m_dialect->sessionIdentity(*this);
 }
 
 bool Database::sessionAlive(const QString &identity)
 {
-    if (type() == dbtPostgres) {
-        if (!identity.startsWith(QLatin1String("pg:")))
-            return false;
-        QSqlQuery q = exec(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {identity.mid(3).toInt()});
-        return q.next() && q.value(0).toInt() > 0;
-    }
-    const qsizetype slash = identity.lastIndexOf(QLatin1Char('/'));
-    if (slash < 0)
-        return false;
-    if (identity.left(slash) != QSysInfo::machineHostName())
-        return true;
-    return isProcessRunning(identity.mid(slash + 1).toLongLong());
+    return m_dialect->sessionAlive(*this, identity);
+}
+
+QString Database::backup(const ConnectionSettings &source) const
+{
+    return DatabaseDialect::ofType(source.type).backup(*this, source);
 }
 
 bool Database::hasTable(const QString &name) const
@@ -821,47 +530,16 @@ void Database::invalidate()
 
 TableInfo Database::readTableInfo(const QString &table)
 {
-    TableInfo info;
     if (!isIdentifier(table) || !isOpen())
-        return info;
-    if (type() == dbtSqlite) {
-        QSqlQuery q = exec(QStringLiteral("PRAGMA table_info(\"%1\")").arg(table));
-        QList<QPair<int, QString>> keys;
-        while (q.next()) {
-            ColumnInfo column;
-            column.name = spelling(q.value(1).toString());
-            column.type = typeFromDeclaration(q.value(2).toString(), &column.length);
-            info.addColumn(column);
-            if (q.value(5).toInt() > 0)
-                keys << qMakePair(q.value(5).toInt(), column.name);
-        }
-        std::sort(keys.begin(), keys.end());
-        for (const auto &k : keys)
-            info.primaryKey << k.second;
-    } else {
-        QSqlQuery q = exec(QStringLiteral("SELECT column_name, data_type, character_maximum_length "
-                                          "FROM information_schema.columns "
-                                          "WHERE table_schema = current_schema() AND table_name = ? "
-                                          "ORDER BY ordinal_position"),
-                           {table.toLower()});
-        while (q.next()) {
-            ColumnInfo column;
-            column.name = spelling(q.value(0).toString());
-            column.type = typeFromDeclaration(q.value(1).toString());
-            column.length = q.value(2).isNull() ? 0 : q.value(2).toInt();
-            info.addColumn(column);
-        }
-        const QSqlIndex pk = handle().primaryIndex(table.toLower());
-        for (int i = 0; i < pk.count(); ++i)
-            info.primaryKey << spelling(pk.fieldName(i));
-    }
-    return info;
+        return TableInfo();
+    return m_dialect->readTableInfo(*this, table);
 }
 
 std::unique_ptr<Database> Database::sibling(const QString &connectionName) const
 {
     auto other = std::make_unique<Database>(connectionName);
     other->m_settings = m_settings;
+    other->m_dialect = m_dialect;
     other->m_spellings = m_spellings;
     other->m_tableInfo = m_tableInfo;
     return other;

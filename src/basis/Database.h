@@ -18,7 +18,9 @@
 
 namespace kelmirad {
 
-// Database types as the settings store them.
+class DatabaseDialect;
+
+// Database types as the settings store them; DatabaseDialect::forType() tells what each means.
 enum DatabaseType { dbtSqlite = 0, dbtPostgres = 1 };
 
 struct ConnectionSettings {
@@ -43,6 +45,8 @@ struct RowShape {
     QStringList columns;
     // The INSERT of one row; also what tells two shapes apart.
     QString rowStatement;
+    // How many rows values holds, one after the other in the column order.
+    int rowCount(const QVariantList &values) const;
 };
 
 struct TableInfo {
@@ -59,7 +63,8 @@ private:
 };
 
 // One connection to SQLite or PostgreSQL. Every value goes in as a bound parameter; statements
-// are prepared once and reused. Failures throw DatabaseError with the driver's text.
+// are prepared once and reused. Failures throw DatabaseError with the driver's text. What the two
+// databases do differently is asked of the dialect that open() chose by the database type.
 class Database {
 public:
     explicit Database(const QString &connectionName);
@@ -76,6 +81,9 @@ public:
     bool isOpen() const;
     int type() const { return m_settings.type; }
     const ConnectionSettings &settings() const { return m_settings; }
+    // The dialect of the database last given to open(), also when it could not be opened; SQLite
+    // before.
+    const DatabaseDialect &dialect() const { return *m_dialect; }
     QString lastError() const { return m_lastError; }
     QSqlDatabase handle() const;
 
@@ -115,8 +123,8 @@ public:
     // the report of the failure that ended it. The work must not throw.
     void afterTransaction(std::function<void()> work);
 
-    // What the two backends do differently, each written once per backend; a no-op where a
-    // backend needs nothing.
+    // What the two backends do differently, written once per backend in its dialect; a no-op
+    // where a backend needs nothing.
     // Takes the table's write lock inside the open unit of work, so that a second workstation
     // drawing the next number waits until this unit has stored its row. A SQLite unit holds the
     // file's write lock from its start anyway.
@@ -158,10 +166,10 @@ public:
     QString sessionIdentity();
     bool sessionAlive(const QString &identity);
     // Saves a consistent copy of the database that source names (not necessarily this connection's),
-    // named "<stamp> <name>": a SQLite file into the folder "backup" beside it, through this
-    // connection's backup API while it holds that file; a server database with pg_dump in its own
-    // format as "<name>.dump" into the folder "backup" beside the program's files. Returns the
-    // copy's path; throws DatabaseError when no copy was made.
+    // in the way of source's dialect, named "<stamp> <name>": a SQLite file into the folder "backup"
+    // beside it, through this connection's backup API while it holds that file; a server database
+    // with pg_dump in its own format as "<name>.dump" into the folder "backup" beside the program's
+    // files. Returns the copy's path; throws DatabaseError when no copy was made.
     QString backup(const ConnectionSettings &source) const;
 
     // A connection of its own to the database this one is open on, with this one's spellings and
@@ -192,6 +200,8 @@ public:
 private:
     friend class Transaction;
     friend class Savepoint;
+    // Counts the statements it sends past the driver.
+    friend class DatabaseDialect;
     void begin();
     void commit();
     void rollback();
@@ -201,15 +211,12 @@ private:
     TableInfo readTableInfo(const QString &table);
     // Sends the held rows, and a savepoint begun while they were held where it stands among them.
     void sendHeldRows();
-    void sendRows(const RowShape &shape, const QVariantList &values);
-    // The server takes rows of a set with COPY, in one statement that stores all or none of them.
-    bool copiesRows(const RowShape &shape, const QVariantList &values) const;
-    void copyRows(const RowShape &shape, const QVariantList &values);
     void forgetHeldRows();
     QSqlQuery run(const QString &sql, const QVariantList &params, bool forwardOnly);
 
     QString m_connectionName;
     ConnectionSettings m_settings;
+    const DatabaseDialect *m_dialect;
     QString m_lastError;
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;

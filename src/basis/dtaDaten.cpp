@@ -2,14 +2,12 @@
 
 #include "CentralVar.h"
 #include "clsError.h"
+#include "DatabaseDialect.h"
 #include "Interaction.h"
 #include "SchemaSource.h"
 #include "SplashScreen.h"
 #include "uDBVersion.h"
 #include "uVersion.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 using kelmirad::DatabaseError;
 using kelmirad::interaction;
@@ -129,32 +127,42 @@ TDataModuleDaten::~TDataModuleDaten()
         DataModuleDaten = nullptr;
 }
 
+const kelmirad::DatabaseDialect *TDataModuleDaten::Dialect()
+{
+    return kelmirad::DatabaseDialect::forType(CentralVar().dbtype);
+}
+
 kelmirad::ConnectionSettings TDataModuleDaten::Connection()
 {
     const TCentralVar &cv = CentralVar();
-    kelmirad::ConnectionSettings settings;
-    settings.type = cv.dbtype;
-    if (cv.dbtype == kelmirad::dbtSqlite) {
-        settings.file = cv.MDBFile;
-    } else if (cv.dbtype == kelmirad::dbtPostgres) {
-        settings.host = cv.SQLServer;
-        settings.port = cv.SQLPort;
-        settings.databaseName = cv.SQLName;
-        settings.user = cv.SQLUser;
-        settings.password = cv.SQLPassword;
-    }
-    return settings;
+    return ConnectionTo(cv.MDBFile, cv.SQLName);
+}
+
+kelmirad::ConnectionSettings TDataModuleDaten::ConnectionTo(const QString &file, const QString &serverDatabase)
+{
+    const TCentralVar &cv = CentralVar();
+    kelmirad::ConnectionSettings named;
+    named.type = cv.dbtype;
+    named.file = file;
+    named.host = cv.SQLServer;
+    named.port = cv.SQLPort;
+    named.databaseName = serverDatabase;
+    named.user = cv.SQLUser;
+    named.password = cv.SQLPassword;
+    const kelmirad::DatabaseDialect *dialect = Dialect();
+    // A type that no dialect knows stays, so that opening the database fails naming it.
+    return dialect ? dialect->connection(named) : named;
 }
 
 bool TDataModuleDaten::MyOpenDB(kelmirad::SplashScreen *splash)
 {
     xSplash = splash;
     MyCloseDB();
-    const kelmirad::ConnectionSettings settings = Connection();
-    if (settings.type == kelmirad::dbtSqlite || settings.type == kelmirad::dbtPostgres)
-        CentralVar().SQLFuncDate = QStringLiteral("CURRENT_DATE");
+    const kelmirad::DatabaseDialect *dialect = Dialect();
+    if (dialect)
+        CentralVar().SQLFuncDate = dialect->currentDateFunction();
     // An unknown database type is a failure, not a connection to nothing.
-    if (!DatabaseDaten.open(settings)) {
+    if (!DatabaseDaten.open(Connection())) {
         ErrorDatabase = DatabaseName;
         dbIsRunning = false;
         return false;
@@ -442,46 +450,25 @@ bool TDataModuleDaten::MyBackupDB(QString &fileName)
 
 bool TDataModuleDaten::MyRestoreDB(const QString &backupFile)
 {
-    const TCentralVar &cv = CentralVar();
-    if (cv.dbtype != kelmirad::dbtSqlite) {
-        // The server database is updated inside one transaction and needs no restore.
+    const kelmirad::DatabaseDialect *dialect = Dialect();
+    if (!dialect || dialect->updatesInOneUnit()) {
+        // The server database is updated inside one unit of work and needs no restore.
         interaction().warning(QStringLiteral("Der Restore der Datenbank war nicht erfolgreich."));
         return false;
     }
     MyCloseDB();
-    const QFileInfo file(cv.MDBFile);
-    const QString saved = file.absolutePath() + QStringLiteral("/SAVE - ") + file.fileName();
-    // The log files beside the database belong to it and must not be applied to the restored copy.
-    const QStringList companions = {QStringLiteral("-wal"), QStringLiteral("-shm")};
-    QFile::remove(saved);
-    // An update that moved the file away before it failed leaves nothing to set aside: the
-    // backup takes the file's place all the same.
-    if (!QFileInfo::exists(cv.MDBFile)) {
-        for (const QString &suffix : companions)
-            QFile::remove(cv.MDBFile + suffix);
-        return QFile::copy(backupFile, cv.MDBFile);
-    }
-    if (!QFile::rename(cv.MDBFile, saved))
-        return false;
-    for (const QString &suffix : companions) {
-        QFile::remove(saved + suffix);
-        QFile::rename(cv.MDBFile + suffix, saved + suffix);
-    }
-    if (!QFile::copy(backupFile, cv.MDBFile)) {
-        QFile::rename(saved, cv.MDBFile);
-        for (const QString &suffix : companions)
-            QFile::rename(saved + suffix, cv.MDBFile + suffix);
+    try {
+        dialect->restore(Connection(), backupFile);
+        return true;
+    } catch (const DatabaseError &) {
         return false;
     }
-    QFile::remove(saved);
-    for (const QString &suffix : companions)
-        QFile::remove(saved + suffix);
-    return true;
 }
 
 int TDataModuleDaten::CompactDatabase()
 {
-    if (CentralVar().dbtype != kelmirad::dbtSqlite)
+    const kelmirad::DatabaseDialect *dialect = Dialect();
+    if (!dialect || !dialect->needsCompaction())
         return 0;
     try {
         if (!DatabaseDaten.isOpen() && !MyOpenDB(nullptr))

@@ -29,8 +29,14 @@ public:
     TDataModuleDaten(const TDataModuleDaten &) = delete;
     TDataModuleDaten &operator=(const TDataModuleDaten &) = delete;
 
+    // The dialect of the databases the settings name, the main and the host database alike; none
+    // for a database type that no dialect knows.
+    static const kelmirad::DatabaseDialect *Dialect();
     // The main database as the settings name it.
     static kelmirad::ConnectionSettings Connection();
+    // A database as the settings name it: the file for SQLite, on the server the database of that
+    // name with the server and login of the settings.
+    static kelmirad::ConnectionSettings ConnectionTo(const QString &file, const QString &serverDatabase);
     bool MyOpenDB(kelmirad::SplashScreen *splash);
     bool MyCloseDB();
     bool MyOpenIniTable(bool &ANeedApplicationTerminate);
@@ -39,7 +45,10 @@ public:
     bool CheckNeedDatabaseUpdate() const;
     int OpenOneTable(const QString &name, kelmirad::RecordSet &query);
     bool MyBackupDB(QString &fileName);
+    // Puts the backup copy of a failed update in place of the file; the server takes a failed
+    // update back itself.
     bool MyRestoreDB(const QString &backupFile);
+    // Compacts a database that keeps the room of deleted rows, reopening it: 1, else 0.
     int CompactDatabase();
 
     void setSchemaUpdater(SchemaUpdater updater) { m_updater = std::move(updater); }

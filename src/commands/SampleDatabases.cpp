@@ -1,5 +1,6 @@
 #include "SampleDatabases.h"
 
+#include "CentralVar.h"
 #include "Database.h"
 #include "HostDataGenerator.h"
 #include "SchemaSource.h"
@@ -103,6 +104,13 @@ QString SampleDatabases::mainFile(const QString &baseFolder)
 QString SampleDatabases::hostFile(const QString &baseFolder)
 {
     return QDir(baseFolder).filePath(QStringLiteral("Datenbank/ZOZ18Host00.db"));
+}
+
+void SampleDatabases::useIn(TCentralVar &cv, const QString &baseFolder)
+{
+    cv.dbtype = dbtSqlite;
+    cv.MDBFile = mainFile(baseFolder);
+    cv.MDBHostFile = hostFile(baseFolder);
 }
 
 bool SampleDatabases::create(const QString &mainFile, const QString &hostFile, QString *error)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+struct TCentralVar;
+
 namespace kelmirad {
 
 class Database;
@@ -13,6 +15,8 @@ class SampleDatabases {
 public:
     static QString mainFile(const QString &baseFolder);
     static QString hostFile(const QString &baseFolder);
+    // Points the settings at the sample files in the base folder.
+    static void useIn(TCentralVar &cv, const QString &baseFolder);
     // Creates whichever of the two files is missing; false with the reason when one fails, in
     // which case no half-made file is left behind.
     static bool create(const QString &mainFile, const QString &hostFile, QString *error);

@@ -1,7 +1,7 @@
 #include "uMainTools.h"
 
 #include "BaseFolder.h"
-#include "CentralVar.h"
+#include "DatabaseDialect.h"
 #include "DatabaseError.h"
 #include "dtaDaten.h"
 #include "dtaHost.h"
@@ -20,7 +20,8 @@ namespace TMainTools {
 
 bool CompressDatabase(bool silent)
 {
-    if (CentralVar().dbtype != kelmirad::dbtSqlite) {
+    const kelmirad::DatabaseDialect *dialect = TDataModuleDaten::Dialect();
+    if (!dialect || !dialect->needsCompaction()) {
         interaction().information(QStringLiteral("Komprimieren der Datenbanken ist nur bei Access notwendig."));
         return false;
     }

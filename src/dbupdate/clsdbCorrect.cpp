@@ -3,6 +3,7 @@
 #include "CentralVar.h"
 #include "clsExport.h"
 #include "Database.h"
+#include "DatabaseDialect.h"
 #include "DBUpdate.h"
 #include "DBUpdateProcedureViews.h"
 #include "dtaDaten.h"
@@ -19,6 +20,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace kelmirad;
 
@@ -107,20 +110,18 @@ int TdbCorrect::Update(const QString &backupFile, SplashScreen *splash)
     const TWGBusyCursor busy;
     if (m_splash)
         m_splash->setProgressRange(ProgressMaximum, 1);
-    int result = 0;
-    if (m_db.type() == dbtPostgres) {
-        // One unit for the whole update: a failure leaves the server database as it was.
-        Transaction unit(m_db);
-        result = runChain();
-        if (result == 1)
-            result = runScript();
-        if (result == 1)
-            unit.commit();
-    } else {
-        result = runChain();
-        if (result == 1)
-            result = runScript();
-    }
+    // Where the dialect allows it, one unit for the whole update: a failure leaves the database as
+    // it was. Otherwise the backup copy is put back.
+    std::optional<Transaction> unit;
+    if (m_db.dialect().updatesInOneUnit())
+        unit.emplace(m_db);
+    int result = runChain();
+    if (result == 1)
+        result = runScript();
+    if (result == 1 && unit)
+        unit->commit();
+    // Ended, committed or taken back, before the outcome is told.
+    unit.reset();
     if (result == 0)
         return -1;
     if (result != 1) {
@@ -176,8 +177,8 @@ int TdbCorrect::runScript()
 int TdbCorrect::Rollback()
 {
     interaction().information(QStringLiteral("Wegen vorhergehender Fehler startet das Datenbank-Rollback."));
-    // The server took back the update's unit; a SQLite file is replaced by its backup.
-    const bool restored = m_db.type() == dbtPostgres || DataModuleDaten->MyRestoreDB(m_backupFile);
+    // An update in one unit was taken back with it; otherwise the backup copy replaces the database.
+    const bool restored = m_db.dialect().updatesInOneUnit() || DataModuleDaten->MyRestoreDB(m_backupFile);
     if (!restored) {
         interaction().error(QStringLiteral("Datenbankrollback nicht möglich. Bitte kontaktieren Sie UMGEHEND den Support.\r"
                                            "Starten Sie keine weiteren Aktionen."));
@@ -275,10 +276,10 @@ int TdbCorrect::Update252()
         for (const QString &table : m_db.handle().tables(QSql::Tables))
             oldTables << table.toLower();
         QStringList later;
-        if (m_db.type() == dbtSqlite) {
+        if (!m_db.dialect().updatesInOneUnit()) {
             replaceFile(oldTables, later);
         } else {
-            // On the server the update's unit holds the rebuild: a failure takes it back whole.
+            // The update's unit holds the rebuild: a failure takes it back whole.
             TDBUpdateProcedureViews::DropAll(m_db);
             for (const QString &view : m_db.handle().tables(QSql::Views))
                 m_db.exec(QStringLiteral("DROP VIEW IF EXISTS ") + view);

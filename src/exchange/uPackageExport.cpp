@@ -2,7 +2,7 @@
 
 #include "CentralVar.h"
 #include "Clock.h"
-#include "DatabaseBackup.h"
+#include "DatabaseDialect.h"
 #include "Interaction.h"
 #include "UtilityErrors.h"
 #include "clsEMailUser.h"
@@ -42,15 +42,11 @@ void copyTree(const QString &from, const QString &to)
     }
 }
 
-void stageDatabase(const kelmirad::Database &db, const kelmirad::ConnectionSettings &settings, const QString &target)
+void stageDatabase(const kelmirad::DatabaseDialect &dialect, const kelmirad::Database &db, const kelmirad::ConnectionSettings &settings,
+                   const QString &target)
 {
     QDir().mkpath(QFileInfo(target).absolutePath());
-    if (settings.type == kelmirad::dbtPostgres) {
-        kelmirad::dumpPostgresDatabase(settings, target);
-        return;
-    }
-    if (!kelmirad::copySqliteDatabase(db, settings.file, target))
-        throw kelmirad::DatabaseError(QStringLiteral("Datenbank konnte nicht kopiert werden: ") + settings.file);
+    dialect.copy(db, settings, target);
 }
 
 // What earlier exports into the export folder left there.
@@ -67,14 +63,19 @@ QString setting(TSBSingleIni *entry)
 
 } // namespace
 
-QString TPackageBuilder::MainEntry(int databaseType)
+QString TPackageBuilder::MainEntry(const kelmirad::DatabaseDialect &dialect)
 {
-    return QStringLiteral("Datenbank/zoz18daten00") + (databaseType == kelmirad::dbtPostgres ? QStringLiteral(".dump") : QStringLiteral(".sqlite"));
+    return QStringLiteral("Datenbank/zoz18daten00") + dialect.copySuffix();
 }
 
-QString TPackageBuilder::HostEntry(int databaseType)
+QString TPackageBuilder::HostEntry(const kelmirad::DatabaseDialect &dialect)
 {
-    return QStringLiteral("Datenbank/zoz18host00") + (databaseType == kelmirad::dbtPostgres ? QStringLiteral(".dump") : QStringLiteral(".sqlite"));
+    return QStringLiteral("Datenbank/zoz18host00") + dialect.copySuffix();
+}
+
+const kelmirad::DatabaseDialect &TPackageBuilder::Dialect()
+{
+    return kelmirad::DatabaseDialect::ofType(CentralVar().dbtype);
 }
 
 void TPackageBuilder::Build(const QString &file, const QString &password, const TPackageContents &contents) const
@@ -83,17 +84,18 @@ void TPackageBuilder::Build(const QString &file, const QString &password, const 
     QTemporaryDir stage;
     if (!stage.isValid())
         throw kelmirad::FileError(QStringLiteral("Arbeitsordner konnte nicht angelegt werden: ") + stage.errorString());
-    const int type = CentralVar().dbtype;
     QStringList entries;
     if (contents.MainDatabase) {
         if (!DataModuleDaten)
             throw kelmirad::DatabaseError(QStringLiteral("Die Arbeitsdatenbank ist nicht geöffnet."));
-        stageDatabase(DataModuleDaten->DatabaseDaten, TDataModuleDaten::Connection(), stage.filePath(MainEntry(type)));
+        const kelmirad::DatabaseDialect &dialect = Dialect();
+        stageDatabase(dialect, DataModuleDaten->DatabaseDaten, TDataModuleDaten::Connection(), stage.filePath(MainEntry(dialect)));
     }
     if (contents.HostDatabase) {
+        const kelmirad::DatabaseDialect &dialect = Dialect();
         const kelmirad::ConnectionSettings host = TDataModuleHost::HostConnection();
         kelmirad::Database unused(QStringLiteral("package-host"));
-        stageDatabase(DataModuleHost ? DataModuleHost->DataBaseHost : unused, host, stage.filePath(HostEntry(type)));
+        stageDatabase(dialect, DataModuleHost ? DataModuleHost->DataBaseHost : unused, host, stage.filePath(HostEntry(dialect)));
     }
     if (contents.MainDatabase || contents.HostDatabase)
         entries << QStringLiteral("Datenbank");
@@ -201,7 +203,8 @@ int TAnalysisPackage::ExportAll(const QString &folder, IExportSelectDialog &dial
         return -1;
     TExportSelectValues values;
     values.Folder = setting(SBIni->xBaseSettings.xFolderArchiv);
-    values.BackendName = CentralVar().dbtype == kelmirad::dbtPostgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+    const kelmirad::DatabaseDialect *dialect = TDataModuleDaten::Dialect();
+    values.BackendName = dialect ? dialect->name() : QString();
     values.SMTPEnabled = SBIni->xMailSettings.xMailServerActive->ReadBoole();
     values.ToolAvailable = m_tool.isAvailable();
     if (!dialog.Execute(values))

@@ -9,6 +9,10 @@
 class IExportSelectDialog;
 struct TExportSelectValues;
 
+namespace kelmirad {
+class DatabaseDialect;
+}
+
 // What goes into an analysis or support package.
 struct TPackageContents {
     bool MainDatabase = true;
@@ -24,8 +28,11 @@ class TPackageBuilder {
 public:
     // Names inside the package. A SQLite database goes in as its file, a server database as its
     // pg_dump; the import knows the backend of a package by the name it finds.
-    static QString MainEntry(int databaseType);
-    static QString HostEntry(int databaseType);
+    static QString MainEntry(const kelmirad::DatabaseDialect &dialect);
+    static QString HostEntry(const kelmirad::DatabaseDialect &dialect);
+    // The dialect of the databases the settings name; throws DatabaseError for a database type
+    // that no dialect knows.
+    static const kelmirad::DatabaseDialect &Dialect();
     static QString VorlagenEntry() { return QStringLiteral("Vorlagen"); }
     static QString SonstigesEntry() { return QStringLiteral("Sonstiges"); }
 

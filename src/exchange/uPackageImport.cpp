@@ -1,7 +1,7 @@
 #include "uPackageImport.h"
 
 #include "CentralVar.h"
-#include "DatabaseBackup.h"
+#include "DatabaseDialect.h"
 #include "Interaction.h"
 #include "UtilityErrors.h"
 #include "clsIni.h"
@@ -10,13 +10,10 @@
 #include "uBusyState.h"
 #include "uPackageExport.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
-#include <filesystem>
-#include <system_error>
+#include <memory>
 
 using kelmirad::interaction;
 
@@ -31,101 +28,6 @@ public:
 private:
     QString m_text;
 };
-
-const QStringList Companions = {QStringLiteral("-wal"), QStringLiteral("-shm")};
-
-bool renameFile(const QString &from, const QString &to)
-{
-    std::error_code error;
-    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
-    return !error;
-}
-
-// Puts SQLite files in place of the databases: each is first copied beside its target, so that
-// taking its place is a rename on the same disk. Until commit() the replaced files are kept
-// under "<name>.vorher" and come back when the object goes.
-class SqliteSwap {
-public:
-    SqliteSwap() = default;
-    SqliteSwap(const SqliteSwap &) = delete;
-    SqliteSwap &operator=(const SqliteSwap &) = delete;
-    ~SqliteSwap() { restore(); }
-
-    void stage(const QString &copy, const QString &target)
-    {
-        const QString incoming = target + QStringLiteral(".import");
-        QFile::remove(incoming);
-        m_files.append({target, incoming, target + QStringLiteral(".vorher")});
-        if (!QFile::copy(copy, incoming))
-            throw kelmirad::FileError(QStringLiteral("Datei konnte nicht geschrieben werden: ") + incoming);
-    }
-    // The databases must be closed.
-    void swap()
-    {
-        for (File &file : m_files) {
-            QFile::remove(file.saved);
-            for (const QString &suffix : Companions)
-                QFile::remove(file.saved + suffix);
-            if (!renameFile(file.target, file.saved))
-                throw kelmirad::FileError(QStringLiteral("Datei konnte nicht umbenannt werden: ") + file.target);
-            file.moved = true;
-            // The log files beside the old file belong to it, not to the new one.
-            for (const QString &suffix : Companions)
-                if (QFile::exists(file.target + suffix))
-                    renameFile(file.target + suffix, file.saved + suffix);
-            if (!renameFile(file.incoming, file.target))
-                throw kelmirad::FileError(QStringLiteral("Datei konnte nicht umbenannt werden: ") + file.incoming);
-        }
-    }
-    void commit()
-    {
-        for (const File &file : m_files) {
-            QFile::remove(file.saved);
-            for (const QString &suffix : Companions)
-                QFile::remove(file.saved + suffix);
-        }
-        m_files.clear();
-    }
-
-    // Puts the old files back; the databases must be closed.
-    void restore()
-    {
-        for (const File &file : m_files) {
-            QFile::remove(file.incoming);
-            if (!file.moved)
-                continue;
-            for (const QString &suffix : Companions)
-                QFile::remove(file.target + suffix);
-            renameFile(file.saved, file.target);
-            for (const QString &suffix : Companions)
-                if (QFile::exists(file.saved + suffix))
-                    renameFile(file.saved + suffix, file.target + suffix);
-        }
-        m_files.clear();
-    }
-
-private:
-    struct File {
-        QString target;
-        QString incoming;
-        QString saved;
-        bool moved = false;
-    };
-    QList<File> m_files;
-};
-
-// Whether the file is a SQLite database holding the table.
-bool holdsTable(const QString &file, const QString &table)
-{
-    kelmirad::Database check(QStringLiteral("package-check"));
-    kelmirad::ConnectionSettings settings;
-    settings.file = file;
-    try {
-        return check.open(settings) && check.hasTable(table);
-    } catch (const kelmirad::DatabaseError &) {
-        return false;
-    }
-}
 
 void closeDatabases()
 {
@@ -212,23 +114,14 @@ void TPackageImport::Import(const QString &file, const QString &password)
     } catch (const kelmirad::SevenZipError &e) {
         throw ImportRefused(QStringLiteral("Das Paket konnte nicht geöffnet werden.\r\nOriginal Fehlermeldung: ") + e.message());
     }
-    const TCentralVar &cv = CentralVar();
-    const int type = cv.dbtype;
-    const QString mainCopy = folder.filePath(TPackageBuilder::MainEntry(type));
-    const QString hostCopy = folder.filePath(TPackageBuilder::HostEntry(type));
+    const kelmirad::DatabaseDialect &dialect = TPackageBuilder::Dialect();
+    const QString mainCopy = folder.filePath(TPackageBuilder::MainEntry(dialect));
+    const QString hostCopy = folder.filePath(TPackageBuilder::HostEntry(dialect));
     QStringList missing;
-    if (type == kelmirad::dbtSqlite) {
-        if (!holdsTable(mainCopy, QStringLiteral("Ini")))
-            missing << TPackageBuilder::MainEntry(type);
-        if (!holdsTable(hostCopy, cv.TableNameEinzel))
-            missing << TPackageBuilder::HostEntry(type);
-    } else {
-        for (const QString &copy : {mainCopy, hostCopy}) {
-            QFile dump(copy);
-            if (!dump.open(QIODevice::ReadOnly) || !dump.read(5).startsWith("PGDMP"))
-                missing << QDir(folder.path()).relativeFilePath(copy);
-        }
-    }
+    if (!dialect.isCopy(mainCopy, QStringLiteral("Ini")))
+        missing << TPackageBuilder::MainEntry(dialect);
+    if (!dialect.isCopy(hostCopy, CentralVar().TableNameEinzel))
+        missing << TPackageBuilder::HostEntry(dialect);
     if (!missing.isEmpty())
         throw ImportRefused(QStringLiteral("Das Paket enthält keine Datenbank dieser Installation. Es fehlt: ") + missing.join(QStringLiteral(", ")));
 
@@ -241,46 +134,23 @@ void TPackageImport::Import(const QString &file, const QString &password)
         throw ImportRefused(QStringLiteral("Datenbank konnte vorher nicht gesichert werden.\rKein Import möglich."));
     }
 
-    if (type == kelmirad::dbtSqlite) {
-        SqliteSwap swap;
-        swap.stage(mainCopy, cv.MDBFile);
-        swap.stage(hostCopy, cv.MDBHostFile);
-        closeDatabases();
-        try {
-            swap.swap();
-        } catch (...) {
-            swap.restore();
-            openDatabases();
-            throw;
-        }
-        if (!openDatabases()) {
-            closeDatabases();
-            swap.restore();
-            openDatabases();
-            throw ImportRefused(NotOpened);
-        }
-        swap.commit();
-        return;
-    }
-
+    const std::unique_ptr<kelmirad::DatabaseReplacement> replacement = dialect.replacement();
+    replacement->stage(mainCopy, TDataModuleDaten::Connection(), mainBackup);
+    replacement->stage(hostCopy, TDataModuleHost::HostConnection(), hostBackup);
     closeDatabases();
     try {
-        kelmirad::restorePostgresDatabase(TDataModuleDaten::Connection(), mainCopy);
-        try {
-            kelmirad::restorePostgresDatabase(TDataModuleHost::HostConnection(), hostCopy);
-        } catch (...) {
-            kelmirad::restorePostgresDatabase(TDataModuleDaten::Connection(), mainBackup);
-            throw;
-        }
+        replacement->replace();
     } catch (...) {
-        openDatabases();
+        // Opened again also when a database cannot be put back.
+        const auto reopen = qScopeGuard([] { openDatabases(); });
+        replacement->putBack();
         throw;
     }
     if (!openDatabases()) {
         closeDatabases();
-        kelmirad::restorePostgresDatabase(TDataModuleDaten::Connection(), mainBackup);
-        kelmirad::restorePostgresDatabase(TDataModuleHost::HostConnection(), hostBackup);
+        replacement->putBack();
         openDatabases();
         throw ImportRefused(NotOpened);
     }
+    replacement->commit();
 }

@@ -1,5 +1,6 @@
 #include "dtaHost.h"
 
+#include "dtaDaten.h"
 #include "HostMarker.h"
 #include "Interaction.h"
 #include "SchemaSource.h"
@@ -99,19 +100,9 @@ TDataModuleHost::~TDataModuleHost()
 
 kelmirad::ConnectionSettings TDataModuleHost::HostConnection()
 {
-    const TCentralVar &cv = CentralVar();
-    kelmirad::ConnectionSettings settings;
-    settings.type = cv.dbtype;
-    if (cv.dbtype == kelmirad::dbtPostgres) {
-        settings.host = cv.SQLServer;
-        settings.port = cv.SQLPort;
-        settings.databaseName = cv.MDBHostFile;
-        settings.user = cv.SQLUser;
-        settings.password = cv.SQLPassword;
-    } else {
-        settings.file = cv.MDBHostFile;
-    }
-    return settings;
+    // The host setting names the file, or the database on the main database's server.
+    const QString &host = CentralVar().MDBHostFile;
+    return TDataModuleDaten::ConnectionTo(host, host);
 }
 
 bool TDataModuleHost::MyOpenAll()

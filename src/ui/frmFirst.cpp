@@ -3,7 +3,6 @@
 #include "BaseFolder.h"
 #include "CentralVar.h"
 #include "clsRegistry.h"
-#include "Database.h"
 #include "Interaction.h"
 #include "SampleDatabases.h"
 
@@ -25,9 +24,7 @@ bool TFormFirst::MyShowModal()
         return true;
 
     TCentralVar &cv = CentralVar();
-    cv.dbtype = kelmirad::dbtSqlite;
-    cv.MDBFile = kelmirad::SampleDatabases::mainFile(kelmirad::baseFolder());
-    cv.MDBHostFile = kelmirad::SampleDatabases::hostFile(kelmirad::baseFolder());
+    kelmirad::SampleDatabases::useIn(cv, kelmirad::baseFolder());
     cRegistry->SettingsWrite();
     cv.myExecute.doEinzel = true;
     cv.myExecute.doSammel = true;

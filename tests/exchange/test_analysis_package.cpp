@@ -3,6 +3,7 @@
 #include "PackagesFixture.h"
 
 #include "CentralVar.h"
+#include "DatabaseDialect.h"
 #include "RecordingShell.h"
 #include "Shell.h"
 #include "uExportSelect.h"
@@ -141,8 +142,8 @@ TEST_P(AnalysisPackageTest, SavedPackageHoldsTheChosenPartsWithErrorsAndPerforma
     EXPECT_FALSE(QFile::exists(exportFolder.filePath(QStringLiteral("errmsg.txt")))) << "the scratch file goes";
 
     const QString out = unpack(packageFile(), Password);
-    EXPECT_TRUE(QFile::exists(out + QLatin1Char('/') + TPackageBuilder::MainEntry(GetParam())));
-    EXPECT_FALSE(QFile::exists(out + QLatin1Char('/') + TPackageBuilder::HostEntry(GetParam())));
+    EXPECT_TRUE(QFile::exists(out + QLatin1Char('/') + TPackageBuilder::MainEntry(*DatabaseDialect::forType(GetParam()))));
+    EXPECT_FALSE(QFile::exists(out + QLatin1Char('/') + TPackageBuilder::HostEntry(*DatabaseDialect::forType(GetParam()))));
     EXPECT_TRUE(QFile::exists(out + QStringLiteral("/Vorlagen/Listen/Beraterliste ä.docx")));
     QFile errors(out + QStringLiteral("/Sonstiges/errmsg.txt"));
     ASSERT_TRUE(errors.open(QIODevice::ReadOnly));

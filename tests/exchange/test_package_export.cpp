@@ -2,6 +2,7 @@
 #include "PackagesFixture.h"
 
 #include "CentralVar.h"
+#include "DatabaseDialect.h"
 #include "uPackageExport.h"
 
 #include <QDir>
@@ -88,8 +89,8 @@ TEST_P(PackageExportTest, WithoutTheMailServerThePackageStaysAndHoldsDatabasesAn
 
     const QString out = unpack(packageFile(), Password);
     EXPECT_EQ(read(out + QStringLiteral("/Vorlagen/Listen/Beraterliste ä.docx")), read(vorlagen + QStringLiteral("/Listen/Beraterliste ä.docx")));
-    const QString mainCopy = out + QLatin1Char('/') + TPackageBuilder::MainEntry(GetParam());
-    const QString hostCopy = out + QLatin1Char('/') + TPackageBuilder::HostEntry(GetParam());
+    const QString mainCopy = out + QLatin1Char('/') + TPackageBuilder::MainEntry(*DatabaseDialect::forType(GetParam()));
+    const QString hostCopy = out + QLatin1Char('/') + TPackageBuilder::HostEntry(*DatabaseDialect::forType(GetParam()));
     ASSERT_TRUE(QFile::exists(mainCopy));
     ASSERT_TRUE(QFile::exists(hostCopy));
     if (GetParam() == dbtSqlite) {

@@ -4,6 +4,7 @@
 
 #include "BaseFolder.h"
 #include "CentralVar.h"
+#include "DatabaseDialect.h"
 #include "uPackageExport.h"
 #include "uPackageImport.h"
 
@@ -163,12 +164,12 @@ TEST_P(SqlitePackageImportTest, ADatabaseThatDoesNotOpenPutsTheOldFilesBack)
     {
         Database broken(QStringLiteral("broken-main"));
         ConnectionSettings settings;
-        settings.file = stage + QLatin1Char('/') + TPackageBuilder::MainEntry(dbtSqlite);
+        settings.file = stage + QLatin1Char('/') + TPackageBuilder::MainEntry(*DatabaseDialect::forType(dbtSqlite));
         ASSERT_TRUE(broken.open(settings, Database::OpenMode::CreateFile));
         broken.exec(QStringLiteral("CREATE TABLE Ini (IniKey INTEGER PRIMARY KEY)"));
         broken.close();
     }
-    ASSERT_TRUE(QFile::copy(CentralVar().MDBHostFile, stage + QLatin1Char('/') + TPackageBuilder::HostEntry(dbtSqlite)));
+    ASSERT_TRUE(QFile::copy(CentralVar().MDBHostFile, stage + QLatin1Char('/') + TPackageBuilder::HostEntry(*DatabaseDialect::forType(dbtSqlite))));
     const QString brokenPackage = work.filePath(QStringLiteral("kaputt.7z"));
     SevenZip().pack(brokenPackage, stage, {QStringLiteral("Datenbank")}, Password);
 

@@ -1,5 +1,6 @@
 #include "BaseFolder.h"
 #include "CentralVar.h"
+#include "dtaDaten.h"
 #include "HostDatabaseFixture.h"
 
 #include <QDir>
@@ -320,5 +321,46 @@ TEST_P(HostModuleTest, BackupCopiesTheHostDatabase)
 }
 
 KELMIRAD_BACKENDS(HostModuleTest);
+
+// The main and the host database are named by one set of settings: a file each for SQLite, two
+// databases of one server otherwise. A type that no dialect knows is kept, and opening names it.
+TEST(HostConnection, TheSettingsNameBothDatabasesAlike)
+{
+    const TCentralVar saved = CentralVar();
+    TCentralVar &cv = CentralVar();
+    cv.MDBFile = QStringLiteral("/daten/ZOZ18Daten00.db");
+    cv.MDBHostFile = QStringLiteral("zoz18host");
+    cv.SQLServer = QStringLiteral("db.sparkasse.example");
+    cv.SQLPort = 5433;
+    cv.SQLName = QStringLiteral("zoz18daten");
+    cv.SQLUser = QStringLiteral("kelmirad");
+    cv.SQLPassword = QStringLiteral("geheim");
+    const auto fields = [](const ConnectionSettings &s) {
+        return QStringList{QString::number(s.type), s.file, s.host, QString::number(s.port), s.databaseName, s.user, s.password};
+    };
+    const struct {
+        int type;
+        QStringList main;
+        QStringList host;
+    } cases[] = {
+        {dbtSqlite, {"0", "/daten/ZOZ18Daten00.db", "", "5432", "", "", ""}, {"0", "zoz18host", "", "5432", "", "", ""}},
+        {dbtPostgres,
+         {"1", "", "db.sparkasse.example", "5433", "zoz18daten", "kelmirad", "geheim"},
+         {"1", "", "db.sparkasse.example", "5433", "zoz18host", "kelmirad", "geheim"}},
+    };
+    for (const auto &c : cases) {
+        cv.dbtype = c.type;
+        EXPECT_EQ(fields(TDataModuleDaten::Connection()), c.main) << c.type;
+        EXPECT_EQ(fields(TDataModuleHost::HostConnection()), c.host) << c.type;
+    }
+
+    cv.dbtype = 7;
+    EXPECT_EQ(TDataModuleDaten::Dialect(), nullptr);
+    Database db(QStringLiteral("unknown-type"));
+    EXPECT_FALSE(db.open(TDataModuleHost::HostConnection()));
+    EXPECT_EQ(db.lastError(), QStringLiteral("Unbekannter Datenbanktyp 7"));
+    EXPECT_THROW(db.backup(TDataModuleDaten::Connection()), DatabaseError);
+    CentralVar() = saved;
+}
 
 } // namespace
