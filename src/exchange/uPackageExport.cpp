@@ -147,7 +147,7 @@ int TPackageExport::ExportPackage()
         return -1;
     }
     const QString size = PackageSizeText(file);
-    if (SBIni->xMailSettings.xMailServerActive->ReadBoole() && cMailModul) {
+    if (SBIni->xMailSettings.MailServer().active && cMailModul) {
         cMailModul->AddRecipient(CentralVar().SupportMail);
         cMailModul->AddCC(cEMailUser ? cEMailUser->getMailAdress() : QString());
         cMailModul->AddBodyLine(QStringLiteral("Supportdateien verschlüsselt, Passwort wird separat mitgeteilt"));
@@ -202,7 +202,7 @@ int TAnalysisPackage::ExportAll(const QString &folder, IExportSelectDialog &dial
     TExportSelectValues values;
     values.Folder = setting(SBIni->xBaseSettings.xFolderArchiv);
     values.BackendName = CentralVar().dbtype == kelmirad::dbtPostgres ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
-    values.SMTPEnabled = SBIni->xMailSettings.xMailServerActive->ReadBoole();
+    values.SMTPEnabled = SBIni->xMailSettings.MailServer().active;
     values.ToolAvailable = m_tool.isAvailable();
     if (!dialog.Execute(values))
         return 1;
