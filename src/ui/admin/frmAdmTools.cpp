@@ -449,111 +449,122 @@ void TFormAdminTools::ReadSettings()
     if (!SBIni)
         return;
     m_settings.Load(*SBIni);
-    const auto text = [this](int key) { return m_settings.value(key).toString(); };
-    const auto flag = [this](int key) { return m_settings.value(key).toBool(); };
-    const auto number = [this](int key) { return m_settings.value(key).toInt(); };
-    EditSpkName->setText(text(3));
+    const TAdminSettings::Basics &basics = m_settings.basics;
+    EditSpkName->setText(basics.spkName);
     {
         // Filling the box must not warn.
         const kelmirad::TWGLockScope lock(*FBriefeValidateLock);
-        CheckBriefChange->setChecked(flag(5));
+        CheckBriefChange->setChecked(basics.briefChangeErlaubt);
     }
-    CheckSplitEMail->setChecked(flag(68));
-    CheckCheckOld->setChecked(flag(31));
-    SpinDaysOld->setValue(number(32));
-    EditPgmStart->setText(text(59));
-    EditPgmEnde->setText(text(60));
-    EditFolderVorlage->setText(text(6));
-    EditFolderArchiv->setText(text(7));
-    EditSupportPhone->setText(text(58));
-    CheckSupportAllow->setChecked(flag(57));
-    ComboMissingAdv->setCurrentIndex(qBound(0, number(70), 2));
-    if (QAbstractButton *help = GroupHelpFormat->button(qBound(0, number(77), 1)))
+    CheckSplitEMail->setChecked(basics.splitEMail);
+    CheckCheckOld->setChecked(basics.checkOld);
+    SpinDaysOld->setValue(basics.daysOld);
+    EditPgmStart->setText(basics.pgmStart);
+    EditPgmEnde->setText(basics.pgmEnde);
+    EditFolderVorlage->setText(basics.folderVorlage);
+    EditFolderArchiv->setText(basics.folderArchiv);
+    EditSupportPhone->setText(basics.supportPhone);
+    CheckSupportAllow->setChecked(basics.supportAllow);
+    ComboMissingAdv->setCurrentIndex(qBound(0, basics.missingAdv, 2));
+    if (QAbstractButton *help = GroupHelpFormat->button(qBound(0, basics.helpFormat, 1)))
         help->setChecked(true);
-    CheckBriefeAlsPDF->setChecked(flag(88));
-    ComboDateFmt->setCurrentText(text(44));
+    CheckBriefeAlsPDF->setChecked(basics.briefeAlsPDF);
+    const TAdminSettings::Variables &variables = m_settings.variables;
+    ComboDateFmt->setCurrentText(variables.dateFmt);
     for (int i = 0; i < 3; ++i)
-        EditDateName[i]->setText(text(45 + i));
-    CheckVariable1->setChecked(flag(33));
-    EditVariable[0]->setText(text(34));
-    for (int i = 1; i < 5; ++i)
-        EditVariable[i]->setText(text(39 + i));
-    CheckBlockFirma->setChecked(flag(51));
+        EditDateName[i]->setText(variables.dateName[i]);
+    CheckVariable1->setChecked(variables.isVariable1);
+    for (int i = 0; i < 5; ++i)
+        EditVariable[i]->setText(variables.variable[i]);
+    CheckBlockFirma->setChecked(variables.blockFirma);
+    const TAdminSettings::Staff &staff = m_settings.staff;
+    // The frame shows the day of the last import beside the paths.
     FrameImport->ShowSettings();
-    CheckAutoImport->setChecked(flag(50));
-    CheckBeraterVomHost->setChecked(flag(2));
-    CheckHasSBData->setChecked(flag(36));
-    CheckMailActive->setChecked(flag(14));
-    EditMailServer->setText(text(15));
-    EditMailPort->setText(text(69));
-    CheckMailAuth->setChecked(flag(53));
-    CheckMailTLS->setChecked(flag(90));
-    EditMailUser->setText(text(54));
-    EditMailPassword->setText(text(55));
-    EditMailTo->setText(text(17));
+    FrameImport->EditGST->setText(staff.gstImport);
+    FrameImport->EditBerater->setText(staff.berImport);
+    CheckAutoImport->setChecked(staff.autoImport);
+    CheckBeraterVomHost->setChecked(staff.beraterVomHost);
+    CheckHasSBData->setChecked(staff.hasSBData);
+    const TAdminSettings::Mail &mail = m_settings.mail;
+    CheckMailActive->setChecked(mail.server.active);
+    EditMailServer->setText(mail.server.host);
+    EditMailPort->setText(mail.server.port);
+    CheckMailAuth->setChecked(mail.server.useAuth);
+    CheckMailTLS->setChecked(mail.server.useTls);
+    EditMailUser->setText(mail.server.user);
+    EditMailPassword->setText(mail.server.password);
+    EditMailTo->setText(mail.mailTo);
     ListDomains->clear();
-    for (const QString &domain : m_settings.value(56).toStringList())
+    for (const QString &domain : mail.targetDomains)
         if (!domain.trimmed().isEmpty())
             ListDomains->addItem(domain.trimmed());
     for (int i = 0; i < 7; ++i)
-        ComboListFormat[i]->setCurrentIndex(qBound(0, number(78 + i), 1));
+        ComboListFormat[i]->setCurrentIndex(qBound(0, m_settings.lists.format[i], 1));
     ComboListFormat[6]->setEnabled(false);
-    CheckBeraterlistenEmpf->setChecked(flag(8));
-    CheckBeraterlistenKD->setChecked(flag(75));
-    CheckDuplex->setChecked(flag(73));
-    EditWordExt->setText(text(38));
-    EditExcelExt->setText(text(39));
+    CheckBeraterlistenEmpf->setChecked(m_settings.lists.printBeraterlisteEmpf);
+    CheckBeraterlistenKD->setChecked(m_settings.lists.printBeraterlisteKD);
+    CheckDuplex->setChecked(m_settings.shipping.isDuplex);
+    EditWordExt->setText(m_settings.office.wordExt);
+    EditExcelExt->setText(m_settings.office.excelExt);
+}
+
+TAdminSettings::Mail TFormAdminTools::MailOnScreen() const
+{
+    TAdminSettings::Mail mail;
+    mail.server.active = CheckMailActive->isChecked();
+    mail.server.host = EditMailServer->text();
+    mail.server.port = EditMailPort->text();
+    mail.server.useAuth = CheckMailAuth->isChecked();
+    mail.server.useTls = CheckMailTLS->isChecked();
+    mail.server.user = EditMailUser->text();
+    mail.server.password = EditMailPassword->text();
+    mail.mailTo = EditMailTo->text();
+    mail.targetDomains = Domains();
+    return mail;
 }
 
 void TFormAdminTools::NowSave()
 {
     if (!SBIni)
         return;
-    TAdminSettings &s = m_settings;
-    s.set(2, CheckBeraterVomHost->isChecked());
-    s.set(3, EditSpkName->text());
-    s.set(5, CheckBriefChange->isChecked());
-    s.set(70, ComboMissingAdv->currentIndex());
-    s.set(8, CheckBeraterlistenEmpf->isChecked());
-    s.set(75, CheckBeraterlistenKD->isChecked());
-    s.set(31, CheckCheckOld->isChecked());
-    s.set(32, SpinDaysOld->value());
-    s.set(7, EditFolderArchiv->text());
-    s.set(6, EditFolderVorlage->text());
-    s.set(33, CheckVariable1->isChecked());
-    s.set(34, EditVariable[0]->text());
-    for (int i = 1; i < 5; ++i)
-        s.set(39 + i, EditVariable[i]->text());
-    s.set(44, ComboDateFmt->currentText());
+    TAdminSettings::Basics &basics = m_settings.basics;
+    basics.spkName = EditSpkName->text();
+    basics.briefChangeErlaubt = CheckBriefChange->isChecked();
+    basics.splitEMail = CheckSplitEMail->isChecked();
+    basics.checkOld = CheckCheckOld->isChecked();
+    basics.daysOld = SpinDaysOld->value();
+    basics.pgmStart = EditPgmStart->text();
+    basics.pgmEnde = EditPgmEnde->text();
+    basics.folderVorlage = EditFolderVorlage->text();
+    basics.folderArchiv = EditFolderArchiv->text();
+    basics.supportPhone = EditSupportPhone->text();
+    basics.supportAllow = CheckSupportAllow->isChecked();
+    basics.missingAdv = ComboMissingAdv->currentIndex();
+    basics.helpFormat = GroupHelpFormat->checkedId() < 0 ? 0 : GroupHelpFormat->checkedId();
+    basics.briefeAlsPDF = CheckBriefeAlsPDF->isChecked();
+    TAdminSettings::Variables &variables = m_settings.variables;
+    variables.dateFmt = ComboDateFmt->currentText();
     for (int i = 0; i < 3; ++i)
-        s.set(45 + i, EditDateName[i]->text());
-    s.set(51, CheckBlockFirma->isChecked());
-    s.set(50, CheckAutoImport->isChecked());
-    s.set(48, FrameImport->EditGST->text());
-    s.set(49, FrameImport->EditBerater->text());
-    s.set(36, CheckHasSBData->isChecked());
-    s.set(88, CheckBriefeAlsPDF->isChecked());
-    s.set(68, CheckSplitEMail->isChecked());
-    s.set(77, GroupHelpFormat->checkedId() < 0 ? 0 : GroupHelpFormat->checkedId());
+        variables.dateName[i] = EditDateName[i]->text();
+    variables.isVariable1 = CheckVariable1->isChecked();
+    for (int i = 0; i < 5; ++i)
+        variables.variable[i] = EditVariable[i]->text();
+    variables.blockFirma = CheckBlockFirma->isChecked();
+    TAdminSettings::Staff &staff = m_settings.staff;
+    staff.gstImport = FrameImport->EditGST->text();
+    staff.berImport = FrameImport->EditBerater->text();
+    staff.autoImport = CheckAutoImport->isChecked();
+    staff.beraterVomHost = CheckBeraterVomHost->isChecked();
+    staff.hasSBData = CheckHasSBData->isChecked();
+    m_settings.mail = MailOnScreen();
     for (int i = 0; i < 7; ++i)
-        s.set(78 + i, ComboListFormat[i]->currentIndex());
-    s.set(38, EditWordExt->text());
-    s.set(39, EditExcelExt->text());
-    s.set(14, CheckMailActive->isChecked());
-    s.set(15, EditMailServer->text());
-    s.set(69, EditMailPort->text());
-    s.set(53, CheckMailAuth->isChecked());
-    s.set(90, CheckMailTLS->isChecked());
-    s.set(54, EditMailUser->text());
-    s.set(55, EditMailPassword->text());
-    s.set(17, EditMailTo->text());
-    s.set(56, Domains());
-    s.set(73, CheckDuplex->isChecked());
-    s.set(57, CheckSupportAllow->isChecked());
-    s.set(58, EditSupportPhone->text());
-    s.set(59, EditPgmStart->text());
-    s.set(60, EditPgmEnde->text());
-    if (s.Save(*SBIni) != 1)
+        m_settings.lists.format[i] = ComboListFormat[i]->currentIndex();
+    m_settings.lists.printBeraterlisteEmpf = CheckBeraterlistenEmpf->isChecked();
+    m_settings.lists.printBeraterlisteKD = CheckBeraterlistenKD->isChecked();
+    m_settings.shipping.isDuplex = CheckDuplex->isChecked();
+    m_settings.office.wordExt = EditWordExt->text();
+    m_settings.office.excelExt = EditExcelExt->text();
+    if (m_settings.Save(*SBIni) != 1)
         interaction().error(QStringLiteral("Die Einstellungen konnten nicht vollständig gespeichert werden."));
     EditFolderVorlage->setText(TAdminSettings::StoredFolder(EditFolderVorlage->text()));
     EditFolderArchiv->setText(TAdminSettings::StoredFolder(EditFolderArchiv->text()));
@@ -565,12 +576,8 @@ void TFormAdminTools::NowSave()
 // it was and the dialog open on the mail page.
 bool TFormAdminTools::OnOk()
 {
-    TAdminSettings check;
-    check.set(14, CheckMailActive->isChecked());
-    check.set(17, EditMailTo->text());
-    check.set(56, Domains());
     bool recipientFailed = false;
-    const QString refusal = check.MailRefusal(Senders(), recipientFailed);
+    const QString refusal = MailOnScreen().Refusal(Senders(), recipientFailed);
     if (!refusal.isEmpty()) {
         interaction().error(refusal);
         Pages->setCurrentIndex(PageMaileinstellungen);

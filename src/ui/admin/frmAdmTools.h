@@ -161,6 +161,8 @@ private:
     void WarnHostAdvisers();
     void SelectPage(int page);
     QStringList Domains() const;
+    // The mail page's settings as they stand on screen.
+    TAdminSettings::Mail MailOnScreen() const;
     QStringList Senders() const;
     QString FolderVorlage() const;
 
