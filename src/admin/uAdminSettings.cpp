@@ -215,7 +215,7 @@ QString TAdminSettings::Mail::Refusal(const QStringList &senders, bool &recipien
     return QString();
 }
 
-bool TAdminTestMail::Send(TclsMailModul &mail, TclsEMailUser &users, const QString &recipient, kelmirad::Interaction &ui,
+bool TAdminTestMail::Send(TclsMailModul &mail, TclsEMailUser &users, const TAdminSettings::Mail &settings, kelmirad::Interaction &ui,
                           QString &log)
 {
     log.clear();
@@ -225,9 +225,9 @@ bool TAdminTestMail::Send(TclsMailModul &mail, TclsEMailUser &users, const QStri
                                 "Vor einer Datenübernahme muss dies in den Administrativen Aufgaben erledigt werden."));
         return false;
     }
-    const QString to = recipient.trimmed().isEmpty() ? own : recipient.trimmed();
+    const QString to = settings.mailTo.trimmed().isEmpty() ? own : settings.mailTo.trimmed();
     mail.ClearMail();
-    if (mail.AddRecipient(to) != 1) {
+    if (mail.AddRecipientAllowedBy(to, settings.targetDomains) != 1) {
         mail.ClearMail();
         ui.error(QStringLiteral("Empfängeradresse ist nicht in den erlaubten Zieldomänen enthalten."));
         return false;
@@ -235,7 +235,7 @@ bool TAdminTestMail::Send(TclsMailModul &mail, TclsEMailUser &users, const QStri
     for (const QString &line : {QStringLiteral("Diese Testnachricht kommt korrekt an."), QString(),
                                 QStringLiteral("Mit freundlichen Grüßen"), QStringLiteral("Ihr Team mit der Quorvani")})
         mail.AddBodyLine(line);
-    mail.SendMail(QStringLiteral("Testmail Kelmirad"), 0, 0);
+    mail.SendMailVia(kelmirad::MailServerSettings::of(settings.server), QStringLiteral("Testmail Kelmirad"), 0, 0);
     log = mail.xLog.join(QLatin1Char('\n'));
     return true;
 }

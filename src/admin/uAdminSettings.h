@@ -106,13 +106,15 @@ public:
     Office office;
 };
 
-// "Testmail": a short mail from the current user through the stored mail settings.
+// "Testmail": a short mail from the current user through the mail server on screen, which need
+// not be stored yet.
 class TAdminTestMail {
 public:
-    // Sends it to `recipient`, or to the user's own address when that is blank. False with the
-    // message shown when the user has no sender address or the recipient is refused; otherwise
-    // the mail went out or failed, and `log` holds the mail class's send log either way.
-    static bool Send(TclsMailModul &mail, TclsEMailUser &users, const QString &recipient, kelmirad::Interaction &ui,
+    // Sends it to the standard recipient, or to the user's own address when that is blank. False
+    // with the message shown when the user has no sender address or the recipient is refused by
+    // the domain list; otherwise the mail went out or failed, and `log` holds the mail class's send
+    // log either way.
+    static bool Send(TclsMailModul &mail, TclsEMailUser &users, const TAdminSettings::Mail &settings, kelmirad::Interaction &ui,
                      QString &log);
 };
 

@@ -69,8 +69,18 @@ QString TclsMailModul::ToolFile() const
 
 int TclsMailModul::AddRecipient(const QString &address)
 {
+    if (!SBIni) {
+        xLog.clear();
+        return -1;
+    }
+    return AddRecipientAllowedBy(address, SBIni->xMailSettings.xTargetDomains->xValMemo);
+}
+
+int TclsMailModul::AddRecipientAllowedBy(const QString &address, const QStringList &allowedDomains)
+{
     xLog.clear();
-    if (HasLineBreak(address) || !SBIni || !SBIni->ValidDomain(address))
+    QString refusal;
+    if (HasLineBreak(address) || !TMailUtilities::CheckAddress(address, allowedDomains, refusal))
         return -1;
     xMessage.to.clear();
     if (!address.trimmed().isEmpty())
@@ -177,6 +187,12 @@ int TclsMailModul::SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, 
     bool passwordReadable = true;
     const kelmirad::MailServerSettings server = SBIni->xMailSettings.MailServer(&passwordReadable);
     return Send(server, passwordReadable, ASubject, AAktionsnummerInfo, ABeraternummerInfo, AAbsenderEMailAdresse);
+}
+
+int TclsMailModul::SendMailVia(const kelmirad::MailServerSettings &server, const QString &ASubject, qint64 AAktionsnummerInfo,
+                               qint64 ABeraternummerInfo, const QString &AAbsenderEMailAdresse)
+{
+    return Send(server, true, ASubject, AAktionsnummerInfo, ABeraternummerInfo, AAbsenderEMailAdresse);
 }
 
 int TclsMailModul::Send(kelmirad::MailServerSettings server, bool passwordReadable, const QString &ASubject, qint64 run, qint64 adviser,

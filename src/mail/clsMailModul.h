@@ -22,6 +22,9 @@ public:
 
     // An accepted address replaces every earlier To address; an empty one leaves none.
     virtual int AddRecipient(const QString &address);
+    // As AddRecipient, with the address checked against these allowed domains instead of the
+    // stored ones.
+    int AddRecipientAllowedBy(const QString &address, const QStringList &allowedDomains);
     virtual int AddCC(const QString &address);
     virtual int AddBCC(const QString &address);
     int AddBodyLine(const QString &line);
@@ -35,6 +38,10 @@ public:
     // object still sends another mail: that one is refused.
     virtual int SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, qint64 ABeraternummerInfo,
                          const QString &AAbsenderEMailAdresse = QString());
+    // As SendMail, through the given server instead of the stored one ("Testmail" sends with the
+    // values on screen before they are stored).
+    int SendMailVia(const kelmirad::MailServerSettings &server, const QString &ASubject, qint64 AAktionsnummerInfo,
+                    qint64 ABeraternummerInfo, const QString &AAbsenderEMailAdresse = QString());
     // Runs the external tool on a job file in a private temporary folder; true when it reports
     // success. The server's sender is the mail's.
     bool SendMailViaExternalTool(const kelmirad::MailServerSettings &server, const QString &ASubject, QString &ASendLog);

@@ -760,14 +760,8 @@ void TFormAdminTools::SendTestMail()
 {
     if (!cMailModul || !cEMailUser)
         return;
-    if (cEMailUser->getMailAdress().trimmed().isEmpty()) {
-        QString unused;
-        TAdminTestMail::Send(*cMailModul, *cEMailUser, QString(), interaction(), unused);
-        return;
-    }
-    NowSave();
     QString log;
-    if (!TAdminTestMail::Send(*cMailModul, *cEMailUser, EditMailTo->text(), interaction(), log))
+    if (!TAdminTestMail::Send(*cMailModul, *cEMailUser, MailOnScreen(), interaction(), log))
         return;
     TFrmEMailValidateLog window(this);
     window.DataToGui(log, QStringLiteral("Protokoll"));

@@ -1123,7 +1123,8 @@ TEST_F(AdminToolsTest, ImportingATemplateCopiesItInOrKeepsTheFileThere)
     form->reject();
 }
 
-// "Testmail" saves the settings and sends the mail through the test SMTP server.
+// "Testmail" refuses a user without sender address and a recipient outside the domains on screen,
+// and otherwise sends through the test SMTP server.
 TEST_F(AdminToolsTest, TheTestMailReachesTheServer)
 {
     ASSERT_TRUE(test::SmtpServer::configured()) << "the SMTP test server is missing: start scripts/test-services.sh and source its env";
@@ -1162,8 +1163,6 @@ TEST_F(AdminToolsTest, TheTestMailReachesTheServer)
         log.reject();
     });
     EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
-    // The settings were saved first, so the mail went by them.
-    EXPECT_EQ(storedSetting(15), QVariant(QStringLiteral("127.0.0.1")));
     const QStringList messages = test::SmtpServer::messages(QStringLiteral("plain"));
     ASSERT_EQ(messages.size(), 1);
     const QJsonObject mail = test::decodeMessage(messages.first());
@@ -1171,6 +1170,71 @@ TEST_F(AdminToolsTest, TheTestMailReachesTheServer)
     EXPECT_TRUE(mail.value(QStringLiteral("to")).toString().contains(QStringLiteral("fachbereich@beispiel.de")));
     EXPECT_TRUE(mail.value(QStringLiteral("body")).toString().contains(QStringLiteral("Mit freundlichen Grüßen")))
         << mail.value(QStringLiteral("body")).toString().toStdString();
+    form->reject();
+}
+
+// "Testmail" sends with the server, recipient and domains on screen, none of them stored: the
+// stored server could not take the mail, and after "Abbrechen" table Ini holds what it held before.
+TEST_F(AdminToolsTest, TheTestMailSendsWhatIsOnScreenAndAbbrechenKeepsTheStoredSettings)
+{
+    ASSERT_TRUE(test::SmtpServer::configured()) << "the SMTP test server is missing: start scripts/test-services.sh and source its env";
+    startWithSampleDatabases();
+    test::SmtpServer::clear();
+    TMailSettings &stored = SBIni->xMailSettings;
+    ASSERT_EQ(stored.xMailServerActive->Write(false), 1);
+    ASSERT_EQ(stored.xMailServer->Write(QStringLiteral("mail.gespeichert.invalid")), 1);
+    ASSERT_EQ(stored.xMailSrvPort->Write(QStringLiteral("1")), 1);
+    ASSERT_EQ(stored.xMailServerUsesTLS->Write(true), 1);
+    ASSERT_EQ(stored.xMailServerUsesAuth->Write(true), 1);
+    ASSERT_EQ(stored.xMailServerUser->Write(QStringLiteral("gespeichert")), 1);
+    ASSERT_EQ(stored.xMailServerPass->Write(TMailSettings::StoredPassword(QStringLiteral("alt"))), 1);
+    ASSERT_EQ(stored.xMailTo->Write(QStringLiteral("leitung@gespeichert.de")), 1);
+    stored.xTargetDomains->xValMemo = QStringList{QStringLiteral("gespeichert.de")};
+    ASSERT_EQ(stored.xTargetDomains->Write(), 1);
+    TrecMailUser user;
+    for (int found = cEMailUser->GetFirstUser(user); found == 1; found = cEMailUser->GetFirstUser(user))
+        ASSERT_EQ(cEMailUser->DeleteUser(user), 1);
+    ASSERT_EQ(cEMailUser->AppendUser({CentralVar().ActualUser, QStringLiteral("admin@beispiel.de")}), 1);
+    // Table Ini, one line per row.
+    const auto iniRows = [] {
+        QStringList rows;
+        QSqlQuery row = DataModuleDaten->DatabaseDaten.exec(
+            QStringLiteral("SELECT IniKey, WertAlpha, WertNum, WertBoole, WertMemo FROM Ini ORDER BY IniKey"));
+        while (row.next())
+            rows << QStringLiteral("%1|%2|%3|%4|%5").arg(row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                                                         row.value(3).toString(), row.value(4).toString());
+        return rows.join(QLatin1Char('\n')).toStdString();
+    };
+    const std::string before = iniRows();
+    ASSERT_FALSE(before.empty());
+
+    auto form = open();
+    form->show();
+    form->CheckMailActive->setChecked(true);
+    form->EditMailServer->setText(QStringLiteral("127.0.0.1"));
+    form->EditMailPort->setText(QString::number(test::SmtpServer::port("PLAIN")));
+    form->CheckMailTLS->setChecked(false);
+    form->CheckMailAuth->setChecked(false);
+    form->ListDomains->clear();
+    form->ListDomains->addItem(QStringLiteral("beispiel.de"));
+    form->EditMailTo->setText(QStringLiteral("fachbereich@beispiel.de"));
+    form->EditSpkName->setText(QStringLiteral("Nie gespeichert"));
+    m_ui.clear();
+    test::withModal<TFrmEMailValidateLog>([&] { form->SendTestMail(); }, [](TFrmEMailValidateLog &log) { log.reject(); });
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
+    const QStringList messages = test::SmtpServer::messages(QStringLiteral("plain"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(test::decodeMessage(messages.first()).value(QStringLiteral("to")).toString().contains(QStringLiteral("fachbereich@beispiel.de")));
+    EXPECT_EQ(iniRows(), before) << "Testmail stored settings";
+    EXPECT_EQ(stored.xMailServer->ReadAlpha().toStdString(), "mail.gespeichert.invalid") << "the program's own copy changed";
+
+    form->reject();
+    EXPECT_EQ(iniRows(), before);
+    // Opened again, the dialog shows the stored server, not what was on screen.
+    form = open();
+    EXPECT_EQ(form->EditMailServer->text().toStdString(), "mail.gespeichert.invalid");
+    EXPECT_EQ(form->EditMailPassword->text().toStdString(), "alt");
+    EXPECT_EQ(form->EditSpkName->text(), storedSetting(3).toString());
     form->reject();
 }
 
