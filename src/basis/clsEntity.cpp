@@ -343,6 +343,8 @@ int TclsEntity::OnStore()
             Trace(QStringLiteral(" (Post): successful"));
         }
     } catch (const DatabaseError &e) {
+        // Before the report, which may raise: the refused row is not left waiting to be posted.
+        xQuery->cancel();
         return ReportFatal(UnitEntity, 108, e.message());
     }
     return 0;
@@ -410,6 +412,9 @@ int TclsEntity::XMLExportAll(pugi::xml_document &doc, pugi::xml_node parent, con
             if (!XMLExportRec(doc, element, childName))
                 return ReportFatal(UnitEntity, 901, QString());
         }
+    } catch (const kelmirad::ProgramError &) {
+        // The row's own report raised: that is the one the user sees.
+        throw;
     } catch (const std::exception &) {
         return ReportFatal(UnitEntity, 902, QString());
     }
@@ -504,6 +509,9 @@ int TclsEntity::XMLImportAll(pugi::xml_document &doc, pugi::xml_node node, TEnti
             if (XMLImportRec(doc, child, mode) != 1)
                 return ReportFatal(UnitEntity, 905, QString());
         }
+    } catch (const kelmirad::ProgramError &) {
+        // The row's own report raised: that is the one the user sees.
+        throw;
     } catch (const std::exception &) {
         return ReportFatal(UnitEntity, 905, QString());
     }

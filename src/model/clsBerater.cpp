@@ -102,10 +102,8 @@ int TBerater::AppendBerater(const TBeraterRec &rec)
     row.UGrafik2.clear();
     if (AddDb() != 1)
         return -1;
-    if (WriteBerater(row, false) != 1) {
-        xQuery->cancel();
+    if (WriteBerater(row, false) != 1)
         return -1;
-    }
     try {
         xQuery->post();
     } catch (const DatabaseError &) {
@@ -120,10 +118,8 @@ int TBerater::UpdateBerater(const TBeraterRec &rec)
 {
     try {
         xQuery->edit();
-        if (WriteBerater(rec, true) != 1) {
-            xQuery->cancel();
+        if (WriteBerater(rec, true) != 1)
             return -1;
-        }
         xQuery->post();
         return 1;
     } catch (const DatabaseError &e) {
@@ -164,6 +160,8 @@ int TBerater::WriteBerater(const TBeraterRec &rec, bool update)
         }
         return 1;
     } catch (const DatabaseError &e) {
+        // Before the report, which may raise: no half-filled row stays in the making.
+        xQuery->cancel();
         return ReportFatal(UnitBerater, 101, BuildBeraterKey(rec.gst, rec.sc, rec.bp) + QStringLiteral(" - ") + e.message());
     }
 }
@@ -400,11 +398,7 @@ int TBerater::appendDefault(int sc, int bp, const QString &name)
         xQuery->cancel();
         return ReportFatal(UnitBerater, 101, BuildBeraterKey(DefaultGST, sc, bp) + QStringLiteral(" - ") + e.message());
     }
-    if (OnStore() != 0) {
-        xQuery->cancel();
-        return -1;
-    }
-    return 1;
+    return OnStore() == 0 ? 1 : -1;
 }
 
 int TBerater::CreateDefault()
