@@ -1,3 +1,4 @@
+#include "RaisedReport.h"
 #include "RecipientTestFixture.h"
 #include "clsEmpfaenger.h"
 #include "clsSperrPerson.h"
@@ -7,6 +8,7 @@
 
 using namespace kelmirad;
 using kelmirad::test::RecipientTest;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -483,12 +485,13 @@ TEST_P(RecipientsTest, RefusedWritesAreReported)
 
     TEmpfaengerFullRec clashingNew = fullRecipient(QStringLiteral("3"));
     clashingNew.Personennummer = 1;
-    EXPECT_EQ(put(clashingNew), -1);
+    EXPECT_TRUE(raisedReport([&] { put(clashingNew); }).startsWith("FEHLER - clsEmpfaenger: Fehlercode 102; Empfaenger 3/A1: "));
     EXPECT_TRUE(memoText().contains(QStringLiteral("clsEmpfaenger: Fehlercode 102"))) << memoText().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Empfaenger WHERE EmpfPersnr = '3'")).toInt(), 0);
 
     TEmpfaengerFullRec clashingChange = second;
     clashingChange.Personennummer = 1;
-    EXPECT_EQ(put(clashingChange), -1);
+    EXPECT_TRUE(raisedReport([&] { put(clashingChange); }).startsWith("FEHLER - clsEmpfaenger: Fehlercode 104; Empfaenger 2/A1: "));
     EXPECT_TRUE(memoText().contains(QStringLiteral("clsEmpfaenger: Fehlercode 104"))) << memoText().toStdString();
     EXPECT_EQ(get("2", "A1").Personennummer, 2);
 
