@@ -8,6 +8,7 @@
 #include "tools.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 using kelmirad::DatabaseError;
 using kelmirad::RecordSet;
@@ -169,6 +170,11 @@ int TBerater::WriteBerater(const TBeraterRec &rec, bool update)
 int TBerater::GetBerater(int number)
 {
     const int ticket = PerfMon ? PerfMon->StartName(QStringLiteral("BeraterGet"), QString::number(number), true) : 0;
+    // Stopped also when the report of a failed read raised.
+    const auto stop = qScopeGuard([ticket] {
+        if (PerfMon)
+            PerfMon->StopName(QStringLiteral("BeraterGet"), ticket);
+    });
     int result = -1;
     if (BeraterCache->Locate(QStringLiteral("Beraternr"), number) >= 0) {
         result = 1;
@@ -182,8 +188,6 @@ int TBerater::GetBerater(int number)
             ReportFatal(UnitBerater, 103, QString::number(number) + QStringLiteral(" - ") + e.message());
         }
     }
-    if (PerfMon)
-        PerfMon->StopName(QStringLiteral("BeraterGet"), ticket);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "AdviserTestSupport.h"
 #include "clsBerater.h"
 #include "clsGST.h"
+#include "clsPerfMon.h"
 #include "RaisedReport.h"
 #include "RefusedWrite.h"
 #include "tools.h"
@@ -305,6 +306,24 @@ TEST_P(BeraterTest, AnAdviserRowThatCannotBeFilledIsNotLeftInTheMaking)
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Berater")), 1) << "no row, not even a half-filled one";
     EXPECT_EQ(column("Ber_Name", 120307).toString(), QStringLiteral("Maier"));
+}
+
+TEST_P(BeraterTest, AFailedLookupIsStillTimed)
+{
+    insertAdviser(5, 1, 2, QStringLiteral("Maier"), false);
+    makeClasses();
+    TPerfMon monitor;
+    monitor.SetEnabled(true);
+    PerfMon = &monitor;
+    EXPECT_EQ(berater->GetBerater(50102), 1);
+    // The rows cannot be searched any more: the lookup fails past the cache.
+    data->QueryBerater.close();
+    const QString raised = raisedReport([&] { berater->GetBerater(50103); });
+    EXPECT_EQ(berater->GetBerater(50102), 1) << "found in the cache";
+    PerfMon = nullptr;
+
+    EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsBerater: Fehlercode 103; 50103 - "))) << raised.toStdString();
+    EXPECT_EQ(monitor.GetAnzahl(QStringLiteral("BeraterGet")), 3) << "the failed lookup is stopped and the next one measured";
 }
 
 TEST_P(BeraterTest, SignatureChecksWarnAndCompleteRelativePictures)
