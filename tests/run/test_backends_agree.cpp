@@ -1,6 +1,7 @@
 #include "LetterBuildingFixture.h"
 
 #include "CentralVar.h"
+#include "RaisedReport.h"
 
 #include <QSet>
 #include <algorithm>
@@ -72,6 +73,8 @@ protected:
 struct Built {
     int single = 0;
     int collective = 0;
+    // Unit and number of the report the run sees raised, if any.
+    QString raised;
     QStringList rows;
 };
 
@@ -153,14 +156,18 @@ TEST_P(BackendsAgree, PostgreSQLWritesTheRowsAndKeysSQLiteWrites)
                 return;
             c.prepare();
             ASSERT_FALSE(HasFatalFailure());
-            built[type].single = build(mEinzeldruck);
-            built[type].collective = build(mSammeldruck);
+            const QString raised = raisedReport([&] {
+                built[type].single = build(mEinzeldruck);
+                built[type].collective = build(mSammeldruck);
+            });
+            built[type].raised = raised.section(QStringLiteral("; "), 0, 0);
             built[type].rows = dump();
         }
         const Built &pg = built[dbtPostgres];
         const Built &sqlite = built[dbtSqlite];
         EXPECT_EQ(pg.single, sqlite.single);
         EXPECT_EQ(pg.collective, sqlite.collective);
+        EXPECT_EQ(pg.raised, sqlite.raised);
         // Every case leaves letters with papers, the refused letter's neighbours included.
         for (const char *table : {"Dokument: ", "DokumentKundeUnterlagen: "})
             EXPECT_TRUE(std::any_of(sqlite.rows.begin(), sqlite.rows.end(), [&](const QString &line) { return line.startsWith(QLatin1String(table)); }))
