@@ -28,6 +28,7 @@
 #include "uAddressOptimizeData.h"
 #include "uRunCheckpoint.h"
 
+#include <exception>
 #include <optional>
 
 using kelmirad::DatabaseError;
@@ -252,6 +253,16 @@ TclsBriefeHost2::~TclsBriefeHost2()
 
 int TclsBriefeHost2::Fail(int number, const QString &text, int severity) const
 {
+    // In the handler of a report the collector raised, that report has been made and goes on
+    // instead of a second one that would only wrap it.
+    if (std::current_exception()) {
+        try {
+            throw;
+        } catch (const kelmirad::ProgramError &) {
+            throw;
+        } catch (...) {
+        }
+    }
     if (cError)
         cError->AddLogLineStd(severity, UnitBriefeHost, number, text, true);
     return -1;

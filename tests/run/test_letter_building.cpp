@@ -1,6 +1,7 @@
 #include "LetterBuildingFixture.h"
 
 #include "CentralVar.h"
+#include "RaisedReport.h"
 #include "QtPrinters.h"
 #include "UtilityErrors.h"
 
@@ -325,7 +326,8 @@ TEST_P(LetterBuilding, ATableWithoutARequiredColumnIsRefusedBeforeAnythingIsWrit
         if (full.columns()[i] != QLatin1String("NAME"))
             withoutName.set(full.columns()[i], full.values()[i]);
     writeHost({withoutName}, {}, {});
-    EXPECT_EQ(build(mEinzeldruck), -1);
+    EXPECT_EQ(raisedReport([this] { build(mEinzeldruck); }),
+              QStringLiteral("FEHLER - clsBriefeHost: Fehlercode 129; In der Tabelle \"ZOZ18Einzelbrief_T\" fehlt die Pflichtspalte \"NAME\"."));
     EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: In der Tabelle \"ZOZ18Einzelbrief_T\" fehlt die Pflichtspalte \"NAME\".")))
         << memoText().toStdString();
     for (const char *table : {"Dokument", "DokumentKunde", "Empfaenger", "Kunde", "Vorlage"})
@@ -355,7 +357,8 @@ TEST_P(LetterBuilding, ATemplateNameThatLeadsOutOfTheTemplateFolderIsRefused)
         LetterRow row;
         row.briefName = name;
         writeHost({row.toRow()}, {}, {});
-        EXPECT_EQ(build(mEinzeldruck), -1);
+        EXPECT_EQ(raisedReport([this] { build(mEinzeldruck); }),
+                  QStringLiteral("FEHLER - clsBriefeHost: Fehlercode 134; ") + TclsBriefeHost2::InvalidTemplateNameText(name));
         EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Ungültiger Vorlagenname \"%1\" in den Hostdaten: ein Vorlagenname darf kein \"/\" und "
                                            "kein \"\\\" enthalten und nicht \".\" oder \"..\" lauten.")
                                 .arg(name)))
@@ -493,7 +496,9 @@ TEST_P(LetterBuilding, ARowTheDatabaseRefusesInABatchTakesBackItsLetterAloneAndI
         memo.lines.clear();
         CentralVar().CnDocToCreate = 0;
 
-        EXPECT_EQ(build(mEinzeldruck), -1);
+        const QString raised = raisedReport([this] { build(mEinzeldruck); });
+        EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - ")) && raised.contains(QStringLiteral("abgewiesen"))) << raised.toStdString();
+        EXPECT_EQ(raised.count(QStringLiteral("FEHLER")), 1) << raised.toStdString();
         db().exec(QStringLiteral("DROP TRIGGER refuse") + (GetParam() == dbtPostgres ? QStringLiteral(" ON ") + QLatin1String(c.table) : QString()));
         if (GetParam() == dbtPostgres)
             db().exec(QStringLiteral("DROP FUNCTION refuse()"));
@@ -552,10 +557,11 @@ TEST_P(LetterBuilding, BadHostValuesAreNamedAndStopTheirKindWithNothingOfTheirLe
         row.set(QString::fromUtf8(c.column), c.value);
         writeHost({good.toRow(), row}, {}, {});
 
-        EXPECT_EQ(build(mEinzeldruck), -1);
-        EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Fehlerhafte Hostdaten in Tabelle \"ZOZ18Einzelbrief_T\", Zeile %1, ").arg(c.readFirst ? 1 : 2)
-                            + c.message))
-            << memoText().toStdString();
+        const QString named = QStringLiteral("Fehlerhafte Hostdaten in Tabelle \"ZOZ18Einzelbrief_T\", Zeile %1, ").arg(c.readFirst ? 1 : 2) + c.message;
+        const QString raised = raisedReport([this] { build(mEinzeldruck); });
+        EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsBriefeHost: Fehlercode ")) && raised.endsWith(QStringLiteral("; ") + named))
+            << raised.toStdString();
+        EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: ") + named)) << memoText().toStdString();
         // The row is named once, without a second report that says nothing.
         EXPECT_FALSE(memoText().contains(QStringLiteral("Fehlercode 130"))) << memoText().toStdString();
         const int goodLetters = c.readFirst ? 0 : 1;
@@ -681,9 +687,9 @@ TEST_P(LetterBuilding, AUnitWithoutAdviserIsReportedOrRedirectedToTheDefault)
     row.gst = 301;
     writeHost({row.toRow()}, {}, {});
 
-    EXPECT_EQ(build(mEinzeldruck), -1);
+    // The run builds its letters interactively: the first missing unit raises and ends the kind.
+    EXPECT_EQ(raisedReport([this] { build(mEinzeldruck); }), QStringLiteral("FEHLER - clsBriefeHost: Fehlercode 128; Fehlende OE (EMPF) 301 01 01"));
     EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Fehlende OE (EMPF) 301 01 01"))) << memoText().toStdString();
-    EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Es fehlen noch Berater. Bitte vorhergehende Meldungen beachten.")));
     EXPECT_EQ(count(QStringLiteral("Dokument")), 0);
     EXPECT_EQ(count(QStringLiteral("Empfaenger")), 0);
 
@@ -722,10 +728,13 @@ TEST_P(LetterBuilding, ACustomerWithoutUnitsOfItsOwnIsLookedAfterByTheLettersAdv
         // KDBeraternr of the customers in letter order.
         QList<int> customerAdvisers;
         QStringList missing;
+        // What the run sees raised; the letters before it stay.
+        QString raised;
     } cases[] = {
-        {0, {recipient}, 1, {-1}, {}},
-        {0, {recipient, unknownRow}, 2, {-1, 3010101}, {QStringLiteral("FEHLER: Fehlende OE (KD) 301 01 01")}},
-        {2, {recipient, unknownRow}, 2, {-1, 9999999}, {}},
+        {0, {recipient}, 1, {-1}, {}, {}},
+        {0, {recipient, unknownRow}, -1, {-1}, {QStringLiteral("FEHLER: Fehlende OE (KD) 301 01 01")},
+         QStringLiteral("FEHLER - clsBriefeHost: Fehlercode 128; Fehlende OE (KD) 301 01 01")},
+        {2, {recipient, unknownRow}, 2, {-1, 9999999}, {}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.missingAdvisers << " " << c.rows.size());
@@ -736,7 +745,10 @@ TEST_P(LetterBuilding, ACustomerWithoutUnitsOfItsOwnIsLookedAfterByTheLettersAdv
         setSetting(ini->xBaseSettings.xMissingAdv, c.missingAdvisers);
         writeHost(c.rows, {}, {});
 
-        EXPECT_EQ(build(mEinzeldruck), c.built) << memoText().toStdString();
+        if (c.raised.isEmpty())
+            EXPECT_EQ(build(mEinzeldruck), c.built) << memoText().toStdString();
+        else
+            EXPECT_EQ(raisedReport([this] { build(mEinzeldruck); }), c.raised);
         EXPECT_EQ(memo.lines.filter(QStringLiteral("Fehlende OE")), c.missing) << memoText().toStdString();
         QList<int> advisers;
         QSqlQuery customers = db().exec(QStringLiteral("SELECT KDBeraternr, KDSBNr FROM DokumentKunde ORDER BY DokumentID"));
@@ -769,7 +781,9 @@ TEST_P(LetterBuilding, WithTheClerkModuleARowWithoutClerkIsRefused)
     for (const char *column : {"SB_GST", "SB_SC", "SB_BP"})
         hostRow.set(QLatin1String(column), QVariant(QMetaType::fromType<int>()));
     writeHost({hostRow}, {}, {});
-    EXPECT_EQ(build(mEinzeldruck), -1);
+    EXPECT_EQ(raisedReport([this] { build(mEinzeldruck); }),
+              QStringLiteral("FEHLER - clsBriefeHost: Fehlercode 128; Fehlerhafte Hostdaten in Tabelle \"ZOZ18Einzelbrief_T\", Zeile 1, Spalte \"SB_GST\", "
+                             "Wert NULL: Fehlende OE (SB)"));
     EXPECT_TRUE(ui.hasShown(QStringLiteral("Es sind Datensätze ohne SB-Nummer vorhanden.")));
     EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Fehlerhafte Hostdaten in Tabelle \"ZOZ18Einzelbrief_T\", Zeile 1, Spalte \"SB_GST\", Wert NULL: "
                                        "Fehlende OE (SB)")))
