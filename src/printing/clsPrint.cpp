@@ -23,6 +23,7 @@
 #include "uDCNode.h"
 #include "uFilePrintHelper.h"
 #include "uPrintProgressService.h"
+#include "uJobBoundary.h"
 #include "uSheetPrinter.h"
 
 #include <QCoreApplication>
@@ -165,27 +166,12 @@ bool TclsPrint::PrintType3(IDCNode &node, bool printall, const QString &APrinter
 
     if (cv.myExecute.doPrintBriefe && rec.DCtyp == gDokument) {
         node.Select();
-        if (rec.geblockt != 1) {
-            int result = -1;
-            QString failure;
-            try {
-                result = PrintOneDoc(rec.dokID, APrinter1, APrinter2, printall);
-                if (result != 1)
-                    failure = xLastError;
-            } catch (const kelmirad::ProgramError &e) {
-                failure = e.text();
-            } catch (const std::exception &e) {
-                failure = QString::fromUtf8(e.what());
-            }
-            if (result == 1) {
-                const int delta = 1 - rec.gedruckt;
-                rec.gedruckt = 1;
-                node.UpdateNode();
-                node.UpdateParents(delta, 0);
-                ++APrintDocCount;
-            } else if (!failure.isEmpty()) {
-                PrintFailure(failure);
-            }
+        if (rec.geblockt != 1 && PrintOrPause([&] { return PrintOneDoc(rec.dokID, APrinter1, APrinter2, printall); }) == 1) {
+            const int delta = 1 - rec.gedruckt;
+            rec.gedruckt = 1;
+            node.UpdateNode();
+            node.UpdateParents(delta, 0);
+            ++APrintDocCount;
         }
     } else {
         for (int i = 0; i < node.ChildCount(); ++i)
@@ -230,6 +216,24 @@ std::optional<kelmirad::TSeparatorSheet> TclsPrint::SheetOf(IDCNode &node, bool 
     }
 }
 
+int TclsPrint::PrintOrPause(const std::function<int()> &print)
+{
+    xLastError.clear();
+    int result = -1;
+    QString failure;
+    try {
+        result = print();
+        if (result != 1)
+            failure = xLastError;
+    } catch (const std::exception &e) {
+        result = -1;
+        failure = FailureText(e);
+    }
+    if (!failure.isEmpty())
+        PrintFailure(failure);
+    return result;
+}
+
 // The user sees the failure; the print pauses at the next node until he continues or closes.
 void TclsPrint::PrintFailure(const QString &message)
 {
@@ -248,12 +252,13 @@ void TclsPrint::PrintEmptyAdviserLists(int run, const QString &printer)
     QStringList advisers;
     if (cBeraterliste->FindEmptyBeraterliste(run, advisers) != 1)
         return;
+    // A list that fails is shown like a letter that fails; the others still go.
     for (const QString &adviser : advisers) {
         const int number = adviser.toInt();
         if (crbBeraterliste && crbBeraterliste->AnyData(run, number) == 1)
-            crbBeraterliste->PrintListe(run, number, printer);
+            PrintOrPause([&] { return crbBeraterliste->PrintListe(run, number, printer); });
         else if (crbBeraterlisteKD && crbBeraterlisteKD->AnyData(run, number) == 1)
-            crbBeraterlisteKD->PrintListe(run, number, printer);
+            PrintOrPause([&] { return crbBeraterlisteKD->PrintListe(run, number, printer); });
     }
 }
 

@@ -26,6 +26,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -358,6 +359,20 @@ void TFormOptionen::LoadValues()
 
 void TFormOptionen::StoreValues()
 {
+    // The one value written to the database goes first: when that write fails (a severe report
+    // raised, shown by the program while the dialog stays open), nothing else has been taken, and
+    // the setting keeps its stored list.
+    if (SBIni) {
+        TSBSingleIni &stored = *SBIni->xImportModulSettings.xFields;
+        const QStringList before = stored.xValMemo;
+        auto keep = qScopeGuard([&stored, &before] { stored.xValMemo = before; });
+        QStringList fields;
+        for (int row = 0; row < ListFields->count(); ++row)
+            fields << ListFields->item(row)->text();
+        stored.xValMemo = fields;
+        stored.Write();
+        keep.dismiss();
+    }
     TCentralVar &cv = CentralVar();
     cv.MDBHostFile = EditHostFile->text();
     cv.TableNameEinzel = EditTableEinzel->text();
@@ -400,13 +415,6 @@ void TFormOptionen::StoreValues()
         cv.PanicDetectRec.History = cPanicdetect->Max();
         cv.PanicDetectRec.Good = cPanicdetect->Good();
         cv.PanicDetectRec.Warn = cPanicdetect->Warning();
-    }
-    if (SBIni) {
-        QStringList fields;
-        for (int row = 0; row < ListFields->count(); ++row)
-            fields << ListFields->item(row)->text();
-        SBIni->xImportModulSettings.xFields->xValMemo = fields;
-        SBIni->xImportModulSettings.xFields->Write();
     }
     cv.FernwartungOn = CheckFernwartung->isChecked();
     cv.ReformatUnterlage = CheckReformat->isChecked();

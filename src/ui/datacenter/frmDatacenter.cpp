@@ -23,6 +23,7 @@
 #include "uWindowLayout.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -552,8 +553,9 @@ void TFrameDataCenter::LoadAktion(bool auswahl)
         return;
     syncQuickFilter();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // A failure of the load (a severe report raised) leaves the hourglass too.
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     m_logic->LoadAktion(auswahl);
-    QApplication::restoreOverrideCursor();
 }
 
 void TFrameDataCenter::ExpandAll()

@@ -1,4 +1,6 @@
 #include "ProgramRunFixture.h"
+#include "RaisedReport.h"
+#include "RefusedWrite.h"
 
 #include "TestDatabase.h"
 #include "clsError.h"
@@ -222,6 +224,38 @@ TEST_F(OptionsTest, TheChecksRunInOrderAndQuotesAreStripped)
     EXPECT_EQ(CentralVar().MDBHostFile, m_dir.filePath(QStringLiteral("host.db")));
     EXPECT_EQ(CentralVar().MDBFile, QStringLiteral("\"") + m_dir.filePath(QStringLiteral("main.db"))) << "one quote each side only";
     EXPECT_EQ(stored().MDBHostFile, m_dir.filePath(QStringLiteral("host.db")));
+}
+
+// The one setting OK writes to the database is refused: its report raises out of OK (the program
+// shows it), the dialog stays open, and nothing of the dialog has been taken: not the central
+// variables, not the tenant's store, not the field list in memory.
+TEST_P(OptionsBackendTest, ARefusedFieldListTakesNothingAndKeepsTheDialogOpen)
+{
+    const bool started = startOnBackend(GetParam());
+    if (GetParam() == dbtPostgres && !m_server->available())
+        FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+    ASSERT_TRUE(started) << m_ui.texts().join(" | ").toStdString();
+    ASSERT_TRUE(cError->Interactive());
+    TSBSingleIni &fields = *SBIni->xImportModulSettings.xFields;
+    const QStringList fieldsBefore = fields.xValMemo;
+    const QString tableBefore = CentralVar().TableNameEinzel;
+    const QString storedTableBefore = stored().TableNameEinzel;
+    test::refuseWrite(DataModuleDaten->DatabaseDaten, QStringLiteral("Ini"), QStringLiteral("UPDATE"), QStringLiteral("NEW.IniKey = 66"));
+
+    TFormOptionen form(m_form.get());
+    form.show();
+    form.EditTableEinzel->setText(QStringLiteral("Einzel_Neu"));
+    form.ListFields->addItem(QStringLiteral("NEUES_FELD"));
+    m_ui.clear();
+    const QString raised = test::raisedReport([&] { form.accept(); });
+    EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsIniBase: Fehlercode 101; 66"))) << raised.toStdString();
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << "no second message: " << m_ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(CentralVar().TableNameEinzel, tableBefore);
+    EXPECT_EQ(stored().TableNameEinzel, storedTableBefore);
+    EXPECT_EQ(fields.xValMemo, fieldsBefore);
+    form.reject();
 }
 
 // Tenant grid, monitor bounds and the system password buttons.
