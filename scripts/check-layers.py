@@ -33,7 +33,7 @@ USES = {
     "sample_templates": ["office"],
     "printing": ["reports", "model", "basis", "office", "platform", "utilities"],
     "mail": ["mailjob", "reports", "model", "basis", "office", "platform", "utilities"],
-    "mailjob": ["utilities"],
+    "mailjob": ["platform", "utilities"],
     "reports": ["model", "basis", "office", "platform", "utilities"],
     "model": ["basis", "office", "platform", "utilities"],
     "basis": ["platform", "utilities"],

@@ -2,12 +2,10 @@
 // through the program's own transport and message writer, and writes "Result" and "Log" back
 // into the job file.
 
-#include "BaseFolder.h"
 #include "Clock.h"
 #include "MailJobFile.h"
 #include "MimeWriter.h"
 #include "SmtpTransport.h"
-#include "uSystemSettingsService.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -18,7 +16,8 @@ namespace {
 bool send(const MailJob &job, QStringList &log)
 {
     kelmirad::MailMessage mail;
-    mail.from = job.From;
+    const kelmirad::MailServerSettings &server = job.MailServer;
+    mail.from = server.sender;
     mail.to = job.MailTo;
     mail.cc = job.MailCC;
     mail.bcc = job.MailBCC;
@@ -31,16 +30,6 @@ bool send(const MailJob &job, QStringList &log)
     mail.attachments = job.Attachment;
     mail.date = kelmirad::programClock().now();
 
-    kelmirad::SmtpSettings settings;
-    settings.host = job.Server.trimmed();
-    settings.port = job.Port;
-    settings.useTls = job.NeedTLS;
-    settings.implicitTls = job.NeedTLS && job.Port == 465;
-    settings.useAuth = job.NeedAuth;
-    settings.user = job.Username;
-    settings.password = job.Password;
-    settings.caFile = kelmirad::TSystemSettingsService(kelmirad::baseFolder() + QStringLiteral("Settings.ini")).GetMailCAFile();
-
     QString error;
     const QByteArray message = kelmirad::MimeWriter::write(mail, error);
     if (message.isEmpty()) {
@@ -48,7 +37,7 @@ bool send(const MailJob &job, QStringList &log)
         return false;
     }
     kelmirad::CurlSmtpTransport transport;
-    if (!transport.send(settings, mail.from, mail.recipients(), message, log, error)) {
+    if (!transport.send(server, mail.recipients(), message, log, error)) {
         log << QStringLiteral("[FEHLER] ") + error;
         return false;
     }

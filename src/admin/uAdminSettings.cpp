@@ -4,7 +4,6 @@
 #include "clsEMailUser.h"
 #include "clsIni.h"
 #include "clsMailModul.h"
-#include "clsRegistry.h"
 #include "clsVorlage.h"
 #include "uMailUtilities.h"
 
@@ -14,15 +13,6 @@
 
 namespace {
 
-constexpr int KeyFolderVorlage = 6;
-constexpr int KeyFolderArchiv = 7;
-constexpr int KeyMailServerActive = 14;
-constexpr int KeyMailTo = 17;
-constexpr int KeyWordExt = 38;
-constexpr int KeyExcelExt = 39;
-constexpr int KeyMailServerPass = 55;
-constexpr int KeyTargetDomains = 56;
-
 TSBSingleIni *setting(TSBIni &ini, int key)
 {
     for (const auto &single : ini.Settings())
@@ -31,13 +21,153 @@ TSBSingleIni *setting(TSBIni &ini, int key)
     return nullptr;
 }
 
+// How a setting is kept when that differs from what the dialog shows.
+enum class Kept { AsShown, Folder, Extension, Scrambled };
+
+// Every setting of the dialog with its key in table Ini, in the order they are written.
+template <class Settings, class Visit>
+void eachSetting(Settings &s, Visit &&visit)
+{
+    visit(2, s.staff.beraterVomHost);
+    visit(3, s.basics.spkName);
+    visit(5, s.basics.briefChangeErlaubt);
+    visit(70, s.basics.missingAdv);
+    visit(8, s.lists.printBeraterlisteEmpf);
+    visit(75, s.lists.printBeraterlisteKD);
+    visit(31, s.basics.checkOld);
+    visit(32, s.basics.daysOld);
+    visit(7, s.basics.folderArchiv, Kept::Folder);
+    visit(6, s.basics.folderVorlage, Kept::Folder);
+    visit(33, s.variables.isVariable1);
+    visit(34, s.variables.variable[0]);
+    visit(40, s.variables.variable[1]);
+    visit(41, s.variables.variable[2]);
+    visit(42, s.variables.variable[3]);
+    visit(43, s.variables.variable[4]);
+    visit(44, s.variables.dateFmt);
+    visit(45, s.variables.dateName[0]);
+    visit(46, s.variables.dateName[1]);
+    visit(47, s.variables.dateName[2]);
+    visit(51, s.variables.blockFirma);
+    visit(50, s.staff.autoImport);
+    visit(48, s.staff.gstImport);
+    visit(49, s.staff.berImport);
+    visit(36, s.staff.hasSBData);
+    visit(88, s.basics.briefeAlsPDF);
+    visit(68, s.basics.splitEMail);
+    visit(77, s.basics.helpFormat);
+    for (int list = 0; list < 7; ++list)
+        visit(78 + list, s.lists.format[list]);
+    visit(38, s.office.wordExt, Kept::Extension);
+    visit(39, s.office.excelExt, Kept::Extension);
+    visit(14, s.mail.server.active);
+    visit(15, s.mail.server.host);
+    visit(69, s.mail.server.port);
+    visit(53, s.mail.server.useAuth);
+    visit(90, s.mail.server.useTls);
+    visit(54, s.mail.server.user);
+    visit(55, s.mail.server.password, Kept::Scrambled);
+    visit(17, s.mail.mailTo);
+    visit(56, s.mail.targetDomains);
+    visit(73, s.shipping.isDuplex);
+    visit(57, s.basics.supportAllow);
+    visit(58, s.basics.supportPhone);
+    visit(59, s.basics.pgmStart);
+    visit(60, s.basics.pgmEnde);
+}
+
+class Reader {
+public:
+    explicit Reader(TSBIni &ini) : m_ini(ini) {}
+
+    void operator()(int key, bool &value, Kept = Kept::AsShown) const
+    {
+        if (TSBSingleIni *single = setting(m_ini, key))
+            value = single->ReadBoole();
+    }
+    void operator()(int key, int &value, Kept = Kept::AsShown) const
+    {
+        if (TSBSingleIni *single = setting(m_ini, key))
+            value = single->ReadNum();
+    }
+    void operator()(int key, QStringList &value, Kept = Kept::AsShown) const
+    {
+        if (TSBSingleIni *single = setting(m_ini, key))
+            value = single->xValMemo;
+    }
+    void operator()(int key, QString &value, Kept kept = Kept::AsShown) const
+    {
+        TSBSingleIni *single = setting(m_ini, key);
+        if (!single)
+            return;
+        value = single->ReadAlpha();
+        // The password is shown plain; a value that was never scrambled is shown as it stands.
+        if (kept == Kept::Scrambled)
+            value = TMailSettings::PlainPassword(value).value_or(value.trimmed());
+    }
+
+private:
+    TSBIni &m_ini;
+};
+
+class Writer {
+public:
+    explicit Writer(TSBIni &ini) : m_ini(ini) {}
+
+    void operator()(int key, bool value, Kept = Kept::AsShown) { write(key, [value](TSBSingleIni &single) { return single.Write(value); }); }
+    void operator()(int key, int value, Kept = Kept::AsShown) { write(key, [value](TSBSingleIni &single) { return single.Write(value); }); }
+    void operator()(int key, const QStringList &value, Kept = Kept::AsShown)
+    {
+        write(key, [&value](TSBSingleIni &single) {
+            single.xValMemo = value;
+            return single.Write();
+        });
+    }
+    void operator()(int key, const QString &value, Kept kept = Kept::AsShown)
+    {
+        QString text = value;
+        switch (kept) {
+        case Kept::AsShown:
+            break;
+        case Kept::Folder:
+            text = TAdminSettings::StoredFolder(value);
+            break;
+        case Kept::Extension:
+            text = TAdminSettings::StoredExtension(value);
+            break;
+        case Kept::Scrambled:
+            text = TMailSettings::StoredPassword(value);
+            break;
+        }
+        write(key, [&text](TSBSingleIni &single) { return single.Write(text); });
+    }
+
+    // 1, or -1 when a write failed.
+    int Result() const { return m_result; }
+
+private:
+    template <class Write>
+    void write(int key, Write &&writeTo)
+    {
+        TSBSingleIni *single = setting(m_ini, key);
+        if (single && writeTo(*single) != 1)
+            m_result = -1;
+    }
+
+    TSBIni &m_ini;
+    int m_result = 1;
+};
+
 } // namespace
 
 const QList<int> &TAdminSettings::SaveOrder()
 {
-    static const QList<int> order = {2,  3,  5,  70, 8,  75, 31, 32, 7,  6,  33, 34, 40, 41, 42, 43, 44, 45, 46, 47, 51, 50,
-                                     48, 49, 36, 88, 68, 77, 78, 79, 80, 81, 82, 83, 84, 38, 39, 14, 15, 69, 53, 90, 54, 55,
-                                     17, 56, 73, 57, 58, 59, 60};
+    static const QList<int> order = [] {
+        QList<int> keys;
+        TAdminSettings settings;
+        eachSetting(settings, [&keys](int key, auto &, Kept = Kept::AsShown) { keys << key; });
+        return keys;
+    }();
     return order;
 }
 
@@ -57,92 +187,35 @@ QString TAdminSettings::StoredExtension(const QString &extension)
 
 void TAdminSettings::Load(TSBIni &ini)
 {
-    m_values.clear();
-    for (int key : SaveOrder()) {
-        TSBSingleIni *single = setting(ini, key);
-        if (!single)
-            continue;
-        switch (single->xMode) {
-        case mNum:
-            m_values[key] = single->ReadNum();
-            break;
-        case mBoolean:
-            m_values[key] = single->ReadBoole();
-            break;
-        case mMemo:
-            m_values[key] = single->xValMemo;
-            break;
-        case mAlpha:
-            m_values[key] = single->ReadAlpha();
-            break;
-        }
-    }
-    // The password is shown plain; a value that was never scrambled is shown as it stands.
-    const QString stored = m_values.value(KeyMailServerPass).toString().trimmed();
-    try {
-        m_values[KeyMailServerPass] = stored.isEmpty() ? QString() : TSBRegistry::Unscramble(stored);
-    } catch (const std::exception &) {
-        m_values[KeyMailServerPass] = stored;
-    }
+    *this = TAdminSettings();
+    eachSetting(*this, Reader(ini));
 }
 
 int TAdminSettings::Save(TSBIni &ini) const
 {
-    int result = 1;
-    for (int key : SaveOrder()) {
-        TSBSingleIni *single = setting(ini, key);
-        if (!single || !m_values.contains(key))
-            continue;
-        const QVariant value = m_values.value(key);
-        int written = -1;
-        switch (single->xMode) {
-        case mNum:
-            written = single->Write(value.toInt());
-            break;
-        case mBoolean:
-            written = single->Write(value.toBool());
-            break;
-        case mMemo:
-            single->xValMemo = value.toStringList();
-            written = single->Write();
-            break;
-        case mAlpha: {
-            QString text = value.toString();
-            if (key == KeyFolderVorlage || key == KeyFolderArchiv)
-                text = StoredFolder(text);
-            else if (key == KeyWordExt || key == KeyExcelExt)
-                text = StoredExtension(text);
-            else if (key == KeyMailServerPass)
-                text = text.isEmpty() ? QString() : TSBRegistry::Scramble(text);
-            written = single->Write(text);
-            break;
-        }
-        }
-        if (written != 1)
-            result = -1;
-    }
-    return result;
+    Writer writer(ini);
+    eachSetting(*this, writer);
+    return writer.Result();
 }
 
-QString TAdminSettings::MailRefusal(const QStringList &senders, bool &recipientFailed) const
+QString TAdminSettings::Mail::Refusal(const QStringList &senders, bool &recipientFailed) const
 {
     recipientFailed = false;
-    if (!m_values.value(KeyMailServerActive).toBool())
+    if (!server.active)
         return QString();
-    const QStringList domains = m_values.value(KeyTargetDomains).toStringList();
     QString message;
-    const QString recipient = m_values.value(KeyMailTo).toString().trimmed();
-    if (!recipient.isEmpty() && !TMailUtilities::CheckAddress(recipient, domains, message)) {
+    const QString recipient = mailTo.trimmed();
+    if (!recipient.isEmpty() && !TMailUtilities::CheckAddress(recipient, targetDomains, message)) {
         recipientFailed = true;
         return QStringLiteral("Ungültige Zieladresse angegeben.");
     }
     for (const QString &sender : senders)
-        if (!TMailUtilities::CheckAddress(sender, domains, message))
+        if (!TMailUtilities::CheckAddress(sender, targetDomains, message))
             return QStringLiteral("Ungültige Absenderadresse ") + sender + QStringLiteral(" angegeben.");
     return QString();
 }
 
-bool TAdminTestMail::Send(TclsMailModul &mail, TclsEMailUser &users, const QString &recipient, kelmirad::Interaction &ui,
+bool TAdminTestMail::Send(TclsMailModul &mail, TclsEMailUser &users, const TAdminSettings::Mail &settings, kelmirad::Interaction &ui,
                           QString &log)
 {
     log.clear();
@@ -152,9 +225,9 @@ bool TAdminTestMail::Send(TclsMailModul &mail, TclsEMailUser &users, const QStri
                                 "Vor einer Datenübernahme muss dies in den Administrativen Aufgaben erledigt werden."));
         return false;
     }
-    const QString to = recipient.trimmed().isEmpty() ? own : recipient.trimmed();
+    const QString to = settings.mailTo.trimmed().isEmpty() ? own : settings.mailTo.trimmed();
     mail.ClearMail();
-    if (mail.AddRecipient(to) != 1) {
+    if (mail.AddRecipientAllowedBy(to, settings.targetDomains) != 1) {
         mail.ClearMail();
         ui.error(QStringLiteral("Empfängeradresse ist nicht in den erlaubten Zieldomänen enthalten."));
         return false;
@@ -162,7 +235,7 @@ bool TAdminTestMail::Send(TclsMailModul &mail, TclsEMailUser &users, const QStri
     for (const QString &line : {QStringLiteral("Diese Testnachricht kommt korrekt an."), QString(),
                                 QStringLiteral("Mit freundlichen Grüßen"), QStringLiteral("Ihr Team mit der Quorvani")})
         mail.AddBodyLine(line);
-    mail.SendMail(QStringLiteral("Testmail Kelmirad"), 0, 0);
+    mail.SendMailVia(kelmirad::MailServerSettings::of(settings.server), QStringLiteral("Testmail Kelmirad"), 0, 0);
     log = mail.xLog.join(QLatin1Char('\n'));
     return true;
 }

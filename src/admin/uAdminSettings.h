@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QMap>
+#include "MailServerSettings.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
 class TSBIni;
 class TclsEMailUser;
@@ -13,11 +14,77 @@ namespace kelmirad {
 class Interaction;
 }
 
-// The settings of "Administrative Aufgaben" by their key in table Ini: read when the dialog
-// opens, written together in a fixed order when it is confirmed. Texts are QString, switches
-// bool, numbers int, the domain list a QStringList; the mail server password is held plain.
+// The settings of "Administrative Aufgaben", one group per page: read when the dialog opens,
+// written together in a fixed order when it is confirmed. Load and Save are the only places that
+// know the settings' keys in table Ini.
 class TAdminSettings {
 public:
+    // "Grundeinstellungen"
+    struct Basics {
+        QString spkName;
+        bool briefChangeErlaubt = false;
+        bool splitEMail = false;
+        bool checkOld = false;
+        int daysOld = 0;
+        QString pgmStart;
+        QString pgmEnde;
+        // Stored without one trailing separator.
+        QString folderVorlage;
+        QString folderArchiv;
+        QString supportPhone;
+        bool supportAllow = false;
+        // 0 abort, 1 warn, 2 redirect to the default.
+        int missingAdv = 0;
+        // 0 PDF, 1 HTML.
+        int helpFormat = 0;
+        bool briefeAlsPDF = false;
+    };
+    // "Variablen"
+    struct Variables {
+        QString dateFmt;
+        QString dateName[3];
+        bool isVariable1 = false;
+        // "Variable 1" to "Variable 5".
+        QString variable[5];
+        bool blockFirma = false;
+    };
+    // "Mitarbeiterdaten"
+    struct Staff {
+        QString gstImport;
+        QString berImport;
+        bool autoImport = false;
+        bool beraterVomHost = false;
+        bool hasSBData = false;
+    };
+    // "Maileinstellungen"
+    struct Mail {
+        // As they are typed; the password plain (stored scrambled).
+        kelmirad::MailServerSettings::Entries server;
+        QString mailTo;
+        QStringList targetDomains;
+
+        // With the mail server switched on, the standard recipient and every sender must pass the
+        // address check against the domain list held here. Empty when they do, else the message;
+        // `recipientFailed` tells which of the two failed.
+        QString Refusal(const QStringList &senders, bool &recipientFailed) const;
+    };
+    // "Listen"
+    struct Lists {
+        // The target formats of the seven lists in the order of the page (0 PDF, 1 Excel).
+        int format[7] = {};
+        bool printBeraterlisteEmpf = false;
+        bool printBeraterlisteKD = false;
+    };
+    // "Versandoptimierung "
+    struct Shipping {
+        bool isDuplex = false;
+    };
+    // The hidden page "Office": the file extensions, stored with a leading ".".
+    struct Office {
+        QString wordExt;
+        QString excelExt;
+    };
+
     // Every key the dialog edits, in the order they are written.
     static const QList<int> &SaveOrder();
 
@@ -27,28 +94,27 @@ public:
     static QString StoredExtension(const QString &extension);
 
     void Load(TSBIni &ini);
-    // Writes every key in SaveOrder; 1, or -1 when a write failed (the rest is still written).
+    // Writes every setting in SaveOrder; 1, or -1 when a write failed (the rest is still written).
     int Save(TSBIni &ini) const;
 
-    // With the mail server switched on, the standard recipient and every sender must pass the
-    // address check against the domain list held here. Empty when they do, else the message;
-    // `recipientFailed` tells which of the two failed.
-    QString MailRefusal(const QStringList &senders, bool &recipientFailed) const;
-
-    QVariant value(int key) const { return m_values.value(key); }
-    void set(int key, const QVariant &value) { m_values[key] = value; }
-
-private:
-    QMap<int, QVariant> m_values;
+    Basics basics;
+    Variables variables;
+    Staff staff;
+    Mail mail;
+    Lists lists;
+    Shipping shipping;
+    Office office;
 };
 
-// "Testmail": a short mail from the current user through the stored mail settings.
+// "Testmail": a short mail from the current user through the mail server on screen, which need
+// not be stored yet.
 class TAdminTestMail {
 public:
-    // Sends it to `recipient`, or to the user's own address when that is blank. False with the
-    // message shown when the user has no sender address or the recipient is refused; otherwise
-    // the mail went out or failed, and `log` holds the mail class's send log either way.
-    static bool Send(TclsMailModul &mail, TclsEMailUser &users, const QString &recipient, kelmirad::Interaction &ui,
+    // Sends it to the standard recipient, or to the user's own address when that is blank. False
+    // with the message shown when the user has no sender address or the recipient is refused by
+    // the domain list; otherwise the mail went out or failed, and `log` holds the mail class's send
+    // log either way.
+    static bool Send(TclsMailModul &mail, TclsEMailUser &users, const TAdminSettings::Mail &settings, kelmirad::Interaction &ui,
                      QString &log);
 };
 

@@ -2,6 +2,7 @@
 
 #include "CentralVar.h"
 #include "clsError.h"
+#include "clsRegistry.h"
 #include "RecordSet.h"
 #include "uMailUtilities.h"
 
@@ -149,6 +150,39 @@ QString TSBIni::DateName(int number)
     TSBSingleIni *const names[] = {xBaseSettings.xdateName1, xBaseSettings.xdateName2, xBaseSettings.xdateName3};
     const QString name = number >= 1 && number <= 3 ? names[number - 1]->ReadAlpha().trimmed() : QString();
     return name.isEmpty() ? QStringLiteral("Datum ") + QString::number(number) : name;
+}
+
+kelmirad::MailServerSettings TMailSettings::MailServer(bool *passwordReadable) const
+{
+    kelmirad::MailServerSettings::Entries entries;
+    entries.active = xMailServerActive->ReadBoole();
+    entries.host = xMailServer->ReadAlpha();
+    entries.port = xMailSrvPort->ReadAlpha();
+    entries.useTls = xMailServerUsesTLS->ReadBoole();
+    entries.useAuth = xMailServerUsesAuth->ReadBoole();
+    entries.user = xMailServerUser->ReadAlpha();
+    const std::optional<QString> password = PlainPassword(xMailServerPass->ReadAlpha());
+    entries.password = password.value_or(QString());
+    if (passwordReadable)
+        *passwordReadable = password.has_value();
+    return kelmirad::MailServerSettings::of(entries);
+}
+
+std::optional<QString> TMailSettings::PlainPassword(const QString &stored)
+{
+    const QString scrambled = stored.trimmed();
+    if (scrambled.isEmpty())
+        return QString();
+    try {
+        return TSBRegistry::Unscramble(scrambled);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+QString TMailSettings::StoredPassword(const QString &plain)
+{
+    return plain.isEmpty() ? QString() : TSBRegistry::Scramble(plain);
 }
 
 bool TSBIni::ValidDomain(const QString &address) const

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "MailServerSettings.h"
 #include "clsIniBase.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 #include <pugixml.hpp>
 #include <vector>
 
@@ -82,6 +84,15 @@ struct TMailSettings {
     TSBSingleIni *xMailTo = nullptr;
     TSBSingleIni *xTargetDomains = nullptr;
     TSBSingleIni *xMailSrvPort = nullptr;
+
+    // The mail server as these settings and the CA file of "Settings.ini" give it, the password
+    // plain: what the program sends through and what its checks of the switch read. A stored
+    // password that cannot be unscrambled comes back empty, with `passwordReadable` false.
+    kelmirad::MailServerSettings MailServer(bool *passwordReadable = nullptr) const;
+    // The password is stored scrambled; an empty one stays empty. Nothing for a stored text that
+    // cannot be unscrambled.
+    static std::optional<QString> PlainPassword(const QString &stored);
+    static QString StoredPassword(const QString &plain);
 };
 
 struct TPapKatSettings {

@@ -2,7 +2,6 @@
 
 #include <functional>
 
-// Runs one job of the data center's menus: the busy state is held from start to end, and a
-// severe report, database failure or other failure that escapes the job is shown once as an
-// error; the job then gives -1. Otherwise the job's own result.
+// Runs one job of the data center's menus at the edge of a job (`RunJob`): the busy state is held
+// from start to end, a failure that escapes the job is shown once and the job gives -1.
 int RunDCJob(const std::function<int()> &job);

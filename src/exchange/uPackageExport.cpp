@@ -149,7 +149,7 @@ int TPackageExport::ExportPackage()
         return -1;
     }
     const QString size = PackageSizeText(file);
-    if (SBIni->xMailSettings.xMailServerActive->ReadBoole() && cMailModul) {
+    if (SBIni->xMailSettings.MailServer().active && cMailModul) {
         cMailModul->AddRecipient(CentralVar().SupportMail);
         cMailModul->AddCC(cEMailUser ? cEMailUser->getMailAdress() : QString());
         cMailModul->AddBodyLine(QStringLiteral("Supportdateien verschlüsselt, Passwort wird separat mitgeteilt"));
@@ -205,7 +205,7 @@ int TAnalysisPackage::ExportAll(const QString &folder, IExportSelectDialog &dial
     values.Folder = setting(SBIni->xBaseSettings.xFolderArchiv);
     const kelmirad::DatabaseDialect *dialect = TDataModuleDaten::Dialect();
     values.BackendName = dialect ? dialect->name() : QString();
-    values.SMTPEnabled = SBIni->xMailSettings.xMailServerActive->ReadBoole();
+    values.SMTPEnabled = SBIni->xMailSettings.MailServer().active;
     values.ToolAvailable = m_tool.isAvailable();
     if (!dialog.Execute(values))
         return 1;

@@ -67,11 +67,17 @@ QString boolText(bool value)
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
+bool isTrue(const QString &text)
+{
+    return text.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 bool MailJobFile::Write(const QString &fileName, const MailJob &job, QString &error)
 {
-    for (const QChar c : job.Password) {
+    const kelmirad::MailServerSettings &server = job.MailServer;
+    for (const QChar c : server.password) {
         if (c.unicode() > 0xFF || c.unicode() == 0) {
             error = QStringLiteral("Das Mailserver-Passwort enthält Zeichen, die an das Mailprogramm nicht übergeben werden können.");
             return false;
@@ -89,13 +95,13 @@ bool MailJobFile::Write(const QString &fileName, const MailJob &job, QString &er
         addText(root, "MailBCC", a);
     for (const QString &a : job.Attachment)
         addText(root, "Attachment", a);
-    addText(root, "From", job.From);
-    addText(root, "NeedAuth", boolText(job.NeedAuth));
-    addText(root, "NeedTLS", boolText(job.NeedTLS));
-    addText(root, "Password", kelmirad::TEncryptDecrypt::Encrypt(job.Password, kelmirad::TEncryptDecrypt::MailKey()));
-    addText(root, "Username", job.Username);
-    addText(root, "Server", job.Server);
-    addText(root, "Port", QString::number(job.Port));
+    addText(root, "From", server.sender);
+    addText(root, "NeedAuth", boolText(server.useAuth));
+    addText(root, "NeedTLS", boolText(server.tls != kelmirad::MailTls::None));
+    addText(root, "Password", kelmirad::TEncryptDecrypt::Encrypt(server.password, kelmirad::TEncryptDecrypt::MailKey()));
+    addText(root, "Username", server.user);
+    addText(root, "Server", server.host);
+    addText(root, "Port", QString::number(server.port));
     return saveAtomically(doc, fileName, error);
 }
 
@@ -111,20 +117,21 @@ bool MailJobFile::Read(const QString &fileName, MailJob &job, QString &error)
     job.MailTo = texts(root, "MailTo");
     job.MailBCC = texts(root, "MailBCC");
     job.Attachment = texts(root, "Attachment");
-    job.From = text(root.child("From"));
-    job.NeedAuth = text(root.child("NeedAuth")).trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    job.NeedTLS = text(root.child("NeedTLS")).trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
-    job.Username = text(root.child("Username"));
-    job.Server = text(root.child("Server"));
-    bool ok = false;
-    const int port = text(root.child("Port")).trimmed().toInt(&ok);
-    job.Port = ok ? port : 25;
+    kelmirad::MailServerSettings::Entries entries;
+    entries.active = true;
+    entries.host = text(root.child("Server"));
+    entries.port = text(root.child("Port"));
+    entries.useTls = isTrue(text(root.child("NeedTLS")));
+    entries.useAuth = isTrue(text(root.child("NeedAuth")));
+    entries.user = text(root.child("Username"));
     try {
-        job.Password = kelmirad::TEncryptDecrypt::Decrypt(text(root.child("Password")), kelmirad::TEncryptDecrypt::MailKey());
+        entries.password = kelmirad::TEncryptDecrypt::Decrypt(text(root.child("Password")), kelmirad::TEncryptDecrypt::MailKey());
     } catch (const std::exception &) {
         error = QStringLiteral("Das Passwort der Auftragsdatei kann nicht entschlüsselt werden.");
         return false;
     }
+    job.MailServer = kelmirad::MailServerSettings::of(entries);
+    job.MailServer.sender = text(root.child("From"));
     return true;
 }
 

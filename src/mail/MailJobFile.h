@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MailServerSettings.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,14 +16,11 @@ struct MailJob {
     QStringList MailBCC;
     // Full file names.
     QStringList Attachment;
-    QString From;
-    bool NeedAuth = false;
-    bool NeedTLS = false;
-    // Plain; scrambled with the mail key in the file.
-    QString Password;
-    QString Username;
-    QString Server;
-    int Port = 25;
+    // "From" (the sender), "NeedAuth", "NeedTLS", "Password" (plain here, scrambled with the mail
+    // key in the file), "Username", "Server" and "Port". The switch and the CA file are not
+    // carried: the program writes a job only for a server that is on, and the reader takes the CA
+    // file of its own "Settings.ini".
+    kelmirad::MailServerSettings MailServer;
 };
 
 class MailJobFile {

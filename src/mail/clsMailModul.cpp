@@ -1,6 +1,5 @@
 #include "clsMailModul.h"
 
-#include "BaseFolder.h"
 #include "CentralVar.h"
 #include "Clock.h"
 #include "Database.h"
@@ -12,11 +11,9 @@
 #include "clsEMailUser.h"
 #include "clsEMemory.h"
 #include "clsIni.h"
-#include "clsRegistry.h"
 #include "clsSMTPLog.h"
 #include "uBusyState.h"
 #include "uMailUtilities.h"
-#include "uSystemSettingsService.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,13 +49,6 @@ bool TclsMailModul::HasLineBreak(const QString &text)
     return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n'));
 }
 
-int MailServerPort(const QString &setting)
-{
-    bool ok = false;
-    const int port = setting.trimmed().toInt(&ok);
-    return ok && port > 0 && port < 65536 ? port : 25;
-}
-
 TclsMailModul::TclsMailModul()
     : xToolFolder(QCoreApplication::applicationDirPath())
 {
@@ -79,8 +69,18 @@ QString TclsMailModul::ToolFile() const
 
 int TclsMailModul::AddRecipient(const QString &address)
 {
+    if (!SBIni) {
+        xLog.clear();
+        return -1;
+    }
+    return AddRecipientAllowedBy(address, SBIni->xMailSettings.xTargetDomains->xValMemo);
+}
+
+int TclsMailModul::AddRecipientAllowedBy(const QString &address, const QStringList &allowedDomains)
+{
     xLog.clear();
-    if (HasLineBreak(address) || !SBIni || !SBIni->ValidDomain(address))
+    QString refusal;
+    if (HasLineBreak(address) || !TMailUtilities::CheckAddress(address, allowedDomains, refusal))
         return -1;
     xMessage.to.clear();
     if (!address.trimmed().isEmpty())
@@ -149,35 +149,10 @@ int TclsMailModul::ClearAllRecipients()
     return 1;
 }
 
-bool TclsMailModul::SendDirect(const QString &from, const QString &ASubject, const QString &host)
+bool TclsMailModul::SendDirect(const kelmirad::MailServerSettings &server, const QString &ASubject)
 {
-    TMailSettings &mail = SBIni->xMailSettings;
-    kelmirad::SmtpSettings settings;
-    settings.host = host;
-    settings.port = MailServerPort(mail.xMailSrvPort->ReadAlpha());
-    settings.useTls = mail.xMailServerUsesTLS->ReadBoole();
-    // Port 465 speaks TLS from the first byte; every other port starts in clear and must switch.
-    settings.implicitTls = settings.useTls && settings.port == 465;
-    settings.useAuth = mail.xMailServerUsesAuth->ReadBoole();
-    settings.connectTimeoutMs = xConnectTimeoutMs;
-    settings.stallTimeoutSeconds = xStallTimeoutSeconds;
-    settings.caFile = kelmirad::TSystemSettingsService(kelmirad::baseFolder() + QStringLiteral("Settings.ini")).GetMailCAFile();
-    if (settings.useAuth) {
-        settings.user = mail.xMailServerUser->ReadAlpha();
-        const QString stored = mail.xMailServerPass->ReadAlpha().trimmed();
-        try {
-            settings.password = stored.isEmpty() ? QString() : TSBRegistry::Unscramble(stored);
-        } catch (const std::exception &) {
-            xLog << QStringLiteral("[FEHLER] Das Mailserver-Passwort kann nicht entschlüsselt werden.");
-            return false;
-        }
-    }
-    if (from.trimmed().isEmpty()) {
-        xLog << QStringLiteral("[FEHLER] Kein Absender: für den Benutzer ist keine Mailadresse eingetragen.");
-        return false;
-    }
     kelmirad::MailMessage message = xMessage;
-    message.from = from;
+    message.from = server.sender;
     message.subject = ASubject;
     message.date = kelmirad::programClock().now();
     QString error;
@@ -193,7 +168,7 @@ bool TclsMailModul::SendDirect(const QString &from, const QString &ASubject, con
     kelmirad::SmtpTransport &transport = kelmirad::smtpTransport();
     const QStringList recipients = message.recipients();
     const std::unique_ptr<QThread> worker(
-        QThread::create([&] { sent = transport.send(settings, from, recipients, bytes, conversation, error); }));
+        QThread::create([&] { sent = transport.send(server, recipients, bytes, conversation, error); }));
     worker->start();
     while (!worker->wait(QDeadlineTimer(50)))
         QCoreApplication::processEvents();
@@ -209,9 +184,21 @@ int TclsMailModul::SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, 
         ClearMail();
         return -1;
     }
-    TMailSettings &mail = SBIni->xMailSettings;
-    const QString host = mail.xMailServer->ReadAlpha().trimmed();
-    if (!mail.xMailServerActive->ReadBoole() || host.isEmpty()) {
+    bool passwordReadable = true;
+    const kelmirad::MailServerSettings server = SBIni->xMailSettings.MailServer(&passwordReadable);
+    return Send(server, passwordReadable, ASubject, AAktionsnummerInfo, ABeraternummerInfo, AAbsenderEMailAdresse);
+}
+
+int TclsMailModul::SendMailVia(const kelmirad::MailServerSettings &server, const QString &ASubject, qint64 AAktionsnummerInfo,
+                               qint64 ABeraternummerInfo, const QString &AAbsenderEMailAdresse)
+{
+    return Send(server, true, ASubject, AAktionsnummerInfo, ABeraternummerInfo, AAbsenderEMailAdresse);
+}
+
+int TclsMailModul::Send(kelmirad::MailServerSettings server, bool passwordReadable, const QString &ASubject, qint64 run, qint64 adviser,
+                        const QString &AAbsenderEMailAdresse)
+{
+    if (!server.sends()) {
         m_lastError = QStringLiteral("Der Mailserver ist in den Einstellungen abgeschaltet oder ohne Namen.");
         // Nothing may carry over into the next mail.
         ClearMail();
@@ -223,20 +210,28 @@ int TclsMailModul::SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, 
         m_lastError = QStringLiteral("Es wird noch eine andere Mail versendet.");
         return -1;
     }
-    const QString from = SenderOf(AAbsenderEMailAdresse);
-    const QString incomplete = CompleteInternalAddresses(from);
+    const QString host = server.host.trimmed();
+    server.sender = SenderOf(AAbsenderEMailAdresse);
+    server.connectTimeoutMs = xConnectTimeoutMs;
+    server.stallTimeoutSeconds = xStallTimeoutSeconds;
+    const QString incomplete = CompleteInternalAddresses(server.sender);
     if (!incomplete.isEmpty())
-        return RefuseMail(incomplete, ASubject, AAktionsnummerInfo, ABeraternummerInfo, AAbsenderEMailAdresse);
+        return Refuse(incomplete, host, server.sender, ASubject, run, adviser);
+    const bool viaTool = server.tls != kelmirad::MailTls::None && QFileInfo(ToolFile()).isExecutable();
     bool success = false;
-    const bool viaTool = mail.xMailServerUsesTLS->ReadBoole() && QFileInfo(ToolFile()).isExecutable();
-    if (viaTool) {
+    if (server.sender.trimmed().isEmpty()) {
+        xLog << QStringLiteral("[FEHLER] Kein Absender: für den Benutzer ist keine Mailadresse eingetragen.");
+    } else if (!passwordReadable && (viaTool || server.useAuth)) {
+        // The job file carries the password whether the server asks for it or not.
+        xLog << QStringLiteral("[FEHLER] Das Mailserver-Passwort kann nicht entschlüsselt werden.");
+    } else if (viaTool) {
         QString toolLog;
-        success = SendMailViaExternalTool(ASubject, from, toolLog);
+        success = SendMailViaExternalTool(server, ASubject, toolLog);
         xLog << toolLog;
     } else {
-        success = SendDirect(from, ASubject, host);
+        success = SendDirect(server, ASubject);
     }
-    return Conclude(success, host, from, ASubject, AAktionsnummerInfo, ABeraternummerInfo);
+    return Conclude(success, host, server.sender, ASubject, run, adviser);
 }
 
 QString TclsMailModul::CompleteInternalAddresses(const QString &from)
@@ -268,9 +263,14 @@ QString TclsMailModul::SenderOf(const QString &AAbsenderEMailAdresse) const
 int TclsMailModul::RefuseMail(const QString &reason, const QString &ASubject, qint64 AAktionsnummerInfo, qint64 ABeraternummerInfo,
                               const QString &AAbsenderEMailAdresse)
 {
+    const QString host = SBIni ? SBIni->xMailSettings.MailServer().host.trimmed() : QString();
+    return Refuse(reason, host, SenderOf(AAbsenderEMailAdresse), ASubject, AAktionsnummerInfo, ABeraternummerInfo);
+}
+
+int TclsMailModul::Refuse(const QString &reason, const QString &host, const QString &from, const QString &ASubject, qint64 run, qint64 adviser)
+{
     xLog << QStringLiteral("[FEHLER] ") + reason;
-    const QString host = SBIni ? SBIni->xMailSettings.xMailServer->ReadAlpha().trimmed() : QString();
-    return Conclude(false, host, SenderOf(AAbsenderEMailAdresse), ASubject, AAktionsnummerInfo, ABeraternummerInfo);
+    return Conclude(false, host, from, ASubject, run, adviser);
 }
 
 QString TclsMailModul::ReasonIn(const QStringList &log)
@@ -351,10 +351,9 @@ void TclsMailModul::WriteLogRows(bool success, const QString &from, const QStrin
     }
 }
 
-bool TclsMailModul::SendMailViaExternalTool(const QString &ASubject, const QString &AFromAdress, QString &ASendLog)
+bool TclsMailModul::SendMailViaExternalTool(const kelmirad::MailServerSettings &server, const QString &ASubject, QString &ASendLog)
 {
     ASendLog.clear();
-    TMailSettings &mail = SBIni->xMailSettings;
     MailJob job;
     job.Subject = ASubject;
     job.Body = xMessage.bodyLines.isEmpty() ? QString() : xMessage.bodyLines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
@@ -362,23 +361,7 @@ bool TclsMailModul::SendMailViaExternalTool(const QString &ASubject, const QStri
     job.MailTo = xMessage.to;
     job.MailBCC = xMessage.bcc;
     job.Attachment = xAttachmentListFilename;
-    job.From = AFromAdress.trimmed().isEmpty() && cEMailUser ? cEMailUser->getMailAdress() : AFromAdress;
-    job.NeedAuth = mail.xMailServerUsesAuth->ReadBoole();
-    job.NeedTLS = mail.xMailServerUsesTLS->ReadBoole();
-    job.Username = mail.xMailServerUser->ReadAlpha();
-    job.Server = mail.xMailServer->ReadAlpha();
-    job.Port = MailServerPort(mail.xMailSrvPort->ReadAlpha());
-    if (job.From.trimmed().isEmpty()) {
-        ASendLog = QStringLiteral("[FEHLER] Kein Absender: für den Benutzer ist keine Mailadresse eingetragen.");
-        return false;
-    }
-    const QString stored = mail.xMailServerPass->ReadAlpha().trimmed();
-    try {
-        job.Password = stored.isEmpty() ? QString() : TSBRegistry::Unscramble(stored);
-    } catch (const std::exception &) {
-        ASendLog = QStringLiteral("[FEHLER] Das Mailserver-Passwort kann nicht entschlüsselt werden.");
-        return false;
-    }
+    job.MailServer = server;
 
     // Only this user may read the job file: it holds the (scrambled) password.
     QTemporaryDir folder;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MailMessage.h"
+#include "MailServerSettings.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +22,9 @@ public:
 
     // An accepted address replaces every earlier To address; an empty one leaves none.
     virtual int AddRecipient(const QString &address);
+    // As AddRecipient, with the address checked against these allowed domains instead of the
+    // stored ones.
+    int AddRecipientAllowedBy(const QString &address, const QStringList &allowedDomains);
     virtual int AddCC(const QString &address);
     virtual int AddBCC(const QString &address);
     int AddBodyLine(const QString &line);
@@ -28,13 +32,19 @@ public:
     virtual int AddAttachment(const QString &fileName);
     int ClearMail();
     int ClearAllRecipients();
-    // The sender: the given address, or the current user's own when it is empty. The numbers only
-    // go into the log row (0 when the mail belongs to no run or adviser). Always clears the mail,
-    // except for a call made while this object still sends another mail: that one is refused.
+    // Sends through the mail server of the settings. The sender: the given address, or the
+    // current user's own when it is empty. The numbers only go into the log row (0 when the mail
+    // belongs to no run or adviser). Always clears the mail, except for a call made while this
+    // object still sends another mail: that one is refused.
     virtual int SendMail(const QString &ASubject, qint64 AAktionsnummerInfo, qint64 ABeraternummerInfo,
                          const QString &AAbsenderEMailAdresse = QString());
-    // Runs the external tool on a job file in a private temporary folder; true when it reports success.
-    bool SendMailViaExternalTool(const QString &ASubject, const QString &AFromAdress, QString &ASendLog);
+    // As SendMail, through the given server instead of the stored one ("Testmail" sends with the
+    // values on screen before they are stored).
+    int SendMailVia(const kelmirad::MailServerSettings &server, const QString &ASubject, qint64 AAktionsnummerInfo,
+                    qint64 ABeraternummerInfo, const QString &AAbsenderEMailAdresse = QString());
+    // Runs the external tool on a job file in a private temporary folder; true when it reports
+    // success. The server's sender is the mail's.
+    bool SendMailViaExternalTool(const kelmirad::MailServerSettings &server, const QString &ASubject, QString &ASendLog);
     // Starts the program and waits for its end while events are handled; false when it could not
     // start, crashed or ran past the time-out (then it is killed). `log` says what happened.
     bool RunAndWaitShell(const QString &AExe, const QStringList &AParameter, QString &log);
@@ -73,9 +83,13 @@ private:
     // Internal addresses (no "@") pass the address rules, but no mail server takes them as they
     // stand: they get the sender's domain. Empty, or the reason when the sender has none.
     QString CompleteInternalAddresses(const QString &from);
+    int Send(kelmirad::MailServerSettings server, bool passwordReadable, const QString &ASubject, qint64 run, qint64 adviser,
+             const QString &AAbsenderEMailAdresse);
+    // Ends the pending mail unsent for the reason.
+    int Refuse(const QString &reason, const QString &host, const QString &from, const QString &ASubject, qint64 run, qint64 adviser);
     // The bookkeeping of every attempt: error memory, send log, log rows and result line.
     int Conclude(bool success, const QString &host, const QString &from, const QString &ASubject, qint64 run, qint64 adviser);
-    bool SendDirect(const QString &from, const QString &ASubject, const QString &host);
+    bool SendDirect(const kelmirad::MailServerSettings &server, const QString &ASubject);
     void WriteLogRows(bool success, const QString &from, const QString &ASubject, qint64 run, qint64 adviser);
 
     // The last "[FEHLER] " line of a send log, without its mark.
@@ -91,8 +105,5 @@ private:
 
 // A failure message with the reason on a line of its own; the message alone without a reason.
 QString MailFailureText(const QString &message, const QString &reason);
-
-// The port of setting 69: the trimmed text as a whole number; 25 when blank or no number.
-int MailServerPort(const QString &setting);
 
 extern TclsMailModul *cMailModul;

@@ -203,7 +203,7 @@ QString TSendKundenMailLogic::CountText() const
 bool TSendKundenMailLogic::CheckOk() const
 {
     kelmirad::Interaction &ui = kelmirad::interaction();
-    if (!SBIni || !SBIni->xMailSettings.xMailServerActive->ReadBoole()) {
+    if (!SBIni || !SBIni->xMailSettings.MailServer().active) {
         ui.warning(QStringLiteral("Der Mailserver ist abgeschaltet."));
         return false;
     }

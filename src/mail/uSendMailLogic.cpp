@@ -178,7 +178,7 @@ TSendMailLogic::OkResult TSendMailLogic::CheckOk(kelmirad::Interaction &ui) cons
         ui.warning(QStringLiteral("Das Mailmodul ist nicht aktiviert. Die Beratermails können nicht versendet werden."));
         return OkResult::Refused;
     }
-    if (!SBIni->xMailSettings.xMailServerActive->ReadBoole()) {
+    if (!SBIni->xMailSettings.MailServer().active) {
         ui.warning(QStringLiteral("Das Mailmodul ist aktiviert, aber es wurde der Mailserver abgeschaltet."));
         return OkResult::Refused;
     }

@@ -67,7 +67,7 @@ int TSupportMail::Send(const TSupportMailRequest &request, kelmirad::Interaction
 
 void TSupportMail::RunCommand(kelmirad::Interaction &ui, const std::function<int()> &dialog)
 {
-    if (!SBIni || !SBIni->xMailSettings.xMailServerActive->ReadBoole()) {
+    if (!SBIni || !SBIni->xMailSettings.MailServer().active) {
         ui.error(QStringLiteral("Diese Funktion ist nur bei aktiviertem Mailserver ausführbar."));
         return;
     }

@@ -79,27 +79,27 @@ void initCurl()
 }
 
 // The reason in words a clerk can pass on to the bank's IT; libcurl's own text follows in brackets.
-QString reasonOf(CURLcode code, const QString &detail, const SmtpSettings &settings, bool greeted)
+QString reasonOf(CURLcode code, const QString &detail, const MailServerSettings &server, bool greeted)
 {
     switch (code) {
     case CURLE_LOGIN_DENIED:
         return QStringLiteral("Der Mailserver hat die Anmeldung abgelehnt: Benutzername oder Passwort stimmt nicht.");
     case CURLE_PEER_FAILED_VERIFICATION:
         if (detail.contains(QLatin1String("name"), Qt::CaseInsensitive) && detail.contains(QLatin1String("match"), Qt::CaseInsensitive))
-            return QStringLiteral("Das Zertifikat des Mailservers gilt nicht für den Namen \"%1\".").arg(settings.host.trimmed());
+            return QStringLiteral("Das Zertifikat des Mailservers gilt nicht für den Namen \"%1\".").arg(server.host.trimmed());
         return QStringLiteral("Dem Zertifikat des Mailservers wird nicht vertraut.");
     case CURLE_USE_SSL_FAILED:
         return QStringLiteral("Der Mailserver bietet kein STARTTLS an; unverschlüsselt wird nicht gesendet.");
     case CURLE_OPERATION_TIMEDOUT:
-        if (settings.useTls && !settings.implicitTls && !greeted)
+        if (server.tls == MailTls::StartTls && !greeted)
             return QStringLiteral("Zeitüberschreitung: der Mailserver hat sich an Port %1 nicht gemeldet. Erwartet er TLS vom ersten "
                                   "Byte an, ist das nur an Port 465 möglich.")
-                .arg(settings.port);
+                .arg(server.port);
         return QStringLiteral("Zeitüberschreitung: der Mailserver hat nicht rechtzeitig geantwortet.");
     case CURLE_COULDNT_RESOLVE_HOST:
         return QStringLiteral("Der Name des Mailservers ist unbekannt.");
     case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("Der Mailserver nimmt an Port %1 keine Verbindung an.").arg(settings.port);
+        return QStringLiteral("Der Mailserver nimmt an Port %1 keine Verbindung an.").arg(server.port);
     case CURLE_SEND_ERROR:
         if (detail.startsWith(QLatin1String("RCPT failed")))
             return QStringLiteral("Der Mailserver hat einen Empfänger abgelehnt.");
@@ -113,12 +113,12 @@ QString reasonOf(CURLcode code, const QString &detail, const SmtpSettings &setti
     }
 }
 
-QString curlError(CURLcode code, const char *buffer, const SmtpSettings &settings, bool greeted)
+QString curlError(CURLcode code, const char *buffer, const MailServerSettings &server, bool greeted)
 {
     const QString detail = QString::fromUtf8(buffer).trimmed();
     const QString base = QString::fromUtf8(curl_easy_strerror(code));
     const QString technical = detail.isEmpty() ? base : base + QStringLiteral(": ") + detail;
-    const QString reason = reasonOf(code, detail, settings, greeted);
+    const QString reason = reasonOf(code, detail, server, greeted);
     return reason.isEmpty() ? technical : reason + QStringLiteral(" (") + technical + QLatin1Char(')');
 }
 
@@ -132,11 +132,12 @@ bool SmtpTransport::isValidHost(const QString &host)
     return name.match(host).hasMatch();
 }
 
-bool CurlSmtpTransport::send(const SmtpSettings &settings, const QString &from, const QStringList &recipients,
-                             const QByteArray &message, QStringList &log, QString &error)
+bool CurlSmtpTransport::send(const MailServerSettings &server, const QStringList &recipients, const QByteArray &message,
+                             QStringList &log, QString &error)
 {
     error.clear();
-    const QString host = settings.host.trimmed();
+    const QString host = server.host.trimmed();
+    const QString &from = server.sender;
     if (!isValidHost(host)) {
         error = QStringLiteral("Ungültiger Mailserver \"%1\".").arg(host);
         return false;
@@ -163,10 +164,9 @@ bool CurlSmtpTransport::send(const SmtpSettings &settings, const QString &from, 
         error = QStringLiteral("Die Mailverbindung kann nicht angelegt werden.");
         return false;
     }
-    const bool implicitTls = settings.useTls && settings.implicitTls;
     const QString hostPart = QHostAddress(host).protocol() == QAbstractSocket::IPv6Protocol ? QLatin1Char('[') + host + QLatin1Char(']') : host;
-    const QByteArray url = ((implicitTls ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + hostPart + QLatin1Char(':')
-                            + QString::number(settings.port))
+    const QByteArray url = ((server.tls == MailTls::Implicit ? QStringLiteral("smtps://") : QStringLiteral("smtp://")) + hostPart
+                            + QLatin1Char(':') + QString::number(server.port))
                                .toUtf8();
     const QByteArray mailFrom = (QLatin1Char('<') + from.trimmed() + QLatin1Char('>')).toUtf8();
     curl_slist *rcpt = nullptr;
@@ -177,9 +177,9 @@ bool CurlSmtpTransport::send(const SmtpSettings &settings, const QString &from, 
     conversation.log = &log;
     conversation.message = message;
     char errorBuffer[CURL_ERROR_SIZE] = {};
-    const QByteArray user = settings.user.toUtf8();
-    const QByteArray password = settings.password.toUtf8();
-    const QByteArray caFile = settings.caFile.toUtf8();
+    const QByteArray user = server.user.toUtf8();
+    const QByteArray password = server.password.toUtf8();
+    const QByteArray caFile = server.caFile.toUtf8();
 
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
@@ -188,19 +188,19 @@ bool CurlSmtpTransport::send(const SmtpSettings &settings, const QString &from, 
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, debugLine);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &conversation);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(settings.connectTimeoutMs));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(server.connectTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(settings.stallTimeoutSeconds));
-    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(settings.useTls ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, long(server.stallTimeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_USE_SSL, long(server.tls == MailTls::None ? CURLUSESSL_NONE : CURLUSESSL_ALL));
     curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!settings.caFile.isEmpty()) {
+    if (!server.caFile.isEmpty()) {
         // OpenSSL reads the file and the system folder together, so the internal CA adds to the system's.
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
         curl_easy_setopt(curl, CURLOPT_CAPATH, "/etc/ssl/certs");
     }
-    if (settings.useAuth) {
+    if (server.useAuth) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
     }
@@ -213,7 +213,7 @@ bool CurlSmtpTransport::send(const SmtpSettings &settings, const QString &from, 
 
     const CURLcode code = curl_easy_perform(curl);
     if (code != CURLE_OK)
-        error = QStringLiteral("Versand an den Mailserver %1:%2 fehlgeschlagen: %3").arg(host).arg(settings.port).arg(curlError(code, errorBuffer, settings, conversation.greeted));
+        error = QStringLiteral("Versand an den Mailserver %1:%2 fehlgeschlagen: %3").arg(host).arg(server.port).arg(curlError(code, errorBuffer, server, conversation.greeted));
     curl_slist_free_all(rcpt);
     curl_easy_cleanup(curl);
     return code == CURLE_OK;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MailServerSettings.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -7,32 +9,16 @@
 
 namespace kelmirad {
 
-struct SmtpSettings {
-    QString host;
-    int port = 25;
-    // On: nothing goes out in clear (STARTTLS required, or implicit TLS on port 465).
-    bool useTls = false;
-    // TLS from the first byte instead of STARTTLS; the program sets it for port 465.
-    bool implicitTls = false;
-    bool useAuth = false;
-    QString user;
-    QString password;
-    // An internal CA trusted beside the system's.
-    QString caFile;
-    int connectTimeoutMs = 30000;
-    // The conversation is given up after this long without progress.
-    int stallTimeoutSeconds = 60;
-};
-
-// Hands a written message to a mail server. Every line of the conversation worth keeping goes to
-// `log` ("[SMTP] ", "[SSL] "); login data are masked and the message itself is never logged.
+// Hands a written message to a mail server, from the server's sender. Every line of the
+// conversation worth keeping goes to `log` ("[SMTP] ", "[SSL] "); login data are masked and the
+// message itself is never logged. The server's switch is the caller's business.
 class SmtpTransport {
 public:
     virtual ~SmtpTransport() = default;
     // True when the server took the message for every recipient; otherwise false with a German
     // `error`.
-    virtual bool send(const SmtpSettings &settings, const QString &from, const QStringList &recipients,
-                      const QByteArray &message, QStringList &log, QString &error) = 0;
+    virtual bool send(const MailServerSettings &server, const QStringList &recipients, const QByteArray &message,
+                      QStringList &log, QString &error) = 0;
 
     // True for a host name or an IP address.
     static bool isValidHost(const QString &host);
@@ -41,24 +27,23 @@ public:
 // libcurl: smtp:// or smtps://, TLS 1.2 or newer with certificate and host name verified.
 class CurlSmtpTransport : public SmtpTransport {
 public:
-    bool send(const SmtpSettings &settings, const QString &from, const QStringList &recipients,
-              const QByteArray &message, QStringList &log, QString &error) override;
+    bool send(const MailServerSettings &server, const QStringList &recipients, const QByteArray &message, QStringList &log,
+              QString &error) override;
 };
 
 // Sends nothing: writes down every call and answers with a set result.
 class RecordingSmtpTransport : public SmtpTransport {
 public:
     struct Call {
-        SmtpSettings settings;
-        QString from;
+        MailServerSettings server;
         QStringList recipients;
         QByteArray message;
     };
 
-    bool send(const SmtpSettings &settings, const QString &from, const QStringList &recipients,
-              const QByteArray &message, QStringList &log, QString &error) override
+    bool send(const MailServerSettings &server, const QStringList &recipients, const QByteArray &message, QStringList &log,
+              QString &error) override
     {
-        m_calls.append({settings, from, recipients, message});
+        m_calls.append({server, recipients, message});
         log << m_log;
         if (!m_error.isEmpty()) {
             error = m_error;

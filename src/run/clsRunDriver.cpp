@@ -517,7 +517,7 @@ void TclsRunDriver::ResetAfterRun()
 int TclsRunDriver::DoTheWorkPhase0()
 {
     TCentralVar &cv = CentralVar();
-    const bool mailServer = SBIni->xMailSettings.xMailServerActive->ReadBoole();
+    const bool mailServer = SBIni->xMailSettings.MailServer().active;
     if (QVModule && QVModule->HasMail() && !mailServer)
         interaction().warning(QStringLiteral("Das Mailmodul ist aktiviert, aber es wurde der Mailserver abgeschaltet."));
     xWindow.ShowMeldungen();
@@ -568,7 +568,7 @@ int TclsRunDriver::DoTheWorkPhase0a()
 int TclsRunDriver::DoTheWorkPhase0b(bool testAktion)
 {
     TCentralVar &cv = CentralVar();
-    if (SBIni->xMailSettings.xMailServerActive->ReadBoole() && xMail.SenderAddress(cv.ActualUser).isEmpty()) {
+    if (SBIni->xMailSettings.MailServer().active && xMail.SenderAddress(cv.ActualUser).isEmpty()) {
         interaction().error(QStringLiteral("Ihr aktuell angemeldeter Benutzer ist nicht als Mail-Absender eingetragen.\n"
                                            "Vor einer Datenübernahme muss dies in den Administrativen Aufgaben erledigt werden."));
         return -1;
@@ -1035,7 +1035,7 @@ int TclsRunDriver::EmptyTables(int run)
 int TclsRunDriver::DoTheWorkPhase7()
 {
     TCentralVar &cv = CentralVar();
-    if (!SBIni->xMailSettings.xMailServerActive->ReadBoole())
+    if (!SBIni->xMailSettings.MailServer().active)
         return 1;
     QString recipient = SBIni->xMailSettings.xMailTo->ReadAlpha().trimmed();
     if (recipient.isEmpty())
@@ -1060,7 +1060,7 @@ int TclsRunDriver::DoTheWorkPhase8()
     // A run that exists but did not finish has failed, whatever the collector counted.
     if (highest >= 50 || (xAktionsnummer > 0 && !xFinished))
         Report(0, 0, QStringLiteral("Aktion fehlerhaft beendet."));
-    if (highest >= 90 && SBIni->xMailSettings.xMailServerActive->ReadBoole() && SBIni->xSupportSettings.xSupportAllow->ReadBoole())
+    if (highest >= 90 && SBIni->xMailSettings.MailServer().active && SBIni->xSupportSettings.xSupportAllow->ReadBoole())
         xMail.SendSupportMail();
     return 1;
 }

@@ -156,7 +156,7 @@ int TCheckOld::SendReminder(const Row &row, QString &recipient)
 void TCheckOld::OnMails()
 {
     kelmirad::Interaction &ui = kelmirad::interaction();
-    if (!SBIni || !cMailModul || !SBIni->xMailSettings.xMailServerActive->ReadBoole()) {
+    if (!SBIni || !cMailModul || !SBIni->xMailSettings.MailServer().active) {
         ui.error(QStringLiteral("Diese Funktion ist nur bei aktiviertem Mailserver ausführbar."));
         return;
     }

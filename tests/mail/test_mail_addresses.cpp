@@ -83,9 +83,9 @@ TEST(MailJobFiles, WriteReadAndAnswer)
     job.Subject = QStringLiteral("Betreff <&> ä");
     job.Body = QStringLiteral("a\r\nb\r\n");
     job.MailTo = QStringList{QStringLiteral("x@beispiel.de"), QStringLiteral("y@beispiel.de")};
-    job.Password = QStringLiteral("Pässwort");
-    job.Port = 587;
-    job.NeedTLS = true;
+    job.MailServer.password = QStringLiteral("Pässwort");
+    job.MailServer.port = 587;
+    job.MailServer.tls = kelmirad::MailTls::StartTls;
     QString error;
     ASSERT_TRUE(MailJobFile::Write(file, job, error)) << error.toStdString();
     MailJob back;
@@ -93,19 +93,46 @@ TEST(MailJobFiles, WriteReadAndAnswer)
     EXPECT_EQ(back.Subject, job.Subject);
     EXPECT_EQ(back.Body, job.Body);
     EXPECT_EQ(back.MailTo, job.MailTo);
-    EXPECT_EQ(back.Password, job.Password);
-    EXPECT_EQ(back.Port, 587);
-    EXPECT_TRUE(back.NeedTLS);
-    EXPECT_FALSE(back.NeedAuth);
+    EXPECT_EQ(back.MailServer.password, job.MailServer.password);
+    EXPECT_EQ(back.MailServer.port, 587);
+    EXPECT_EQ(back.MailServer.tls, kelmirad::MailTls::StartTls);
+    EXPECT_FALSE(back.MailServer.useAuth);
     ASSERT_TRUE(MailJobFile::WriteAnswer(file, true, QStringLiteral("eins\ndrei"), error));
     bool ok = false;
     QString log;
     ASSERT_TRUE(MailJobFile::ReadAnswer(file, ok, log));
     EXPECT_TRUE(ok);
     EXPECT_EQ(log, QStringLiteral("eins\r\ndrei"));
-    job.Password = QStringLiteral("Pass€");
+    job.MailServer.password = QStringLiteral("Pass€");
     EXPECT_FALSE(MailJobFile::Write(file, job, error));
     EXPECT_FALSE(MailJobFile::Read(dir.filePath(QStringLiteral("fehlt.xml")), back, error));
+}
+
+// The tool reads the TLS mode back by the program's own rule: implicit TLS on port 465 only.
+TEST(MailJobFiles, TheToolReadsTheTlsModeByThePortRule)
+{
+    using kelmirad::MailTls;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("job.xml"));
+    struct Case {
+        int port;
+        MailTls written;
+        MailTls read;
+    };
+    for (const Case &c : {Case{587, MailTls::StartTls, MailTls::StartTls}, Case{465, MailTls::Implicit, MailTls::Implicit},
+                          Case{465, MailTls::None, MailTls::None}, Case{25, MailTls::None, MailTls::None}}) {
+        MailJob job;
+        job.MailServer.host = QStringLiteral("mail.beispiel.de");
+        job.MailServer.port = c.port;
+        job.MailServer.tls = c.written;
+        QString error;
+        ASSERT_TRUE(MailJobFile::Write(file, job, error)) << error.toStdString();
+        MailJob back;
+        ASSERT_TRUE(MailJobFile::Read(file, back, error)) << error.toStdString();
+        EXPECT_EQ(back.MailServer.port, c.port);
+        EXPECT_EQ(back.MailServer.tls, c.read) << c.port;
+        EXPECT_TRUE(back.MailServer.sends()) << "a job is only written for a server that is on";
+    }
 }
 
 } // namespace

@@ -204,15 +204,16 @@ TEST_P(MailSending, TlsListenersTakeTheMailWithLoginAndTheTestCa)
         // Implicit TLS belongs to port 465, which the test server cannot take: the transport is
         // asked for it directly.
         if (c.implicit) {
-            SmtpSettings settings;
-            settings.host = QStringLiteral("localhost");
-            settings.port = SmtpServer::port(c.portName);
-            settings.useTls = true;
-            settings.implicitTls = true;
-            settings.useAuth = true;
-            settings.user = QStringLiteral("kelmirad");
-            settings.password = ServerPassword;
-            settings.caFile = SmtpServer::caFile();
+            MailServerSettings server;
+            server.active = true;
+            server.host = QStringLiteral("localhost");
+            server.port = SmtpServer::port(c.portName);
+            server.tls = MailTls::Implicit;
+            server.useAuth = true;
+            server.user = QStringLiteral("kelmirad");
+            server.password = ServerPassword;
+            server.caFile = SmtpServer::caFile();
+            server.sender = Sender;
             MailMessage mail;
             mail.from = Sender;
             mail.to = QStringList{QStringLiteral("tls@beispiel.de")};
@@ -220,7 +221,7 @@ TEST_P(MailSending, TlsListenersTakeTheMailWithLoginAndTheTestCa)
             QString error;
             const QByteArray bytes = MimeWriter::write(mail, error);
             QStringList log;
-            ASSERT_TRUE(CurlSmtpTransport().send(settings, Sender, mail.to, bytes, log, error)) << error.toStdString();
+            ASSERT_TRUE(CurlSmtpTransport().send(server, mail.to, bytes, log, error)) << error.toStdString();
             EXPECT_TRUE(log.join("\n").contains("[SSL] ")) << log.join("\n").toStdString();
             EXPECT_FALSE(log.join("\n").contains(ServerPassword));
         } else {
@@ -345,10 +346,9 @@ TEST_P(MailSending, PortRuleAndTransportSettingsReachTheTransport)
         setServer(QStringLiteral("mail.beispiel.de"), c.port, true, true);
         ASSERT_EQ(modul->AddRecipient(QStringLiteral("a@beispiel.de")), 1);
         EXPECT_EQ(modul->SendMail(QStringLiteral("Port"), 0, 0), 1);
-        const SmtpSettings &s = recording.calls().last().settings;
+        const MailServerSettings &s = recording.calls().last().server;
         EXPECT_EQ(s.port, c.expected) << c.port.toStdString();
-        EXPECT_TRUE(s.useTls);
-        EXPECT_EQ(s.implicitTls, c.expected == 465);
+        EXPECT_EQ(s.tls, c.expected == 465 ? MailTls::Implicit : MailTls::StartTls);
         EXPECT_EQ(s.password, ServerPassword);
         EXPECT_EQ(s.caFile, SmtpServer::caFile());
     }

@@ -6,6 +6,7 @@
 #include "frmCreateDoc.h"
 #include "Interaction.h"
 #include "uAdminDocuments.h"
+#include "uAdminPageTools.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -29,13 +30,6 @@ namespace {
 
 constexpr int UnitAdmin = 4;
 constexpr int InfoRows = 6;
-
-QPushButton *addButton(const QString &caption, QWidget *parent, QLayout *layout)
-{
-    auto *result = new QPushButton(caption, parent);
-    layout->addWidget(result);
-    return result;
-}
 
 } // namespace
 
@@ -90,10 +84,10 @@ TFrameAdminPapers::TFrameAdminPapers(QWidget *parent) : QWidget(parent)
     GridInfo->setCurrentCell(0, 1);
     infoLayout->addWidget(GridInfo);
     auto *infoButtons = new QVBoxLayout;
-    connect(addButton(QStringLiteral("Zuordnen"), infoBox, infoButtons), &QPushButton::clicked, this, &TFrameAdminPapers::InfoAssign);
-    connect(addButton(QStringLiteral("Neu"), infoBox, infoButtons), &QPushButton::clicked, this, &TFrameAdminPapers::InfoNew);
-    connect(addButton(QStringLiteral("Bearbeiten"), infoBox, infoButtons), &QPushButton::clicked, this, &TFrameAdminPapers::InfoEdit);
-    connect(addButton(QStringLiteral("Zuordnung lösen"), infoBox, infoButtons), &QPushButton::clicked, this,
+    connect(TAdminPageTools::AddButton(QStringLiteral("Zuordnen"), infoBox, infoButtons), &QPushButton::clicked, this, &TFrameAdminPapers::InfoAssign);
+    connect(TAdminPageTools::AddButton(QStringLiteral("Neu"), infoBox, infoButtons), &QPushButton::clicked, this, &TFrameAdminPapers::InfoNew);
+    connect(TAdminPageTools::AddButton(QStringLiteral("Bearbeiten"), infoBox, infoButtons), &QPushButton::clicked, this, &TFrameAdminPapers::InfoEdit);
+    connect(TAdminPageTools::AddButton(QStringLiteral("Zuordnung lösen"), infoBox, infoButtons), &QPushButton::clicked, this,
             &TFrameAdminPapers::InfoRelease);
     infoButtons->addStretch();
     infoLayout->addLayout(infoButtons);
@@ -118,10 +112,10 @@ TFrameAdminPapers::TFrameAdminPapers(QWidget *parent) : QWidget(parent)
         fields->addRow(QStringLiteral("Pfad der Anlage:"), EditPfad[number]);
         pageLayout->addLayout(fields, 1);
         auto *buttons = new QVBoxLayout;
-        connect(addButton(QStringLiteral("Zuordnen"), page, buttons), &QPushButton::clicked, this, &TFrameAdminPapers::AttachmentAssign);
-        connect(addButton(QStringLiteral("Neu"), page, buttons), &QPushButton::clicked, this, &TFrameAdminPapers::AttachmentNew);
-        connect(addButton(QStringLiteral("Bearbeiten"), page, buttons), &QPushButton::clicked, this, &TFrameAdminPapers::AttachmentEdit);
-        connect(addButton(QStringLiteral("Zuordnung lösen"), page, buttons), &QPushButton::clicked, this,
+        connect(TAdminPageTools::AddButton(QStringLiteral("Zuordnen"), page, buttons), &QPushButton::clicked, this, &TFrameAdminPapers::AttachmentAssign);
+        connect(TAdminPageTools::AddButton(QStringLiteral("Neu"), page, buttons), &QPushButton::clicked, this, &TFrameAdminPapers::AttachmentNew);
+        connect(TAdminPageTools::AddButton(QStringLiteral("Bearbeiten"), page, buttons), &QPushButton::clicked, this, &TFrameAdminPapers::AttachmentEdit);
+        connect(TAdminPageTools::AddButton(QStringLiteral("Zuordnung lösen"), page, buttons), &QPushButton::clicked, this,
                 &TFrameAdminPapers::AttachmentRelease);
         pageLayout->addLayout(buttons);
         PagesAnlage->addTab(page, QStringLiteral("Anlage %1").arg(number + 1));

@@ -14,6 +14,7 @@
 #include "frmFelderSelect.h"
 #include "Interaction.h"
 #include "uAdminDocuments.h"
+#include "uAdminPageTools.h"
 #include "uAdminSettings.h"
 
 #include <QAction>
@@ -39,13 +40,6 @@ using kelmirad::interaction;
 namespace {
 
 constexpr int UnitAdmin = 4;
-
-QPushButton *addButton(const QString &caption, QWidget *parent, QLayout *layout)
-{
-    auto *result = new QPushButton(caption, parent);
-    layout->addWidget(result);
-    return result;
-}
 
 QString changeFailedText()
 {
@@ -137,8 +131,8 @@ TFrameAdminTemplates::TFrameAdminTemplates(QWidget *parent) : QWidget(parent)
     listsRow->addLayout(activeColumn);
     auto *switchColumn = new QVBoxLayout;
     switchColumn->addStretch();
-    connect(addButton(QStringLiteral("->"), this, switchColumn), &QPushButton::clicked, this, [this] { SwitchTemplate(false); });
-    connect(addButton(QStringLiteral("<-"), this, switchColumn), &QPushButton::clicked, this, [this] { SwitchTemplate(true); });
+    connect(TAdminPageTools::AddButton(QStringLiteral("->"), this, switchColumn), &QPushButton::clicked, this, [this] { SwitchTemplate(false); });
+    connect(TAdminPageTools::AddButton(QStringLiteral("<-"), this, switchColumn), &QPushButton::clicked, this, [this] { SwitchTemplate(true); });
     switchColumn->addStretch();
     listsRow->addLayout(switchColumn);
     auto *inactiveColumn = new QVBoxLayout;
@@ -199,13 +193,13 @@ TFrameAdminTemplates::TFrameAdminTemplates(QWidget *parent) : QWidget(parent)
     attachmentForm->addRow(QStringLiteral("Pfad:"), LabelAnlagePfad);
     attachmentLayout->addLayout(attachmentForm);
     auto *attachmentButtons = new QHBoxLayout;
-    connect(addButton(QStringLiteral("Neu"), attachmentGroup, attachmentButtons), &QPushButton::clicked, this,
+    connect(TAdminPageTools::AddButton(QStringLiteral("Neu"), attachmentGroup, attachmentButtons), &QPushButton::clicked, this,
             &TFrameAdminTemplates::AttachmentNew);
-    connect(addButton(QStringLiteral("Zuordnen"), attachmentGroup, attachmentButtons), &QPushButton::clicked, this,
+    connect(TAdminPageTools::AddButton(QStringLiteral("Zuordnen"), attachmentGroup, attachmentButtons), &QPushButton::clicked, this,
             &TFrameAdminTemplates::AttachmentAssign);
-    connect(addButton(QStringLiteral("Zuordnung lösen"), attachmentGroup, attachmentButtons), &QPushButton::clicked, this,
+    connect(TAdminPageTools::AddButton(QStringLiteral("Zuordnung lösen"), attachmentGroup, attachmentButtons), &QPushButton::clicked, this,
             &TFrameAdminTemplates::AttachmentRelease);
-    connect(addButton(QStringLiteral("Bearbeiten"), attachmentGroup, attachmentButtons), &QPushButton::clicked, this,
+    connect(TAdminPageTools::AddButton(QStringLiteral("Bearbeiten"), attachmentGroup, attachmentButtons), &QPushButton::clicked, this,
             &TFrameAdminTemplates::AttachmentEdit);
     attachmentLayout->addLayout(attachmentButtons);
     detailRow->addWidget(attachmentGroup, 1);
@@ -214,16 +208,16 @@ TFrameAdminTemplates::TFrameAdminTemplates(QWidget *parent) : QWidget(parent)
     connect(CheckAnlageDrucken, &QCheckBox::toggled, this, &TFrameAdminTemplates::StoreAttachmentControls);
 
     auto *templateButtons = new QHBoxLayout;
-    connect(addButton(QStringLiteral("Neu"), this, templateButtons), &QPushButton::clicked, this, &TFrameAdminTemplates::NewTemplate);
-    connect(addButton(QStringLiteral("Bearbeiten"), this, templateButtons), &QPushButton::clicked, this,
+    connect(TAdminPageTools::AddButton(QStringLiteral("Neu"), this, templateButtons), &QPushButton::clicked, this, &TFrameAdminTemplates::NewTemplate);
+    connect(TAdminPageTools::AddButton(QStringLiteral("Bearbeiten"), this, templateButtons), &QPushButton::clicked, this,
             &TFrameAdminTemplates::EditTemplate);
-    connect(addButton(QStringLiteral("Importieren"), this, templateButtons), &QPushButton::clicked, this,
+    connect(TAdminPageTools::AddButton(QStringLiteral("Importieren"), this, templateButtons), &QPushButton::clicked, this,
             &TFrameAdminTemplates::ImportTemplate);
-    connect(addButton(QStringLiteral("Inventarisieren"), this, templateButtons), &QPushButton::clicked, this,
+    connect(TAdminPageTools::AddButton(QStringLiteral("Inventarisieren"), this, templateButtons), &QPushButton::clicked, this,
             &TFrameAdminTemplates::InventoryTemplate);
-    connect(addButton(QStringLiteral("Alle inventarisieren"), this, templateButtons), &QPushButton::clicked, this,
+    connect(TAdminPageTools::AddButton(QStringLiteral("Alle inventarisieren"), this, templateButtons), &QPushButton::clicked, this,
             &TFrameAdminTemplates::InventoryAll);
-    connect(addButton(QStringLiteral("Felder anzeigen"), this, templateButtons), &QPushButton::clicked, this,
+    connect(TAdminPageTools::AddButton(QStringLiteral("Felder anzeigen"), this, templateButtons), &QPushButton::clicked, this,
             &TFrameAdminTemplates::ShowFields);
     templateButtons->addStretch();
     templateLayout->addLayout(templateButtons);

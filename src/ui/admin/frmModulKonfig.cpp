@@ -141,7 +141,7 @@ void TFormModulKonfig::Formularstart()
     cbModulSb->setChecked(SBIni->xSBModulSettings.xModulActive->ReadBoole());
     cbSBListeErstellen->setChecked(SBIni->xSBModulSettings.xSBListenEmpf->ReadBoole());
     cbSBKDListeErstellen->setChecked(SBIni->xSBModulSettings.xSBListenKD->ReadBoole());
-    const bool serverOn = SBIni->xMailSettings.xMailServerActive->ReadBoole();
+    const bool serverOn = SBIni->xMailSettings.MailServer().active;
     LabelServerKunden->setVisible(!serverOn);
     LabelServerBerater->setVisible(!serverOn);
 

@@ -16,9 +16,16 @@
 #include "clsrbBeraterliste.h"
 #include "clsrbUnterlagen.h"
 #include "frmPapKat.h"
+#include "frmAdmBasics.h"
+#include "frmAdmLists.h"
+#include "frmAdmMail.h"
+#include "frmAdmOffice.h"
 #include "frmAdmPapers.h"
+#include "frmAdmShipping.h"
+#include "frmAdmStaff.h"
 #include "frmAdmTemplates.h"
 #include "frmAdmTools.h"
+#include "frmAdmVariables.h"
 #include "frmImportBerater.h"
 #include "frmListTemplateEdit.h"
 #include "frmMailDialogs.h"
@@ -162,57 +169,57 @@ TEST_P(AdminToolsBackendTest, EveryControlReachesItsSettingAndComesBack)
         QVariant stored;
     };
     const QList<Row> rows = {
-        {2, [](Form &f) { f.CheckBeraterVomHost->setChecked(true); }, true},
-        {3, [](Form &f) { f.EditSpkName->setText(QStringLiteral("Sparkasse Nordhang")); }, QStringLiteral("Sparkasse Nordhang")},
-        {5, [](Form &f) { f.CheckBriefChange->setChecked(true); }, true},
-        {70, [](Form &f) { f.ComboMissingAdv->setCurrentIndex(2); }, 2},
-        {8, [](Form &f) { f.CheckBeraterlistenEmpf->setChecked(true); }, true},
-        {75, [](Form &f) { f.CheckBeraterlistenKD->setChecked(true); }, true},
-        {31, [](Form &f) { f.CheckCheckOld->setChecked(true); }, true},
-        {32, [](Form &f) { f.SpinDaysOld->setValue(17); }, 17},
-        {7, [](Form &f) { f.EditFolderArchiv->setText(QStringLiteral("/srv/archiv//")); }, QStringLiteral("/srv/archiv/")},
-        {6, [](Form &f) { f.EditFolderVorlage->setText(f.EditFolderVorlage->text() + QStringLiteral("/")); }, QVariant()},
-        {33, [](Form &f) { f.CheckVariable1->setChecked(true); }, true},
-        {34, [](Form &f) { f.EditVariable[0]->setText(QStringLiteral("z. Hd.")); }, QStringLiteral("z. Hd.")},
-        {40, [](Form &f) { f.EditVariable[1]->setText(QStringLiteral("GmbH")); }, QStringLiteral("GmbH")},
-        {41, [](Form &f) { f.EditVariable[2]->setText(QStringLiteral("v3")); }, QStringLiteral("v3")},
-        {42, [](Form &f) { f.EditVariable[3]->setText(QStringLiteral("v4")); }, QStringLiteral("v4")},
-        {43, [](Form &f) { f.EditVariable[4]->setText(QStringLiteral("v5")); }, QStringLiteral("v5")},
-        {44, [](Form &f) { f.ComboDateFmt->setCurrentText(QStringLiteral("JJJJ-MM-TT")); }, QStringLiteral("JJJJ-MM-TT")},
-        {45, [](Form &f) { f.EditDateName[0]->setText(QStringLiteral("Stichtag")); }, QStringLiteral("Stichtag")},
-        {46, [](Form &f) { f.EditDateName[1]->setText(QStringLiteral("Frist")); }, QStringLiteral("Frist")},
-        {47, [](Form &f) { f.EditDateName[2]->setText(QStringLiteral("Termin")); }, QStringLiteral("Termin")},
-        {51, [](Form &f) { f.CheckBlockFirma->setChecked(true); }, true},
-        {50, [](Form &f) { f.CheckAutoImport->setChecked(true); }, true},
-        {48, [](Form &f) { f.FrameImport->EditGST->setText(QStringLiteral("/imp/gst.csv")); }, QStringLiteral("/imp/gst.csv")},
-        {49, [](Form &f) { f.FrameImport->EditBerater->setText(QStringLiteral("/imp/ber.csv")); }, QStringLiteral("/imp/ber.csv")},
-        {36, [](Form &f) { f.CheckHasSBData->setChecked(true); }, true},
-        {88, [](Form &f) { f.CheckBriefeAlsPDF->setChecked(true); }, true},
-        {68, [](Form &f) { f.CheckSplitEMail->setChecked(true); }, true},
-        {77, [](Form &f) { f.GroupHelpFormat->button(0)->setChecked(true); }, 0},
-        {78, [](Form &f) { f.ComboListFormat[0]->setCurrentIndex(1); }, 1},
-        {79, [](Form &f) { f.ComboListFormat[1]->setCurrentIndex(1); }, 1},
-        {80, [](Form &f) { f.ComboListFormat[2]->setCurrentIndex(1); }, 1},
-        {81, [](Form &f) { f.ComboListFormat[3]->setCurrentIndex(1); }, 1},
-        {82, [](Form &f) { f.ComboListFormat[4]->setCurrentIndex(1); }, 1},
-        {83, [](Form &f) { f.ComboListFormat[5]->setCurrentIndex(1); }, 1},
-        {84, [](Form &f) { f.ComboListFormat[6]->setCurrentIndex(1); }, 1},
-        {38, [](Form &f) { f.EditWordExt->setText(QStringLiteral("docx")); }, QStringLiteral(".docx")},
-        {39, [](Form &f) { f.EditExcelExt->setText(QStringLiteral(".xlsx")); }, QStringLiteral(".xlsx")},
-        {14, [](Form &f) { f.CheckMailActive->setChecked(true); }, true},
-        {15, [](Form &f) { f.EditMailServer->setText(QStringLiteral("mail.bank.de")); }, QStringLiteral("mail.bank.de")},
-        {69, [](Form &f) { f.EditMailPort->setText(QStringLiteral("587")); }, QStringLiteral("587")},
-        {53, [](Form &f) { f.CheckMailAuth->setChecked(true); }, true},
-        {90, [](Form &f) { f.CheckMailTLS->setChecked(true); }, true},
-        {54, [](Form &f) { f.EditMailUser->setText(QStringLiteral("versand")); }, QStringLiteral("versand")},
-        {17, [](Form &f) { f.EditMailTo->setText(QStringLiteral("fachbereich@bank.de")); }, QStringLiteral("fachbereich@bank.de")},
-        {56, [](Form &f) { f.ListDomains->clear(); f.ListDomains->addItems({QStringLiteral("bank.de"), QStringLiteral("filiale.de")}); },
+        {2, [](Form &f) { f.FrameStaff->CheckBeraterVomHost->setChecked(true); }, true},
+        {3, [](Form &f) { f.FrameBasics->EditSpkName->setText(QStringLiteral("Sparkasse Nordhang")); }, QStringLiteral("Sparkasse Nordhang")},
+        {5, [](Form &f) { f.FrameBasics->CheckBriefChange->setChecked(true); }, true},
+        {70, [](Form &f) { f.FrameBasics->ComboMissingAdv->setCurrentIndex(2); }, 2},
+        {8, [](Form &f) { f.FrameLists->CheckBeraterlistenEmpf->setChecked(true); }, true},
+        {75, [](Form &f) { f.FrameLists->CheckBeraterlistenKD->setChecked(true); }, true},
+        {31, [](Form &f) { f.FrameBasics->CheckCheckOld->setChecked(true); }, true},
+        {32, [](Form &f) { f.FrameBasics->SpinDaysOld->setValue(17); }, 17},
+        {7, [](Form &f) { f.FrameBasics->EditFolderArchiv->setText(QStringLiteral("/srv/archiv//")); }, QStringLiteral("/srv/archiv/")},
+        {6, [](Form &f) { f.FrameBasics->EditFolderVorlage->setText(f.FrameBasics->EditFolderVorlage->text() + QStringLiteral("/")); }, QVariant()},
+        {33, [](Form &f) { f.FrameVariables->CheckVariable1->setChecked(true); }, true},
+        {34, [](Form &f) { f.FrameVariables->EditVariable[0]->setText(QStringLiteral("z. Hd.")); }, QStringLiteral("z. Hd.")},
+        {40, [](Form &f) { f.FrameVariables->EditVariable[1]->setText(QStringLiteral("GmbH")); }, QStringLiteral("GmbH")},
+        {41, [](Form &f) { f.FrameVariables->EditVariable[2]->setText(QStringLiteral("v3")); }, QStringLiteral("v3")},
+        {42, [](Form &f) { f.FrameVariables->EditVariable[3]->setText(QStringLiteral("v4")); }, QStringLiteral("v4")},
+        {43, [](Form &f) { f.FrameVariables->EditVariable[4]->setText(QStringLiteral("v5")); }, QStringLiteral("v5")},
+        {44, [](Form &f) { f.FrameVariables->ComboDateFmt->setCurrentText(QStringLiteral("JJJJ-MM-TT")); }, QStringLiteral("JJJJ-MM-TT")},
+        {45, [](Form &f) { f.FrameVariables->EditDateName[0]->setText(QStringLiteral("Stichtag")); }, QStringLiteral("Stichtag")},
+        {46, [](Form &f) { f.FrameVariables->EditDateName[1]->setText(QStringLiteral("Frist")); }, QStringLiteral("Frist")},
+        {47, [](Form &f) { f.FrameVariables->EditDateName[2]->setText(QStringLiteral("Termin")); }, QStringLiteral("Termin")},
+        {51, [](Form &f) { f.FrameVariables->CheckBlockFirma->setChecked(true); }, true},
+        {50, [](Form &f) { f.FrameStaff->CheckAutoImport->setChecked(true); }, true},
+        {48, [](Form &f) { f.FrameStaff->FrameImport->EditGST->setText(QStringLiteral("/imp/gst.csv")); }, QStringLiteral("/imp/gst.csv")},
+        {49, [](Form &f) { f.FrameStaff->FrameImport->EditBerater->setText(QStringLiteral("/imp/ber.csv")); }, QStringLiteral("/imp/ber.csv")},
+        {36, [](Form &f) { f.FrameStaff->CheckHasSBData->setChecked(true); }, true},
+        {88, [](Form &f) { f.FrameBasics->CheckBriefeAlsPDF->setChecked(true); }, true},
+        {68, [](Form &f) { f.FrameBasics->CheckSplitEMail->setChecked(true); }, true},
+        {77, [](Form &f) { f.FrameBasics->GroupHelpFormat->button(0)->setChecked(true); }, 0},
+        {78, [](Form &f) { f.FrameLists->ComboListFormat[0]->setCurrentIndex(1); }, 1},
+        {79, [](Form &f) { f.FrameLists->ComboListFormat[1]->setCurrentIndex(1); }, 1},
+        {80, [](Form &f) { f.FrameLists->ComboListFormat[2]->setCurrentIndex(1); }, 1},
+        {81, [](Form &f) { f.FrameLists->ComboListFormat[3]->setCurrentIndex(1); }, 1},
+        {82, [](Form &f) { f.FrameLists->ComboListFormat[4]->setCurrentIndex(1); }, 1},
+        {83, [](Form &f) { f.FrameLists->ComboListFormat[5]->setCurrentIndex(1); }, 1},
+        {84, [](Form &f) { f.FrameLists->ComboListFormat[6]->setCurrentIndex(1); }, 1},
+        {38, [](Form &f) { f.FrameOffice->EditWordExt->setText(QStringLiteral("docx")); }, QStringLiteral(".docx")},
+        {39, [](Form &f) { f.FrameOffice->EditExcelExt->setText(QStringLiteral(".xlsx")); }, QStringLiteral(".xlsx")},
+        {14, [](Form &f) { f.FrameMail->CheckMailActive->setChecked(true); }, true},
+        {15, [](Form &f) { f.FrameMail->EditMailServer->setText(QStringLiteral("mail.bank.de")); }, QStringLiteral("mail.bank.de")},
+        {69, [](Form &f) { f.FrameMail->EditMailPort->setText(QStringLiteral("587")); }, QStringLiteral("587")},
+        {53, [](Form &f) { f.FrameMail->CheckMailAuth->setChecked(true); }, true},
+        {90, [](Form &f) { f.FrameMail->CheckMailTLS->setChecked(true); }, true},
+        {54, [](Form &f) { f.FrameMail->EditMailUser->setText(QStringLiteral("versand")); }, QStringLiteral("versand")},
+        {17, [](Form &f) { f.FrameMail->EditMailTo->setText(QStringLiteral("fachbereich@bank.de")); }, QStringLiteral("fachbereich@bank.de")},
+        {56, [](Form &f) { f.FrameMail->ListDomains->clear(); f.FrameMail->ListDomains->addItems({QStringLiteral("bank.de"), QStringLiteral("filiale.de")}); },
          QStringList{QStringLiteral("bank.de"), QStringLiteral("filiale.de")}},
-        {73, [](Form &f) { f.CheckDuplex->setChecked(true); }, true},
-        {57, [](Form &f) { f.CheckSupportAllow->setChecked(true); }, true},
-        {58, [](Form &f) { f.EditSupportPhone->setText(QStringLiteral("0711 4711")); }, QStringLiteral("0711 4711")},
-        {59, [](Form &f) { f.EditPgmStart->setText(QStringLiteral("/opt/start.sh")); }, QStringLiteral("/opt/start.sh")},
-        {60, [](Form &f) { f.EditPgmEnde->setText(QStringLiteral("/opt/ende.sh")); }, QStringLiteral("/opt/ende.sh")},
+        {73, [](Form &f) { f.FrameShipping->CheckDuplex->setChecked(true); }, true},
+        {57, [](Form &f) { f.FrameBasics->CheckSupportAllow->setChecked(true); }, true},
+        {58, [](Form &f) { f.FrameBasics->EditSupportPhone->setText(QStringLiteral("0711 4711")); }, QStringLiteral("0711 4711")},
+        {59, [](Form &f) { f.FrameBasics->EditPgmStart->setText(QStringLiteral("/opt/start.sh")); }, QStringLiteral("/opt/start.sh")},
+        {60, [](Form &f) { f.FrameBasics->EditPgmEnde->setText(QStringLiteral("/opt/ende.sh")); }, QStringLiteral("/opt/ende.sh")},
     };
     // The table covers every key the dialog writes but the password (below).
     QList<int> covered = {55};
@@ -231,7 +238,7 @@ TEST_P(AdminToolsBackendTest, EveryControlReachesItsSettingAndComesBack)
     auto form = open();
     for (const Row &row : rows)
         row.change(*form);
-    form->EditMailPassword->setText(QStringLiteral("Geheim-ß"));
+    form->FrameMail->EditMailPassword->setText(QStringLiteral("Geheim-ß"));
     form->accept();
     ASSERT_EQ(form->result(), QDialog::Accepted) << m_ui.texts().join(" | ").toStdString();
     for (const Row &row : rows)
@@ -241,19 +248,19 @@ TEST_P(AdminToolsBackendTest, EveryControlReachesItsSettingAndComesBack)
     EXPECT_EQ(TSBRegistry::Unscramble(storedSetting(55).toString()), QStringLiteral("Geheim-ß"));
 
     form = open();
-    EXPECT_EQ(form->EditSpkName->text(), QStringLiteral("Sparkasse Nordhang"));
-    EXPECT_EQ(form->EditFolderArchiv->text(), QStringLiteral("/srv/archiv/"));
-    EXPECT_EQ(form->EditWordExt->text(), QStringLiteral(".docx"));
-    EXPECT_EQ(form->EditMailPassword->text(), QStringLiteral("Geheim-ß"));
-    EXPECT_EQ(form->ComboMissingAdv->currentIndex(), 2);
-    EXPECT_EQ(form->GroupHelpFormat->checkedId(), 0);
-    EXPECT_EQ(form->ComboListFormat[6]->currentIndex(), 1);
-    EXPECT_FALSE(form->ComboListFormat[6]->isEnabled());
-    EXPECT_EQ(form->SpinDaysOld->value(), 17);
-    EXPECT_EQ(form->ListDomains->count(), 2);
+    EXPECT_EQ(form->FrameBasics->EditSpkName->text(), QStringLiteral("Sparkasse Nordhang"));
+    EXPECT_EQ(form->FrameBasics->EditFolderArchiv->text(), QStringLiteral("/srv/archiv/"));
+    EXPECT_EQ(form->FrameOffice->EditWordExt->text(), QStringLiteral(".docx"));
+    EXPECT_EQ(form->FrameMail->EditMailPassword->text(), QStringLiteral("Geheim-ß"));
+    EXPECT_EQ(form->FrameBasics->ComboMissingAdv->currentIndex(), 2);
+    EXPECT_EQ(form->FrameBasics->GroupHelpFormat->checkedId(), 0);
+    EXPECT_EQ(form->FrameLists->ComboListFormat[6]->currentIndex(), 1);
+    EXPECT_FALSE(form->FrameLists->ComboListFormat[6]->isEnabled());
+    EXPECT_EQ(form->FrameBasics->SpinDaysOld->value(), 17);
+    EXPECT_EQ(form->FrameMail->ListDomains->count(), 2);
 
     // "Abbrechen" writes nothing.
-    form->EditSpkName->setText(QStringLiteral("Verworfen"));
+    form->FrameBasics->EditSpkName->setText(QStringLiteral("Verworfen"));
     form->reject();
     EXPECT_EQ(storedSetting(3), QVariant(QStringLiteral("Sparkasse Nordhang")));
 }
@@ -287,11 +294,11 @@ TEST_P(AdminToolsBackendTest, ABadRecipientOrSenderWritesNothing)
         }
         auto form = open();
         form->show();
-        form->CheckMailActive->setChecked(true);
-        form->ListDomains->clear();
-        form->ListDomains->addItem(QStringLiteral("bank.de"));
-        form->EditMailTo->setText(c.recipient);
-        form->EditSpkName->setText(QStringLiteral("Nie gespeichert"));
+        form->FrameMail->CheckMailActive->setChecked(true);
+        form->FrameMail->ListDomains->clear();
+        form->FrameMail->ListDomains->addItem(QStringLiteral("bank.de"));
+        form->FrameMail->EditMailTo->setText(c.recipient);
+        form->FrameBasics->EditSpkName->setText(QStringLiteral("Nie gespeichert"));
         form->Pages->setCurrentIndex(TFormAdminTools::PageGrundeinstellungen);
         m_ui.clear();
         form->accept();
@@ -299,14 +306,14 @@ TEST_P(AdminToolsBackendTest, ABadRecipientOrSenderWritesNothing)
         EXPECT_TRUE(form->isVisible()) << c.label;
         EXPECT_EQ(m_ui.texts(), QStringList{c.error}) << c.label;
         EXPECT_EQ(form->Pages->currentIndex(), int(TFormAdminTools::PageMaileinstellungen)) << c.label;
-        EXPECT_EQ(form->focusWidget() == form->EditMailTo, c.recipientFocused) << c.label;
+        EXPECT_EQ(form->focusWidget() == form->FrameMail->EditMailTo, c.recipientFocused) << c.label;
         EXPECT_EQ(storedSetting(3), nameBefore) << c.label;
         EXPECT_EQ(storedSetting(14), activeBefore) << c.label;
         form->reject();
     }
     // With the mail server off nothing is checked.
     auto form = open();
-    form->EditMailTo->setText(QStringLiteral("chef@fremd.de"));
+    form->FrameMail->EditMailTo->setText(QStringLiteral("chef@fremd.de"));
     form->accept();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(storedSetting(17), QVariant(QStringLiteral("chef@fremd.de")));
@@ -372,11 +379,11 @@ TEST_F(AdminToolsTest, TheLetterChangeInformationIsQuietUnderItsLock)
     const QString information = QStringLiteral("Achtung: Die bisher erzeugten Dokumente werden weiterhin veränderbar sein. \r\n"
                                                "Der Schreibschutz betrifft nur neue Dokumente.");
     for (bool locked : {true, false}) {
-        form->CheckBriefChange->setChecked(true);
+        form->FrameBasics->CheckBriefChange->setChecked(true);
         m_ui.clear();
         if (locked)
             form->FBriefeValidateLock->Lock();
-        form->CheckBriefChange->setChecked(false);
+        form->FrameBasics->CheckBriefChange->setChecked(false);
         if (locked)
             form->FBriefeValidateLock->UnLock();
         EXPECT_EQ(m_ui.texts(), locked ? QStringList() : QStringList{information}) << locked;
@@ -403,10 +410,10 @@ TEST_P(AdminToolsBackendTest, ANewSendersDomainIsKeptOnlyWithOk)
             dialog->EditMail->setText(address);
             dialog->accept();
         });
-        form->UserAdd();
+        form->FrameMail->UserAdd();
         EXPECT_EQ(cEMailUser->getMailAdress(address.section(QLatin1Char('@'), 0, 0)), address);
-        ASSERT_EQ(form->GridUsers->rowCount(), confirm ? 2 : 1);
-        EXPECT_EQ(form->ListDomains->findItems(address.section(QLatin1Char('@'), 1), Qt::MatchExactly).size(), 1);
+        ASSERT_EQ(form->FrameMail->GridUsers->rowCount(), confirm ? 2 : 1);
+        EXPECT_EQ(form->FrameMail->ListDomains->findItems(address.section(QLatin1Char('@'), 1), Qt::MatchExactly).size(), 1);
         EXPECT_EQ(storedSetting(56), domainsBefore) << "the list is stored only with OK";
         if (!confirm) {
             form->reject();
@@ -426,7 +433,7 @@ TEST_P(AdminToolsBackendTest, ClearingTheAdminPasswordLiftsTheImportBlock)
     ASSERT_EQ(SBIni->xBaseSettings.xPasswordAdmin->Write(QStringLiteral("gespeichert")), 1);
     ASSERT_EQ(SBIni->xBaseSettings.xBlockImport->Write(true), 1);
     auto form = open();
-    form->AdminPasswordClear();
+    form->FrameBasics->AdminPasswordClear();
     EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Admin-Passwort erfolgreich gelöscht")});
     form->reject();
     EXPECT_EQ(storedSetting(1), QVariant(QString()));
@@ -444,24 +451,24 @@ TEST_P(AdminToolsBackendTest, APaperCategoryIsShownAndDeletedAfterItsQuestion)
     };
     ASSERT_EQ(rows(), 1);
     auto form = open();
-    const QList<QListWidgetItem *> found = form->ListCategories->findItems(QStringLiteral("Dicker Brief"), Qt::MatchExactly);
+    const QList<QListWidgetItem *> found = form->FrameShipping->ListCategories->findItems(QStringLiteral("Dicker Brief"), Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1);
-    form->ListCategories->setCurrentItem(found.first());
-    EXPECT_EQ(form->FrameCategory->EditName->text(), QStringLiteral("Dicker Brief"));
-    EXPECT_EQ(form->FrameCategory->SpinMaxSeiten->value(), 900);
-    EXPECT_FALSE(form->FrameCategory->isEnabled());
+    form->FrameShipping->ListCategories->setCurrentItem(found.first());
+    EXPECT_EQ(form->FrameShipping->FrameCategory->EditName->text(), QStringLiteral("Dicker Brief"));
+    EXPECT_EQ(form->FrameShipping->FrameCategory->SpinMaxSeiten->value(), 900);
+    EXPECT_FALSE(form->FrameShipping->FrameCategory->isEnabled());
 
     for (bool ok : {false, true}) {
         m_ui.clear();
         m_ui.pushAnswer(ok);
-        form->CategoryDelete();
+        form->FrameShipping->CategoryDelete();
         EXPECT_EQ(m_ui.texts(QStringLiteral("okcancel")), QStringList{QStringLiteral("Wollen Sie Dicker Brief wirklich löschen?")});
         EXPECT_EQ(rows(), ok ? 0 : 1);
-        EXPECT_EQ(form->ListCategories->findItems(QStringLiteral("Dicker Brief"), Qt::MatchExactly).size(), ok ? 0 : 1);
+        EXPECT_EQ(form->FrameShipping->ListCategories->findItems(QStringLiteral("Dicker Brief"), Qt::MatchExactly).size(), ok ? 0 : 1);
     }
-    form->ListCategories->setCurrentItem(nullptr);
+    form->FrameShipping->ListCategories->setCurrentItem(nullptr);
     m_ui.clear();
-    form->CategoryDelete();
+    form->FrameShipping->CategoryDelete();
     EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Bitte erst einen Eintrag auswählen.")});
     form->reject();
 }
@@ -708,7 +715,7 @@ TEST_P(AdminToolsBackendTest, TheStaffPageEditsTheImportFilesInTheImportFrame)
     ASSERT_EQ(SBIni->xImportBeraterSettings.xBerImport->Write(QStringLiteral("/alt/ber.csv")), 1);
     ASSERT_EQ(SBIni->xBaseSettings.xLastBerImport->Write(QStringLiteral("03.02.2026")), 1);
     auto form = open();
-    TFrameImportBerater &frame = *form->FrameImport;
+    TFrameImportBerater &frame = *form->FrameStaff->FrameImport;
     EXPECT_EQ(frame.EditGST->text(), QStringLiteral("/alt/gst.csv"));
     EXPECT_EQ(frame.EditBerater->text(), QStringLiteral("/alt/ber.csv"));
     EXPECT_EQ(frame.LabelDatum->text(), QStringLiteral("03.02.2026"));
@@ -765,10 +772,10 @@ TEST_P(AdminToolsBackendTest, AListButtonAsksSavesAChangedFormatAndOpensTheTempl
         crbUnterlagen->LoadTemplate();
         auto form = open();
         EXPECT_TRUE(crbUnterlagen->xLoaded) << c.label << ": filling the page unloads nothing";
-        EXPECT_FALSE(form->xListenDirty) << c.label;
+        EXPECT_FALSE(form->FrameLists->xListenDirty) << c.label;
         if (c.changeFormat) {
-            form->ComboListFormat[2]->setCurrentIndex(1);
-            EXPECT_TRUE(form->xListenDirty) << c.label;
+            form->FrameLists->ComboListFormat[2]->setCurrentIndex(1);
+            EXPECT_TRUE(form->FrameLists->xListenDirty) << c.label;
             EXPECT_FALSE(crbBeraterliste->xLoaded) << c.label;
             EXPECT_FALSE(crbUnterlagen->xLoaded) << c.label << ": all seven are unloaded";
         }
@@ -777,9 +784,9 @@ TEST_P(AdminToolsBackendTest, AListButtonAsksSavesAChangedFormatAndOpensTheTempl
             m_ui.pushConfirm(answer);
         const qsizetype callsBefore = m_shell.calls().size();
         if (c.opened.isEmpty()) {
-            form->ButtonListTemplate[2]->click();
+            form->FrameLists->ButtonListTemplate[2]->click();
         } else {
-            test::withModal<TFormListTemplateEdit>([&] { form->ButtonListTemplate[2]->click(); }, [&](TFormListTemplateEdit &window) {
+            test::withModal<TFormListTemplateEdit>([&] { form->FrameLists->ButtonListTemplate[2]->click(); }, [&](TFormListTemplateEdit &window) {
                 EXPECT_EQ(window.LabelFile->text(), QDir::toNativeSeparators(c.opened)) << c.label;
                 window.ButtonClose->click();
                 closeLeftOpen(window);
@@ -788,7 +795,7 @@ TEST_P(AdminToolsBackendTest, AListButtonAsksSavesAChangedFormatAndOpensTheTempl
         EXPECT_EQ(shownWithKind(m_ui), c.questions) << c.label;
         EXPECT_EQ(m_ui.pendingAnswers(), 0) << c.label;
         EXPECT_EQ(storedSetting(80), QVariant(c.storedFormat)) << c.label;
-        EXPECT_EQ(form->xListenDirty, c.changeFormat && c.opened.isEmpty()) << c.label;
+        EXPECT_EQ(form->FrameLists->xListenDirty, c.changeFormat && c.opened.isEmpty()) << c.label;
         if (c.opened.isEmpty()) {
             EXPECT_EQ(m_shell.calls().size(), callsBefore) << c.label;
         } else {
@@ -804,9 +811,9 @@ TEST_P(AdminToolsBackendTest, AListButtonAsksSavesAChangedFormatAndOpensTheTempl
     for (bool module : {false, true}) {
         ASSERT_EQ(SBIni->xStBModulSettings.xModulActive->Write(module), 1);
         auto form = open();
-        EXPECT_EQ(form->ButtonListTemplate[6]->isEnabled(), module);
-        EXPECT_TRUE(form->ButtonListTemplate[0]->isEnabled());
-        EXPECT_FALSE(form->ComboListFormat[6]->isEnabled());
+        EXPECT_EQ(form->FrameLists->ButtonListTemplate[6]->isEnabled(), module);
+        EXPECT_TRUE(form->FrameLists->ButtonListTemplate[0]->isEnabled());
+        EXPECT_FALSE(form->FrameLists->ComboListFormat[6]->isEnabled());
         form->Pages->setCurrentIndex(TFormAdminTools::PageListen);
         test::grabToFile(form.get(), QStringLiteral("admintools-listen-%1-%2").arg(GetParam()).arg(module));
         form->reject();
@@ -839,7 +846,7 @@ TEST_P(AdminToolsBackendTest, AFaultyListTemplateIsFoundAndTheCopyPutBack)
     form->show();
     m_ui.clear();
     m_ui.pushConfirm(true);
-    test::withModal<TFormListTemplateEdit>([&] { form->ButtonListTemplate[0]->click(); }, [&](TFormListTemplateEdit &window) {
+    test::withModal<TFormListTemplateEdit>([&] { form->FrameLists->ButtonListTemplate[0]->click(); }, [&](TFormListTemplateEdit &window) {
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Listenvorlage: Liste Unterdrückte Unterlagen"));
         EXPECT_TRUE(window.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         const RecordingShell::Call opened = m_shell.calls().value(m_shell.calls().size() - 1);
@@ -904,7 +911,7 @@ TEST_P(AdminToolsBackendTest, AFaultyListTemplateIsFoundAndTheCopyPutBack)
         refusal.prepare();
         m_ui.clear();
         m_ui.pushConfirm(true);
-        form->ButtonListTemplate[0]->click();
+        form->FrameLists->ButtonListTemplate[0]->click();
         EXPECT_EQ(shownWithKind(m_ui), (QStringList{QStringLiteral("confirm-warning: ") + SupportQuestion, QStringLiteral("error: ") + refusal.error}))
             << refusal.label;
     }
@@ -929,7 +936,7 @@ TEST_P(AdminToolsBackendTest, TheReserveCopyReplacesTheTemplate)
     auto form = open();
     m_ui.clear();
     m_ui.pushConfirm(true);
-    test::withModal<TFormListTemplateEdit>([&] { form->ButtonListTemplate[1]->click(); }, [&](TFormListTemplateEdit &window) {
+    test::withModal<TFormListTemplateEdit>([&] { form->FrameLists->ButtonListTemplate[1]->click(); }, [&](TFormListTemplateEdit &window) {
         struct Step {
             const char *label;
             std::function<void()> prepare;
@@ -987,7 +994,7 @@ TEST_P(AdminToolsBackendTest, ACopyThatCannotBePutBackIsKeptAndNamed)
     auto form = open();
     m_ui.clear();
     m_ui.pushConfirm(true);
-    test::withModal<TFormListTemplateEdit>([&] { form->ButtonListTemplate[0]->click(); }, [&](TFormListTemplateEdit &window) {
+    test::withModal<TFormListTemplateEdit>([&] { form->FrameLists->ButtonListTemplate[0]->click(); }, [&](TFormListTemplateEdit &window) {
         // The template's place is taken by a folder: nothing can be written there.
         EXPECT_TRUE(QFile::remove(file));
         EXPECT_TRUE(QDir().mkpath(file));
@@ -1061,12 +1068,15 @@ TEST_F(AdminToolsTest, TheMailControlsFollowTheirSwitches)
     auto form = open();
     for (bool active : {false, true})
         for (bool auth : {false, true}) {
-            form->CheckMailActive->setChecked(active);
-            form->CheckMailAuth->setChecked(auth);
-            for (QWidget *control : form->MailControls)
+            form->FrameMail->CheckMailActive->setChecked(active);
+            form->FrameMail->CheckMailAuth->setChecked(auth);
+            for (QWidget *control : form->FrameMail->MailControls)
                 EXPECT_EQ(control->isEnabled(), active);
-            EXPECT_EQ(form->EditMailUser->isEnabled(), active && auth);
-            EXPECT_EQ(form->EditMailPassword->isEnabled(), active && auth);
+            // The support package goes out by mail: its switches on the first page follow too.
+            EXPECT_EQ(form->FrameBasics->CheckSupportAllow->isEnabled(), active);
+            EXPECT_EQ(form->FrameBasics->EditSupportPhone->isEnabled(), active);
+            EXPECT_EQ(form->FrameMail->EditMailUser->isEnabled(), active && auth);
+            EXPECT_EQ(form->FrameMail->EditMailPassword->isEnabled(), active && auth);
         }
     form->reject();
 }
@@ -1123,7 +1133,8 @@ TEST_F(AdminToolsTest, ImportingATemplateCopiesItInOrKeepsTheFileThere)
     form->reject();
 }
 
-// "Testmail" saves the settings and sends the mail through the test SMTP server.
+// "Testmail" refuses a user without sender address and a recipient outside the domains on screen,
+// and otherwise sends through the test SMTP server.
 TEST_F(AdminToolsTest, TheTestMailReachesTheServer)
 {
     ASSERT_TRUE(test::SmtpServer::configured()) << "the SMTP test server is missing: start scripts/test-services.sh and source its env";
@@ -1134,36 +1145,34 @@ TEST_F(AdminToolsTest, TheTestMailReachesTheServer)
         ASSERT_EQ(cEMailUser->DeleteUser(user), 1);
     auto form = open();
     m_ui.clear();
-    form->SendTestMail();
+    form->FrameMail->SendTestMail();
     EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Ihr aktuell angemeldeter Benutzer ist nicht als Absender eingetragen.\n"
                                                        "Vor einer Datenübernahme muss dies in den Administrativen Aufgaben "
                                                        "erledigt werden.")});
 
     ASSERT_EQ(cEMailUser->AppendUser({CentralVar().ActualUser, QStringLiteral("admin@beispiel.de")}), 1);
-    form->CheckMailActive->setChecked(true);
-    form->EditMailServer->setText(QStringLiteral("127.0.0.1"));
-    form->EditMailPort->setText(QString::number(test::SmtpServer::port("PLAIN")));
-    form->CheckMailTLS->setChecked(false);
-    form->CheckMailAuth->setChecked(false);
-    form->ListDomains->clear();
-    form->ListDomains->addItem(QStringLiteral("beispiel.de"));
-    form->EditMailTo->setText(QStringLiteral("fremd@anderswo.de"));
+    form->FrameMail->CheckMailActive->setChecked(true);
+    form->FrameMail->EditMailServer->setText(QStringLiteral("127.0.0.1"));
+    form->FrameMail->EditMailPort->setText(QString::number(test::SmtpServer::port("PLAIN")));
+    form->FrameMail->CheckMailTLS->setChecked(false);
+    form->FrameMail->CheckMailAuth->setChecked(false);
+    form->FrameMail->ListDomains->clear();
+    form->FrameMail->ListDomains->addItem(QStringLiteral("beispiel.de"));
+    form->FrameMail->EditMailTo->setText(QStringLiteral("fremd@anderswo.de"));
     m_ui.clear();
-    form->SendTestMail();
+    form->FrameMail->SendTestMail();
     EXPECT_EQ(m_ui.texts(), QStringList{QStringLiteral("Empfängeradresse ist nicht in den erlaubten Zieldomänen enthalten.")});
     EXPECT_TRUE(test::SmtpServer::messages(QStringLiteral("plain")).isEmpty());
 
-    form->EditMailTo->setText(QStringLiteral("fachbereich@beispiel.de"));
+    form->FrameMail->EditMailTo->setText(QStringLiteral("fachbereich@beispiel.de"));
     m_ui.clear();
     // The protocol window is closed as soon as it shows.
-    test::withModal<TFrmEMailValidateLog>([&] { form->SendTestMail(); }, [](TFrmEMailValidateLog &log) {
+    test::withModal<TFrmEMailValidateLog>([&] { form->FrameMail->SendTestMail(); }, [](TFrmEMailValidateLog &log) {
         EXPECT_EQ(log.windowTitle(), QStringLiteral("Protokoll"));
         EXPECT_FALSE(log.Memo->toPlainText().isEmpty());
         log.reject();
     });
     EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
-    // The settings were saved first, so the mail went by them.
-    EXPECT_EQ(storedSetting(15), QVariant(QStringLiteral("127.0.0.1")));
     const QStringList messages = test::SmtpServer::messages(QStringLiteral("plain"));
     ASSERT_EQ(messages.size(), 1);
     const QJsonObject mail = test::decodeMessage(messages.first());
@@ -1171,6 +1180,72 @@ TEST_F(AdminToolsTest, TheTestMailReachesTheServer)
     EXPECT_TRUE(mail.value(QStringLiteral("to")).toString().contains(QStringLiteral("fachbereich@beispiel.de")));
     EXPECT_TRUE(mail.value(QStringLiteral("body")).toString().contains(QStringLiteral("Mit freundlichen Grüßen")))
         << mail.value(QStringLiteral("body")).toString().toStdString();
+    form->reject();
+}
+
+// "Testmail" sends with the server, recipient and domains on screen, none of them stored: the
+// stored server could not take the mail, and after "Abbrechen" table Ini holds what it held before.
+TEST_F(AdminToolsTest, TheTestMailSendsWhatIsOnScreenAndAbbrechenKeepsTheStoredSettings)
+{
+    ASSERT_TRUE(test::SmtpServer::configured()) << "the SMTP test server is missing: start scripts/test-services.sh and source its env";
+    startWithSampleDatabases();
+    test::SmtpServer::clear();
+    TMailSettings &stored = SBIni->xMailSettings;
+    ASSERT_EQ(stored.xMailServerActive->Write(false), 1);
+    ASSERT_EQ(stored.xMailServer->Write(QStringLiteral("mail.gespeichert.invalid")), 1);
+    ASSERT_EQ(stored.xMailSrvPort->Write(QStringLiteral("1")), 1);
+    ASSERT_EQ(stored.xMailServerUsesTLS->Write(true), 1);
+    ASSERT_EQ(stored.xMailServerUsesAuth->Write(true), 1);
+    ASSERT_EQ(stored.xMailServerUser->Write(QStringLiteral("gespeichert")), 1);
+    ASSERT_EQ(stored.xMailServerPass->Write(TMailSettings::StoredPassword(QStringLiteral("alt"))), 1);
+    ASSERT_EQ(stored.xMailTo->Write(QStringLiteral("leitung@gespeichert.de")), 1);
+    stored.xTargetDomains->xValMemo = QStringList{QStringLiteral("gespeichert.de")};
+    ASSERT_EQ(stored.xTargetDomains->Write(), 1);
+    TrecMailUser user;
+    for (int found = cEMailUser->GetFirstUser(user); found == 1; found = cEMailUser->GetFirstUser(user))
+        ASSERT_EQ(cEMailUser->DeleteUser(user), 1);
+    ASSERT_EQ(cEMailUser->AppendUser({CentralVar().ActualUser, QStringLiteral("admin@beispiel.de")}), 1);
+    // Table Ini, one line per row.
+    const auto iniRows = [] {
+        QStringList rows;
+        QSqlQuery row = DataModuleDaten->DatabaseDaten.exec(
+            QStringLiteral("SELECT IniKey, WertAlpha, WertNum, WertBoole, WertMemo FROM Ini ORDER BY IniKey"));
+        while (row.next())
+            rows << QStringLiteral("%1|%2|%3|%4|%5").arg(row.value(0).toString(), row.value(1).toString(), row.value(2).toString(),
+                                                         row.value(3).toString(), row.value(4).toString());
+        return rows.join(QLatin1Char('\n')).toStdString();
+    };
+    const std::string before = iniRows();
+    ASSERT_FALSE(before.empty());
+
+    auto form = open();
+    form->show();
+    TFrameAdminMail &page = *form->FrameMail;
+    page.CheckMailActive->setChecked(true);
+    page.EditMailServer->setText(QStringLiteral("127.0.0.1"));
+    page.EditMailPort->setText(QString::number(test::SmtpServer::port("PLAIN")));
+    page.CheckMailTLS->setChecked(false);
+    page.CheckMailAuth->setChecked(false);
+    page.ListDomains->clear();
+    page.ListDomains->addItem(QStringLiteral("beispiel.de"));
+    page.EditMailTo->setText(QStringLiteral("fachbereich@beispiel.de"));
+    form->FrameBasics->EditSpkName->setText(QStringLiteral("Nie gespeichert"));
+    m_ui.clear();
+    test::withModal<TFrmEMailValidateLog>([&] { page.SendTestMail(); }, [](TFrmEMailValidateLog &log) { log.reject(); });
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << m_ui.texts().join(" | ").toStdString();
+    const QStringList messages = test::SmtpServer::messages(QStringLiteral("plain"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(test::decodeMessage(messages.first()).value(QStringLiteral("to")).toString().contains(QStringLiteral("fachbereich@beispiel.de")));
+    EXPECT_EQ(iniRows(), before) << "Testmail stored settings";
+    EXPECT_EQ(stored.xMailServer->ReadAlpha().toStdString(), "mail.gespeichert.invalid") << "the program's own copy changed";
+
+    form->reject();
+    EXPECT_EQ(iniRows(), before);
+    // Opened again, the dialog shows the stored server, not what was on screen.
+    form = open();
+    EXPECT_EQ(form->FrameMail->EditMailServer->text().toStdString(), "mail.gespeichert.invalid");
+    EXPECT_EQ(form->FrameMail->EditMailPassword->text().toStdString(), "alt");
+    EXPECT_EQ(form->FrameBasics->EditSpkName->text(), storedSetting(3).toString());
     form->reject();
 }
 
@@ -1198,16 +1273,16 @@ TEST_F(AdminToolsTest, TheSwitchesWarnAsTheyChange)
         bool beraterVomHost;
     };
     const QList<Case> cases = {
-        {"letter change switched off", [&] { form->CheckBriefChange->setChecked(false); }, QVariant(), {briefInfo}, true},
-        {"PDF clicked without letter change", [&] { form->CheckBriefeAlsPDF->click(); }, QVariant(), {briefInfo}, true},
-        {"letter change switched on", [&] { form->CheckBriefChange->setChecked(true); }, QVariant(), {}, true},
-        {"PDF clicked with letter change", [&] { form->CheckBriefeAlsPDF->click(); }, QVariant(), {}, true},
-        {"clerk data clicked, answered No", [&] { form->CheckHasSBData->click(); }, false, {hostQuestion}, false},
-        {"clerk data clicked without adviser data", [&] { form->CheckHasSBData->click(); }, QVariant(), {}, false},
-        {"adviser data ticked, answered Yes", [&] { form->CheckBeraterVomHost->click(); }, true, {hostQuestion}, true},
+        {"letter change switched off", [&] { form->FrameBasics->CheckBriefChange->setChecked(false); }, QVariant(), {briefInfo}, true},
+        {"PDF clicked without letter change", [&] { form->FrameBasics->CheckBriefeAlsPDF->click(); }, QVariant(), {briefInfo}, true},
+        {"letter change switched on", [&] { form->FrameBasics->CheckBriefChange->setChecked(true); }, QVariant(), {}, true},
+        {"PDF clicked with letter change", [&] { form->FrameBasics->CheckBriefeAlsPDF->click(); }, QVariant(), {}, true},
+        {"clerk data clicked, answered No", [&] { form->FrameStaff->CheckHasSBData->click(); }, false, {hostQuestion}, false},
+        {"clerk data clicked without adviser data", [&] { form->FrameStaff->CheckHasSBData->click(); }, QVariant(), {}, false},
+        {"adviser data ticked, answered Yes", [&] { form->FrameStaff->CheckBeraterVomHost->click(); }, true, {hostQuestion}, true},
         {"adviser data ticked, answered No", [&] {
-             form->CheckBeraterVomHost->setChecked(false);
-             form->CheckBeraterVomHost->click();
+             form->FrameStaff->CheckBeraterVomHost->setChecked(false);
+             form->FrameStaff->CheckBeraterVomHost->click();
          }, false, {hostQuestion}, false},
     };
     for (const Case &c : cases) {
@@ -1216,7 +1291,7 @@ TEST_F(AdminToolsTest, TheSwitchesWarnAsTheyChange)
             m_ui.pushConfirm(c.answer.toBool());
         c.act();
         EXPECT_EQ(m_ui.texts(), c.texts) << c.label;
-        EXPECT_EQ(form->CheckBeraterVomHost->isChecked(), c.beraterVomHost) << c.label;
+        EXPECT_EQ(form->FrameStaff->CheckBeraterVomHost->isChecked(), c.beraterVomHost) << c.label;
         EXPECT_EQ(m_ui.pendingAnswers(), 0) << c.label;
     }
     form->reject();
