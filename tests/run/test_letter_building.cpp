@@ -2,6 +2,7 @@
 
 #include "CentralVar.h"
 #include "QtPrinters.h"
+#include "RaisedReport.h"
 #include "UtilityErrors.h"
 
 #include <QSet>
@@ -588,7 +589,7 @@ TEST_P(LetterBuilding, BadHostValuesAreNamedAndStopTheirKindWithNothingOfTheirLe
 }
 
 // A paper row that makes no paper line would be missing from its letter: no letter is built, and
-// the row is named as the checks name it.
+// the row is named as the checks name it (the report the running program shows ends the run).
 TEST_P(LetterBuilding, APaperRowThatMakesNoPaperLineStopsLetterBuildingWithItsName)
 {
     LetterRow row;
@@ -597,10 +598,10 @@ TEST_P(LetterBuilding, APaperRowThatMakesNoPaperLineStopsLetterBuildingWithItsNa
               {paperRow(QStringLiteral("KREDIT"), Recipient, QStringLiteral("Selbstauskunft"), QStringLiteral("31.12.2023")),
                paperRow(QStringLiteral("KREDIT"), Recipient, QStringLiteral("   "), QStringLiteral("31.12.2023"))});
 
-    EXPECT_EQ(build(mEinzeldruck), -1);
-    EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: ")
-                        + TDataModuleHost::BadValueText(QStringLiteral("Brief_Unterlagen_T"), 2, QStringLiteral("UTLG_NAME"), QStringLiteral("   "),
-                                                        QStringLiteral("Der Wert fehlt."))))
+    EXPECT_EQ(raisedReport([this] { build(mEinzeldruck); }),
+              QStringLiteral("FEHLER - clsBriefeHost: Fehlercode 146; ")
+                  + TDataModuleHost::BadValueText(QStringLiteral("Brief_Unterlagen_T"), 2, QStringLiteral("UTLG_NAME"), QStringLiteral("   "),
+                                                  QStringLiteral("Der Wert fehlt.")))
         << memoText().toStdString();
     EXPECT_EQ(count(QStringLiteral("Dokument")), 0);
     EXPECT_TRUE(builder->RowsRead().isEmpty());
