@@ -3,6 +3,7 @@
 #include "CentralVar.h"
 #include "RaisedReport.h"
 #include "QtPrinters.h"
+#include "RaisedReport.h"
 #include "UtilityErrors.h"
 
 #include <QSet>
@@ -116,19 +117,40 @@ TEST_P(LetterBuilding, CollectiveRowsOfOneLetterFollowEachOtherAndNothingElseJoi
     EXPECT_EQ(CentralVar().CnDocToCreate, 4);
 }
 
-TEST_P(LetterBuilding, RowsThatAreNoLetterAreSkippedAmongSingleLetters)
+// A row that is no letter is skipped, and the run log names it with its recipient, so that nobody
+// takes it for a lost letter.
+TEST_P(LetterBuilding, RowsThatAreNoLetterAreSkippedAmongSingleLettersAndNamedInTheRunLog)
 {
     LetterRow first;
     LetterRow marker;
     marker.empfPersNr = QStringLiteral("1962-03-03-00.00.00.000004");
-    marker.adressID = Marker;
+    marker.adressID = Marker + QStringLiteral("  ");
+    marker.titel = QStringLiteral("Prof. Dr.");
+    marker.vorname = QStringLiteral("Torsten");
+    marker.name = QStringLiteral("Öztürk");
     LetterRow last;
     last.empfPersNr = QStringLiteral("1963-04-04-00.00.00.000005");
-    writeHost({first.toRow(), marker.toRow(), last.toRow()}, {}, {});
+    LetterRow unnamed = marker;
+    unnamed.empfPersNr = QStringLiteral("1964-05-05-00.00.00.000006");
+    unnamed.anrede.clear();
+    unnamed.titel.clear();
+    unnamed.vorname.clear();
+    unnamed.name.clear();
+    writeHost({first.toRow(), marker.toRow(), last.toRow(), unnamed.toRow()}, {}, {});
 
-    ASSERT_EQ(build(mEinzeldruck), 2);
+    // The row without letter at the end counts as one more letter group processed.
+    ASSERT_EQ(build(mEinzeldruck), 3) << memoText().toStdString();
     EXPECT_EQ(count(QStringLiteral("Dokument")), 2);
     EXPECT_EQ(count(QStringLiteral("Empfaenger"), QStringLiteral("EmpfAdressID = ?"), {Marker}), 0);
+    // Rows in the order of their keys: the two letters' recipients, then the two rows without letter.
+    const QStringList log = runLog();
+    const qsizetype heading = log.indexOf(QStringLiteral("In der Tabelle \"ZOZ18Einzelbrief_T\" ergeben 2 Zeilen keinen Brief, da EMPF_ADRESS_ID den "
+                                                         "Wert \"0001-01-01-00.00.00.020000\" trägt:"));
+    ASSERT_GE(heading, 0) << log.join('\n').toStdString();
+    EXPECT_EQ(log.mid(heading + 1), (QStringList{QStringLiteral("Zeile 2: Herrn Prof. Dr. Torsten Öztürk, PersNr. 1962-03-03-00.00.00.000004"),
+                                                 QStringLiteral("Zeile 4: PersNr. 1964-05-05-00.00.00.000006")}));
+    // Every row read is kept for the removal, the rows without letter among them.
+    EXPECT_EQ(builder->RowsRead().size(), 4);
 }
 
 TEST_P(LetterBuilding, AGroupTemplateCollectsSingleRowsOfOneRecipientIntoOneLetterPerCustomer)
@@ -570,6 +592,25 @@ TEST_P(LetterBuilding, BadHostValuesAreNamedAndStopTheirKindWithNothingOfTheirLe
         EXPECT_EQ(count(QStringLiteral("Vorlage")), goodLetters);
         EXPECT_EQ(CentralVar().CnDocToCreate, goodLetters);
     }
+}
+
+// A paper row that makes no paper line would be missing from its letter: no letter is built, and
+// the row is named as the checks name it (the report the running program shows ends the run).
+TEST_P(LetterBuilding, APaperRowThatMakesNoPaperLineStopsLetterBuildingWithItsName)
+{
+    LetterRow row;
+    row.unterlagen = {QStringLiteral("Selbstauskunft")};
+    writeHost({row.toRow()}, {},
+              {paperRow(QStringLiteral("KREDIT"), Recipient, QStringLiteral("Selbstauskunft"), QStringLiteral("31.12.2023")),
+               paperRow(QStringLiteral("KREDIT"), Recipient, QStringLiteral("   "), QStringLiteral("31.12.2023"))});
+
+    EXPECT_EQ(raisedReport([this] { build(mEinzeldruck); }),
+              QStringLiteral("FEHLER - clsBriefeHost: Fehlercode 146; ")
+                  + TDataModuleHost::BadValueText(QStringLiteral("Brief_Unterlagen_T"), 2, QStringLiteral("UTLG_NAME"), QStringLiteral("   "),
+                                                  QStringLiteral("Der Wert fehlt.")))
+        << memoText().toStdString();
+    EXPECT_EQ(count(QStringLiteral("Dokument")), 0);
+    EXPECT_TRUE(builder->RowsRead().isEmpty());
 }
 
 TEST_P(LetterBuilding, GeneratedDeliveryGivesALetterPerLetterGroupWithEveryPaper)
