@@ -293,7 +293,7 @@ QList<TExport::DumpTable> TExport::DumpTables(bool withLog)
     for (const DumpTable &t : FixedTables)
         fixed << t.table.toLower();
     QStringList further;
-    for (const QString &name : m_db.handle().tables(QSql::Tables))
+    for (const QString &name : m_db.tables(QSql::Tables))
         if (!fixed.contains(name.toLower()) && !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             further << m_db.spelling(name);
     further.sort(Qt::CaseInsensitive);
