@@ -17,6 +17,9 @@ using Value = std::optional<QString>;
 
 // The value followed by ";".
 QString formatValue(const QVariant &value);
+// A date-time column's value as the database's own text (ISO, or the dotted form of older data),
+// written as a date-time value followed by ";" without passing through the local zone.
+QString formatStoredTime(const QVariant &stored);
 // A field name, quoted when it holds a blank, ";" or a quote.
 QString formatName(const QString &name);
 
@@ -25,7 +28,9 @@ QString formatName(const QString &name);
 bool split(const QString &line, QList<Value> &values, int *terminated = nullptr);
 
 // The value as the column type; false when the text is no value of that type. A text value is
-// kept as it stands; blanks around other values do not count, and an empty one is NULL.
+// kept as it stands; blanks around other values do not count, and an empty one is NULL. A
+// date-time becomes the ISO text of its day and time ("yyyy-MM-ddThh:mm:ss.zzz"), which both
+// databases store as written, even in the hour the local zone skips.
 bool toColumnValue(const Value &text, QMetaType::Type type, QVariant &value);
 
 } // namespace DumpText

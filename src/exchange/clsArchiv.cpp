@@ -1,5 +1,6 @@
 #include "clsArchiv.h"
 
+#include "ArchiveContents.h"
 #include "Clock.h"
 #include "DatabaseError.h"
 #include "FolderFiles.h"
@@ -241,6 +242,7 @@ int TclsArchiv::DoExportPre()
         {"Computer", kelmirad::identity().computerName()},
         {"Customer", customer},
         {"Date", today},
+        {TclsEntity::XMLEscapedOnceMark, QStringLiteral("1")},
     };
     for (const auto &[name, value] : attributes)
         basic.append_attribute(name).set_value(value.toUtf8().constData());
@@ -465,6 +467,9 @@ QString TclsArchiv::TakenLetterNumber()
 int TclsArchiv::ImportOne(const TAktionArchivInfo &info, kelmirad::Progress &progress)
 {
     if (DoImportPre(false, info) != 1)
+        return -1;
+    m_lastError = kelmirad::archiveImportRefusal(m_doc, m_data, withSlashes(info.AktionFilesFolder));
+    if (!m_lastError.isEmpty())
         return -1;
     m_files = TAktionFiles();
     int result = -1;

@@ -293,7 +293,7 @@ QList<TExport::DumpTable> TExport::DumpTables(bool withLog)
     for (const DumpTable &t : FixedTables)
         fixed << t.table.toLower();
     QStringList further;
-    for (const QString &name : m_db.handle().tables(QSql::Tables))
+    for (const QString &name : m_db.tables(QSql::Tables))
         if (!fixed.contains(name.toLower()) && !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             further << m_db.spelling(name);
     further.sort(Qt::CaseInsensitive);
@@ -329,14 +329,21 @@ int TExport::ExportQuery(const QString &fileName, const QString &blockName, cons
         // The count block is written again once the rows are counted.
         DumpBlocks::append(bytes, QString());
         DumpBlocks::append(bytes, names.join(QLatin1Char(';')) + CrLf);
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns.join(QLatin1Char(',')), tableName, order.join(QLatin1Char(','))));
+        // Date-times are read as the database's text: a local date-time would lose the wall times
+        // the zone skips.
+        QStringList selected;
+        for (const kelmirad::ColumnInfo &c : info.columns)
+            selected << (c.type == QMetaType::QDateTime ? QStringLiteral("CAST(%1 AS TEXT)").arg(c.name) : c.name);
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(selected.join(QLatin1Char(',')), tableName, order.join(QLatin1Char(','))));
         int rows = 0;
         int blocks = 0;
         QString row;
         while (q.next()) {
             row.clear();
             for (int i = 0; i < columns.size(); ++i)
-                row += DumpText::formatValue(kelmirad::Database::normalise(q.value(i), info.columns.at(i).type));
+                row += info.columns.at(i).type == QMetaType::QDateTime
+                           ? DumpText::formatStoredTime(q.value(i))
+                           : DumpText::formatValue(kelmirad::Database::normalise(q.value(i), info.columns.at(i).type));
             blocks += DumpBlocks::append(bytes, row);
             if (++rows % KeepAliveRows == 0 && progress) {
                 progress->keepAlive();

@@ -449,10 +449,94 @@ TEST_P(ArchivTest, AFailedImportChangesNothing)
     expectSameRows(snapshot(), before);
 }
 
+// Archives made elsewhere are read only when every name stays inside its folder and every Word
+// letter they name is there: otherwise nothing is imported, the archive stays and the names are told.
+TEST_P(ArchivTest, AHostileOrIncompleteArchiveIsRefusedWhole)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString outsideName = QFileInfo(outside.path()).fileName();
+    ASSERT_TRUE(QFile::link(outside.path(), archive.path() + "/abkuerzung"));
+    const auto replacing = [](QByteArray from, QByteArray to) { return [=](QByteArray &xml) { xml.replace(from, to); }; };
+    const QString refused = "Fehler beim Importieren der Aktion.\r\nOriginal Fehlermeldung: "
+                            "Das Archiv nennt Ordner oder Dateien außerhalb des Archivordners: ";
+    const struct {
+        const char *name;
+        std::function<void(QByteArray &)> editXml;
+        QString message;
+    } cases[] = {
+        {"run folder with ..", replacing("UserFolder=\"tester/_0001\"", "UserFolder=\"../" + outsideName.toUtf8() + "/lauf\""),
+         refused + "../" + outsideName + "/lauf"},
+        {"run folder with .. written on Windows", replacing("UserFolder=\"tester/_0001\"", "UserFolder=\"tester\\..\\..\\" + outsideName.toUtf8() + "\""),
+         refused + "tester\\..\\..\\" + outsideName},
+        {"absolute run folder", replacing("UserFolder=\"tester/_0001\"", "UserFolder=\"" + outside.path().toUtf8() + "\""),
+         refused + outside.path()},
+        {"Windows drive", replacing("UserFolder=\"tester/_0001\"", "UserFolder=\"C:\\Aktionen\""), refused + "C:\\Aktionen"},
+        {"run folder through a link", replacing("UserFolder=\"tester/_0001\"", "UserFolder=\"abkuerzung/lauf\""),
+         refused + "abkuerzung/lauf"},
+        {"letter name with folders", replacing("Dokumentname=\"00000011.docx\"", "Dokumentname=\"../../../../etc/evil.docx\""),
+         refused + "../../../../etc/evil.docx"},
+        {"letter folder with ..", replacing("Dokumentname=\"00000011.docx\"", "Dokumentpfad=\"../" + outsideName.toUtf8() + "\" Dokumentname=\"00000011.docx\""),
+         refused + "../" + outsideName},
+        {"PDF name with a folder", replacing("Dokumentname=\"00000011.docx\"", "DokumentnamePDF=\"sub/11.pdf\" Dokumentname=\"00000011.docx\""),
+         refused + "sub/11.pdf"},
+        {"letter file missing", replacing("Dokumentname=\"00000011.docx\"", "Dokumentname=\"00000013.docx\""),
+         "Fehler beim Importieren der Aktion.\r\nOriginal Fehlermeldung: Im Archiv fehlen Dateien, die es nennt: 00000013.docx"},
+    };
+    archiveRun1();
+    const QStringList archived = archiveFiles();
+    const QByteArray xml = readFile(runArchive() + "/00001.xml");
+    ASSERT_TRUE(xml.contains("UserFolder=\"tester/_0001\"") && xml.contains("Dokumentname=\"00000011.docx\""));
+    const std::string emptied = snapshot();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        QByteArray edited = xml;
+        c.editXml(edited);
+        ASSERT_NE(edited, xml);
+        writeFile(runArchive() + "/00001.xml", edited);
+
+        EXPECT_EQ(archiv.GetFromArchiv(dialog), -1);
+
+        EXPECT_EQ(ui.texts("error"), QStringList{c.message});
+        expectSameRows(snapshot(), emptied);
+        EXPECT_EQ(archiveFiles(), archived);
+        EXPECT_TRUE(QDir(outside.path()).isEmpty()) << "nothing was written outside the archive folder";
+        EXPECT_FALSE(QFileInfo::exists(folder + "/00000011.docx"));
+    }
+
+    // The Word letter removed from a whole archive: named, and the archive keeps what it has.
+    ui.clear();
+    writeFile(runArchive() + "/00001.xml", xml);
+    ASSERT_TRUE(QFile::remove(runArchive() + "/Aktionsdateien/00000011.docx"));
+    EXPECT_EQ(archiv.GetFromArchiv(dialog), -1);
+    EXPECT_EQ(ui.texts("error"),
+              QStringList{"Fehler beim Importieren der Aktion.\r\nOriginal Fehlermeldung: Im Archiv fehlen Dateien, die es nennt: 00000011.docx"});
+    expectSameRows(snapshot(), emptied);
+    EXPECT_EQ(readFile(runArchive() + "/Aktionsdateien/Beraterliste.pdf"), QByteArray(2 << 20, 'p'));
+    EXPECT_TRUE(QFileInfo::exists(runArchive() + "/00001.xml"));
+}
+
+// Texts that look like references travel as they are; only archives of the old Windows program
+// (no mark in their BasicInfos) are read with the extra unescaping.
+TEST_P(ArchivTest, ReferenceLikeTextsComeBackUnchanged)
+{
+    const QString memo = QStringLiteral("R&amp;D &lt;x&gt; &quot;y&quot;");
+    db().exec("UPDATE Dokument SET DokMemo = ?, Zusatzinfo = ? WHERE DokumentID = 11", {memo, memo});
+    db().exec("UPDATE DokumentKundeUnterlagen SET Unterlagentext = ? WHERE DokumentID = 11 AND DokumentKundeLnr = 2", {memo});
+    const std::string withReferences = snapshot();
+
+    archiveRun1();
+    ASSERT_EQ(archiv.GetFromArchiv(dialog), 1) << ui.texts().join('\n').toStdString();
+
+    expectSameRows(snapshot(), withReferences);
+}
+
 TEST_P(ArchivTest, AnArchiveOfTheWindowsProgramImports)
 {
     // Folders with "\", every value escaped once more, the info file in Windows-1252.
     archiveRun1([](QByteArray &xml) {
+        xml.replace(" ValuesEscapedOnce=\"1\"", "");
         xml.replace("UserFolder=\"tester/_0001\"", "UserFolder=\"tester\\_0001\"");
         xml.replace("&amp;", "&amp;amp;");
         xml.replace("&quot;", "&amp;quot;");

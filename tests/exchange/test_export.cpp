@@ -102,7 +102,7 @@ TEST(DumpText, ValuesComeBackAsTheyWere)
         if (c.type == QMetaType::QString) {
             EXPECT_EQ(back.toString().isNull(), c.value.isNull());
         }
-        EXPECT_EQ(back, c.value);
+        EXPECT_EQ(Database::normalise(back, c.type), c.value);
     }
 }
 
@@ -155,8 +155,44 @@ TEST(DumpText, OlderFormsAndRefusedTexts)
         QVariant value;
         EXPECT_EQ(DumpText::toColumnValue(QString::fromUtf8(c.text), c.type, value), c.ok);
         if (c.ok) {
-            EXPECT_EQ(value, c.value);
+            EXPECT_EQ(Database::normalise(value, c.type), c.value);
         }
+    }
+}
+
+// Date-times travel as the day and time written, whatever the local zone makes of them: the
+// stored texts of both databases go out in the dump's form, and dump texts come back as the ISO
+// text both databases store as written.
+TEST(DumpText, DateTimesKeepTheirWallTime)
+{
+    const struct {
+        const char *stored;
+        const char *written;
+    } out[] = {
+        {"2024-03-31T02:30:00.000", "\"31.03.2024 02:30:00\";"},
+        {"2024-03-31 02:30:00.25", "\"31.03.2024 02:30:00.250\";"},
+        {"2024-10-27 02:30:00", "\"27.10.2024 02:30:00\";"},
+        {"31.3.2024 02:30", "\"31.03.2024 02:30:00\";"},
+        {"2024-03-31", "\"31.03.2024 00:00:00\";"},
+        {"kein Datum", "\"kein Datum\";"},
+    };
+    for (const auto &c : out)
+        EXPECT_EQ(DumpText::formatStoredTime(QString::fromUtf8(c.stored)), QString::fromUtf8(c.written)) << c.stored;
+    EXPECT_EQ(DumpText::formatStoredTime(QVariant(QMetaType(QMetaType::QString))), QStringLiteral(";"));
+
+    const struct {
+        const char *text;
+        const char *stored;
+    } back[] = {
+        {"31.03.2024 02:30:00", "2024-03-31T02:30:00.000"},
+        {"31.03.2024 02:30:00.250", "2024-03-31T02:30:00.250"},
+        {"2024-03-31 02:30:00", "2024-03-31T02:30:00.000"},
+        {"27.10.2024 02:30", "2024-10-27T02:30:00.000"},
+    };
+    for (const auto &c : back) {
+        QVariant value;
+        ASSERT_TRUE(DumpText::toColumnValue(QString::fromUtf8(c.text), QMetaType::QDateTime, value)) << c.text;
+        EXPECT_EQ(value, QVariant(QString::fromUtf8(c.stored))) << c.text;
     }
 }
 

@@ -113,6 +113,23 @@ TEST_P(PackageExportTest, WithoutTheMailServerThePackageStaysAndHoldsDatabasesAn
     EXPECT_TRUE(host->DataBaseHost.isOpen());
 }
 
+// An institute name with characters no file name may hold still gives one file in the folder.
+TEST_P(PackageExportTest, TheInstituteNameBecomesASafeFileName)
+{
+    ini->xMailSettings.xMailServerActive->Write(false);
+    ini->xBaseSettings.xSpkName->Write(QStringLiteral("Sparkasse Köln/Bonn: \"Mitte\""));
+    ui.pushConfirm(true);
+    ui.pushAnswer(Password);
+    EXPECT_EQ(TPackageExport().CallBackSupportExport(), 0) << ui.texts().join('|').toStdString();
+
+    const QString name = QStringLiteral("Supportpaket kelmirad Sparkasse Köln_Bonn_ _Mitte_ 2026-03-05.7z");
+    EXPECT_EQ(QDir(archiv).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{name});
+    const QStringList info = ui.texts("information");
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_TRUE(info.first().startsWith(QStringLiteral("Die Datei ") + name + QStringLiteral("\r\nwurde im Ordner ") + archiv))
+        << info.first().toStdString();
+}
+
 TEST_P(PackageExportTest, WithTheMailServerThePackageGoesToTheSupportAndIsRemoved)
 {
     ui.pushConfirm(true);
