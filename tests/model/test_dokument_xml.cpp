@@ -203,10 +203,16 @@ TEST_P(DokumentXmlTest, ALetterThatCannotBeImportedLeavesNothingOfItBehind)
     pugi::xml_node papers = data.child("Dokument").child("Dokument00000").child("DokKunde").child("DokKunde00001").child("DokKundeUnterlage");
     papers.append_copy(papers.child("DokKundeUnterlage00000"));
 
-    EXPECT_EQ(dokument->XMLImport(exported, data, "Dokument"), -1);
-    EXPECT_TRUE(memoHas("clsDokumentKundeUnterlage: Fehlercode 123 - DokKundeUnterlage00000")) << memo.lines.join("|").toStdString();
-    EXPECT_TRUE(memoHas("clsDokumentKunde: Fehlercode 124 - DokKunde00001"));
-    EXPECT_TRUE(memoHas("clsDokument: Fehlercode 124 - Dokument00000"));
+    // The archive import, the only reader, runs with the collector interactive: the database's
+    // refusal of the paper raises its report, and the letter's unit of work goes back on the way out.
+    try {
+        dokument->XMLImport(exported, data, "Dokument");
+        ADD_FAILURE() << "the refused paper raises its report";
+    } catch (const ProgramError &e) {
+        EXPECT_TRUE(e.text().startsWith("FEHLER - clsEntity: Fehlercode 906; Fehler beim Schreiben des Datensatzes - ")) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains("DokumentKundeUnterlagen")) << e.text().toStdString();
+    }
+    EXPECT_EQ(memo.lines.filter("clsEntity: Fehlercode 906 - Fehler beim Schreiben des Datensatzes - ").size(), 1) << memo.lines.join("|").toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Dokument WHERE DokumentID = ?", {first}).toInt(), 0) << "the letter goes with its papers";
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DokumentKunde WHERE DokumentID = ?", {first}).toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DokumentKundeUnterlagen WHERE DokumentID = ?", {first}).toInt(), 0);
