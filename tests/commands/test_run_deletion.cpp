@@ -1,5 +1,6 @@
 #include "PrintRunFixture.h"
 #include "QtPrinters.h"
+#include "RaisedReport.h"
 
 #include "clsAktionDelete.h"
 #include "clsrbBeraterChange.h"
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QHash>
 #include <QFile>
-#include <functional>
 #include <gmock/gmock.h>
 
 namespace kelmirad::test {
@@ -42,17 +42,6 @@ public:
     bool DatumRegenerate() override { return false; }
     int Memo(const QString &, QStringList &) override { return 2; }
 };
-
-// The text of the report a call raised, as the program's job edge shows it; empty when none raised.
-QString raisedBy(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const ProgramError &e) {
-        return e.text();
-    }
-    return QString();
-}
 
 class RunDeletionTest : public PrintRunTest {
 protected:
@@ -204,7 +193,7 @@ TEST_P(RunDeletionTest, ARowThatCannotBeDeletedKeepsTheWholeRun)
     const int rows = rowsOfRun(run);
     blockDeletion(run);
     // The deletion's own report raises; the warning that the run stays is written on the way out.
-    const QString raised = raisedBy([this] { AktionDelete->DeleteOne(run, false); });
+    const QString raised = raisedReport([this] { AktionDelete->DeleteOne(run, false); });
     EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsAktion: Fehlercode 108; %1 - ").arg(run))) << raised.toStdString();
     EXPECT_EQ(memoCount(QStringLiteral("Aktion %1 konnte nicht gelöscht werden.").arg(run)), 1) << memoText().toStdString();
     EXPECT_EQ(memoCount(QStringLiteral("Es wurde die Aktion %1 gelöscht.").arg(run)), 0);
@@ -322,7 +311,7 @@ TEST_P(RunDeletionTest, AskingFirstAndAMissingRun)
     EXPECT_TRUE(QFileInfo::exists(letterFile(QStringLiteral("Özkan"))));
 
     // A run that is gone: reading it reports, and nothing is deleted.
-    EXPECT_EQ(raisedBy([this] { AktionDelete->DeleteOne(run + 50, false); }), QStringLiteral("FEHLER - clsAktion: Fehlercode 105; %1").arg(run + 50));
+    EXPECT_EQ(raisedReport([this] { AktionDelete->DeleteOne(run + 50, false); }), QStringLiteral("FEHLER - clsAktion: Fehlercode 105; %1").arg(run + 50));
     EXPECT_EQ(memoCount(QStringLiteral("gelöscht")), 0);
 }
 

@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "Identity.h"
 #include "MainDatabaseFixture.h"
+#include "RaisedReport.h"
 #include "clsAktionCn.h"
 #include "clsAktionLog.h"
 #include "clsAktionen.h"
@@ -61,17 +62,6 @@ void writeFile(const QString &path, const QByteArray &contents)
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
     file.write(contents);
-}
-
-// The text of the report a call raised, as the program's job edge shows it; empty when none raised.
-QString raisedBy(const std::function<void()> &call)
-{
-    try {
-        call();
-    } catch (const ProgramError &e) {
-        return e.text();
-    }
-    return QString();
 }
 
 QByteArray everyByte()
@@ -398,7 +388,7 @@ TEST_P(ArchivTest, AFailedExportKeepsRunAndFiles)
         SCOPED_TRACE(c.name);
         c.spoil();
         const std::string spoiled = snapshot();
-        const QString raised = raisedBy([this] { archiv.SendToArchiv({"1"}); });
+        const QString raised = test::raisedReport([this] { archiv.SendToArchiv({"1"}); });
         EXPECT_TRUE(raised.startsWith(c.raised)) << raised.toStdString();
         EXPECT_TRUE(told().isEmpty()) << told().join('\n').toStdString();
         expectSameRows(snapshot(), spoiled);
@@ -519,7 +509,7 @@ TEST_P(ArchivTest, AFailedDeleteKeepsRunAndFilesAndLeavesNoArchive)
         db().exec("CREATE TRIGGER keinLoeschen BEFORE DELETE ON AktionLog FOR EACH ROW EXECUTE FUNCTION keinLoeschen()");
     }
 
-    const QString raised = raisedBy([this] { archiv.SendToArchiv({"1"}); });
+    const QString raised = test::raisedReport([this] { archiv.SendToArchiv({"1"}); });
 
     // The deletion's own report is the one the user sees; the archive's report after it is not reached.
     EXPECT_TRUE(raised.startsWith("FEHLER - clsAktion: Fehlercode 108; 1 - ")) << raised.toStdString();

@@ -1,4 +1,5 @@
 // The main window's commands "Export ins Archiv" and "Import aus Archiv": what they ask and tell.
+#include "RefusedWrite.h"
 #include "RunsFixture.h"
 #include "clsArchiv.h"
 #include "clsDokument.h"
@@ -62,20 +63,6 @@ protected:
         RunsTest::TearDown();
     }
 
-    // Makes deleting the run's row fail in the database.
-    void blockDeletion(int run)
-    {
-        if (GetParam() == int(dbtSqlite)) {
-            db().exec(QStringLiteral("CREATE TRIGGER keep_run BEFORE DELETE ON Aktion WHEN OLD.Aktionsnummer = %1 "
-                                     "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")
-                          .arg(run));
-        } else {
-            db().exec(QStringLiteral("CREATE FUNCTION keep_run() RETURNS trigger AS $$ BEGIN IF OLD.Aktionsnummer = %1 THEN "
-                                     "RAISE EXCEPTION 'gesperrt'; END IF; RETURN OLD; END $$ LANGUAGE plpgsql")
-                          .arg(run));
-            db().exec(QStringLiteral("CREATE TRIGGER keep_run BEFORE DELETE ON Aktion FOR EACH ROW EXECUTE FUNCTION keep_run()"));
-        }
-    }
     // What message boxes told the user; progress windows and questions aside.
     QStringList told() const { return ui.texts("information") + ui.texts("warning") + ui.texts("error"); }
     QString archiveRoot() const { return archive.path() + QStringLiteral("/Archivierte Aktionen"); }
@@ -149,7 +136,7 @@ TEST_P(ArchiveCommandsTest, AFailedDeleteIsToldOnceAndLeavesTheRunAndNoArchive)
     file.close();
     insertLetter(5, 1, 3, 1010101);
     ASSERT_EQ(runs->CreateAktion("neuer Lauf", "tester", false, "pc"), 2);
-    blockDeletion(1);
+    test::refuseWrite(db(), QStringLiteral("Aktion"), QStringLiteral("DELETE"), QStringLiteral("OLD.Aktionsnummer = 1"));
     dialogs.pushSelectRuns({1});
 
     EXPECT_EQ(TArchivCommands::OnArchiveOut(), -1);

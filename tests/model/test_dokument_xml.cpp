@@ -1,4 +1,5 @@
 #include "LetterFixture.h"
+#include "RaisedReport.h"
 
 #include "uXML.h"
 
@@ -205,13 +206,9 @@ TEST_P(DokumentXmlTest, ALetterThatCannotBeImportedLeavesNothingOfItBehind)
 
     // The archive import, the only reader, runs with the collector interactive: the database's
     // refusal of the paper raises its report, and the letter's unit of work goes back on the way out.
-    try {
-        dokument->XMLImport(exported, data, "Dokument");
-        ADD_FAILURE() << "the refused paper raises its report";
-    } catch (const ProgramError &e) {
-        EXPECT_TRUE(e.text().startsWith("FEHLER - clsEntity: Fehlercode 906; Fehler beim Schreiben des Datensatzes - ")) << e.text().toStdString();
-        EXPECT_TRUE(e.text().contains("DokumentKundeUnterlagen")) << e.text().toStdString();
-    }
+    const QString raised = test::raisedReport([&] { dokument->XMLImport(exported, data, "Dokument"); });
+    EXPECT_TRUE(raised.startsWith("FEHLER - clsEntity: Fehlercode 906; Fehler beim Schreiben des Datensatzes - ")) << raised.toStdString();
+    EXPECT_TRUE(raised.contains("DokumentKundeUnterlagen")) << raised.toStdString();
     EXPECT_EQ(memo.lines.filter("clsEntity: Fehlercode 906 - Fehler beim Schreiben des Datensatzes - ").size(), 1) << memo.lines.join("|").toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Dokument WHERE DokumentID = ?", {first}).toInt(), 0) << "the letter goes with its papers";
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DokumentKunde WHERE DokumentID = ?", {first}).toInt(), 0);
