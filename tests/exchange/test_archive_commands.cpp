@@ -156,12 +156,16 @@ TEST_P(ArchiveCommandsTest, AnArchiveWithoutItsInfoFileIsPassedOverWithAWarning)
 {
     ASSERT_EQ(runs->CreateAktion("neuer Lauf", "tester", false, "pc"), 2);
     ASSERT_EQ(archiv.SendToArchiv({"1"}), 1);
-    const QString broken = archiveRoot() + QStringLiteral("/2024-01-01_00007");
-    ASSERT_TRUE(QDir().mkpath(broken));
-    QFile xml(broken + QStringLiteral("/00007.xml"));
-    ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
-    xml.write("<RootNode/>");
-    xml.close();
+    // Two archive folders whose XML has no info file to go with it: one is missing, one cannot be read.
+    const QString missing = archiveRoot() + QStringLiteral("/2024-01-01_00007");
+    const QString unreadable = archiveRoot() + QStringLiteral("/2024-01-01_00008");
+    for (const QString &folder : {missing, unreadable}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile xml(folder + QLatin1Char('/') + folder.right(5) + QStringLiteral(".xml"));
+        ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
+        xml.write("<RootNode/>");
+    }
+    ASSERT_TRUE(QDir().mkpath(unreadable + QStringLiteral("/00008 Info.txt")));
     ui.clear();
     memo.lines.clear();
 
@@ -169,12 +173,15 @@ TEST_P(ArchiveCommandsTest, AnArchiveWithoutItsInfoFileIsPassedOverWithAWarning)
     EXPECT_EQ(TArchivCommands::OnArchiveIn(dialog), 0);
     EXPECT_EQ(dialog.listed, 1);
     EXPECT_TRUE(told().isEmpty()) << told().join('\n').toStdString();
-    EXPECT_EQ(memo.lines, QStringList{QStringLiteral("Info-Datei ist nicht vorhanden. Datei: ") + broken + QStringLiteral("/00007 Info.txt")});
+    const QStringList warnings = {QStringLiteral("Info-Datei konnte nicht gelesen werden. Datei: ") + unreadable + QStringLiteral("/00008 Info.txt"),
+                                  QStringLiteral("Info-Datei ist nicht vorhanden. Datei: ") + missing + QStringLiteral("/00007 Info.txt")};
+    EXPECT_EQ(memo.lines, warnings);
 
     dialog.choose = 0;
     EXPECT_EQ(TArchivCommands::OnArchiveIn(dialog), 1);
     EXPECT_EQ(rows("Aktion", "Aktionsnummer = 1"), 1);
-    EXPECT_TRUE(QFileInfo::exists(broken + QStringLiteral("/00007.xml"))) << "what cannot be offered is not removed";
+    EXPECT_TRUE(QFileInfo::exists(missing + QStringLiteral("/00007.xml"))) << "what cannot be offered is not removed";
+    EXPECT_TRUE(QFileInfo::exists(unreadable + QStringLiteral("/00008.xml")));
 }
 
 // A value the letters' import cannot store: the rows go again, the archive stays, and the closing
