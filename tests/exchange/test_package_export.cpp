@@ -155,6 +155,27 @@ TEST_P(PackageExportTest, WithTheMailServerThePackageGoesToTheSupportAndIsRemove
     EXPECT_TRUE(QDir(archiv).isEmpty());
 }
 
+// The mail server refuses the support address: the user is told once, the package does not stay
+// behind, and the failed mail is in the mail log.
+TEST_P(PackageExportTest, AMailTheServerRefusesIsToldOnceAndLeavesNoPackage)
+{
+    setServer(QStringLiteral("localhost"), QString::number(test::SmtpServer::port("REFUSE")), false, false);
+    CentralVar().SupportMail = QStringLiteral("refuse@beispiel.de");
+    ui.pushConfirm(true);
+    ui.pushAnswer(Password);
+
+    EXPECT_EQ(TPackageExport().CallBackSupportExport(), 0);
+
+    const QStringList warnings = ui.texts("warning");
+    ASSERT_EQ(warnings.size(), 1) << shownTexts().toStdString();
+    EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("Supportpackage konnte NICHT erfolgreich versendet werden. ("))) << warnings.first().toStdString();
+    EXPECT_TRUE(ui.texts("error").isEmpty()) << shownTexts().toStdString();
+    EXPECT_TRUE(ui.texts("information").isEmpty()) << shownTexts().toStdString();
+    EXPECT_TRUE(QDir(archiv).isEmpty());
+    EXPECT_TRUE(test::SmtpServer::messages(QStringLiteral("refuse")).isEmpty());
+    EXPECT_EQ(mailLogRows(), 1);
+}
+
 TEST_P(PackageExportTest, AMissingOrFailingToolOrAnUnwritableFolderIsToldAndLeavesNoFile)
 {
     QTemporaryDir toolDir;
@@ -183,6 +204,8 @@ TEST_P(PackageExportTest, AMissingOrFailingToolOrAnUnwritableFolderIsToldAndLeav
         EXPECT_EQ(TPackageExport(SevenZip(c.program)).ExportPackage(), -1);
         EXPECT_EQ(ui.texts("password").size(), c.passwordAsked);
         EXPECT_EQ(ui.texts("error").join('|'), c.error);
+        EXPECT_TRUE(ui.texts("information").isEmpty());
+        EXPECT_TRUE(ui.texts("warning").isEmpty());
         EXPECT_TRUE(QDir(archiv).isEmpty());
         EXPECT_TRUE(test::SmtpServer::messages(QStringLiteral("plain")).isEmpty());
     }

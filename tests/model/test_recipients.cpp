@@ -467,8 +467,16 @@ TEST_P(RecipientsTest, ArchiveImportFailures)
     bad.append_attribute("EmpfPersnr") = "2";
     bad.append_attribute("EmpfAdressID") = "A1";
     bad.append_attribute("EMailChangeAm") = "kein Datum";
-    EXPECT_EQ(empfaenger->XMLImport(archive, archive, QStringLiteral("Empfaenger")), -1);
-    EXPECT_TRUE(memoText().contains(QStringLiteral("clsEmpfaenger: Fehlercode 107"))) << memoText().toStdString();
+    // The archive import, the only reader, runs with the collector interactive: the refused value's
+    // report raises. Taking back the rows stored before it is the archive import's unit of work.
+    try {
+        empfaenger->XMLImport(archive, archive, QStringLiteral("Empfaenger"));
+        ADD_FAILURE() << "the refused row raises its report";
+    } catch (const ProgramError &e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("FEHLER - clsEntity: Fehlercode 906; "))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("EMailChangeAm Fehler: Ungültiges Datum 'kein Datum'"))) << e.text().toStdString();
+    }
+    EXPECT_TRUE(memoText().contains(QStringLiteral("clsEntity: Fehlercode 906 - "))) << memoText().toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Empfaenger")).toInt(), 1) << "the rows before the bad one stay";
 }
 
