@@ -186,8 +186,8 @@ void TCheckOld::OnMails()
                 m_view.AddLine(key + QLatin1Char(' ') + cBerater->GetBeratername(row.Beraternr, false) + letters
                                + QStringLiteral("wurde gemailt an ") + recipient);
             else
-                m_view.AddLine(key + QLatin1Char(' ') + cBerater->GetBeratername(row.Beraternr, false) + letters
-                               + QStringLiteral("konnte NICHT gemailt werden."));
+                m_view.AddLine(cMailModul->WithReason(key + QLatin1Char(' ') + cBerater->GetBeratername(row.Beraternr, false) + letters
+                                                      + QStringLiteral("konnte NICHT gemailt werden.")));
             m_view.SetProgress(i + 1, int(rows.size()));
         }
     } catch (const std::exception &) {

@@ -317,10 +317,15 @@ TEST_P(CheckOldTest, ARefusedRecipientGetsALineOfItsOwnAndTheOthersGoOut)
     oldLetter(1, B);
     ASSERT_TRUE(checkDays(QStringLiteral("1")));
     check->OnMails();
-    EXPECT_EQ(view.lines, (QStringList{QStringLiteral("Senden Mails startet..."),
-                                       QStringLiteral("101 01 01 Adam, Anna: Meldung für 1 Briefe wurde gemailt an anna@beispiel.de"),
-                                       QStringLiteral("101 01 02 Berg, Bernd: Meldung für 1 Briefe wurde gemailt an bernd@beispiel.de"),
-                                       QStringLiteral("101 01 04 Dorn, Dieter: Meldung für 1 Briefe konnte NICHT gemailt werden.")}));
+    ASSERT_EQ(view.lines.size(), 4);
+    EXPECT_EQ(view.lines.mid(0, 3), (QStringList{QStringLiteral("Senden Mails startet..."),
+                                                 QStringLiteral("101 01 01 Adam, Anna: Meldung für 1 Briefe wurde gemailt an anna@beispiel.de"),
+                                                 QStringLiteral("101 01 02 Berg, Bernd: Meldung für 1 Briefe wurde gemailt an bernd@beispiel.de")}));
+    // The refused one says why, in the transport's words.
+    EXPECT_TRUE(view.lines[3].startsWith(QStringLiteral("101 01 04 Dorn, Dieter: Meldung für 1 Briefe konnte NICHT gemailt werden.\n"
+                                                        "Grund: Versand an den Mailserver localhost:")))
+        << view.lines[3].toStdString();
+    EXPECT_TRUE(view.lines[3].contains(QStringLiteral("550"))) << view.lines[3].toStdString();
     EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
     EXPECT_EQ(mails(QStringLiteral("refuse")).size(), 2);
     EXPECT_EQ(logRows(), (QStringList{QStringLiteral("1/1010101/1"), QStringLiteral("1/1010102/1"), QStringLiteral("1/1010104/0")}));
