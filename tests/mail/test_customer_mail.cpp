@@ -147,7 +147,7 @@ TEST_P(CustomerMail, LettersGoOutWithTheirAttachmentsByteForByteAndAreMarkedSent
     EXPECT_EQ(scalar(QStringLiteral("SELECT Beraternummer FROM EMailLog")).toInt(), 1010101);
     EXPECT_EQ(scalar(QStringLiteral("SELECT AnhangAnzahl FROM EMailLog")).toInt(), 4);
     ASSERT_EQ(kundenMail->xMailListe.size(), 1);
-    EXPECT_TRUE(kundenMail->xMailListe.first().startsWith(QStringLiteral("Mail korrekt versendet.kundenpost@beispiel.de -> zoe@beispiel.de")));
+    EXPECT_TRUE(kundenMail->xMailListe.first().startsWith(QStringLiteral("Mail korrekt versendet. kundenpost@beispiel.de -> zoe@beispiel.de")));
     EXPECT_EQ(temporaryLeftovers(), QStringList()) << "the laid-out files go with the mail";
 }
 

@@ -168,7 +168,7 @@ TEST_P(DataCenterCustomerMail, RecipientsWithMailableLettersAreMailedAndShownAsS
     EXPECT_EQ(adviserNode(1010101)->record().gesendet, adamSentBefore + 1);
     ASSERT_GE(windows.memo.size(), 5);
     EXPECT_EQ(windows.memo.mid(0, 2), QStringList({"Mail-Protokoll", "=============="}));
-    EXPECT_TRUE(windows.memo[2].startsWith(QStringLiteral("Mail korrekt versendet.kundenpost@beispiel.de -> zoe@beispiel.de")));
+    EXPECT_TRUE(windows.memo[2].startsWith(QStringLiteral("Mail korrekt versendet. kundenpost@beispiel.de -> zoe@beispiel.de")));
     EXPECT_TRUE(windows.memo.contains(QStringLiteral("Dokument 5: keine Datei gefunden, nicht als versendet markiert.")));
     EXPECT_TRUE(windows.memo.last().contains(QStringLiteral("Kelmirad: Mailversand an Kunden abgeschlossen")));
     EXPECT_EQ(temporaryLeftovers(), QStringList());
