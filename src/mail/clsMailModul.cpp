@@ -13,6 +13,7 @@
 #include "clsIni.h"
 #include "clsSMTPLog.h"
 #include "uBusyState.h"
+#include "tools.h"
 #include "uMailUtilities.h"
 
 #include <QCoreApplication>
@@ -294,6 +295,11 @@ QString TclsMailModul::ReasonIn(const QStringList &log)
 QString MailFailureText(const QString &message, const QString &reason)
 {
     return reason.isEmpty() ? message : message + QStringLiteral("\nGrund: ") + reason;
+}
+
+QString MailDateText(const QDateTime &date)
+{
+    return MyDateToStrFmt(date, SBIni ? SBIni->DateFormat() : QStringLiteral("TT.MM.JJJJ"));
 }
 
 QString TclsMailModul::WithReason(const QString &message) const

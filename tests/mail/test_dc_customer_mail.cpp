@@ -273,7 +273,19 @@ TEST_P(DataCenterCustomerMail, ValidationListsEachConsecutiveAdviserGroup)
     EXPECT_EQ(windows.validation, QStringLiteral("Aktion 1 - 02.03.2026 - Herbst\n\n") + adam
                                       + QStringLiteral("\n>> Alle Empfänger können problemlos angeschrieben werden <<\n\n") + berg + QStringLiteral("\n")
                                       + protocol4 + QStringLiteral("\n") + protocol7 + QStringLiteral("\n\n") + adam
-                                      + QStringLiteral("\n>> Alle Empfänger können problemlos angeschrieben werden <<"));
+                                      + QStringLiteral("\n>> Alle Empfänger können problemlos angeschrieben werden <<\n\n"
+                                                       "3 von 5 Empfängern können per E-Mail angeschrieben werden."));
+    // The closing count in its singular forms.
+    const struct {
+        QList<TDCNoderec> letters;
+        const char *count;
+    } counts[] = {
+        {{letter(1, 1010101)}, "1 von 1 Empfänger kann per E-Mail angeschrieben werden."},
+        {{letter(4, 1010102)}, "0 von 1 Empfänger können per E-Mail angeschrieben werden."},
+        {{letter(1, 1010101), letter(4, 1010102)}, "1 von 2 Empfängern kann per E-Mail angeschrieben werden."},
+    };
+    for (const auto &c : counts)
+        EXPECT_TRUE(TDCKundenMail::ValidationText(c.letters).endsWith(QStringLiteral("\n\n") + QString::fromUtf8(c.count))) << c.count;
     EXPECT_TRUE(protocol4.contains(QStringLiteral("gesperrt")));
     EXPECT_EQ(TDCKundenMail::ValidationText({}), QStringLiteral(">> keine Knoten ausgewählt <<"));
 }
