@@ -235,7 +235,7 @@ TEST_P(PreSQLRules, DryRunCountsAndTheCommandAsks)
                                 QStringLiteral("UPDATE ZOZ18Einzelbrief_T SET ANREDE = 'Herr'  WHERE (ANREDE <> 'frau')"),
                                 QStringLiteral("2 Datensätze betroffen."), QString(),
                                 QStringLiteral("UPDATE ZOZ18Sammelbrief_T SET ANREDE = 'Herr'  WHERE (ANREDE <> 'frau')"),
-                                QStringLiteral("2 Datensätze betroffen."), QString(), QString(), QStringLiteral("1 Regeln werden verarbeitet.")}));
+                                QStringLiteral("2 Datensätze betroffen."), QString(), QString(), QStringLiteral("1 Regel wird verarbeitet.")}));
 
     const QStringList before = hostRows(Einzel);
     // Closing the dialog counts as cancel; "Nicht durchführen" leaves the rows too.
