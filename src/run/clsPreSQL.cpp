@@ -406,7 +406,8 @@ int TclsPreSQL::RunRule(const TPreSQLRec &rec, const TPreSQLStatement &st, QStri
             failure = {103, QStringLiteral("SQL-Statement kann nicht abgerufen werden: ") + updateText};
             return -1;
         }
-        Log << QString::number(changed) + QStringLiteral(" Datensätze verändert.") << QString();
+        Log << kelmirad::TUtiString::Counted(changed, QStringLiteral("Datensatz"), QStringLiteral("Datensätze")) + QStringLiteral(" verändert.")
+            << QString();
     }
     ruleLog.file = LogFileName(logFolder(), rec.lnr, kelmirad::programClock().now());
     ruleLog.lines = xRuleLog;

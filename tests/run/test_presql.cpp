@@ -473,7 +473,7 @@ TEST_P(PreSQLRules, ApplyingRunsInactiveRulesAndAFailingRuleChangesNothing)
     inactive.active = false;
     const int lnr = add(inactive);
     const QStringList log = list.ApplyRule(lnr);
-    EXPECT_TRUE(log.contains(QStringLiteral("1 Datensätze verändert."))) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("1 Datensatz verändert."))) << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(hostRows(Einzel), (QStringList{QStringLiteral("Herrn|Krüger|101"), QStringLiteral("Frau|O'Brien|205"), QStringLiteral("Frau|Schön|101")}));
     EXPECT_EQ(logFiles().size(), 1);
 
