@@ -142,12 +142,14 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
         if (command.target == TCommandTarget::None)
             continue;
         SCOPED_TRACE(command.handler.toStdString());
-        const bool onlyWithSamples = command.handler == QLatin1String("CallBacktestdaten") && !CentralVar().DemoAvailable;
+        // The test data's command names the sample data as its condition, with or without a target.
+        const bool testData = command.handler == QLatin1String("CallBacktestdaten");
+        const bool onlyWithSamples = testData && !CentralVar().DemoAvailable;
         QAction *act = m_form->action(command.handler);
         m_form->Targets().set(command.target, nullptr);
         EXPECT_FALSE(act->isEnabled());
-        const QString reason = onlyWithSamples ? QStringLiteral(": Nur mit den Beispieldaten verfügbar.")
-                                               : QStringLiteral(": In dieser Version noch nicht verfügbar.");
+        const QString reason = testData ? QStringLiteral(": Nur mit den Beispieldaten verfügbar.")
+                                        : QStringLiteral(": In dieser Version noch nicht verfügbar.");
         EXPECT_TRUE(act->toolTip().endsWith(reason)) << act->toolTip().toStdString();
         TargetCalls &target = calls[command.target];
         target.arguments.clear();
