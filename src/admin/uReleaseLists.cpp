@@ -4,6 +4,7 @@
 #include "DatabaseError.h"
 #include "Interaction.h"
 #include "uMailUtilities.h"
+#include "uUtiString.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,8 +72,9 @@ QList<int> TListFilter::Visible(const QList<QStringList> &rows, const QStringLis
 
 QString TListFilter::CountText(int shown, int total)
 {
-    return shown == total ? QString::number(total) + QStringLiteral(" Datensätze")
-                          : QString::number(shown) + QStringLiteral(" von ") + QString::number(total) + QStringLiteral(" Datensätze");
+    return shown == total ? kelmirad::TUtiString::Counted(total, QStringLiteral("Datensatz"), QStringLiteral("Datensätze"))
+                          : QString::number(shown) + QStringLiteral(" von ")
+                                + kelmirad::TUtiString::Counted(total, QStringLiteral("Datensatz"), QStringLiteral("Datensätzen"));
 }
 
 const QStringList &TSperrPersonList::Captions()

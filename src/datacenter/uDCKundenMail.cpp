@@ -319,14 +319,17 @@ QString TDCKundenMail::ValidationText(const QList<TDCNoderec> &letters)
     for (const TDCNoderec &letter : letters)
         keys << letterKeys(letter);
     QString result;
+    int refused = 0;
     for (int start = 0; start < letters.size();) {
         const int adviser = keys[start].beraternr;
         QString group;
         int end = start;
         for (; end < letters.size() && keys[end].beraternr == adviser; ++end) {
             QString protocol;
-            if (cDokument && !cDokument->ValidateDokumentCanSendEMail(letters[end].dokID, protocol))
+            if (cDokument && !cDokument->ValidateDokumentCanSendEMail(letters[end].dokID, protocol)) {
                 group += QStringLiteral("\n") + protocol;
+                ++refused;
+            }
         }
         const QString name = cBerater ? cBerater->GetBeratername(adviser, true) : QString();
         result += QStringLiteral("\n\n") + name + QStringLiteral("\n")
@@ -341,5 +344,11 @@ QString TDCKundenMail::ValidationText(const QList<TDCNoderec> &letters)
         if (!aktion.aktionname.trimmed().isEmpty())
             heading += QStringLiteral(" - ") + aktion.aktionname;
     }
-    return heading + QStringLiteral("\n\n") + result.trimmed();
+    // The problems alone do not tell what a series would send.
+    const int total = int(letters.size());
+    const QString summary = QStringLiteral("%1 von %2 %3 per E-Mail angeschrieben werden.")
+                                .arg(total - refused)
+                                .arg(total == 1 ? QStringLiteral("1 Empfänger") : QString::number(total) + QStringLiteral(" Empfängern"))
+                                .arg(total - refused == 1 ? QStringLiteral("kann") : QStringLiteral("können"));
+    return heading + QStringLiteral("\n\n") + result.trimmed() + QStringLiteral("\n\n") + summary;
 }

@@ -164,7 +164,8 @@ int TPackageExport::ExportPackage()
         cMailModul->AddBodyLine(QStringLiteral("Supportdateien verschlüsselt, Passwort wird separat mitgeteilt"));
         cMailModul->AddAttachment(file);
         if (cMailModul->SendMail(QStringLiteral("Supportpackage ") + institute, 0, 0) != 1)
-            interaction().warning(QStringLiteral("Supportpackage konnte NICHT erfolgreich versendet werden. (") + size + QStringLiteral("kB)"));
+            interaction().warning(
+                cMailModul->WithReason(QStringLiteral("Supportpackage konnte NICHT erfolgreich versendet werden. (") + size + QStringLiteral("kB)")));
         else
             interaction().information(QStringLiteral("Supportpackage wurde erfolgreich versendet. (") + size + QStringLiteral("kB)"));
         QFile::remove(file);
@@ -275,7 +276,7 @@ int TAnalysisPackage::ExportAll(const QString &folder, IExportSelectDialog &dial
             cMailModul->AddBodyLine(line);
         cMailModul->AddAttachment(file);
         if (cMailModul->SendMail(subject, 0, 0) != 1)
-            interaction().warning(QStringLiteral("Exportdateien konnten NICHT erfolgreich versendt werden."));
+            interaction().warning(cMailModul->WithReason(QStringLiteral("Exportdateien konnten NICHT erfolgreich versendet werden.")));
         else
             interaction().information(QStringLiteral("Exportdateien wurden erfolgreich versendet."));
     }

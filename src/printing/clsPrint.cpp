@@ -292,7 +292,7 @@ int TclsPrint::PrintOneDoc(int dokid, const QString &APrinter1, const QString &A
     xLastError.clear();
     TDokumentrec letter;
     if (!Letter(dokid, letter)) {
-        cError->AddLogLineStd(TSBError::sevWarning, Unit, 104, QStringLiteral("DokumentID: ") + QString::number(dokid) + QStringLiteral("nicht gefunden."),
+        cError->AddLogLineStd(TSBError::sevWarning, Unit, 104, QStringLiteral("DokumentID: ") + QString::number(dokid) + QStringLiteral(" nicht gefunden."),
                               true);
         return -1;
     }
@@ -305,7 +305,7 @@ int TclsPrint::PrintOneDoc(int dokid, const QString &APrinter1, const QString &A
                              + QLatin1Char('/') + letter.dokumentname;
         const QDateTime now = kelmirad::programClock().now();
         if (cAktionLog)
-            cAktionLog->AddLogLine(TSBError::sevInfo, now.toString(QStringLiteral("dd.MM.yyyy")) + now.toString(QStringLiteral("HH:mm:ss"))
+            cAktionLog->AddLogLine(TSBError::sevInfo, now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
                                                           + QStringLiteral(": Druck von: ") + letter.dokumentname + QStringLiteral(" durch ")
                                                           + cv.ActualUser + QStringLiteral(" am Computer ") + cv.ActualComputer);
         cv.CnOpenDoc = 1;
@@ -329,7 +329,7 @@ int TclsPrint::PrintOneDoc(int dokid, const QString &APrinter1, const QString &A
                 PrintUnterlagen(APrinter2);
         }
         RecordPrinted(dokid);
-        cError->AddLogLineStd(TSBError::sevInfo, Unit, 105, letter.dokumentname + QStringLiteral("korrekt ausgedruckt."), true);
+        cError->AddLogLineStd(TSBError::sevInfo, Unit, 105, letter.dokumentname + QStringLiteral(" korrekt ausgedruckt."), true);
         return 1;
     } catch (const kelmirad::ProgramError &) {
         cv.CnOpenDoc = 0;
@@ -341,7 +341,7 @@ int TclsPrint::PrintOneDoc(int dokid, const QString &APrinter1, const QString &A
         cv.CnOpenDoc = 0;
         xLastError = QString::fromUtf8(e.what());
     }
-    cError->AddLogLineStd(TSBError::sevError, Unit, 106, letter.dokumentname + QStringLiteral("nicht ausgedruckt. Fehler: ") + xLastError, true);
+    cError->AddLogLineStd(TSBError::sevError, Unit, 106, letter.dokumentname + QStringLiteral(" nicht ausgedruckt. Fehler: ") + xLastError, true);
     return -1;
 }
 
@@ -448,7 +448,7 @@ int TclsPrint::GetUnterlagen(const QList<TDokKundeUnterRec> &rows, int &anzseite
         if (document1.isEmpty() && document2.isEmpty())
             continue;
         if (document1 == Fail || document2 == Fail) {
-            cError->AddLogLineStd(TSBError::sevWarning, Unit, 109, row.Unterlagentext + QStringLiteral("nicht gefunden."), true);
+            cError->AddLogLineStd(TSBError::sevWarning, Unit, 109, row.Unterlagentext + QStringLiteral(" nicht gefunden."), true);
             continue;
         }
         const std::optional<bool> decided = ersetzt ? ersetzt(row) : std::nullopt;

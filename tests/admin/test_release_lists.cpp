@@ -27,8 +27,13 @@ TEST(ListFilter, MatchesIgnoringCaseWithStars)
     const QList<QStringList> rows = {{"1", "Krüger"}, {"2", "Kraus"}, {"12", "Schön"}};
     EXPECT_EQ(TListFilter::Visible(rows, {"", "kr"}), (QList<int>{0, 1}));
     EXPECT_EQ(TListFilter::Visible(rows, {"1", "kr"}), QList<int>{0});
-    EXPECT_EQ(TListFilter::CountText(3, 3), QStringLiteral("3 Datensätze"));
-    EXPECT_EQ(TListFilter::CountText(1, 3), QStringLiteral("1 von 3 Datensätze"));
+    const struct {
+        int shown;
+        int total;
+        const char *text;
+    } counts[] = {{3, 3, "3 Datensätze"}, {1, 1, "1 Datensatz"}, {0, 0, "0 Datensätze"}, {1, 3, "1 von 3 Datensätzen"}, {0, 1, "0 von 1 Datensatz"}};
+    for (const auto &c : counts)
+        EXPECT_EQ(TListFilter::CountText(c.shown, c.total), QString::fromUtf8(c.text)) << c.text;
 }
 
 class ReleaseLists : public MainDatabaseTest {

@@ -193,8 +193,12 @@ TEST_P(AnalysisPackageTest, MailedThroughBothWaysWithoutKeepingTheFile)
     shell.setResult(Shell::FileNotFound);
     setServer(QStringLiteral("127.0.0.1"), QStringLiteral("1"), false, false);
     EXPECT_EQ(TAnalysisPackage(errMsgWriter()).ExportAll(exportFolder.path(), dialog), 1);
-    EXPECT_EQ(ui.texts("warning").join('|').toStdString(), "Nachricht konnte NICHT erfolgreich versendet werden.|"
-                                                          "Exportdateien konnten NICHT erfolgreich versendt werden.");
+    const QStringList warnings = ui.texts("warning");
+    ASSERT_EQ(warnings.size(), 2) << warnings.join('|').toStdString();
+    EXPECT_EQ(warnings[0], QStringLiteral("Nachricht konnte NICHT erfolgreich versendet werden."));
+    EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("Exportdateien konnten NICHT erfolgreich versendet werden.\n"
+                                                      "Grund: Versand an den Mailserver 127.0.0.1:1 fehlgeschlagen: ")))
+        << warnings[1].toStdString();
 }
 
 TEST_P(AnalysisPackageTest, AMissingOrFailingToolOrErrorMemoryIsToldOnceAndLeavesNoFile)

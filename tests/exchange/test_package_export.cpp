@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 using namespace kelmirad;
 
@@ -174,6 +175,22 @@ TEST_P(PackageExportTest, AMailTheServerRefusesIsToldOnceAndLeavesNoPackage)
     EXPECT_TRUE(QDir(archiv).isEmpty());
     EXPECT_TRUE(test::SmtpServer::messages(QStringLiteral("refuse")).isEmpty());
     EXPECT_EQ(mailLogRows(), 1);
+}
+
+// A refused package names the transport's reason beside its size, and the file still goes.
+TEST_P(PackageExportTest, AFailedMailSaysWhy)
+{
+    setServer(QStringLiteral("127.0.0.1"), QStringLiteral("1"), false, false);
+    ui.pushConfirm(true);
+    ui.pushAnswer(Password);
+    EXPECT_EQ(TPackageExport().CallBackSupportExport(), 0);
+    const QStringList warnings = ui.texts("warning");
+    ASSERT_EQ(warnings.size(), 1);
+    const QRegularExpression text(QStringLiteral("^Supportpackage konnte NICHT erfolgreich versendet werden\\. \\(\\d+kB\\)\n"
+                                                 "Grund: Versand an den Mailserver 127\\.0\\.0\\.1:1 fehlgeschlagen: .+"));
+    EXPECT_TRUE(text.match(warnings.first()).hasMatch()) << warnings.first().toStdString();
+    EXPECT_TRUE(ui.texts("information").isEmpty());
+    EXPECT_TRUE(QDir(archiv).isEmpty());
 }
 
 TEST_P(PackageExportTest, AMissingOrFailingToolOrAnUnwritableFolderIsToldAndLeavesNoFile)

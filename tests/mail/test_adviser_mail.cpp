@@ -198,9 +198,15 @@ TEST_P(AdviserMail, PlaceholdersAreFilledOnceFromThePersonsRow)
         EXPECT_EQ(m["subject"].toString(), QStringLiteral("Liste vom {Datum}"));
         QString body = m["body"].toString();
         body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        EXPECT_EQ(body, c.anrede + QStringLiteral(",\nam 09.03.26 ") + c.name + QStringLiteral("\nTitel: ") + c.titel
+        EXPECT_EQ(body, c.anrede + QStringLiteral(",\nam 09.03.2026 ") + c.name + QStringLiteral("\nTitel: ") + c.titel
                             + QStringLiteral(" / -1 / -1\nOffen { bleibt\n"));
     }
+    // {Datum} follows the date format of the settings, as the letters do.
+    ini->xBaseSettings.xDateFmt->Write(QStringLiteral("TT. MMMM JJJJ"));
+    SmtpServer::clear();
+    p.Beraternummer = R::B;
+    ASSERT_EQ(mail->SendBeraterMail(p), 1);
+    EXPECT_TRUE(onlyMessage()["body"].toString().contains(QStringLiteral("am 09. März 2026 Berg"))) << onlyMessage()["body"].toString().toStdString();
 }
 
 TEST_P(AdviserMail, ATestRunGivesZeroAndSendsNothing)

@@ -171,7 +171,7 @@ TEST_P(DataCenterCustomerMail, RecipientsWithMailableLettersAreMailedAndShownAsS
     EXPECT_EQ(adviserNode(1010101)->record().gesendet, adamSentBefore + 1);
     ASSERT_GE(windows.memo.size(), 5);
     EXPECT_EQ(windows.memo.mid(0, 2), QStringList({"Mail-Protokoll", "=============="}));
-    EXPECT_TRUE(windows.memo[2].startsWith(QStringLiteral("Mail korrekt versendet.kundenpost@beispiel.de -> zoe@beispiel.de")));
+    EXPECT_TRUE(windows.memo[2].startsWith(QStringLiteral("Mail korrekt versendet. kundenpost@beispiel.de -> zoe@beispiel.de")));
     EXPECT_TRUE(windows.memo.contains(QStringLiteral("Dokument 5: keine Datei gefunden, nicht als versendet markiert.")));
     EXPECT_TRUE(windows.memo.last().contains(QStringLiteral("Kelmirad: Mailversand an Kunden abgeschlossen")));
     EXPECT_EQ(temporaryLeftovers(), QStringList());
@@ -314,7 +314,19 @@ TEST_P(DataCenterCustomerMail, ValidationListsEachConsecutiveAdviserGroup)
     EXPECT_EQ(windows.validation, QStringLiteral("Aktion 1 - 02.03.2026 - Herbst\n\n") + adam
                                       + QStringLiteral("\n>> Alle Empfänger können problemlos angeschrieben werden <<\n\n") + berg + QStringLiteral("\n")
                                       + protocol4 + QStringLiteral("\n") + protocol7 + QStringLiteral("\n\n") + adam
-                                      + QStringLiteral("\n>> Alle Empfänger können problemlos angeschrieben werden <<"));
+                                      + QStringLiteral("\n>> Alle Empfänger können problemlos angeschrieben werden <<\n\n"
+                                                       "3 von 5 Empfängern können per E-Mail angeschrieben werden."));
+    // The closing count in its singular forms.
+    const struct {
+        QList<TDCNoderec> letters;
+        const char *count;
+    } counts[] = {
+        {{letter(1, 1010101)}, "1 von 1 Empfänger kann per E-Mail angeschrieben werden."},
+        {{letter(4, 1010102)}, "0 von 1 Empfänger können per E-Mail angeschrieben werden."},
+        {{letter(1, 1010101), letter(4, 1010102)}, "1 von 2 Empfängern kann per E-Mail angeschrieben werden."},
+    };
+    for (const auto &c : counts)
+        EXPECT_TRUE(TDCKundenMail::ValidationText(c.letters).endsWith(QStringLiteral("\n\n") + QString::fromUtf8(c.count))) << c.count;
     EXPECT_TRUE(protocol4.contains(QStringLiteral("gesperrt")));
     EXPECT_EQ(TDCKundenMail::ValidationText({}), QStringLiteral(">> keine Knoten ausgewählt <<"));
 }

@@ -111,10 +111,10 @@ TEST_P(PrintRunTestP, PrintedLettersAreRecordedInTheRowTheRunLogTheTreeAndThePro
 
     const TCentralVar &cv = CentralVar();
     const QString name = TclsDokument::DokumentFileName(letterOf(QStringLiteral("Özkan")));
-    EXPECT_TRUE(runLog().contains(QStringLiteral("05.06.202409:30:15: Druck von: ") + name + QStringLiteral(" durch ") + cv.ActualUser
+    EXPECT_TRUE(runLog().contains(QStringLiteral("05.06.2024 09:30:15: Druck von: ") + name + QStringLiteral(" durch ") + cv.ActualUser
                                   + QStringLiteral(" am Computer ") + cv.ActualComputer))
         << runLog().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(memoText().contains(name + QStringLiteral("korrekt ausgedruckt."))) << memoText().toStdString();
+    EXPECT_TRUE(memoText().contains(name + QStringLiteral(" korrekt ausgedruckt."))) << memoText().toStdString();
 
     // The letter's own PDF went to the printer under the letter's name.
     EXPECT_EQ(printers.jobs.last().title, name);
@@ -351,7 +351,7 @@ TEST_P(PrintRunTestP, ASessionThatCannotStartIsTriedOnceAheadAndThePrintTellsWhy
     const QString reason = QStringLiteral("Die Dokumentensitzung (LibreOffice) kann nicht gestartet werden. soffice nicht gefunden");
     EXPECT_TRUE(progress->protocol.contains(QStringLiteral("!!! Fehler beim Trennblatt drucken: ") + reason))
         << progress->protocol.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(memoText().contains(TclsDokument::DokumentFileName(letterOf(QStringLiteral("Krüger"))) + QStringLiteral("nicht ausgedruckt. Fehler: ") + reason))
+    EXPECT_TRUE(memoText().contains(TclsDokument::DokumentFileName(letterOf(QStringLiteral("Krüger"))) + QStringLiteral(" nicht ausgedruckt. Fehler: ") + reason))
         << memoText().toStdString();
 }
 
@@ -398,7 +398,7 @@ TEST_P(PrintRunTestP, APrintFailureLeavesTheLetterUnprintedAndPausesAtTheNextNod
         printTree(*adviser, false, &goOn);
         EXPECT_FALSE(goOn) << "the print waits at the next letter; unanswered, the wait closes";
         const QString name = TclsDokument::DokumentFileName(letterOf(QStringLiteral("Krüger")));
-        EXPECT_TRUE(memoText().contains(name + QStringLiteral("nicht ausgedruckt. Fehler: ") + c.reason)) << memoText().toStdString();
+        EXPECT_TRUE(memoText().contains(name + QStringLiteral(" nicht ausgedruckt. Fehler: ") + c.reason)) << memoText().toStdString();
         EXPECT_EQ(count(QStringLiteral("Dokument"), QStringLiteral("DokumentID = ? AND Gedruckt = TRUE"), {letterOf(QStringLiteral("Krüger"))}), 0);
         EXPECT_EQ(adviser->Record().gedruckt, 0);
         // The letter's report raises; the print shows it once, in the protocol and as the error.

@@ -241,7 +241,7 @@ TEST_P(PreSQLRules, DryRunCountsAndTheCommandAsks)
                                 QStringLiteral("UPDATE ZOZ18Einzelbrief_T SET ANREDE = 'Herr'  WHERE (ANREDE <> 'frau')"),
                                 QStringLiteral("2 Datensätze betroffen."), QString(),
                                 QStringLiteral("UPDATE ZOZ18Sammelbrief_T SET ANREDE = 'Herr'  WHERE (ANREDE <> 'frau')"),
-                                QStringLiteral("2 Datensätze betroffen."), QString(), QString(), QStringLiteral("1 Regeln werden verarbeitet.")}));
+                                QStringLiteral("2 Datensätze betroffen."), QString(), QString(), QStringLiteral("1 Regel wird verarbeitet.")}));
 
     const QStringList before = hostRows(Einzel);
     // Closing the dialog counts as cancel; "Nicht durchführen" leaves the rows too.
@@ -484,7 +484,7 @@ TEST_P(PreSQLRules, ApplyingRunsInactiveRulesAndAFailingRuleChangesNothing)
     inactive.active = false;
     const int lnr = add(inactive);
     const QStringList log = list.ApplyRule(lnr);
-    EXPECT_TRUE(log.contains(QStringLiteral("1 Datensätze verändert."))) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("1 Datensatz verändert."))) << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(hostRows(Einzel), (QStringList{QStringLiteral("Herrn|Krüger|101"), QStringLiteral("Frau|O'Brien|205"), QStringLiteral("Frau|Schön|101")}));
     EXPECT_EQ(logFiles().size(), 1);
 
