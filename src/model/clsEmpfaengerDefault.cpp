@@ -2,13 +2,14 @@
 
 #include "CentralVar.h"
 #include "Clock.h"
-#include "Interaction.h"
 #include "CsvText.h"
 #include "Database.h"
+#include "Interaction.h"
 #include "uMailUtilities.h"
 
 #include <QFile>
 #include <QHash>
+#include <QSet>
 
 using kelmirad::RecordSet;
 
@@ -248,6 +249,9 @@ bool TEmpfaengerDefault::Import(const QString &fileName, bool importNew, bool up
                                                   {QStringLiteral("EMAILAN"), QStringLiteral("EMailAn")},
                                                   {QStringLiteral("EMAILCC"), QStringLiteral("EMailCC")},
                                                   {QStringLiteral("EMAILBCC"), QStringLiteral("EMailBCC")}};
+        static const QSet<QString> usedColumns = {QStringLiteral("PERSONENNUMMER"), QStringLiteral("NAME"),     QStringLiteral("EMAILAN"),
+                                                  QStringLiteral("EMAILCC"),        QStringLiteral("EMAILBCC"), QStringLiteral("GESPERRT"),
+                                                  QStringLiteral("BERATERNUMMER")};
         QList<TImportLine> entries;
         entries.reserve(lines.size());
         for (const TCsvLine &line : lines) {
@@ -265,7 +269,8 @@ bool TEmpfaengerDefault::Import(const QString &fileName, bool importNew, bool up
             entry.number = line.number;
             QString problem;
             for (int i = 0; i < header.size() && problem.isEmpty(); ++i) {
-                if (entry.values.contains(header[i]))
+                // Only the columns the import uses are kept: a large file is held whole until stored.
+                if (!usedColumns.contains(header[i]) || entry.values.contains(header[i]))
                     continue;
                 const QString value = values[i].value_or(QString()).trimmed();
                 const int length = columnOf.contains(header[i]) ? table.columns.value(table.indexOf(columnOf[header[i]])).length : 0;
