@@ -1,5 +1,6 @@
 #include "DumpText.h"
 
+#include "CsvText.h"
 #include "DateTimeText.h"
 #include "UtilityErrors.h"
 
@@ -119,54 +120,7 @@ QString formatName(const QString &name)
 
 bool split(const QString &line, QList<Value> &values, int *terminated)
 {
-    values.clear();
-    if (terminated)
-        *terminated = 0;
-    const qsizetype n = line.size();
-    qsizetype i = 0;
-    while (i < n && isBlank(line.at(i)))
-        ++i;
-    while (i < n) {
-        if (line.at(i) == Quote) {
-            // Empty, but no NULL: "" stands for an empty text.
-            QString text = QStringLiteral("");
-            ++i;
-            for (;;) {
-                if (i >= n)
-                    return false;
-                if (line.at(i) == Quote) {
-                    if (i + 1 < n && line.at(i + 1) == Quote) {
-                        text += Quote;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                text += line.at(i++);
-            }
-            values << Value(text);
-        } else {
-            const qsizetype start = i;
-            while (i < n && line.at(i) != Separator && !isBlank(line.at(i)))
-                ++i;
-            if (i == start)
-                values << Value();
-            else
-                values << Value(line.mid(start, i - start));
-        }
-        // Blanks around a separator belong to it; a blank alone separates as well.
-        while (i < n && isBlank(line.at(i)))
-            ++i;
-        if (i < n && line.at(i) == Separator) {
-            ++i;
-            if (terminated)
-                ++*terminated;
-            while (i < n && isBlank(line.at(i)))
-                ++i;
-        }
-    }
-    return true;
+    return kelmirad::CsvText::split(line, values, kelmirad::CsvText::Dialect::Dump, terminated);
 }
 
 bool toColumnValue(const Value &text, QMetaType::Type type, QVariant &value)

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "CsvText.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QVariant>
-#include <optional>
 
 // The value syntax of the database text dump and of the line-oriented table import. A value is
 // written whole: texts quoted, an inner quote doubled; an empty unquoted value is NULL, "" is an
@@ -13,7 +14,7 @@
 namespace DumpText {
 
 // No value stands for NULL.
-using Value = std::optional<QString>;
+using Value = kelmirad::CsvText::Value;
 
 // The value followed by ";".
 QString formatValue(const QVariant &value);

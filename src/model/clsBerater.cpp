@@ -278,6 +278,8 @@ int TBerater::CopyBerater(int oldNumber, int newNumber)
     rec.Name = text("Ber_Name");
     rec.Vorname = text("Ber_Vorname");
     rec.Titel = text("Ber_Titel");
+    // A copy that drops "Frau" or "Herr" would address letters wrongly until someone notices.
+    rec.Anrede = text("Ber_Anrede");
     rec.Kopfstelle = text("Ber_Kopfstelle");
     rec.Servicecenter = text("Ber_Servicecenter");
     rec.Telefax = text("Ber_Telefax");

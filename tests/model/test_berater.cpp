@@ -212,14 +212,14 @@ TEST_P(BeraterTest, CopyMakesANewAdviserWithoutSignaturesAndKeepsThoseOfAnExisti
 {
     insertAdviser(12, 3, 7, QStringLiteral("Maier"), false);
     insertAdviser(12, 3, 9, QStringLiteral("Alt"), false);
-    run(QStringLiteral("UPDATE Berater SET Ber_Titel='Dr.', Ber_Telefon='0711 9' WHERE Beraternr=120307"));
+    run(QStringLiteral("UPDATE Berater SET Ber_Titel='Dr.', Ber_Anrede='Frau', Ber_Telefon='0711 9' WHERE Beraternr=120307"));
     makeClasses();
 
     EXPECT_EQ(berater->CopyBerater(120307, 120308), 0);
     EXPECT_EQ(column("Ber_Name", 120308).toString(), QStringLiteral("Maier"));
     EXPECT_EQ(column("Ber_Titel", 120308).toString(), QStringLiteral("Dr."));
     EXPECT_EQ(column("Ber_Telefon", 120308).toString(), QStringLiteral("0711 9"));
-    EXPECT_TRUE(column("Ber_Anrede", 120308).toString().isEmpty());
+    EXPECT_EQ(column("Ber_Anrede", 120308).toString(), QStringLiteral("Frau"));
     EXPECT_EQ(column("Ber_Username", 120308).toString(), QStringLiteral("012 03 08"));
     EXPECT_EQ(column("Ber_Folder", 120308).toString(), QStringLiteral("/home/amaier"));
     EXPECT_TRUE(column("Ber_Unterschrift1", 120308).toString().isEmpty());

@@ -5,8 +5,10 @@
 #include "clsIni.h"
 #include "clsPanicDetect.h"
 #include "clsPerfMon.h"
+#include "clsRegistry.h"
 #include "clsRegistryBasis.h"
 #include "clsSecurity.h"
+#include "frm_PasswordQuery.h"
 #include "Interaction.h"
 #include "tools.h"
 #include "uOptionenSave.h"
@@ -375,9 +377,9 @@ void TFormOptionen::StoreValues()
     }
     TCentralVar &cv = CentralVar();
     cv.MDBHostFile = EditHostFile->text();
-    cv.TableNameEinzel = EditTableEinzel->text();
-    cv.TableNameSammel = EditTableSammel->text();
-    cv.KundePrefix = EditKundePrefix->text();
+    cv.TableNameEinzel = EditTableEinzel->text().trimmed();
+    cv.TableNameSammel = EditTableSammel->text().trimmed();
+    cv.KundePrefix = EditKundePrefix->text().trimmed();
     cv.dbtype = GroupDbType->checkedId() == DbPostgreSQL ? DbPostgreSQL : DbSQLite;
     cv.MDBFile = EditMainFile->text();
     cv.SQLServer = EditServer->text();
@@ -447,6 +449,26 @@ bool TFormOptionen::ValidateData()
         failCheck(QStringLiteral("Host-Datenbank muss angegeben werden."), PageDatenbanken, EditHostFile);
         return false;
     }
+    // The prefix and the table names become part of SQL text; what cannot be a name is refused here.
+    const QString tableRule = QStringLiteral(" Erlaubt sind Buchstaben, Ziffern und \"_\", am Anfang keine Ziffer.");
+    const struct {
+        QLineEdit *edit;
+        bool valid;
+        QString text;
+    } names[] = {
+        {EditTableEinzel, TSBRegistry::IsValidTableName(EditTableEinzel->text().trimmed()),
+         QStringLiteral("Der Tabellenname für Einzelbriefe ist ungültig.") + tableRule},
+        {EditTableSammel, TSBRegistry::IsValidTableName(EditTableSammel->text().trimmed()),
+         QStringLiteral("Der Tabellenname für Sammelbriefe ist ungültig.") + tableRule},
+        {EditKundePrefix, TSBRegistry::IsValidKundePrefix(EditKundePrefix->text().trimmed()),
+         QStringLiteral("Das Präfix für Kundenfelder ist ungültig. Erlaubt sind Buchstaben, Ziffern, \"_\" und \"§\", am Anfang keine "
+                        "Ziffer.")},
+    };
+    for (const auto &name : names)
+        if (!name.valid) {
+            failCheck(name.text, PageDatenbanken, name.edit);
+            return false;
+        }
     const bool fileDatabase = GroupDbType->checkedId() != DbPostgreSQL;
     if (fileDatabase && EditMainFile->text().trimmed().isEmpty()) {
         DbPages->setCurrentIndex(DbSQLite);
@@ -493,10 +515,13 @@ void TFormOptionen::OnChangeCnMandanten()
 
 void TFormOptionen::btnSetSystemPasswordClick()
 {
-    const std::optional<QString> entered = interaction().askPassword(QStringLiteral("System-Passwort"), QStringLiteral("Passwort eingeben:"));
-    if (!entered)
+    // Typed twice: a typo would lock the user out of this dialog. The query refuses an empty or
+    // unequal entry and stays open.
+    Tfrm_PasswordQuery query(this);
+    query.SetFormCaption(QStringLiteral("System-Passwort"));
+    if (query.exec() != QDialog::Accepted)
         return;
-    FSystemPassword = TSystemSecurity::SystemPasswordStored(*entered);
+    FSystemPassword = TSystemSecurity::SystemPasswordStored(query.GetPassword());
     interaction().information(QStringLiteral("System-Passwort erfolgreich gesetzt"));
 }
 

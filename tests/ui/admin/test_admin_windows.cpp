@@ -616,7 +616,9 @@ TEST_P(BeraterImportWindows, DatenImportierenWarnsWhenAdvisersComeFromTheHostAnd
                                          "Ein manueller Import ist deshalb nur sinnvoll, wenn Sie für die OE-Daten eine separate "
                                          "Importdatei erstellt und angegeben haben. Passen Sie bei Bedarf die Einstellungen entsprechend an.")});
     EXPECT_EQ(m_ui.texts(QStringLiteral("progress")), QStringList{TclsBeraterImport::Caption});
-    EXPECT_EQ(m_ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Import der Daten erfolgreich beendet.")});
+    EXPECT_EQ(m_ui.texts(QStringLiteral("information")),
+              QStringList{QStringLiteral("Import der Daten erfolgreich beendet.\r\n\r\nGeschäftsstellen: 1 neu, 0 aktualisiert\r\n"
+                                         "Mitarbeiter: 1 neu, 0 aktualisiert")});
     EXPECT_EQ(importedAdviser(), QStringLiteral("Müller"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT GST_Bezeichnung_lang FROM GST WHERE EMPF_GST = 310")).toString(),
               QStringLiteral("Geschäftsstelle Süd"));
