@@ -201,6 +201,12 @@ TEST_P(ArchiveCommandsTest, AnImportFailureIsNamedInTheClosingMessageAndChangesN
     ASSERT_TRUE(xml.open(QIODevice::WriteOnly));
     xml.write(text);
     xml.close();
+    // The letter row has no file of its own; the archive gets one, so the import reaches the rows.
+    QFile letter(archiveRoot() + QStringLiteral("/2024-06-05_00001/Aktionsdateien/00000005.docx"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(letter).absolutePath()));
+    ASSERT_TRUE(letter.open(QIODevice::WriteOnly));
+    letter.write("Brief");
+    letter.close();
     const QStringList archived = QDir(archiveRoot() + QStringLiteral("/2024-06-05_00001")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     ui.clear();
 
