@@ -402,7 +402,7 @@ TEST_P(PrintRunTestP, APrintFailureLeavesTheLetterUnprintedAndPausesAtTheNextNod
         EXPECT_EQ(count(QStringLiteral("Dokument"), QStringLiteral("DokumentID = ? AND Gedruckt = TRUE"), {letterOf(QStringLiteral("Krüger"))}), 0);
         EXPECT_EQ(adviser->Record().gedruckt, 0);
         // The letter's report raises; the print shows it once, in the protocol and as the error.
-        const QString report = QStringLiteral("FEHLER - clsPrint: Fehlercode 106; ") + name + QStringLiteral("nicht ausgedruckt. Fehler: ") + c.reason;
+        const QString report = QStringLiteral("FEHLER - clsPrint: Fehlercode 106; ") + name + QStringLiteral(" nicht ausgedruckt. Fehler: ") + c.reason;
         EXPECT_TRUE(progress->protocol.contains(QStringLiteral("!!! Fehler beim Druckvorgang: ") + report)) << progress->protocol.join('\n').toStdString();
         EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Fehler beim Druckvorgang:\r\n\r\n") + report});
         EXPECT_EQ(progress->waits, 1);
