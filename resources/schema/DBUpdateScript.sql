@@ -52,6 +52,8 @@ CREATE INDEX idx_Berater_Beraternr ON Berater (Beraternr);
 CREATE INDEX idx_Empfaenger_Personennummer ON Empfaenger (Personennummer);
 CREATE INDEX idx_EmpfaengerDefault_Personennr ON EmpfaengerDefault (Personennummer);
 CREATE INDEX idx_SperrPerson_Personennummer ON SperrPerson (Personennummer);
+// Older databases may hold a template name twice: renamed first, with a line in the log.
+::UPDATE_PROCEDURE_CALL DBUpdateProcedure_Vorlagename;
 CREATE UNIQUE INDEX uq_Vorlage_Vorlagename ON Vorlage (Vorlagename);
 ::UPDATE_PROCEDURE_CALL DBUpdateProcedure_StichtagDate;
 // The placeholder names a new database is created with, where the database lacks them.

@@ -61,6 +61,12 @@ private:
     int m_fileMaximum = 0;
 };
 
+// "Geschäftsstellen: 2 neu, 1 aktualisiert" for the file the exporter read last.
+QString countsText(const QString &what, const TExport &exporter)
+{
+    return what + QStringLiteral(": %1 neu, %2 aktualisiert").arg(exporter.xAdded).arg(exporter.xUpdated);
+}
+
 } // namespace
 
 TclsBeraterImport::TclsBeraterImport(kelmirad::Database &db) : TclsBeraterImport(db, kelmirad::interaction()) {}
@@ -86,6 +92,7 @@ int TclsBeraterImport::ImportNow(kelmirad::MessageSink *memo)
         reportFailure(exporter, memo, false);
         return -1;
     }
+    const QString branchCounts = countsText(QStringLiteral("Geschäftsstellen"), exporter);
     if (memo) {
         memo->appendLine(QStringLiteral("Import der Geschäftsstellendaten erfolgreich beendet."));
         memo->appendLine(QStringLiteral("Import der Beraterdaten startet."));
@@ -102,7 +109,8 @@ int TclsBeraterImport::ImportNow(kelmirad::MessageSink *memo)
     } else {
         progress->finish();
         progress.reset();
-        m_ui.information(QStringLiteral("Import der Daten erfolgreich beendet."));
+        m_ui.information(QStringLiteral("Import der Daten erfolgreich beendet.\r\n\r\n") + branchCounts + QStringLiteral("\r\n")
+                         + countsText(QStringLiteral("Mitarbeiter"), exporter));
     }
     SBIni->xBaseSettings.xLastBerImport->Write(kelmirad::programClock().now().toString(QStringLiteral("dd.MM.yyyy")));
     if (cGST)

@@ -1,6 +1,10 @@
 #include "uAdminSettings.h"
 
+#include "Database.h"
+#include "DatabaseError.h"
 #include "Interaction.h"
+#include "RecordSet.h"
+#include "dtaDaten.h"
 #include "clsEMailUser.h"
 #include "clsIni.h"
 #include "clsMailModul.h"
@@ -10,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 namespace {
 
@@ -149,8 +154,9 @@ private:
     template <class Write>
     void write(int key, Write &&writeTo)
     {
+        // Nothing is written after a failure: the whole save is taken back.
         TSBSingleIni *single = setting(m_ini, key);
-        if (single && writeTo(*single) != 1)
+        if (single && m_result == 1 && writeTo(*single) != 1)
             m_result = -1;
     }
 
@@ -193,9 +199,43 @@ void TAdminSettings::Load(TSBIni &ini)
 
 int TAdminSettings::Save(TSBIni &ini) const
 {
+    struct Value {
+        TSBSingleIni *single;
+        QString alpha;
+        int num;
+        bool boole;
+        QStringList memo;
+        bool empty;
+    };
+    QList<Value> before;
+    for (const auto &single : ini.Settings())
+        before.append({single.get(), single->xValAlpha, single->xValNum, single->xValBoole, single->xValMemo, single->xIsEmpty});
+    // The program's settings are the rows of its own Ini table.
+    kelmirad::RecordSet &rows = DataModuleDaten->QueryIni;
+    // Runs after the unit below is rolled back: the settings in memory and the rows read show the
+    // table again. A failure to read it again leaves the rows as they are; the write's own
+    // failure is the one the user learns of.
+    auto takeBack = qScopeGuard([&before, &rows] {
+        for (const Value &value : before) {
+            value.single->xValAlpha = value.alpha;
+            value.single->xValNum = value.num;
+            value.single->xValBoole = value.boole;
+            value.single->xValMemo = value.memo;
+            value.single->xIsEmpty = value.empty;
+        }
+        try {
+            rows.open();
+        } catch (const kelmirad::DatabaseError &) {
+        }
+    });
+    kelmirad::Transaction unit(rows.database());
     Writer writer(ini);
     eachSetting(*this, writer);
-    return writer.Result();
+    if (writer.Result() != 1)
+        return -1;
+    unit.commit();
+    takeBack.dismiss();
+    return 1;
 }
 
 QString TAdminSettings::Mail::Refusal(const QStringList &senders, bool &recipientFailed) const

@@ -94,7 +94,8 @@ public:
     static QString StoredExtension(const QString &extension);
 
     void Load(TSBIni &ini);
-    // Writes every setting in SaveOrder; 1, or -1 when a write failed (the rest is still written).
+    // Writes every setting in SaveOrder, all or none: 1, or -1 when a write failed. A failed write
+    // (also one whose report raises) takes back the writes before it, in the table and in memory.
     int Save(TSBIni &ini) const;
 
     Basics basics;

@@ -1,6 +1,9 @@
 #include "uOrganisation.h"
 
 #include "Interaction.h"
+#include "Database.h"
+#include "DatabaseError.h"
+#include "RecordSet.h"
 #include "clsError.h"
 #include "clsIni.h"
 #include "clsIniBase.h"
@@ -298,11 +301,27 @@ bool TOrganisation::Edit()
     return true;
 }
 
+int TOrganisation::letterCount(int beraternr) const
+{
+    try {
+        QSqlQuery q = m_berater.Query().database().exec(QStringLiteral("SELECT COUNT(*) FROM Dokument WHERE Beraternr = ? OR Sachbearbeiternr = ?"),
+                                                        {beraternr, beraternr});
+        return q.next() ? q.value(0).toInt() : -1;
+    } catch (const kelmirad::DatabaseError &) {
+        return -1;
+    }
+}
+
 bool TOrganisation::deleteEmployee(const TOrgKey &key)
 {
-    if (!interaction().confirm(QStringLiteral("Sind Sie sicher, dass Sie diesen Mitarbeiter löschen wollen ?"),
-                               kelmirad::Interaction::QuestionType::Warning)
-        || !interaction().confirm(QStringLiteral("ACHTUNG: Das Löschen von Mitarbeitern, denen bereits Briefe zugeordnet sind, kann zu "
+    const TOrgNode *shown = node(key);
+    if (!interaction().confirm(QStringLiteral("Sind Sie sicher, dass Sie den Mitarbeiter ") + (shown ? shown->text : BuildBeraterKey(key.gst, key.sc, key.bp))
+                                   + QStringLiteral(" löschen wollen ?"),
+                               kelmirad::Interaction::QuestionType::Warning))
+        return false;
+    // The warning about letters only where there are some (or they could not be counted).
+    if (letterCount(TBerater::CalcBeraterNr(key.gst, key.sc, key.bp)) != 0
+        && !interaction().confirm(QStringLiteral("ACHTUNG: Das Löschen von Mitarbeitern, denen bereits Briefe zugeordnet sind, kann zu "
                                                  "Dateninkonsistenzen führen.\n\nSind Sie wirklich sicher, dass Sie den Mitarbeiter "
                                                  "löschen möchten?"),
                                   kelmirad::Interaction::QuestionType::Warning))

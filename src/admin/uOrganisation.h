@@ -127,6 +127,8 @@ private:
     bool askNumber(int gst, int sc, int &newSc, int &newBp);
     // Lets the edit dialog finish a stored new row: the node on OK, else the row deleted again.
     bool finishNew(TBeraterFullRec &row);
+    // Letters of the employee as adviser or clerk; -1 when they cannot be counted.
+    int letterCount(int beraternr) const;
     bool deleteEmployee(const TOrgKey &key);
     bool deleteBranch(const TOrgKey &key);
     bool runSearch(bool next);

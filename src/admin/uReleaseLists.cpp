@@ -4,6 +4,7 @@
 #include "DatabaseError.h"
 #include "Interaction.h"
 #include "uMailUtilities.h"
+#include "uUtiString.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,8 +72,9 @@ QList<int> TListFilter::Visible(const QList<QStringList> &rows, const QStringLis
 
 QString TListFilter::CountText(int shown, int total)
 {
-    return shown == total ? QString::number(total) + QStringLiteral(" Datensätze")
-                          : QString::number(shown) + QStringLiteral(" von ") + QString::number(total) + QStringLiteral(" Datensätze");
+    return shown == total ? kelmirad::TUtiString::Counted(total, QStringLiteral("Datensatz"), QStringLiteral("Datensätze"))
+                          : QString::number(shown) + QStringLiteral(" von ")
+                                + kelmirad::TUtiString::Counted(total, QStringLiteral("Datensatz"), QStringLiteral("Datensätzen"));
 }
 
 const QStringList &TSperrPersonList::Captions()
@@ -198,12 +200,19 @@ bool TEmpfaengerDefaultList::CheckEdit(qint64 opened, const QString &personennum
     return true;
 }
 
-bool TEmpfaengerDefaultList::Store(qint64 opened, const IEmpfaengerDefaultData &data)
+bool TEmpfaengerDefaultList::Store(int id, qint64 opened, const IEmpfaengerDefaultData &data)
 {
     try {
         kelmirad::Transaction unit(m_db);
-        // An unchanged number is stored in place: the entry keeps its ID and import date.
-        if (data.GetPersonennummer() != opened)
+        // An unchanged number is stored in place: the row keeps its ID and import date.
+        if (id > 0 && data.GetPersonennummer() == opened) {
+            m_service.SaveRow(id, data);
+            unit.commit();
+            return true;
+        }
+        if (id > 0)
+            m_service.Delete(id);
+        else if (data.GetPersonennummer() != opened)
             m_service.DeletePersnummer(opened);
         m_service.Save(data, false);
         unit.commit();
@@ -250,11 +259,14 @@ bool TEmpfaengerDefaultList::Delete(const QList<TRow> &selected)
 QByteArray TEmpfaengerDefaultList::ExportText(const QList<TRow> &rows, const QList<int> &columns)
 {
     static const QHash<int, QString> importNames = {{cAn, QStringLiteral("EMailAn")}, {cCC, QStringLiteral("EMailCC")}, {cBCC, QStringLiteral("EMailBCC")}};
-    // A ";" or a line break inside a value would split it into the next column or line.
+    // The import reads one line per entry, so a line break becomes ","; a value with ";" or a
+    // quote is quoted so that it comes back whole.
     const auto safe = [](QString value) {
         value.replace(QStringLiteral("\r\n"), QStringLiteral(","));
-        for (const QChar c : {QLatin1Char(';'), QLatin1Char('\r'), QLatin1Char('\n')})
+        for (const QChar c : {QLatin1Char('\r'), QLatin1Char('\n')})
             value.replace(c, QLatin1Char(','));
+        if (value.contains(QLatin1Char(';')) || value.contains(QLatin1Char('"')))
+            value = QLatin1Char('"') + value.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
         return value;
     };
     QStringList lines;

@@ -64,9 +64,10 @@ public:
 
     // The editor's checks at "Speichern", in order; false after the message or a No.
     bool CheckEdit(qint64 opened, const QString &personennummer, const QString &beraternummer, const QStringList &addresses);
-    // Stores the entry opened with `opened` (0 for a new one): in place when the number stayed,
-    // else replacing the entry of the old number; one unit.
-    bool Store(qint64 opened, const IEmpfaengerDefaultData &data);
+    // Stores the entry opened from the row `id` with the number `opened` (0 and 0 for a new one):
+    // in that row when the number stayed, else the row goes and the entry of the new number takes
+    // the data; one unit.
+    bool Store(int id, qint64 opened, const IEmpfaengerDefaultData &data);
     // Asks first; over 10 entries under a progress window. True when deleted.
     bool Delete(const QList<TRow> &selected);
     // The shown columns and rows as ";"-separated Windows-1252 text with the captions in the first

@@ -41,11 +41,13 @@ TStartSwitches parseSwitches(const QApplication &app)
 int main(int argc, char *argv[])
 {
     TGuardedApplication app(argc, argv);
-    const std::unique_ptr<QTranslator> qtGerman = InstallQtGerman();
+    QString qtTranslationFailure;
+    const std::unique_ptr<QTranslator> qtGerman = InstallQtGerman(&qtTranslationFailure);
     kelmirad::readTimeZoneOnce();
     QApplication::setApplicationName(QStringLiteral("Kelmirad"));
     QApplication::setApplicationDisplayName(QStringLiteral("Kelmirad"));
-    const TStartSwitches switches = parseSwitches(app);
+    TStartSwitches switches = parseSwitches(app);
+    switches.qtTranslationFailure = qtTranslationFailure;
 
     TApplicationManager manager;
     TFormMain form(switches);

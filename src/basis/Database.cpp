@@ -494,6 +494,11 @@ QString Database::backup(const ConnectionSettings &source) const
     return DatabaseDialect::ofType(source.type).backup(*this, source);
 }
 
+QStringList Database::tables(QSql::TableType type)
+{
+    return m_dialect->tableNames(*this, type);
+}
+
 bool Database::hasTable(const QString &name) const
 {
     const QSqlDatabase db = handle();

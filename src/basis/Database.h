@@ -177,6 +177,8 @@ public:
     // drops it itself.
     std::unique_ptr<Database> sibling(const QString &connectionName) const;
 
+    // The tables (or views) of the program's own schema, as the database spells them.
+    QStringList tables(QSql::TableType type = QSql::Tables);
     bool hasTable(const QString &name) const;
     bool hasView(const QString &name) const;
     // Columns of a table or view with their types, cached until invalidate().

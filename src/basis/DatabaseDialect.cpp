@@ -39,6 +39,11 @@ const DatabaseDialect &DatabaseDialect::ofType(int type)
     return *dialect;
 }
 
+QStringList DatabaseDialect::tableNames(Database &db, QSql::TableType type) const
+{
+    return db.handle().tables(type);
+}
+
 bool DatabaseDialect::storesRowsAtOnce(const RowShape &shape, int rows) const
 {
     return rows <= rowsPerStatement(shape);

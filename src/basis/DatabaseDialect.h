@@ -72,6 +72,8 @@ public:
 
     // Tables and rows.
     virtual TableInfo readTableInfo(Database &db, const QString &table) const = 0;
+    // The tables or views of the program's own schema; a server may hold other schemas.
+    virtual QStringList tableNames(Database &db, QSql::TableType type) const;
     virtual void widenText(Database &db, const QString &table, const QString &column, int length) const = 0;
     virtual QString counterColumn() const = 0;
     virtual void advanceCounters(Database &db, const QString &table) const = 0;

@@ -362,6 +362,20 @@ bool PostgresDialect::readWithoutNestedLoops(Database &db, const std::function<b
     return read;
 }
 
+// The driver's list holds the tables of every schema, others' as "schema.table".
+QStringList PostgresDialect::tableNames(Database &db, QSql::TableType type) const
+{
+    QStringList names;
+    if (type != QSql::Tables && type != QSql::Views)
+        return names;
+    QSqlQuery q = db.exec(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                                         "AND table_type = ? ORDER BY table_name"),
+                          {type == QSql::Tables ? QStringLiteral("BASE TABLE") : QStringLiteral("VIEW")});
+    while (q.next())
+        names << q.value(0).toString();
+    return names;
+}
+
 TableInfo PostgresDialect::readTableInfo(Database &db, const QString &table) const
 {
     TableInfo info;

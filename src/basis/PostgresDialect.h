@@ -33,6 +33,7 @@ public:
     bool readWithoutNestedLoops(Database &db, const std::function<bool()> &reads) const override;
 
     TableInfo readTableInfo(Database &db, const QString &table) const override;
+    QStringList tableNames(Database &db, QSql::TableType type) const override;
     void widenText(Database &db, const QString &table, const QString &column, int length) const override;
     QString counterColumn() const override;
     void advanceCounters(Database &db, const QString &table) const override;

@@ -602,6 +602,9 @@ std::optional<DatabaseError> RecordSet::write(Write mode, const std::function<vo
     } catch (const DatabaseError &e) {
         cancel();
         return e;
+    } catch (...) {
+        cancel();
+        throw;
     }
     return std::nullopt;
 }

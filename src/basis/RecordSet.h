@@ -112,6 +112,7 @@ public:
     enum class Write { Append, Edit };
     // Appends a row or edits the current one, lets setValues fill it and posts it. When the
     // database refuses, the row is cancelled and the refusal handed back; nothing when written.
+    // Whatever else leaves setValues (a severe report raised there) cancels the row too.
     std::optional<DatabaseError> write(Write mode, const std::function<void()> &setValues);
     // Appends count rows, each filled by setValues(i) as after append() with the same columns,
     // and writes them with as few statements as the database takes: one round trip instead of

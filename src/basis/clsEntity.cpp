@@ -343,6 +343,8 @@ int TclsEntity::OnStore()
             Trace(QStringLiteral(" (Post): successful"));
         }
     } catch (const DatabaseError &e) {
+        // Before the report, which may raise: the refused row is not left waiting to be posted.
+        xQuery->cancel();
         return ReportFatal(UnitEntity, 108, e.message());
     }
     return 0;
@@ -410,6 +412,9 @@ int TclsEntity::XMLExportAll(pugi::xml_document &doc, pugi::xml_node parent, con
             if (!XMLExportRec(doc, element, childName))
                 return ReportFatal(UnitEntity, 901, QString());
         }
+    } catch (const kelmirad::ProgramError &) {
+        // The row's own report raised: that is the one the user sees.
+        throw;
     } catch (const std::exception &) {
         return ReportFatal(UnitEntity, 902, QString());
     }
@@ -443,7 +448,22 @@ pugi::xml_node TclsEntity::XMLExportRow(const RecordSet &rows, pugi::xml_node pa
     return element;
 }
 
-int TclsEntity::XMLImportRec(pugi::xml_document &, pugi::xml_node element, TEntityXMLSilentMode mode)
+pugi::xml_attribute TclsEntity::XMLAttribute(pugi::xml_node element, const QString &column)
+{
+    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
+        if (column.compare(QString::fromUtf8(a.name()), Qt::CaseInsensitive) == 0)
+            return a;
+    return pugi::xml_attribute();
+}
+
+QString TclsEntity::XMLValue(const pugi::xml_document &doc, pugi::xml_attribute attribute)
+{
+    const QString text = QString::fromUtf8(attribute.value());
+    const bool escapedOnce = doc.child("RootNode").child("BasicInfos").attribute(XMLEscapedOnceMark);
+    return escapedOnce ? text : kelmirad::TSysUtils::UnDoXMLEscapeDelimiters(text);
+}
+
+int TclsEntity::XMLImportRec(pugi::xml_document &doc, pugi::xml_node element, TEntityXMLSilentMode mode)
 {
     try {
         xQuery->append();
@@ -452,17 +472,11 @@ int TclsEntity::XMLImportRec(pugi::xml_document &, pugi::xml_node element, TEnti
     }
     for (int i = 0; i < xQuery->fieldCount(); ++i) {
         const QString field = xQuery->fieldName(i);
-        pugi::xml_attribute attribute;
-        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
-            if (field.compare(QString::fromUtf8(a.name()), Qt::CaseInsensitive) == 0) {
-                attribute = a;
-                break;
-            }
-        }
+        const pugi::xml_attribute attribute = XMLAttribute(element, field);
         // No attribute: the column keeps NULL (or its default), as the row was written.
         if (!attribute)
             continue;
-        const QString text = QString::fromUtf8(attribute.value());
+        const QString text = XMLValue(doc, attribute);
         try {
             if (xQuery->fieldType(i) == QMetaType::Bool) {
                 const QString t = text.trimmed();
@@ -470,9 +484,7 @@ int TclsEntity::XMLImportRec(pugi::xml_document &, pugi::xml_node element, TEnti
                                         || t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
                                         || t == QLatin1String("1"));
             } else {
-                // Archive files of older versions escaped the XML delimiters once more than the XML
-                // itself needs; the references are turned back the one way the archive does it.
-                xQuery->setValue(i, kelmirad::TSysUtils::UnDoXMLEscapeDelimiters(text));
+                xQuery->setValue(i, text);
             }
         } catch (const DatabaseError &e) {
             xQuery->cancel();
@@ -504,6 +516,9 @@ int TclsEntity::XMLImportAll(pugi::xml_document &doc, pugi::xml_node node, TEnti
             if (XMLImportRec(doc, child, mode) != 1)
                 return ReportFatal(UnitEntity, 905, QString());
         }
+    } catch (const kelmirad::ProgramError &) {
+        // The row's own report raised: that is the one the user sees.
+        throw;
     } catch (const std::exception &) {
         return ReportFatal(UnitEntity, 905, QString());
     }

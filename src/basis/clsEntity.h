@@ -103,6 +103,13 @@ public:
     // column; an empty node after reporting the failure.
     static pugi::xml_node XMLExportRow(const kelmirad::RecordSet &rows, pugi::xml_node parent, const QString &name);
     int XMLImportAll(pugi::xml_document &doc, pugi::xml_node node, TEntityXMLSilentMode mode);
+    // The attribute of `column` in a row element, names matched without regard to case.
+    static pugi::xml_attribute XMLAttribute(pugi::xml_node element, const QString &column);
+    // An attribute's value as stored. The old Windows program escaped the XML delimiters once more
+    // than XML needs; files of this program carry the mark below in their BasicInfos and are read
+    // as they stand, so that a text like "R&amp;D" comes back unchanged.
+    static QString XMLValue(const pugi::xml_document &doc, pugi::xml_attribute attribute);
+    static constexpr const char *XMLEscapedOnceMark = "ValuesEscapedOnce";
     // Rows that a silent import could not write, since the last XMLImportAll.
     int SkippedImportRows() const { return xSkippedRows; }
 

@@ -90,6 +90,13 @@ bool TSBRegistry::IsValidKundePrefix(const QString &prefix)
     return name.match(prefix).hasMatch();
 }
 
+bool TSBRegistry::IsValidTableName(const QString &name)
+{
+    // Put into SQL text as it stands, so nothing but a plain name.
+    static const QRegularExpression plain(QStringLiteral("^[\\p{L}_][\\p{L}\\p{N}_]*$"));
+    return plain.match(name).hasMatch();
+}
+
 void TSBRegistry::RebuildOrderSammel()
 {
     TCentralVar &cv = CentralVar();

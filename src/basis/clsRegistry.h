@@ -60,6 +60,8 @@ public:
     static QString Unscramble(const QString &scrambled);
     // Whether a text can stand in front of a host column name ("K18_", "§18_").
     static bool IsValidKundePrefix(const QString &prefix);
+    // Whether a text can name a host table: a name of letters, digits and "_", no digit first.
+    static bool IsValidTableName(const QString &name);
 
 private:
     void ReadTableNames();

@@ -4,6 +4,7 @@
 #include "clsAktionCn.h"
 #include "clsAktionDelete.h"
 #include "dtaDaten.h"
+#include "uJobBoundary.h"
 #include "uRunDialogs.h"
 #include "uUtiString.h"
 
@@ -26,9 +27,15 @@ bool TAktionDeleteCommands::OnDeleteOneAktion()
         return false;
     if (m_messages.showAndClear)
         m_messages.showAndClear();
-    for (int run : runs)
-        if (AktionDelete->DeleteOne(run, false) == -1)
-            return false;
+    // The first run that cannot be deleted ends the command; a raised report is shown once.
+    const int result = RunJob([&] {
+        for (int run : runs)
+            if (AktionDelete->DeleteOne(run, false) == -1)
+                return -1;
+        return 1;
+    });
+    if (result != 1)
+        return false;
     Compact();
     return true;
 }
@@ -51,7 +58,11 @@ bool TAktionDeleteCommands::OnDeleteOldAktionen()
         return false;
     if (m_messages.showAndClear)
         m_messages.showAndClear();
-    AktionDelete->DeleteDate(QDateTime(*day, QTime(0, 0)));
+    // Every run was tried when a failure comes back; the ones deleted are compacted all the same.
+    RunJob([&] {
+        AktionDelete->DeleteDate(QDateTime(*day, QTime(0, 0)));
+        return 1;
+    });
     Compact();
     return true;
 }

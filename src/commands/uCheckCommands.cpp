@@ -10,6 +10,8 @@
 #include "uRunDialogs.h"
 #include "uWGCursorStack.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 constexpr int UnitMain = 23;
@@ -36,19 +38,14 @@ int StartPlausi(kelmirad::Progress *progress)
     kelmirad::Progress *previous = cBriefeHost2 ? cBriefeHost2->xProgressBar : nullptr;
     if (cBriefeHost2)
         cBriefeHost2->xProgressBar = progress;
-    if (progress)
-        progress->setValue(0);
-    int result = -1;
-    try {
-        result = cPlausi->StartPlausi(mDirect);
-    } catch (...) {
+    // The letter builder gets its own bar back also when the check's report raised.
+    const auto restore = qScopeGuard([previous] {
         if (cBriefeHost2)
             cBriefeHost2->xProgressBar = previous;
-        throw;
-    }
-    if (cBriefeHost2)
-        cBriefeHost2->xProgressBar = previous;
-    return result;
+    });
+    if (progress)
+        progress->setValue(0);
+    return cPlausi->StartPlausi(mDirect);
 }
 
 int PreSQLExecute()

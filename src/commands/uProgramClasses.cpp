@@ -10,6 +10,7 @@
 #include "clsPlausi.h"
 #include "clsPreSQL.h"
 #include "clsAktionDelete.h"
+#include "clsAktionSuper.h"
 #include "clsPrint.h"
 #include "clsPrintEngine.h"
 #include "clsUnterlage.h"
@@ -140,6 +141,8 @@ void TProgramClasses::CreateClasses(const QString &programFolder)
         own(cAktionBerater, std::make_unique<TAktionBerater>(data.QueryAktionBerater));
         own(AktionVorlage, std::make_unique<TAktionVorlage>(data.QueryAktionVorlage));
         own(AktionVorlageBerater, std::make_unique<TAktionVorlageBerater>(data.QueryAktionVorlageBerater));
+        // The run overview reads these counts.
+        own(AktionSuper, std::make_unique<TAktionSuper>());
     }
     if (CheckDBMinVersion(QStringLiteral("2.5.6"))) {
         own(cBeraterliste, std::make_unique<TclsBeraterliste>(data, mBeraterlisteBerater));

@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -350,17 +351,19 @@ int TclsDCProfil::EnsureStandard()
         const TDCStatus kept = DCStatus;
         const TFilterrecord keptFilter = CentralVar().FilterRec;
         const TSortRecord keptSort = CentralVar().SortRec;
+        // The user's own levels, filter and sort come back also when the profile cannot be written.
+        const auto restore = qScopeGuard([&] {
+            DCStatus = kept;
+            CentralVar().FilterRec = keptFilter;
+            CentralVar().SortRec = keptSort;
+        });
         DCStatus = TDCStatus{4, {gAktion, gBerater, gVorlage, gEmpfaenger}};
         CentralVar().FilterRec = TFilterrecord();
         TSortRecord sort;
         sort.AktionSort = NoSort;
         sort.VorlageSort = NoSort;
         CentralVar().SortRec = sort;
-        const int saved = Save(Standard, true);
-        DCStatus = kept;
-        CentralVar().FilterRec = keptFilter;
-        CentralVar().SortRec = keptSort;
-        return saved;
+        return Save(Standard, true);
     } catch (const DatabaseError &e) {
         return ReportFatal(UnitDCProfil, 106, e.message());
     }

@@ -12,6 +12,7 @@
 #include "tools.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSqlQuery>
 #include <algorithm>
@@ -829,38 +830,43 @@ int TDCTree::BlockUnBlock(TDCNode *node, bool block, int &printedDelta, int &blo
     sentDelta = 0;
     if (node->parent() && node->parent()->record().DCtyp == gDokument && node->parent()->childCount() < 2)
         node = node->parent();
-    const int result = BlockUnBlockIntern(node, block, printedDelta, blockedDelta, sentDelta);
-    if (result >= 0)
-        UpdateParents(node, printedDelta, blockedDelta, sentDelta);
-    return result;
+    // What was changed before a failure (a report raised midway) shows in the ancestors too.
+    const auto ancestors = qScopeGuard([&] { UpdateParents(node, printedDelta, blockedDelta, sentDelta); });
+    return BlockUnBlockIntern(node, block, printedDelta, blockedDelta, sentDelta);
 }
 
 int TDCTree::BlockUnBlockIntern(TDCNode *node, bool block, int &printedDelta, int &blockedDelta, int &sentDelta)
 {
     TDCNoderec &rec = node->record();
+    // The node counts what its letters changed on every way out, also when a letter below it
+    // fails midway, and hands it up: the tree keeps showing what the database holds.
+    int printed = 0;
+    int blocked = 0;
+    int sent = 0;
+    const auto counted = qScopeGuard([&] {
+        rec.geblockt += rec.DCtyp == gKunde ? 0 : blocked;
+        rec.gedruckt += printed;
+        rec.gesendet += sent;
+        UpdateNode(node);
+        printedDelta += printed;
+        blockedDelta += blocked;
+        sentDelta += sent;
+    });
     if (rec.DCtyp == gDokument) {
         if (!cDokument)
             return -1;
-        if (block) {
-            if (rec.geblockt == 1)
-                return 1;
-            if (rec.gedruckt == 1)
-                printedDelta = -1;
-            // Blocking clears the sent flag as well.
-            if (rec.gesendet == 1)
-                sentDelta = -1;
-            if (cDokument->UpdateBlock(rec.dokID, true) < 0)
-                return -1;
-            blockedDelta = 1;
-        } else {
-            if (rec.geblockt == 0)
-                return 1;
-            if (rec.gedruckt == 1)
-                printedDelta = -1;
-            if (cDokument->UpdateBlock(rec.dokID, false) < 0 || cDokument->SetHasChanged(rec.dokID, true) < 0)
-                return -1;
-            blockedDelta = -1;
-        }
+        if (block ? rec.geblockt == 1 : rec.geblockt == 0)
+            return 1;
+        if (cDokument->UpdateBlock(rec.dokID, block) < 0)
+            return -1;
+        blocked = block ? 1 : -1;
+        if (rec.gedruckt == 1)
+            printed = -1;
+        // Blocking clears the sent flag as well.
+        if (block && rec.gesendet == 1)
+            sent = -1;
+        if (!block && cDokument->SetHasChanged(rec.dokID, true) < 0)
+            return -1;
     } else if (rec.DCtyp == gKunde) {
         if (!cDokumentKunde || !cDokument)
             return -1;
@@ -873,21 +879,10 @@ int TDCTree::BlockUnBlockIntern(TDCNode *node, bool block, int &printedDelta, in
         if (cDokument->SetHasChanged(rec.dokID, true) < 0)
             return -1;
     } else {
-        for (int i = 0; i < node->childCount(); ++i) {
-            int p = 0;
-            int b = 0;
-            int s = 0;
-            if (BlockUnBlockIntern(node->child(i), block, p, b, s) < 0)
+        for (int i = 0; i < node->childCount(); ++i)
+            if (BlockUnBlockIntern(node->child(i), block, printed, blocked, sent) < 0)
                 return -1;
-            printedDelta += p;
-            blockedDelta += b;
-            sentDelta += s;
-        }
     }
-    rec.geblockt += rec.DCtyp == gKunde ? 0 : blockedDelta;
-    rec.gedruckt += printedDelta;
-    rec.gesendet += sentDelta;
-    UpdateNode(node);
     return 1;
 }
 

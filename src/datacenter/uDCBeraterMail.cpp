@@ -1,7 +1,6 @@
 #include "uDCBeraterMail.h"
 
 #include "Clock.h"
-#include "DatabaseError.h"
 #include "Interaction.h"
 #include "clsAktionBeraterLink.h"
 #include "clsAktionen.h"
@@ -12,6 +11,7 @@
 #include "uDataCenterActions.h"
 #include "uDCTreeModel.h"
 #include "tools.h"
+#include "uBusyState.h"
 #include "uWGCursorStack.h"
 
 #include <algorithm>
@@ -51,10 +51,16 @@ void TDCBeraterMail::InternMailBeraterlisteStub(TBeraterMailMode mode, const TDC
     TMailSendInfo send;
     if (m_window.ShowMailVersandDialog(init, send)) {
         int count = 0;
-        const int result = RunDCJob([&] {
+        int result = -1;
+        {
+            const TBusyScope busy;
             const kelmirad::TWGBusyCursor hourglass;
-            return SendBeraterMails(mode, send, count);
-        });
+            // A failure that ends the series midway is named in the series' one message.
+            QString failure;
+            result = RunDCStep([&] { return SendBeraterMails(mode, send, count); }, failure);
+            if (!failure.isEmpty())
+                m_mailError = failure;
+        }
         QString sent = QString::number(count) + QStringLiteral(" Beratermail(s) wurden erfolgreich versendet.");
         if (m_redirected > 0)
             sent += QStringLiteral("\n%1 Beratermail(s) gingen statt an die Person an den Absender.").arg(m_redirected);
@@ -166,10 +172,16 @@ int TDCBeraterMail::SendBeraterMails(TBeraterMailMode mode, const TMailSendInfo 
             continue;
         }
         ++count;
-        try {
-            RecordVersand(run, number);
-        } catch (const kelmirad::DatabaseError &e) {
-            xProtokoll << QStringLiteral("Die Versanddaten der Mail an %1 konnten nicht gespeichert werden: ").arg(BuildBeraterKey2(number)) + e.message();
+        QString failure;
+        if (RunDCStep(
+                [&] {
+                    RecordVersand(run, number);
+                    return 1;
+                },
+                failure)
+            != 1) {
+            xProtokoll << QStringLiteral("Die Versanddaten der Mail an %1 konnten nicht gespeichert werden: ").arg(BuildBeraterKey2(number)) + failure;
+            m_mailError = failure;
             return -1;
         }
     }

@@ -46,7 +46,8 @@ public:
     // Null when the letter does not exist.
     static IMailDokumentInfoPtr CreateDokumentInfo(int dokumentID, TBeraterMailMode mode);
 
-    // One mail per chosen person; 1, or -1 at the first failure, which ends the series. `count`
+    // One mail per chosen person; 1, or -1 at the first failure, which ends the series (dispatch
+    // dates that cannot be stored are one, named in the protocol and as the reason). `count`
     // is the number of mails that reached their person; those redirected to the sender are
     // counted apart (Redirected()). Dispatch dates are recorded only for what a mail
     // delivered to the person: its lists and letters, never for a mail redirected to the sender.

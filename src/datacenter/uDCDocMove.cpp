@@ -36,6 +36,25 @@ bool isPerson(const TDCNoderec &rec)
     return rec.DCtyp == gBerater || rec.DCtyp == gSachbearbeiter;
 }
 
+// The customer lines of one letter selected while they are changed, and the whole table again
+// afterwards, also when the change fails: the data center finds customers of other letters in it.
+// A re-read that fails then is only logged, since the change's own failure is the one shown.
+class TLetterCustomers {
+public:
+    explicit TLetterCustomers(int dokID)
+    {
+        TDokKunderec line;
+        cDokumentKunde->SetFilter(dokID, line, false);
+    }
+    ~TLetterCustomers()
+    {
+        QString failure;
+        RunDCStep([] { return cDokumentKunde->ClearFilter(); }, failure);
+    }
+    TLetterCustomers(const TLetterCustomers &) = delete;
+    TLetterCustomers &operator=(const TLetterCustomers &) = delete;
+};
+
 } // namespace
 
 TDCDocMove::TDCDocMove(TDataCenter &center, TDCRegenerate &regenerate) : m_center(center), m_regenerate(regenerate) {}
@@ -197,11 +216,8 @@ TDCDocMove::TOutcome TDCDocMove::Move(int run, int dokID, TDocMoveKind kind, int
                 return -1;
             outcome.moved = true;
             if (kundenBerater) {
-                TDokKunderec customer;
-                cDokumentKunde->SetFilter(dokID, customer, false);
-                const int customers = cDokumentKunde->UpdateBerater(dokID, beraterTo, -1);
-                cDokumentKunde->ClearFilter();
-                if (customers != 1)
+                const TLetterCustomers customers(dokID);
+                if (cDokumentKunde->UpdateBerater(dokID, beraterTo, -1) != 1)
                     return -1;
             }
         } else {
@@ -273,11 +289,8 @@ void TDCDocMove::ChangeBeraterOE(TDCNode *customer)
     if (!RunDialogs().BeraterAddNr(QStringLiteral("neue Beraternummer"), mGSTOpen, mErrOnMissing, gst, sc, bp, true, true, true))
         return;
     RunDCJob([&] {
-        TDokKunderec line;
-        cDokumentKunde->SetFilter(rec.dokID, line, false);
-        const int result = cDokumentKunde->UpdateBerater(rec.dokID, TBerater::CalcBeraterNr(gst, sc, bp), rec.dokLnr);
-        cDokumentKunde->ClearFilter();
-        return result;
+        const TLetterCustomers lines(rec.dokID);
+        return cDokumentKunde->UpdateBerater(rec.dokID, TBerater::CalcBeraterNr(gst, sc, bp), rec.dokLnr);
     });
     m_center.ChangeTreeViewNode({customer});
 }

@@ -1,21 +1,26 @@
 #include "uDCJob.h"
 
-#include "DatabaseError.h"
-#include "Interaction.h"
-#include "clsError.h"
+#include "clsLog.h"
 #include "uBusyState.h"
+#include "uJobBoundary.h"
+
+#include <exception>
 
 int RunDCJob(const std::function<int()> &job)
 {
     const TBusyScope busy;
+    return RunJob(job);
+}
+
+int RunDCStep(const std::function<int()> &step, QString &failure)
+{
+    failure.clear();
     try {
-        return job();
-    } catch (const kelmirad::ProgramError &e) {
-        kelmirad::interaction().error(e.text());
-    } catch (const kelmirad::DatabaseError &e) {
-        kelmirad::interaction().error(e.message());
+        return step();
     } catch (const std::exception &e) {
-        kelmirad::interaction().error(QString::fromUtf8(e.what()));
+        failure = FailureText(e);
+        if (cLog)
+            cLog->WriteLog(QStringLiteral("Abgebrochen: ") + failure);
     }
     return -1;
 }

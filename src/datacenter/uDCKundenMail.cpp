@@ -11,6 +11,7 @@
 #include "clsIni.h"
 #include "clsKundenMail.h"
 #include "dtaDaten.h"
+#include "uBusyState.h"
 #include "uDCJob.h"
 #include "uDCPrintAction.h"
 #include "uDataCenterActions.h"
@@ -111,10 +112,12 @@ void TDCKundenMail::EmpfEMailExecute(const QList<TDCNode *> &selected)
     if (!m_windows.SendKundenMailDialog(init, send))
         return;
     int count = 0;
-    const int result = RunDCJob([&] {
+    int result = -1;
+    {
+        const TBusyScope busy;
         const kelmirad::TWGBusyCursor hourglass;
-        return SendKundenMails(send, count);
-    });
+        result = SendKundenMails(send, count);
+    }
     const QString sent = QString::number(count) + QStringLiteral(" Kundenmail(s) wurden erfolgreich versendet.");
     if (result == 1 && count > 0) {
         if (interaction().confirm(sent + QStringLiteral("\nSoll das E-Mail Protokoll angezeigt werden?")))
@@ -220,46 +223,68 @@ int TDCKundenMail::SendKundenMails(const TKundenMailSendInfo &info, int &count)
     pdfs.Convert(files);
     TPdfsScope scope(pdfs);
 
-    int result = 1;
-    for (int i = 0; i < maximum; ++i) {
-        const IKundenMailEmpfaengerSendInfoPtr &entry = marked[i];
-        const QString bez = cEmpfaenger ? cEmpfaenger->GetEmpfaengerBez(entry->GetEmpfaengerNummer(), entry->GetEmpfaengerAdressID()) : QString();
-        progress.Update(bez, maximum, i);
-        TKundenMailParameter parameter = TKundenMailParameter::CreateNew();
-        parameter.Aktionsnummer = entry->GetAktionsNummer();
-        parameter.Beraternummer = entry->GetBeraterNummer();
-        parameter.Subject = info.Subject;
-        parameter.Body = info.Body;
-        parameter.Datum = info.Datum;
-        parameter.EMailAn = entry->GetEMailAdressAn();
-        parameter.EMailCC = entry->GetEMailAdressCC();
-        parameter.EMailBCC = entry->GetEMailAdressBcc();
-        parameter.Briefanrede1 = entry->GetBriefanrede1();
-        parameter.Briefanrede2 = entry->GetBriefanrede2();
-        for (const int dokumentID : entry->GetDokumente()->GetList())
-            parameter.AttachmentDocuments->Add(TKundenDocumentAttachment{dokumentID});
-        const int sent = cKundenMail->SendKundenMail(parameter);
-        m_protokoll << cKundenMail->xMailListe;
-        ShowSentLetters(cKundenMail->SentLetters());
-        if (sent != 1) {
-            m_mailError = cKundenMail->LastError();
-            result = -1;
-            break;
+    // A failure that ends the series midway (a severe report raised, a database failure) is named in
+    // the series' one message; what the mail in hand did is still recorded and the closing mail
+    // still goes.
+    bool inMail = false;
+    QString failure;
+    const int result = RunDCStep([&] {
+        for (int i = 0; i < maximum; ++i) {
+            const IKundenMailEmpfaengerSendInfoPtr &entry = marked[i];
+            const QString bez = cEmpfaenger ? cEmpfaenger->GetEmpfaengerBez(entry->GetEmpfaengerNummer(), entry->GetEmpfaengerAdressID()) : QString();
+            progress.Update(bez, maximum, i);
+            TKundenMailParameter parameter = TKundenMailParameter::CreateNew();
+            parameter.Aktionsnummer = entry->GetAktionsNummer();
+            parameter.Beraternummer = entry->GetBeraterNummer();
+            parameter.Subject = info.Subject;
+            parameter.Body = info.Body;
+            parameter.Datum = info.Datum;
+            parameter.EMailAn = entry->GetEMailAdressAn();
+            parameter.EMailCC = entry->GetEMailAdressCC();
+            parameter.EMailBCC = entry->GetEMailAdressBcc();
+            parameter.Briefanrede1 = entry->GetBriefanrede1();
+            parameter.Briefanrede2 = entry->GetBriefanrede2();
+            for (const int dokumentID : entry->GetDokumente()->GetList())
+                parameter.AttachmentDocuments->Add(TKundenDocumentAttachment{dokumentID});
+            inMail = true;
+            const int sent = cKundenMail->SendKundenMail(parameter);
+            inMail = false;
+            m_protokoll << cKundenMail->xMailListe;
+            ShowSentLetters(cKundenMail->SentLetters());
+            if (sent != 1) {
+                m_mailError = cKundenMail->LastError();
+                return -1;
+            }
+            ++count;
+            progress.Update(bez, maximum, i + 1);
         }
-        ++count;
-        progress.Update(bez, maximum, i + 1);
+        return 1;
+    }, failure);
+    if (!failure.isEmpty()) {
+        if (inMail) {
+            m_protokoll << cKundenMail->xMailListe;
+            ShowSentLetters(cKundenMail->SentLetters());
+        }
+        m_mailError = failure;
     }
 
-    // The user learns how many mails went out, also after a failure.
-    const QString user = cEMailUser ? cEMailUser->getMailAdress() : QString();
+    // The user learns how many mails went out, also after a failure. Its own result, a failure
+    // included, is not evaluated: it is logged and written into the protocol.
     cKundenMail->xMailListe.clear();
-    cKundenMail->AddRecipient(user);
-    cKundenMail->SetBody(QStringLiteral("Es wurden ") + QString::number(count)
-                         + QStringLiteral(" E-Mails mit Anforderungsschreiben an Kunden versendet.\n"
-                                          "Weitere Informationen finden Sie im Menü Tools im Mailprotokoll."));
-    cKundenMail->SendMail(QStringLiteral("Kelmirad: Mailversand an Kunden abgeschlossen"), 0, 0,
-                          SBIni ? SBIni->xMailModulSettings.xKundenMailAbsender->ReadAlpha() : QString());
+    QString closing;
+    RunDCStep(
+        [&] {
+            cKundenMail->AddRecipient(cEMailUser ? cEMailUser->getMailAdress() : QString());
+            cKundenMail->SetBody(QStringLiteral("Es wurden ") + QString::number(count)
+                                 + QStringLiteral(" E-Mails mit Anforderungsschreiben an Kunden versendet.\n"
+                                                  "Weitere Informationen finden Sie im Menü Tools im Mailprotokoll."));
+            return cKundenMail->SendMail(QStringLiteral("Kelmirad: Mailversand an Kunden abgeschlossen"), 0, 0,
+                                         SBIni ? SBIni->xMailModulSettings.xKundenMailAbsender->ReadAlpha() : QString());
+        },
+        closing);
     m_protokoll << cKundenMail->xMailListe;
+    if (!closing.isEmpty())
+        m_protokoll << closing;
     progress.Hide();
     return result;
 }
@@ -294,14 +319,17 @@ QString TDCKundenMail::ValidationText(const QList<TDCNoderec> &letters)
     for (const TDCNoderec &letter : letters)
         keys << letterKeys(letter);
     QString result;
+    int refused = 0;
     for (int start = 0; start < letters.size();) {
         const int adviser = keys[start].beraternr;
         QString group;
         int end = start;
         for (; end < letters.size() && keys[end].beraternr == adviser; ++end) {
             QString protocol;
-            if (cDokument && !cDokument->ValidateDokumentCanSendEMail(letters[end].dokID, protocol))
+            if (cDokument && !cDokument->ValidateDokumentCanSendEMail(letters[end].dokID, protocol)) {
                 group += QStringLiteral("\n") + protocol;
+                ++refused;
+            }
         }
         const QString name = cBerater ? cBerater->GetBeratername(adviser, true) : QString();
         result += QStringLiteral("\n\n") + name + QStringLiteral("\n")
@@ -316,5 +344,11 @@ QString TDCKundenMail::ValidationText(const QList<TDCNoderec> &letters)
         if (!aktion.aktionname.trimmed().isEmpty())
             heading += QStringLiteral(" - ") + aktion.aktionname;
     }
-    return heading + QStringLiteral("\n\n") + result.trimmed();
+    // The problems alone do not tell what a series would send.
+    const int total = int(letters.size());
+    const QString summary = QStringLiteral("%1 von %2 %3 per E-Mail angeschrieben werden.")
+                                .arg(total - refused)
+                                .arg(total == 1 ? QStringLiteral("1 Empfänger") : QString::number(total) + QStringLiteral(" Empfängern"))
+                                .arg(total - refused == 1 ? QStringLiteral("kann") : QStringLiteral("können"));
+    return heading + QStringLiteral("\n\n") + result.trimmed() + QStringLiteral("\n\n") + summary;
 }

@@ -55,8 +55,9 @@ public:
     // The recipient's addresses, salutations and blocked flag; an entry of the mail release list
     // supplies the addresses the recipient lacks and decides the blocked flag.
     static IKundenMailEmpfaengerInfoPtr CreateKundenEmpfInfo(int run, int adviser, const QString &adressid, const QString &persnr);
-    // One mail per entry marked to send, stopping at the first that fails, then the closing mail
-    // to the user. 1 when every mail went out, else -1; `count` the mails sent.
+    // One mail per entry marked to send, stopping at the first that fails (a failed mail or a
+    // failure that escapes one, whose text is then the reason the series' message names), then the
+    // closing mail to the user. 1 when every mail went out, else -1; `count` the mails sent.
     int SendKundenMails(const TKundenMailSendInfo &info, int &count);
 
     // The result lines of the last series, the closing mail's included.

@@ -6,6 +6,7 @@
 #include "clsBeraterliste.h"
 #include "clsDokument.h"
 #include "clsIni.h"
+#include "clsMailModul.h"
 #include "clsrbBeraterChange.h"
 #include "clsrbBeraterKD.h"
 #include "clsrbBeraterliste.h"
@@ -354,8 +355,15 @@ int TDCListActions::RegeneratePersonListen(TDCPersonKind kind, const TDCNode *no
     return RunDCJob([&] {
         const int run = rec.Info.aktionsnr;
         const int number = lists.numberOf(rec);
+        // A list that fails does not keep the other from being made; the message names the first failure.
+        QString failure;
         const auto make = [&](TrbPersonListe *list) {
-            return wholeRun ? list->CreateListeBeraterAll(run, m_progress) : list->CreateListe(run, number);
+            QString failed;
+            const int made = RunDCStep(
+                [&] { return wholeRun ? list->CreateListeBeraterAll(run, m_progress) : list->CreateListe(run, number); }, failed);
+            if (failure.isEmpty())
+                failure = failed;
+            return made;
         };
         bool ok = true;
         {
@@ -369,7 +377,7 @@ int TDCListActions::RegeneratePersonListen(TDCPersonKind kind, const TDCNode *no
         if (wholeRun)
             ResetProgress();
         if (!ok) {
-            interaction().error(lists.notRegenerated);
+            interaction().error(MailFailureText(lists.notRegenerated, failure));
             return -1;
         }
         interaction().information(lists.regenerated);
@@ -426,19 +434,21 @@ int TDCListActions::PrintListsOfPerson(TDCPersonKind kind, const TDCNoderec &rec
     m_printedPersons.insert(number);
     const int run = rec.Info.aktionsnr;
     const QString key = BuildBeraterKey2(number) + QLatin1Char('.');
-    if (lists.byRecipient && isOn(lists.makeByRecipient) && lists.byRecipient->AnyData(run, number) == 1) {
-        if (lists.byRecipient->PrintListe(run, number, printer) != 1) {
-            interaction().error(lists.printFailedByRecipient + key);
-            return -1;
+    // A list that fails is named with its reason, once; the walk goes on with the next person.
+    const auto print = [&](TrbPersonListe *list, const QString &failedText) {
+        QString failure;
+        if (RunDCStep([&] { return list->PrintListe(run, number, printer); }, failure) != 1) {
+            interaction().error(MailFailureText(failedText + key, failure));
+            return false;
         }
         ++printed;
-    }
-    if (lists.byCustomer && isOn(lists.makeByCustomer) && lists.byCustomer->AnyData(run, number) == 1) {
-        if (lists.byCustomer->PrintListe(run, number, printer) != 1) {
-            interaction().error(lists.printFailedByCustomer + key);
-            return -1;
-        }
-        ++printed;
-    }
+        return true;
+    };
+    if (lists.byRecipient && isOn(lists.makeByRecipient) && lists.byRecipient->AnyData(run, number) == 1
+        && !print(lists.byRecipient, lists.printFailedByRecipient))
+        return -1;
+    if (lists.byCustomer && isOn(lists.makeByCustomer) && lists.byCustomer->AnyData(run, number) == 1
+        && !print(lists.byCustomer, lists.printFailedByCustomer))
+        return -1;
     return 1;
 }

@@ -18,6 +18,8 @@
 #include "uRunDialogs.h"
 #include "uWGCursorStack.h"
 
+#include <QScopeGuard>
+
 using kelmirad::interaction;
 
 TLetterSession::TLetterSession()
@@ -98,10 +100,13 @@ void TDCRegenerate::RegenerateDocs(const QList<TDCNode *> &selected, bool all)
                         noSession = true;
                         return -1;
                     }
+                    // The letters made before a failure are counted too.
+                    const auto counted = qScopeGuard([&total] {
+                        if (cPrintEngine)
+                            total += cPrintEngine->DocCn();
+                    });
                     NodeRegenerate(node, all);
                 }
-                if (cPrintEngine)
-                    total += cPrintEngine->DocCn();
             }
             return 1;
         });
@@ -128,9 +133,11 @@ void TDCRegenerate::NodeRegenerate(TDCNode *node, bool all)
         m_progress->setValue(0);
     }
     m_visited = 0;
+    const auto reset = qScopeGuard([this] {
+        if (m_progress)
+            m_progress->setValue(0);
+    });
     Walk(node, all);
-    if (m_progress)
-        m_progress->setValue(0);
 }
 
 void TDCRegenerate::Step()

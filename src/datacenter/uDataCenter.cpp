@@ -27,6 +27,7 @@
 #include "uRunDialogs.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTextStream>
 
@@ -175,11 +176,13 @@ int TDataCenter::LoadAktionInternal()
         for (const TDCGroup level : {gAktion, gBerater, gVorlage, gEmpfaenger})
             m_tree.PushOrder(level);
     }
-    const int result = m_tree.FillTree();
-    m_multi = false;
-    emit treeLoaded();
-    emit pageChanged();
-    return result;
+    // The window follows the new tree also when reading it fails (a severe report raised).
+    const auto loaded = qScopeGuard([this] {
+        m_multi = false;
+        emit treeLoaded();
+        emit pageChanged();
+    });
+    return m_tree.FillTree();
 }
 
 void TDataCenter::ShowPage(TDCPage page)
@@ -571,8 +574,9 @@ void TDataCenter::AdresseAendern()
     bool anonymisiert = false;
     if (cEmpfaenger->PutEmpfaenger(rec, false, anonymisiert) < 0)
         return;
-    DisplayEmpfaenger(FCurrentEmpfPersNr, FCurrentEmpfAdressId);
+    // The letters are marked with the stored change before the page is read again, which may fail.
     SetEmpfDokChanged(FCurrentEmpfPersNr, FCurrentEmpfAdressId);
+    DisplayEmpfaenger(FCurrentEmpfPersNr, FCurrentEmpfAdressId);
     emit pageChanged();
 }
 
@@ -589,8 +593,9 @@ void TDataCenter::SetOriginaladresse(bool checked)
     bool anonymisiert = false;
     if (cEmpfaenger->PutEmpfaenger(rec, false, anonymisiert) < 0)
         return;
-    DisplayEmpfaenger(FCurrentEmpfPersNr, FCurrentEmpfAdressId);
+    // The letters are marked with the stored change before the page is read again, which may fail.
     SetEmpfDokChanged(FCurrentEmpfPersNr, FCurrentEmpfAdressId);
+    DisplayEmpfaenger(FCurrentEmpfPersNr, FCurrentEmpfAdressId);
     emit pageChanged();
 }
 
@@ -612,10 +617,13 @@ void TDataCenter::MemoBearbeiten()
     QStringList lines = DokumentPage.Memo.split(QLatin1Char('\n'));
     if (RunDialogs().Memo(QStringLiteral("Notizen"), lines) != 1)
         return;
-    DokumentPage.Memo = lines.join(QLatin1Char('\n'));
-    cDokument->UpdateMemo(m_currentDokID, DokumentPage.Memo);
+    // The page shows the note once it is stored, also when marking the letter fails after.
+    const QString memo = lines.join(QLatin1Char('\n'));
+    if (cDokument->UpdateMemo(m_currentDokID, memo) < 0)
+        return;
+    DokumentPage.Memo = memo;
+    const auto shown = qScopeGuard([this] { emit pageChanged(); });
     cDokument->SetHasChanged(m_currentDokID, true);
-    emit pageChanged();
 }
 
 TDCNode *TDataCenter::DokSuche()

@@ -2,7 +2,10 @@
 
 #include "Database.h"
 #include "DBUpdate.h"
+#include "FolderFiles.h"
 #include "Interaction.h"
+#include "SafePath.h"
+#include "UtilityErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,7 +74,10 @@ std::optional<TDBUpdateProcedure_130620::TOldArchivInfo> TDBUpdateProcedure_1306
         throw std::runtime_error(QStringLiteral("Die Info-Datei %1 konnte nicht gelesen werden.").arg(infoFile).toStdString());
     QString text = TDBUpdate::decodeScript(file.readAll());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    // A line end after the last line closes it and opens no further one.
+    if (text.endsWith(QLatin1Char('\n')))
+        lines.removeLast();
     if (lines.size() < 8)
         return std::nullopt;
     TOldArchivInfo info;
@@ -88,25 +94,30 @@ void TDBUpdateProcedure_130620::moveRun(const TOldArchivedAktion &old, const TOl
 {
     const QString day = info.AktionDatum.toString(QStringLiteral("yyyy-MM-dd"));
     const QString number = QStringLiteral("%1").arg(info.Aktionsnr, 5, 10, QLatin1Char('0'));
+    // The user name comes from the info file and becomes a folder: it must stay inside the archive folder.
+    const QString oldFolder = kelmirad::pathInside(m_archivFolder, info.AktionBenutzer + QLatin1Char('/') + day);
+    if (info.AktionBenutzer.isEmpty() || oldFolder.isEmpty()) {
+        kelmirad::interaction().warning(QStringLiteral("Der Benutzer \"%1\" der archivierten Aktion %2 nennt keinen Ordner im Archivordner; "
+                                                       "die Aktion bleibt, wo sie ist.")
+                                            .arg(info.AktionBenutzer, number));
+        return;
+    }
     const QString runFolder = m_archivFolder + ArchiveRoot + day + QLatin1Char('_') + number + QLatin1Char('/');
     const QString filesFolder = runFolder + QStringLiteral("Aktionsdateien/");
     QDir().mkpath(filesFolder);
-    const QDir oldFiles(m_archivFolder + info.AktionBenutzer + QLatin1Char('/') + day);
-    QStringList failed;
-    if (oldFiles.exists()) {
-        for (const QString &name : oldFiles.entryList(QDir::Files)) {
-            QFile::remove(filesFolder + name);
-            if (!QFile::copy(oldFiles.filePath(name), filesFolder + name))
-                failed << name;
+    if (QDir(oldFolder).exists()) {
+        try {
+            kelmirad::copyFolderFiles(oldFolder, filesFolder);
+        } catch (const kelmirad::FileError &e) {
+            // The copies made so far are gone; the run stays where it was, so that nothing seems
+            // archived that is not.
+            QDir().rmdir(filesFolder);
+            QDir().rmdir(runFolder);
+            kelmirad::interaction().warning(QStringLiteral("Die Dateien der archivierten Aktion %1 konnten nicht vollständig kopiert werden "
+                                                           "und bleiben in %2:\n%3")
+                                                .arg(number, oldFolder, QString::fromUtf8(e.what())));
+            return;
         }
-    }
-    // A run whose files did not all arrive stays where it was, so that nothing seems archived
-    // that is not.
-    if (!failed.isEmpty()) {
-        kelmirad::interaction().warning(QStringLiteral("Die Dateien der archivierten Aktion %1 konnten nicht vollständig kopiert werden "
-                                                       "und bleiben in %2:\n%3")
-                                            .arg(number, oldFiles.path(), failed.join(QLatin1Char('\n'))));
-        return;
     }
     QFile::rename(old.xmlFile, runFolder + number + QStringLiteral(".xml"));
     QFile::rename(old.infoFile, runFolder + number + QStringLiteral(" Info.txt"));

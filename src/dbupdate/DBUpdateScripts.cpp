@@ -4,6 +4,7 @@
 #include "DBUpdateProcedureFeld.h"
 #include "DBUpdateProcedureStichtag.h"
 #include "DBUpdateProcedureViews.h"
+#include "DBUpdateProcedureVorlagename.h"
 
 TDBUpdateScripts::TDBUpdateScripts(kelmirad::Database &db)
 {
@@ -11,6 +12,7 @@ TDBUpdateScripts::TDBUpdateScripts(kelmirad::Database &db)
     m_scriptList.push_back(std::make_unique<TDBUpdateProcedureViews>(db));
     m_scriptList.push_back(std::make_unique<TDBUpdateProcedureStichtag>(db));
     m_scriptList.push_back(std::make_unique<TDBUpdateProcedureFeld>(db));
+    m_scriptList.push_back(std::make_unique<TDBUpdateProcedureVorlagename>(db));
 }
 
 IDBUpdateProcedure *TDBUpdateScripts::GetProcedureByName(const QString &name) const

@@ -1,6 +1,7 @@
 #include "clsdbCorrect.h"
 
 #include "CentralVar.h"
+#include "clsError.h"
 #include "clsExport.h"
 #include "Database.h"
 #include "DatabaseDialect.h"
@@ -29,6 +30,9 @@ namespace {
 
 // A step that ends without a message of its own, as the failed profile save does.
 struct SilentFailure {};
+
+// The unit of the template placeholders, under which the log names merged placeholder names.
+constexpr int UnitVorlageFeld = 28;
 
 // The splash screen's status line, where the start-up shows what it is doing.
 constexpr int StatusItem = 8;
@@ -248,8 +252,31 @@ void TdbCorrect::writeIniMemo(int key, const QString &description, const QString
     m_db.exec(QStringLiteral("UPDATE Ini SET WertMemo = ? WHERE IniKey = ?"), {text, key});
 }
 
+void TdbCorrect::mergeFieldSpellings(const QString &name)
+{
+    QSqlQuery spellings = m_db.exec(QStringLiteral("SELECT FeldName FROM Feld WHERE UPPER(FeldName) = UPPER(?) ORDER BY FeldName"), {name});
+    QStringList stored;
+    while (spellings.next())
+        stored << spellings.value(0).toString();
+    if (stored.size() < 2)
+        return;
+    const QString kept = stored.contains(name) ? name : stored.first();
+    for (const QString &other : std::as_const(stored)) {
+        if (other == kept)
+            continue;
+        m_db.exec(QStringLiteral("DELETE FROM Feld WHERE FeldName = ?"), {other});
+        if (cError)
+            cError->AddLogLineStd(TSBError::sevWarning, UnitVorlageFeld, 901,
+                                  QStringLiteral("Feld \"%1\" war in anderer Schreibweise doppelt und ist in \"%2\" aufgegangen.").arg(other, kept),
+                                  false);
+    }
+}
+
 void TdbCorrect::publishField(const QString &name, const QString &description, int category, bool anyCase)
 {
+    // Setting the name of every row found without regard to case would give two rows one key.
+    if (anyCase)
+        mergeFieldSpellings(name);
     const QString match = anyCase ? QStringLiteral("UPPER(FeldName) = UPPER(?)") : QStringLiteral("FeldName = ?");
     QSqlQuery update = m_db.exec(QStringLiteral("UPDATE Feld SET FeldName = ?, Beschreibung = ?, Kategorie = ? WHERE ") + match,
                                  {name, description, category, name});
@@ -273,7 +300,7 @@ int TdbCorrect::Update252()
         if (dump.ExportDaten(folder.path(), true, caption, QStringLiteral("Export der alten Daten")) != 1)
             throw std::runtime_error("export");
         QStringList oldTables;
-        for (const QString &table : m_db.handle().tables(QSql::Tables))
+        for (const QString &table : m_db.tables(QSql::Tables))
             oldTables << table.toLower();
         QStringList later;
         if (!m_db.dialect().updatesInOneUnit()) {
@@ -281,9 +308,9 @@ int TdbCorrect::Update252()
         } else {
             // The update's unit holds the rebuild: a failure takes it back whole.
             TDBUpdateProcedureViews::DropAll(m_db);
-            for (const QString &view : m_db.handle().tables(QSql::Views))
+            for (const QString &view : m_db.tables(QSql::Views))
                 m_db.exec(QStringLiteral("DROP VIEW IF EXISTS ") + view);
-            for (const QString &table : m_db.handle().tables(QSql::Tables))
+            for (const QString &table : m_db.tables(QSql::Tables))
                 m_db.exec(QStringLiteral("DROP TABLE ") + table);
             m_db.invalidate();
             createEmptyDatabase(m_db, oldTables, later);

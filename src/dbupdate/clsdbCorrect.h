@@ -52,6 +52,9 @@ private:
     void writeVersion(const QString &version);
     void writeIniMemo(int key, const QString &description, const QString &text);
     void publishField(const QString &name, const QString &description, int category, bool anyCase);
+    // Keeps one row of a placeholder name stored in several spellings ("Infotext", "INFOTEXT"):
+    // the spelling given when there is one, else the first; the others go, each with a line in the log.
+    void mergeFieldSpellings(const QString &name);
     // Deletes the runs already mailed that never got letters, with everything that belongs to them.
     void removeUnfinishedRuns();
     void shortenDocumentPaths(bool announce);

@@ -1,5 +1,6 @@
 #include "DumpText.h"
 
+#include "CsvText.h"
 #include "DateTimeText.h"
 #include "UtilityErrors.h"
 
@@ -37,19 +38,35 @@ bool toBool(const QString &text, bool &value)
     return true;
 }
 
-bool toDateTime(const QString &text, QDateTime &value)
+// A day and time of day as read, never put through the local zone: a time the zone skips (the
+// hour of the change to summer time) stays as it was written. Dump texts, and ISO texts as the
+// databases write them ("T" or a blank before the time, fractions of a second).
+bool toWallTime(const QString &text, QDate &date, QTime &time)
 {
     try {
-        value = kelmirad::DateTimeText::parse(text, QLatin1Char('.'));
-        return value.isValid();
+        const QDateTime value = kelmirad::DateTimeText::parse(text, QLatin1Char('.'), Qt::UTC);
+        date = value.date();
+        time = value.time();
+        return true;
     } catch (const kelmirad::ConversionError &) {
     }
-    // ISO dates, as the database writes them.
-    QString iso = text;
-    if (iso.size() > 10 && iso.at(10) == QLatin1Char(' '))
-        iso[10] = QLatin1Char('T');
-    value = QDateTime::fromString(iso, Qt::ISODateWithMs);
-    return value.isValid();
+    if (text.size() < 10 || (text.size() > 10 && text.at(10) != QLatin1Char(' ') && text.at(10) != QLatin1Char('T')))
+        return false;
+    date = QDate::fromString(text.left(10), Qt::ISODate);
+    time = text.size() > 10 ? QTime::fromString(text.mid(11), Qt::ISODateWithMs) : QTime(0, 0);
+    return date.isValid() && time.isValid();
+}
+
+// The ISO text both databases store as this day and time, as the program writes local times.
+QString storableText(QDate date, QTime time)
+{
+    return QDateTime(date, time, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+}
+
+QString wallTimeText(QDate date, QTime time)
+{
+    const QString format = time.msec() ? QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz") : QStringLiteral("dd.MM.yyyy hh:mm:ss");
+    return QDateTime(date, time, Qt::UTC).toString(format);
 }
 
 } // namespace
@@ -63,8 +80,7 @@ QString formatValue(const QVariant &value)
         return (value.toBool() ? QStringLiteral("True") : QStringLiteral("False")) + Separator;
     case QMetaType::QDateTime: {
         const QDateTime dt = value.toDateTime();
-        const QString format = dt.time().msec() ? QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz") : QStringLiteral("dd.MM.yyyy hh:mm:ss");
-        return quoted(dt.toString(format)) + Separator;
+        return quoted(wallTimeText(dt.date(), dt.time())) + Separator;
     }
     case QMetaType::QDate:
         return quoted(value.toDate().toString(QStringLiteral("dd.MM.yyyy"))) + Separator;
@@ -82,6 +98,18 @@ QString formatValue(const QVariant &value)
     }
 }
 
+QString formatStoredTime(const QVariant &stored)
+{
+    if (stored.isNull())
+        return Separator;
+    const QString text = stored.toString().trimmed();
+    QDate date;
+    QTime time;
+    if (!toWallTime(text, date, time))
+        return quoted(text) + Separator;
+    return quoted(wallTimeText(date, time)) + Separator;
+}
+
 QString formatName(const QString &name)
 {
     for (const QChar c : name)
@@ -92,54 +120,7 @@ QString formatName(const QString &name)
 
 bool split(const QString &line, QList<Value> &values, int *terminated)
 {
-    values.clear();
-    if (terminated)
-        *terminated = 0;
-    const qsizetype n = line.size();
-    qsizetype i = 0;
-    while (i < n && isBlank(line.at(i)))
-        ++i;
-    while (i < n) {
-        if (line.at(i) == Quote) {
-            // Empty, but no NULL: "" stands for an empty text.
-            QString text = QStringLiteral("");
-            ++i;
-            for (;;) {
-                if (i >= n)
-                    return false;
-                if (line.at(i) == Quote) {
-                    if (i + 1 < n && line.at(i + 1) == Quote) {
-                        text += Quote;
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                text += line.at(i++);
-            }
-            values << Value(text);
-        } else {
-            const qsizetype start = i;
-            while (i < n && line.at(i) != Separator && !isBlank(line.at(i)))
-                ++i;
-            if (i == start)
-                values << Value();
-            else
-                values << Value(line.mid(start, i - start));
-        }
-        // Blanks around a separator belong to it; a blank alone separates as well.
-        while (i < n && isBlank(line.at(i)))
-            ++i;
-        if (i < n && line.at(i) == Separator) {
-            ++i;
-            if (terminated)
-                ++*terminated;
-            while (i < n && isBlank(line.at(i)))
-                ++i;
-        }
-    }
-    return true;
+    return kelmirad::CsvText::split(line, values, kelmirad::CsvText::Dialect::Dump, terminated);
 }
 
 bool toColumnValue(const Value &text, QMetaType::Type type, QVariant &value)
@@ -176,9 +157,10 @@ bool toColumnValue(const Value &text, QMetaType::Type type, QVariant &value)
     }
     case QMetaType::QDateTime:
     case QMetaType::QDate: {
-        QDateTime dt;
-        ok = toDateTime(s, dt);
-        value = type == QMetaType::QDate ? QVariant(dt.date()) : QVariant(dt);
+        QDate date;
+        QTime time;
+        ok = toWallTime(s, date, time);
+        value = type == QMetaType::QDate ? QVariant(date) : QVariant(storableText(date, time));
         break;
     }
     case QMetaType::QByteArray: {

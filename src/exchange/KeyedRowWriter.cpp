@@ -60,9 +60,10 @@ KeyedRowWriter::KeyedRowWriter(kelmirad::Database &db, const QString &table, con
 
 QString KeyedRowWriter::keyText(const QVariantList &values) const
 {
+    // Read values and stored ones meet in the column's type (a date-time arrives as its text).
     QString text;
     for (const int k : m_keys)
-        text += DumpText::formatValue(values.at(k));
+        text += DumpText::formatValue(kelmirad::Database::normalise(values.at(k), m_info.columns.at(m_columns.at(k)).type));
     return text;
 }
 

@@ -1,5 +1,6 @@
 #include "clsArchiv.h"
 
+#include "ArchiveContents.h"
 #include "Clock.h"
 #include "DatabaseError.h"
 #include "FolderFiles.h"
@@ -14,12 +15,14 @@
 #include "clsKunde.h"
 #include "dtaDaten.h"
 #include "tools.h"
+#include "uJobBoundary.h"
 #include "uVersion.h"
 #include "UtilityErrors.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <algorithm>
@@ -128,11 +131,16 @@ int TclsArchiv::GetArchivierteAktionen(QList<TAktionArchivInfo> &list)
 int TclsArchiv::GetArchivInfo(const QString &fileName, TArchivInfo &info)
 {
     info = TArchivInfo();
-    if (!QFileInfo::exists(fileName))
-        return ReportFatal(Unit, 112, QStringLiteral("Info-Datei ist nicht vorhanden. Datei: ") + fileName);
+    // Warnings: one archive without its info file must not keep the others from being listed.
+    if (!QFileInfo::exists(fileName)) {
+        ReportLine(TSBError::sevWarning, Unit, 112, QStringLiteral("Info-Datei ist nicht vorhanden. Datei: ") + fileName);
+        return -1;
+    }
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return ReportFatal(Unit, 113, QStringLiteral("Info-Datei konnte nicht gelesen werden. Datei: ") + fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ReportLine(TSBError::sevWarning, Unit, 113, QStringLiteral("Info-Datei konnte nicht gelesen werden. Datei: ") + fileName);
+        return -1;
+    }
     QStringList lines = kelmirad::IniFile::decode(file.readAll()).split(QLatin1Char('\n'));
     for (QString &line : lines)
         if (line.endsWith(QLatin1Char('\r')))
@@ -188,6 +196,14 @@ int TclsArchiv::SendToArchiv(QStringList runs)
 
 int TclsArchiv::ExportOne(int run, const TAktionArchivInfo &info)
 {
+    bool archived = false;
+    // Also when a step's report raised: the run stays with its files, and no part of an archive
+    // of it is left to be imported a second time.
+    const auto discard = qScopeGuard([&] {
+        m_doc.reset();
+        if (!archived)
+            DiscardExport(info);
+    });
     int result = DoExportPre();
     if (result == 1)
         result = DoExportMain(run);
@@ -197,9 +213,7 @@ int TclsArchiv::ExportOne(int run, const TAktionArchivInfo &info)
         result = DoExportFiles(run, info);
     if (result == 1)
         result = DoExportPost(run);
-    m_doc.reset();
-    if (result != 1)
-        DiscardExport(info);
+    archived = result == 1;
     return result;
 }
 
@@ -241,6 +255,7 @@ int TclsArchiv::DoExportPre()
         {"Computer", kelmirad::identity().computerName()},
         {"Customer", customer},
         {"Date", today},
+        {TclsEntity::XMLEscapedOnceMark, QStringLiteral("1")},
     };
     for (const auto &[name, value] : attributes)
         basic.append_attribute(name).set_value(value.toUtf8().constData());
@@ -423,7 +438,9 @@ int TclsArchiv::GetFromArchiv(IArchivImportDialog &dialog)
     for (const TAktionArchivInfo &files : std::as_const(archived)) {
         TArchivListItem item;
         item.files = files;
-        GetArchivInfo(files.AktionInfoFilename, item.info);
+        // An archive whose info file is missing or unreadable is not offered; GetArchivInfo named it.
+        if (GetArchivInfo(files.AktionInfoFilename, item.info) != 1)
+            continue;
         item.text = item.info.InfoText.isEmpty() ? files.AktionIdent : files.AktionIdent + QStringLiteral(" (") + item.info.InfoText + QLatin1Char(')');
         items << item;
     }
@@ -464,11 +481,14 @@ QString TclsArchiv::TakenLetterNumber()
 
 int TclsArchiv::ImportOne(const TAktionArchivInfo &info, kelmirad::Progress &progress)
 {
-    if (DoImportPre(false, info) != 1)
-        return -1;
     m_files = TAktionFiles();
     int result = -1;
     try {
+        if (DoImportPre(false, info) != 1)
+            throw kelmirad::FileError(m_lastError);
+        m_lastError = kelmirad::archiveImportRefusal(m_doc, m_data, withSlashes(info.AktionFilesFolder));
+        if (!m_lastError.isEmpty())
+            throw kelmirad::FileError(m_lastError);
         kelmirad::Transaction unit(database());
         int run = -1;
         const struct {
@@ -505,10 +525,11 @@ int TclsArchiv::ImportOne(const TAktionArchivInfo &info, kelmirad::Progress &pro
         cAktion->ImportAktionFiles(run, withSlashes(info.AktionFilesFolder), m_files);
         unit.commit();
         result = 1;
-    } catch (const kelmirad::FileError &e) {
-        m_lastError = QString::fromUtf8(e.what());
-    } catch (const DatabaseError &e) {
-        m_lastError = e.message();
+    } catch (const std::exception &e) {
+        // A step that failed has named its failure; a report raised by an entity import, a file or
+        // a database failure names its own. The closing message tells it once.
+        if (m_lastError.isEmpty())
+            m_lastError = FailureText(e);
     }
     if (result != 1) {
         // Nothing of the run stays: its copies go, its rows were rolled back.

@@ -47,9 +47,11 @@ class TclsArchiv {
 public:
     static constexpr int Unit = 56;
 
-    // 1 done, -1 nothing to do or a step failed. Runs archived before a failing one stay archived.
+    // 1 done, -1 nothing to do or a step failed. Runs archived before a failing one stay archived;
+    // the failing one keeps its rows and files and leaves no archive, also when its step's report raised.
     int SendToArchiv(QStringList runs);
-    // 1 done, 0 cancelled, -1 failed (the archive stays whole, the database unchanged).
+    // 1 done, 0 cancelled, -1 failed (the archive stays whole, the database unchanged, the failure
+    // told once). An archive without its info file is not listed.
     int GetFromArchiv(IArchivImportDialog &dialog);
 
     // Fill the names and create the folders, from the run's date or from a ready folder name.
@@ -57,7 +59,8 @@ public:
     int CreateAktionArchivInfo(int run, const QString &folderName, TAktionArchivInfo &info);
     // Every archived run, the highest run number first.
     int GetArchivierteAktionen(QList<TAktionArchivInfo> &list);
-    // 1 read (UTF-8, or Windows-1252 as older archives hold it), -1 missing or unreadable.
+    // 1 read (UTF-8, or Windows-1252 as older archives hold it), -1 missing or unreadable (a warning
+    // naming the file).
     int GetArchivInfo(const QString &fileName, TArchivInfo &info);
 
     int DoExportPre();

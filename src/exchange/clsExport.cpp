@@ -1,8 +1,8 @@
 #include "clsExport.h"
 
+#include "CsvText.h"
 #include "DatabaseError.h"
 #include "DumpBlocks.h"
-#include "IniFile.h"
 #include "Interaction.h"
 #include "RecordSet.h"
 
@@ -77,14 +77,38 @@ QString titleAt(const QString &fileName, qint64 offset)
     return title.trimmed();
 }
 
-// A line of the file without its line end, as UTF-8 where it is valid UTF-8, else Windows-1252.
-QString decodeLine(QByteArray bytes, bool first)
+// A value is shown in a message with this many characters at most.
+constexpr int TokenChars = 60;
+// A line is named with its number and this many characters at most.
+constexpr int LineChars = 200;
+
+// What a value of the wrong kind for its column is called.
+QString notOfType(QMetaType::Type type)
 {
-    while (bytes.endsWith('\n') || bytes.endsWith('\r'))
-        bytes.chop(1);
-    if (first && bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    return kelmirad::IniFile::decode(bytes);
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        return QStringLiteral("kein Zahlwert");
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return QStringLiteral("kein Datum");
+    case QMetaType::Bool:
+        return QStringLiteral("kein Wahrheitswert");
+    default:
+        return QStringLiteral("ungültiger Wert");
+    }
+}
+
+// SQLite would store what PostgreSQL refuses, so both are held to the schema's limits here and
+// a file goes in, or not, alike on either database. Empty when the value fits.
+QString valueProblem(const QString &text, const kelmirad::ColumnInfo &column)
+{
+    if (text.contains(QChar(0)))
+        return QStringLiteral("Nullzeichen im Wert");
+    if (column.length > 0 && text.size() > column.length)
+        return QStringLiteral("Wert länger als %1 Zeichen").arg(column.length);
+    return QString();
 }
 
 // Field names are matched without regard to case; -1 when missing.
@@ -185,13 +209,21 @@ int TExport::ZeileAuswerten(const QString &blockName, const QString &rowText, co
     for (int i = 0; i < texts.size(); ++i) {
         if (m_columns.at(i) < 0)
             continue;
-        if (!DumpText::toColumnValue(texts.at(i), table.columns.at(m_columns.at(i)).type, values[i])) {
-            SetErr(ErrWrite, blockName, xFeldListe.at(i) + QStringLiteral(": ") + texts.at(i).value_or(QString()), where);
+        const kelmirad::ColumnInfo &column = table.columns.at(m_columns.at(i));
+        const QString text = texts.at(i).value_or(QString());
+        const QString problem = valueProblem(text, column);
+        if (!problem.isEmpty() || !DumpText::toColumnValue(texts.at(i), column.type, values[i])) {
+            SetErr(QStringLiteral("Spalte ") + xFeldListe.at(i) + QStringLiteral(": ") + (problem.isEmpty() ? notOfType(column.type) : problem),
+                   blockName, text.left(TokenChars), where);
             return -1;
         }
     }
     try {
-        m_writer->write(values, where);
+        const KeyedRowWriter::Outcome outcome = m_writer->write(values, where);
+        if (outcome == KeyedRowWriter::Outcome::Added)
+            ++xAdded;
+        else if (outcome == KeyedRowWriter::Outcome::Updated)
+            ++xUpdated;
     } catch (const KeyedRowWriter::RowError &e) {
         SetRowErr(blockName, e);
         return -1;
@@ -214,6 +246,8 @@ int TExport::ImportQuery2(const QString &fileName, const QString &blockName, con
                           kelmirad::Progress *progress)
 {
     SetErr(QString(), QString(), QString(), QString());
+    xAdded = 0;
+    xUpdated = 0;
     xFeldListe.clear();
     m_writer.reset();
     if (progress)
@@ -241,8 +275,8 @@ int TExport::ImportQuery2(const QString &fileName, const QString &blockName, con
         while (!file.atEnd()) {
             const QByteArray bytes = file.readLine();
             ++lineNumber;
-            const QString line = decodeLine(bytes, lineNumber == 1);
-            where = QStringLiteral("Zeile %1: %2").arg(lineNumber).arg(line);
+            const QString line = kelmirad::CsvText::decodeLine(bytes, lineNumber == 1);
+            where = QStringLiteral("Zeile %1: %2").arg(lineNumber).arg(line.left(LineChars));
             if (line.trimmed().isEmpty())
                 continue;
             if (header) {
@@ -293,7 +327,7 @@ QList<TExport::DumpTable> TExport::DumpTables(bool withLog)
     for (const DumpTable &t : FixedTables)
         fixed << t.table.toLower();
     QStringList further;
-    for (const QString &name : m_db.handle().tables(QSql::Tables))
+    for (const QString &name : m_db.tables(QSql::Tables))
         if (!fixed.contains(name.toLower()) && !name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
             further << m_db.spelling(name);
     further.sort(Qt::CaseInsensitive);
@@ -329,14 +363,21 @@ int TExport::ExportQuery(const QString &fileName, const QString &blockName, cons
         // The count block is written again once the rows are counted.
         DumpBlocks::append(bytes, QString());
         DumpBlocks::append(bytes, names.join(QLatin1Char(';')) + CrLf);
-        QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns.join(QLatin1Char(',')), tableName, order.join(QLatin1Char(','))));
+        // Date-times are read as the database's text: a local date-time would lose the wall times
+        // the zone skips.
+        QStringList selected;
+        for (const kelmirad::ColumnInfo &c : info.columns)
+            selected << (c.type == QMetaType::QDateTime ? QStringLiteral("CAST(%1 AS TEXT)").arg(c.name) : c.name);
+        QSqlQuery q = m_db.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(selected.join(QLatin1Char(',')), tableName, order.join(QLatin1Char(','))));
         int rows = 0;
         int blocks = 0;
         QString row;
         while (q.next()) {
             row.clear();
             for (int i = 0; i < columns.size(); ++i)
-                row += DumpText::formatValue(kelmirad::Database::normalise(q.value(i), info.columns.at(i).type));
+                row += info.columns.at(i).type == QMetaType::QDateTime
+                           ? DumpText::formatStoredTime(q.value(i))
+                           : DumpText::formatValue(kelmirad::Database::normalise(q.value(i), info.columns.at(i).type));
             blocks += DumpBlocks::append(bytes, row);
             if (++rows % KeepAliveRows == 0 && progress) {
                 progress->keepAlive();

@@ -65,6 +65,9 @@ public:
     QString xErrBlock;
     QString xErrLine;
     QString xErrToken;
+    // The rows the last ImportQuery2 added and updated.
+    int xAdded = 0;
+    int xUpdated = 0;
 
 private:
     // The title, count and field-list blocks of a table. An older dump has one block per row

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "DatabaseDialect.h"
 #include "Interaction.h"
+#include "SafePath.h"
 #include "UtilityErrors.h"
 #include "clsEMailUser.h"
 #include "clsError.h"
@@ -59,6 +60,15 @@ void removeScratchFiles(const QDir &folder)
 QString setting(TSBSingleIni *entry)
 {
     return entry ? entry->ReadAlpha().trimmed() : QString();
+}
+
+// "<prefix> <institute> <yyyy-MM-dd>.7z": the institute's name may hold a "/" or other
+// characters a file name cannot.
+QString packageFileName(const QString &prefix)
+{
+    const QString institute = SBIni ? kelmirad::safeFileName(setting(SBIni->xBaseSettings.xSpkName)) : QString();
+    return prefix + QLatin1Char(' ') + institute + QLatin1Char(' ')
+           + kelmirad::programClock().now().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".7z");
 }
 
 } // namespace
@@ -136,8 +146,7 @@ int TPackageExport::ExportPackage()
         return 0;
     const QString folder = setting(SBIni->xBaseSettings.xFolderArchiv);
     const QString institute = setting(SBIni->xBaseSettings.xSpkName);
-    const QString name = QStringLiteral("Supportpaket kelmirad ") + institute + QLatin1Char(' ') +
-                         kelmirad::programClock().now().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".7z");
+    const QString name = packageFileName(QStringLiteral("Supportpaket kelmirad"));
     const QString file = QDir(folder).filePath(name);
     try {
         TPackageBuilder(m_tool).Build(file, *password, TPackageContents());
@@ -155,7 +164,8 @@ int TPackageExport::ExportPackage()
         cMailModul->AddBodyLine(QStringLiteral("Supportdateien verschlüsselt, Passwort wird separat mitgeteilt"));
         cMailModul->AddAttachment(file);
         if (cMailModul->SendMail(QStringLiteral("Supportpackage ") + institute, 0, 0) != 1)
-            interaction().warning(QStringLiteral("Supportpackage konnte NICHT erfolgreich versendet werden. (") + size + QStringLiteral("kB)"));
+            interaction().warning(
+                cMailModul->WithReason(QStringLiteral("Supportpackage konnte NICHT erfolgreich versendet werden. (") + size + QStringLiteral("kB)")));
         else
             interaction().information(QStringLiteral("Supportpackage wurde erfolgreich versendet. (") + size + QStringLiteral("kB)"));
         QFile::remove(file);
@@ -216,8 +226,7 @@ int TAnalysisPackage::ExportAll(const QString &folder, IExportSelectDialog &dial
         return -1;
     }
     const QString institute = setting(SBIni->xBaseSettings.xSpkName);
-    const QString name = QStringLiteral("kelmirad ") + institute + QLatin1Char(' ') +
-                         kelmirad::programClock().now().date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".7z");
+    const QString name = packageFileName(QStringLiteral("kelmirad"));
     const QString file = QDir(values.Folder).filePath(name);
     const QDir exportFolder(folder);
     TPackageContents contents;
@@ -267,7 +276,7 @@ int TAnalysisPackage::ExportAll(const QString &folder, IExportSelectDialog &dial
             cMailModul->AddBodyLine(line);
         cMailModul->AddAttachment(file);
         if (cMailModul->SendMail(subject, 0, 0) != 1)
-            interaction().warning(QStringLiteral("Exportdateien konnten NICHT erfolgreich versendt werden."));
+            interaction().warning(cMailModul->WithReason(QStringLiteral("Exportdateien konnten NICHT erfolgreich versendet werden.")));
         else
             interaction().information(QStringLiteral("Exportdateien wurden erfolgreich versendet."));
     }

@@ -31,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -138,13 +139,18 @@ int TclsPrintEngine::Report(int number, const QString &text, int severity, bool 
     try {
         cError->AddLogLineStd(severity, Unit, number, text, show);
     } catch (const kelmirad::ProgramError &e) {
-        // Shown reports end the job; the report is shown once the job has cleaned up.
-        if (xJob && !xJob->shown)
-            xJob->shown = e;
-        else if (!xJob)
+        if (!xJob)
             throw;
+        KeepRaised(e);
     }
     return -1;
+}
+
+void TclsPrintEngine::KeepRaised(const kelmirad::ProgramError &raised)
+{
+    // Shown reports end the job; the first is shown once the job has cleaned up.
+    if (xJob && !xJob->shown)
+        xJob->shown = raised;
 }
 
 int TclsPrintEngine::StartPrintJob(int aktionsnummer, kelmirad::Progress *myprogressbar)
@@ -200,6 +206,13 @@ int TclsPrintEngine::RunJob(int aktionsnummer, int dokID, kelmirad::Progress *pr
     xBusy = true;
     TCentralVar &cv = CentralVar();
     xJob = std::make_unique<Job>();
+    // However the job ends, the engine is free for the next one.
+    const auto release = qScopeGuard([this] {
+        CentralVar().CnOpenDoc = 0;
+        xDocument.reset();
+        xJob.reset();
+        xBusy = false;
+    });
     xJob->progress = progress;
     xJob->sinceStore.start();
     xDocNumber = 0;
@@ -207,65 +220,15 @@ int TclsPrintEngine::RunJob(int aktionsnummer, int dokID, kelmirad::Progress *pr
     xAktionsnummer = aktionsnummer;
     int result = PrepareJob(*xJob);
     if (result == 1) {
-        QList<TDokumentrec> letters;
-        TDokumentrec rec;
         // The window may turn while the job's letters are read, and again at the end, when every
         // letter has its result and all letters and their customers and papers are read again.
         const std::function<void()> pump = progress ? std::function<void()>([progress] { progress->keepAlive(); }) : nullptr;
-        cDokument->RemoveFilterAll();
-        int read = -1;
-        {
-            const kelmirad::RecordSet::ReadingScope reading(cDokument->Query(), pump);
-            read = aktionsnummer > 0 ? cDokument->SetFilter(aktionsnummer, -1, -1, -1, -1, QString(), QString(), rec) : cDokument->BuildSQL();
-        }
-        if (dokID == 0) {
-            xDocCn = 0;
-            // The letters are listed first: a letter's row is written when its layout comes back,
-            // and that must not move the walk through the run.
-            for (; read == 1; read = cDokument->GetNext(rec))
-                letters << rec;
-            if (read < 0)
-                result = Report(102, QString());
-        } else if (read < 0 || cDokument->GetDokument(dokID, rec) != 1) {
-            result = Report(101, QStringLiteral("Dokument ") + QString::number(dokID));
-        } else {
-            letters << rec;
-        }
-        xJob->total = int(letters.size());
-        xJob->letters = letters;
-        RunCheckpoint::Reach(RunCheckpoint::LettersListed);
-        if (progress) {
-            progress->setMaximum(xJob->total);
-            progress->setValue(0);
-        }
-        for (const TDokumentrec &letter : letters) {
-            if (result != 1 || xJob->ended)
-                break;
-            if (cv.isAppClosing || BusyState().abortRequested()) {
-                result = -1;
-                break;
-            }
-            xDocRec = letter;
-            if (CreateOneDoc(0) != 1) {
-                QString text = QStringLiteral("Dokument ") + QString::number(letter.dokumentID);
-                if (!xJob->missingTemplate.isEmpty())
-                    text += QStringLiteral(" Vorlage: ") + xJob->missingTemplate;
-                result = Report(101, text);
-                break;
-            }
-            if (xJob->unstoredFlags.size() >= FlagGroupSize && StoreFlags() != 1) {
-                result = -1;
-                break;
-            }
-            ShowProgress();
-            QCoreApplication::processEvents();
-        }
-        if (result == 1 && !xJob->ended && StoreFlags() != 1)
+        try {
+            result = MakeLetters(dokID, pump);
+        } catch (const kelmirad::ProgramError &e) {
+            // Another unit's report ends the job as the engine's own do.
+            KeepRaised(e);
             result = -1;
-        if (result == 1 && !xJob->ended) {
-            if (dokID == 0 && xWhileLaidOut)
-                xWhileLaidOut();
-            WaitForPending();
         }
         if (result != 1 || xJob->ended) {
             AbandonPending();
@@ -274,26 +237,91 @@ int TclsPrintEngine::RunJob(int aktionsnummer, int dokID, kelmirad::Progress *pr
         // The letters that were finished are complete: their rows are stored whatever ended the job.
         if (StoreRows() != 1)
             result = -1;
-        cDokument->RemoveFilterAll();
-        int built = -1;
-        {
-            const kelmirad::RecordSet::ReadingScope letters(cDokument->Query(), pump);
-            const kelmirad::RecordSet::ReadingScope customers(cDokumentKunde->Query(), pump);
-            const kelmirad::RecordSet::ReadingScope papers(cDokumentKundeUnterlage->Query(), pump);
-            built = cDokument->BuildSQL();
-            cDokumentKunde->ClearFilter();
-            cDokumentKundeUnterlage->ClearFilter();
+        try {
+            cDokument->RemoveFilterAll();
+            int built = -1;
+            {
+                const kelmirad::RecordSet::ReadingScope letters(cDokument->Query(), pump);
+                const kelmirad::RecordSet::ReadingScope customers(cDokumentKunde->Query(), pump);
+                const kelmirad::RecordSet::ReadingScope papers(cDokumentKundeUnterlage->Query(), pump);
+                built = cDokument->BuildSQL();
+                cDokumentKunde->ClearFilter();
+                cDokumentKundeUnterlage->ClearFilter();
+            }
+            if (built < 0 && result == 1)
+                result = Report(102, QString());
+        } catch (const kelmirad::ProgramError &e) {
+            KeepRaised(e);
+            result = -1;
         }
-        if (built < 0 && result == 1)
-            result = Report(102, QString());
     }
-    cv.CnOpenDoc = 0;
-    xDocument.reset();
-    std::optional<kelmirad::ProgramError> shown = std::move(xJob->shown);
-    xJob.reset();
-    xBusy = false;
-    if (shown)
-        throw *shown;
+    if (xJob->shown)
+        throw kelmirad::ProgramError(*xJob->shown);
+    return result;
+}
+
+int TclsPrintEngine::MakeLetters(int dokID, const std::function<void()> &pump)
+{
+    TCentralVar &cv = CentralVar();
+    kelmirad::Progress *progress = xJob->progress;
+    QList<TDokumentrec> letters;
+    TDokumentrec rec;
+    int result = 1;
+    cDokument->RemoveFilterAll();
+    int read = -1;
+    {
+        const kelmirad::RecordSet::ReadingScope reading(cDokument->Query(), pump);
+        read = xAktionsnummer > 0 ? cDokument->SetFilter(xAktionsnummer, -1, -1, -1, -1, QString(), QString(), rec) : cDokument->BuildSQL();
+    }
+    if (dokID == 0) {
+        xDocCn = 0;
+        // The letters are listed first: a letter's row is written when its layout comes back,
+        // and that must not move the walk through the run.
+        for (; read == 1; read = cDokument->GetNext(rec))
+            letters << rec;
+        if (read < 0)
+            result = Report(102, QString());
+    } else if (read < 0 || cDokument->GetDokument(dokID, rec) != 1) {
+        result = Report(101, QStringLiteral("Dokument ") + QString::number(dokID));
+    } else {
+        letters << rec;
+    }
+    xJob->total = int(letters.size());
+    xJob->letters = letters;
+    RunCheckpoint::Reach(RunCheckpoint::LettersListed);
+    if (progress) {
+        progress->setMaximum(xJob->total);
+        progress->setValue(0);
+    }
+    for (const TDokumentrec &letter : letters) {
+        if (result != 1 || xJob->ended)
+            break;
+        if (cv.isAppClosing || BusyState().abortRequested()) {
+            result = -1;
+            break;
+        }
+        xDocRec = letter;
+        if (CreateOneDoc(0) != 1) {
+            QString text = QStringLiteral("Dokument ") + QString::number(letter.dokumentID);
+            if (!xJob->missingTemplate.isEmpty())
+                text += QStringLiteral(" Vorlage: ") + xJob->missingTemplate;
+            result = Report(101, text);
+            break;
+        }
+        if (xJob->unstoredFlags.size() >= FlagGroupSize && StoreFlags() != 1) {
+            result = -1;
+            break;
+        }
+        ShowProgress();
+        QCoreApplication::processEvents();
+    }
+    if (result == 1 && !xJob->ended && StoreFlags() != 1)
+        result = -1;
+    if (result == 1 && !xJob->ended) {
+        if (dokID == 0 && xWhileLaidOut)
+            xWhileLaidOut();
+        WaitForPending();
+    }
     return result;
 }
 
@@ -486,12 +514,14 @@ void TclsPrintEngine::TakeResult(const ConversionResult &result)
         QFile::remove(pending.scratchPdf);
         return;
     }
-    const int finished = FinishLetter(pending, result);
-    ++job.completed;
-    if (finished == 1) {
-        if (AfterCompletion(pending, true) != 1)
+    // Called from the converter's signal: a report raised here ends the job instead of leaving it.
+    try {
+        const int finished = FinishLetter(pending, result);
+        ++job.completed;
+        if (finished != 1 || AfterCompletion(pending, true) != 1)
             job.ended = true;
-    } else {
+    } catch (const kelmirad::ProgramError &e) {
+        KeepRaised(e);
         job.ended = true;
     }
     ShowProgress();
@@ -578,6 +608,11 @@ int TclsPrintEngine::StoreRows()
     } catch (const kelmirad::DatabaseError &e) {
         ok = false;
         error = e.message();
+    } catch (const kelmirad::ProgramError &e) {
+        // The letters' row reported the failure itself: their files go back all the same.
+        ok = false;
+        error = e.text();
+        KeepRaised(e);
     }
     const QList<Job::Finished> letters = std::exchange(job.unstored, {});
     for (const Job::Finished &letter : letters) {

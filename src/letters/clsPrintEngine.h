@@ -19,6 +19,7 @@ class Database;
 class DocxCursor;
 class DocxDocument;
 class DocxStory;
+class ProgramError;
 class Progress;
 struct ConversionResult;
 } // namespace kelmirad
@@ -75,6 +76,8 @@ private:
     class Guard;
 
     int RunJob(int aktionsnummer, int dokID, kelmirad::Progress *progress);
+    // Lists the job's letters, makes them and waits for their layouts.
+    int MakeLetters(int dokID, const std::function<void()> &pump);
     int PrepareJob(Job &job);
     int CreateOneDoc(int dokID);
     // The customers, papers, recipients and stored customers of the letter and of the letters
@@ -95,6 +98,7 @@ private:
     void ShowProgress();
     void SetBatch();
     int Report(int number, const QString &text, int severity = 90, bool show = true);
+    void KeepRaised(const kelmirad::ProgramError &raised);
     // Shown in the debug window when the debug mode is on.
     static void DebugText(const QString &text);
 

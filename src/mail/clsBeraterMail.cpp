@@ -9,7 +9,6 @@
 #include "clsrbBeraterliste.h"
 #include "tools.h"
 
-#include <QLocale>
 #include <QRegularExpression>
 
 TclsBeraterMail *cBeraterMail = nullptr;
@@ -196,7 +195,7 @@ QString TclsBeraterMail::PlaceholderValue(const QString &name, const QDateTime &
         return QStringLiteral("Sehr geehrte(r) ") + xBeraterRow.value(QStringLiteral("ber_vorname")) + QLatin1Char(' ') + nachname;
     }
     if (name.compare(QStringLiteral("datum"), Qt::CaseInsensitive) == 0)
-        return QLocale().toString(datum.date(), QLocale::ShortFormat);
+        return MailDateText(datum);
     const auto column = xBeraterRow.constFind(name.toLower());
     return column == xBeraterRow.constEnd() ? QStringLiteral("-1") : column.value();
 }

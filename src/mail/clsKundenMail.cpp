@@ -95,13 +95,14 @@ QString TclsKundenMail::ExpandBody(const QString &body, const QString &anrede1, 
         const QRegularExpressionMatch match = it.next();
         result += body.mid(from, match.capturedStart() - from);
         const QString name = match.captured(1).toLower();
-        if (name == QLatin1String("briefanrede_1"))
-            result += anrede1;
-        else if (name == QLatin1String("briefanrede_2"))
-            result += anrede2;
-        else
-            result += datum.toString(QStringLiteral("dd.MM.yyyy"));
+        const QString value = name == QLatin1String("briefanrede_1")   ? anrede1
+                              : name == QLatin1String("briefanrede_2") ? anrede2
+                                                                       : MailDateText(datum);
+        result += value;
         from = match.capturedEnd();
+        // Salutations of the host data end in a comma already; a text that adds its own would read ",,".
+        if (value.endsWith(QLatin1Char(',')) && body.mid(from, 1) == QLatin1String(","))
+            ++from;
     }
     return result + body.mid(from);
 }

@@ -63,8 +63,9 @@ public:
     // its template's attachment document, and its papers' attachment documents not collected
     // before.
     static TKundenMailFiles AttachmentFiles(const QList<int> &letters);
-    // {Briefanrede_1}, {Briefanrede_2} and {Datum} (as dd.mm.yyyy) replaced, ignoring case, in one
-    // pass: a value that holds a placeholder stays as it is.
+    // {Briefanrede_1}, {Briefanrede_2} and {Datum} (in the date format of the settings) replaced,
+    // ignoring case, in one pass: a value that holds a placeholder stays as it is. A comma right
+    // after a value that ends in one is dropped.
     static QString ExpandBody(const QString &body, const QString &anrede1, const QString &anrede2, const QDateTime &datum);
 
     // A series of mails lays out its attachments ahead and hands the result over here; without

@@ -13,6 +13,7 @@
 #include "clsIni.h"
 #include "clsSMTPLog.h"
 #include "uBusyState.h"
+#include "tools.h"
 #include "uMailUtilities.h"
 
 #include <QCoreApplication>
@@ -246,7 +247,14 @@ QString TclsMailModul::CompleteInternalAddresses(const QString &from)
                 continue;
             if (domain.isEmpty())
                 return QStringLiteral("Die interne Adresse \"%1\" kann nicht ergänzt werden: der Absender \"%2\" hat keine Domäne.").arg(address, from);
-            address = address.trimmed() + QLatin1Char('@') + domain;
+            const QString completed = address.trimmed() + QLatin1Char('@') + domain;
+            // The server gets the completed address in the envelope and the header: it must
+            // pass the same rule as an address typed in full (no umlauts, which would need SMTPUTF8).
+            if (!TMailUtilities::IsMailAdressValid(completed))
+                return QStringLiteral("Die interne Adresse \"%1\" ergibt die ungültige Mailadresse \"%2\": erlaubt sind nur "
+                                      "die Buchstaben A-Z und a-z, Ziffern, \"-\", \".\" und \"_\".")
+                    .arg(address.trimmed(), completed);
+            address = completed;
         }
     }
     return QString();
@@ -289,6 +297,11 @@ QString MailFailureText(const QString &message, const QString &reason)
     return reason.isEmpty() ? message : message + QStringLiteral("\nGrund: ") + reason;
 }
 
+QString MailDateText(const QDateTime &date)
+{
+    return MyDateToStrFmt(date, SBIni ? SBIni->DateFormat() : QStringLiteral("TT.MM.JJJJ"));
+}
+
 QString TclsMailModul::WithReason(const QString &message) const
 {
     return MailFailureText(message, m_lastError);
@@ -299,19 +312,19 @@ int TclsMailModul::Conclude(bool success, const QString &host, const QString &fr
     m_lastError = success ? QString() : ReasonIn(xLog);
     if (!success && m_lastError.isEmpty())
         m_lastError = QStringLiteral("Der Versand ist gescheitert; Einzelheiten stehen im Mailprotokoll.");
-    const QString summary = from + QStringLiteral(" -> ") + listText(xMessage.to) + QStringLiteral("(") + ASubject + QStringLiteral(")");
+    const QString summary = from + QStringLiteral(" -> ") + listText(xMessage.to) + QStringLiteral(" (") + ASubject + QStringLiteral(")");
     if (success)
         addMemoryLine(0, QStringLiteral("Mail: ") + summary);
     else
-        addMemoryLine(50, QStringLiteral("Mailfehler: ") + host + QStringLiteral("--> ") + summary);
+        addMemoryLine(50, QStringLiteral("Mailfehler: ") + host + QStringLiteral(" --> ") + summary);
     xLog << QStringLiteral("Programmstatusinfo:") << QStringLiteral("mail from: ") + from << QStringLiteral("rcpt to: ") + listText(xMessage.to)
          << QStringLiteral("cc: ") + listText(xMessage.cc) << QStringLiteral("ASubject: ") + ASubject;
 
     WriteLogRows(success, from, ASubject, run, adviser);
     if (success)
-        xMailListe << QStringLiteral("Mail korrekt versendet.") + summary;
+        xMailListe << QStringLiteral("Mail korrekt versendet. ") + summary;
     else
-        xMailListe << QStringLiteral("Mail konnte NICHT erfolgreich versendet werden.") + summary;
+        xMailListe << QStringLiteral("Mail konnte NICHT erfolgreich versendet werden. ") + summary;
     return success ? 1 : -1;
 }
 

@@ -105,5 +105,7 @@ private:
 
 // A failure message with the reason on a line of its own; the message alone without a reason.
 QString MailFailureText(const QString &message, const QString &reason);
+// A date in a mail's text ({Datum}): in the date format of the settings, as the letters have it.
+QString MailDateText(const QDateTime &date);
 
 extern TclsMailModul *cMailModul;

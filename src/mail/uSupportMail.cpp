@@ -9,6 +9,8 @@
 #include "clsMailModul.h"
 #include "uBusyState.h"
 
+#include <QScopeGuard>
+
 QStringList TSupportMail::Dringlichkeiten()
 {
     return {QStringLiteral("Dringend - sobald als möglich"), QStringLiteral("Normal - Im Lauf des Tages"),
@@ -34,6 +36,8 @@ int TSupportMail::Send(const TSupportMailRequest &request, kelmirad::Interaction
         return Busy;
     if (!cMailModul || !SBIni)
         return Failed;
+    // A mail left pending by a failure before it was sent would go out with the next one.
+    const auto pending = qScopeGuard([] { cMailModul->ClearMail(); });
     int result = Sent;
     const QString refused = QStringLiteral("Zieldomäne ist in den Einstellungen für den Mailserver nicht eingetragen.");
     if (cMailModul->AddRecipient(CentralVar().SupportMail) != 1) {

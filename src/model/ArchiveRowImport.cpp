@@ -1,20 +1,6 @@
 #include "ArchiveRowImport.h"
 
 #include "Interaction.h"
-#include "uSysUtils.h"
-
-namespace {
-
-// Attribute names are the column names, matched without regard to case as the row import does.
-QString attributeText(pugi::xml_node element, const QString &name)
-{
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
-        if (name.compare(QString::fromUtf8(a.name()), Qt::CaseInsensitive) == 0)
-            return kelmirad::TSysUtils::UnDoXMLEscapeDelimiters(QString::fromUtf8(a.value()));
-    return QString();
-}
-
-} // namespace
 
 ArchiveRowImport::ArchiveRowImport(TclsEntity &entity, const QStringList &keyColumns, KeyLookup lookup)
     : m_entity(entity), m_keyColumns(keyColumns), m_lookup(std::move(lookup))
@@ -42,7 +28,7 @@ ArchiveRowImport::Result ArchiveRowImport::run(pugi::xml_document &doc, pugi::xm
             continue;
         QStringList keys;
         for (const QString &column : m_keyColumns)
-            keys << attributeText(row, column);
+            keys << TclsEntity::XMLValue(doc, TclsEntity::XMLAttribute(row, column));
         const int stored = m_lookup(keys);
         if (stored < 0)
             return Result::RowFailed;

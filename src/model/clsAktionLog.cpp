@@ -4,6 +4,8 @@
 #include "Clock.h"
 #include "clsError.h"
 
+#include <QScopeGuard>
+
 using kelmirad::DatabaseError;
 using kelmirad::RecordSet;
 
@@ -182,14 +184,17 @@ int TAktionLog::DeleteAktion(int run)
 
 int TAktionLog::XMLExport(int run, pugi::xml_document &doc, pugi::xml_node node, const QString &name)
 {
-    // The current run's selection is put back afterwards.
+    // The current run's selection is put back afterwards, also when a report of the export raised.
     const TBlock filter = xFilter;
+    const auto putBack = qScopeGuard([this, filter] {
+        // May run while a failure unwinds: nothing here may raise.
+        const NonInteractiveScope quiet;
+        xFilter = filter;
+        BuildSQL();
+    });
     RemoveFilterAll();
     AddFilterInt(QStringLiteral("Aktionsnummer"), run);
-    const int result = BuildSQL() < 0 ? -1 : XMLExportAll(doc, node, name);
-    xFilter = filter;
-    BuildSQL();
-    return result;
+    return BuildSQL() < 0 ? -1 : XMLExportAll(doc, node, name);
 }
 
 int TAktionLog::XMLImport(pugi::xml_document &doc, pugi::xml_node node, const QString &name)

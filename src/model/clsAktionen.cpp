@@ -9,6 +9,7 @@
 #include "clsIni.h"
 #include "FolderFiles.h"
 #include "Interaction.h"
+#include "SafePath.h"
 #include "tools.h"
 #include "uSysUtils.h"
 #include "UtilityErrors.h"
@@ -47,12 +48,11 @@ TAktion::TAktion(RecordSet &query, RecordSet &dcQuery)
 QString TAktion::fullFolder(const QString &relativeFolder)
 {
     const QString archive = SBIni ? SBIni->xBaseSettings.xFolderArchiv->ReadAlpha().trimmed() : QString();
-    if (archive.isEmpty() || relativeFolder.trimmed().isEmpty())
+    if (archive.isEmpty())
         return QString();
-    // Runs brought back from archives of Windows workstations name their folder with backslashes.
-    QString relative = relativeFolder.trimmed();
-    relative.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return ClipBS(archive) + QLatin1Char('/') + relative;
+    // Runs brought back from archives of Windows workstations name their folder with backslashes;
+    // the check takes them as folder separators.
+    return kelmirad::pathInside(ClipBS(archive), relativeFolder);
 }
 
 QString TAktion::GetFolder() const

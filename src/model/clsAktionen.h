@@ -96,11 +96,13 @@ public:
     TDBCache &AktionCache() { return *xAktionCache; }
     TDBCache &DCAktionCache() { return *xDCAktionCache; }
 
+    // The full folder of a folder relative to the archive folder; empty without an archive folder
+    // or when the name would lead out of it (run folders also come from archives of other desks).
+    static QString fullFolder(const QString &relativeFolder);
+
 private:
     // Locates the run; a run that another workstation made meanwhile is found after one re-read.
     bool locateRun(int run);
-    // The full folder of a folder relative to the archive folder; empty without an archive folder.
-    static QString fullFolder(const QString &relativeFolder);
     void makeCurrent(int run);
 
     int xAktionsnummer = 0;

@@ -8,6 +8,7 @@
 #include "tools.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 using kelmirad::DatabaseError;
 using kelmirad::RecordSet;
@@ -102,10 +103,8 @@ int TBerater::AppendBerater(const TBeraterRec &rec)
     row.UGrafik2.clear();
     if (AddDb() != 1)
         return -1;
-    if (WriteBerater(row, false) != 1) {
-        xQuery->cancel();
+    if (WriteBerater(row, false) != 1)
         return -1;
-    }
     try {
         xQuery->post();
     } catch (const DatabaseError &) {
@@ -120,10 +119,8 @@ int TBerater::UpdateBerater(const TBeraterRec &rec)
 {
     try {
         xQuery->edit();
-        if (WriteBerater(rec, true) != 1) {
-            xQuery->cancel();
+        if (WriteBerater(rec, true) != 1)
             return -1;
-        }
         xQuery->post();
         return 1;
     } catch (const DatabaseError &e) {
@@ -164,6 +161,8 @@ int TBerater::WriteBerater(const TBeraterRec &rec, bool update)
         }
         return 1;
     } catch (const DatabaseError &e) {
+        // Before the report, which may raise: no half-filled row stays in the making.
+        xQuery->cancel();
         return ReportFatal(UnitBerater, 101, BuildBeraterKey(rec.gst, rec.sc, rec.bp) + QStringLiteral(" - ") + e.message());
     }
 }
@@ -171,6 +170,11 @@ int TBerater::WriteBerater(const TBeraterRec &rec, bool update)
 int TBerater::GetBerater(int number)
 {
     const int ticket = PerfMon ? PerfMon->StartName(QStringLiteral("BeraterGet"), QString::number(number), true) : 0;
+    // Stopped also when the report of a failed read raised.
+    const auto stop = qScopeGuard([ticket] {
+        if (PerfMon)
+            PerfMon->StopName(QStringLiteral("BeraterGet"), ticket);
+    });
     int result = -1;
     if (BeraterCache->Locate(QStringLiteral("Beraternr"), number) >= 0) {
         result = 1;
@@ -184,8 +188,6 @@ int TBerater::GetBerater(int number)
             ReportFatal(UnitBerater, 103, QString::number(number) + QStringLiteral(" - ") + e.message());
         }
     }
-    if (PerfMon)
-        PerfMon->StopName(QStringLiteral("BeraterGet"), ticket);
     return result;
 }
 
@@ -276,6 +278,8 @@ int TBerater::CopyBerater(int oldNumber, int newNumber)
     rec.Name = text("Ber_Name");
     rec.Vorname = text("Ber_Vorname");
     rec.Titel = text("Ber_Titel");
+    // A copy that drops "Frau" or "Herr" would address letters wrongly until someone notices.
+    rec.Anrede = text("Ber_Anrede");
     rec.Kopfstelle = text("Ber_Kopfstelle");
     rec.Servicecenter = text("Ber_Servicecenter");
     rec.Telefax = text("Ber_Telefax");
@@ -400,11 +404,7 @@ int TBerater::appendDefault(int sc, int bp, const QString &name)
         xQuery->cancel();
         return ReportFatal(UnitBerater, 101, BuildBeraterKey(DefaultGST, sc, bp) + QStringLiteral(" - ") + e.message());
     }
-    if (OnStore() != 0) {
-        xQuery->cancel();
-        return -1;
-    }
-    return 1;
+    return OnStore() == 0 ? 1 : -1;
 }
 
 int TBerater::CreateDefault()

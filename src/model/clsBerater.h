@@ -67,6 +67,7 @@ public:
     int AppendBerater(const TBeraterRec &rec);
     // Rewrites the current row; signatures, user name, folder and number stay.
     int UpdateBerater(const TBeraterRec &rec);
+    // Fills the row in the making; a column it cannot set cancels the row before the report.
     int WriteBerater(const TBeraterRec &rec, bool update);
 
     // Positions the adviser cache on the adviser: 1, or -1 when not found.

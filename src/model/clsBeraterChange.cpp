@@ -1,5 +1,6 @@
 #include "clsBeraterChange.h"
 
+#include "clsError.h"
 #include "tools.h"
 
 #include <algorithm>
@@ -164,18 +165,30 @@ int TclsBeraterChange::Requery()
 int TclsBeraterChange::List(int beraternr, QStringList &list)
 {
     list.clear();
+    // Letter building routes by the rules of every adviser: they are read again afterwards.
+    const auto readAll = [this] {
+        RemoveFilter(ColumnBeraterNr);
+        const int built = BuildSQL();
+        ReadRules();
+        return built;
+    };
     int result = 1;
     AddFilterInt(ColumnBeraterNr, beraternr);
-    if (BuildSQL() < 0) {
-        result = -1;
-    } else {
-        ReadRules();
-        for (const TBeraterChangeRec &rule : xRules)
-            list << rule.gst + QLatin1Char(' ') + rule.sc + QLatin1Char(' ') + rule.bp;
+    try {
+        if (BuildSQL() < 0) {
+            result = -1;
+        } else {
+            ReadRules();
+            for (const TBeraterChangeRec &rule : xRules)
+                list << rule.gst + QLatin1Char(' ') + rule.sc + QLatin1Char(' ') + rule.bp;
+        }
+    } catch (...) {
+        // The narrowed read raised its report, which the user is to see rather than another one.
+        const NonInteractiveScope quiet;
+        readAll();
+        throw;
     }
-    RemoveFilter(ColumnBeraterNr);
-    if (BuildSQL() < 0)
+    if (readAll() < 0)
         result = -1;
-    ReadRules();
     return result;
 }

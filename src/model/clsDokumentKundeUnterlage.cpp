@@ -304,7 +304,7 @@ int TclsDokumentKundeUnterlage::XMLExport(int aktionsnummer, const QHash<QPair<i
     return 1;
 }
 
-int TclsDokumentKundeUnterlage::XMLImport(pugi::xml_document &, pugi::xml_node parent, const QString &name)
+int TclsDokumentKundeUnterlage::XMLImport(pugi::xml_document &doc, pugi::xml_node parent, const QString &name)
 {
     const pugi::xml_node papers = parent.child(name.toUtf8().constData());
     if (!papers)
@@ -320,7 +320,8 @@ int TclsDokumentKundeUnterlage::XMLImport(pugi::xml_document &, pugi::xml_node p
         if (!date)
             date = copy.append_attribute("StichtagDate");
         date.set_value(keyDateOf(stichtag).toString(QStringLiteral("dd.MM.yyyy")).toUtf8().constData());
-        if (XMLImportRec(row, copy, mShowError) != 1)
+        // The archive itself tells how its values are escaped.
+        if (XMLImportRec(doc, copy, mShowError) != 1)
             return ReportFatal(UnitDokumentKundeUnterlage, 123, QString::fromUtf8(child.name()));
     }
     return 1;

@@ -2,13 +2,14 @@
 
 #include "CentralVar.h"
 #include "Clock.h"
+#include "CsvText.h"
+#include "Database.h"
 #include "Interaction.h"
-#include "IniFile.h"
 #include "uMailUtilities.h"
 
 #include <QFile>
 #include <QHash>
-#include <QRegularExpression>
+#include <QSet>
 
 using kelmirad::RecordSet;
 
@@ -69,6 +70,20 @@ void TEmpfaengerDefault::Save(const IEmpfaengerDefaultData &data, bool fromImpor
         xQuery.edit();
     else
         xQuery.append();
+    WriteCurrent(data, fromImport);
+}
+
+void TEmpfaengerDefault::SaveRow(int id, const IEmpfaengerDefaultData &data)
+{
+    if (Select(QStringLiteral("ID"), id))
+        xQuery.edit();
+    else
+        xQuery.append();
+    WriteCurrent(data, false);
+}
+
+void TEmpfaengerDefault::WriteCurrent(const IEmpfaengerDefaultData &data, bool fromImport)
+{
     const QDateTime now = kelmirad::programClock().now();
     xQuery.setValue(QStringLiteral("Personennummer"), data.GetPersonennummer());
     xQuery.setValue(QStringLiteral("Beraternummer"), data.GetBeraternummer());
@@ -148,7 +163,7 @@ bool TEmpfaengerDefault::CheckEMailAdress(const QString &address, QString &messa
     return false;
 }
 
-bool TEmpfaengerDefault::ReadCsvFile(const QString &fileName, QStringList &header, QStringList &lines, QString &error)
+bool TEmpfaengerDefault::ReadCsvFile(const QString &fileName, QStringList &header, QList<TCsvLine> &lines, QString &error)
 {
     header.clear();
     lines.clear();
@@ -161,19 +176,30 @@ bool TEmpfaengerDefault::ReadCsvFile(const QString &fileName, QStringList &heade
         error = file.errorString();
         return false;
     }
-    QString text = kelmirad::IniFile::decode(file.readAll());
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    QStringList all = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    while (!all.isEmpty() && all.last().trimmed().isEmpty())
-        all.removeLast();
-    if (all.isEmpty()) {
+    // Line by line: a file put together from several sources mixes UTF-8 and Windows-1252 lines.
+    int number = 0;
+    bool headerRead = false;
+    while (!file.atEnd()) {
+        const QString text = kelmirad::CsvText::decodeLine(file.readLine(), ++number == 1);
+        if (text.trimmed().isEmpty())
+            continue;
+        if (headerRead) {
+            lines.append({number, text});
+            continue;
+        }
+        QList<kelmirad::CsvText::Value> names;
+        if (!kelmirad::CsvText::split(text, names, kelmirad::CsvText::Dialect::Csv)) {
+            error = QStringLiteral("Anführungszeichen in der Kopfzeile (Zeile %1) nicht geschlossen.").arg(number);
+            return false;
+        }
+        for (const kelmirad::CsvText::Value &name : names)
+            header << name.value_or(QString()).trimmed().toUpper();
+        headerRead = true;
+    }
+    if (!headerRead) {
         error = QStringLiteral("Die Datei ist leer.");
         return false;
     }
-    for (const QString &name : all.takeFirst().split(QLatin1Char(';')))
-        header << name.trimmed().toUpper();
-    lines = all;
     if (lines.isEmpty()) {
         error = QStringLiteral("Die Datei enthält keine Datenzeile.");
         return false;
@@ -181,74 +207,117 @@ bool TEmpfaengerDefault::ReadCsvFile(const QString &fileName, QStringList &heade
     return true;
 }
 
+namespace {
+
+// One data line as read, before anything is stored.
+struct TImportLine {
+    int number = 0;
+    qint64 person = 0;
+    // By column name; a column the file does not have is missing here.
+    QHash<QString, QString> values;
+};
+
+QString countLine(const QString &label, int count)
+{
+    // The colons of the report's counts stand in one column.
+    return label.leftJustified(44) + QStringLiteral(": ") + QString::number(count);
+}
+
+} // namespace
+
 bool TEmpfaengerDefault::Import(const QString &fileName, bool importNew, bool updateExisting, QString &report)
 {
     report.clear();
     QString messages;
-    QString newLog;
-    QString updateLog;
     int countNew = 0;
     int countUpdated = 0;
     int countUnchanged = 0;
+    int countFlagged = 0;
     QStringList header;
-    QStringList lines;
+    QList<TCsvLine> lines;
     QString readError;
+    bool refused = false;
     bool failed = false;
     QString failure;
     const bool readOk = ReadCsvFile(fileName, header, lines, readError);
-    if (readOk) {
-        QHash<QString, int> column;
-        for (int i = 0; i < header.size(); ++i)
-            if (!column.contains(header[i]))
-                column.insert(header[i], i);
-        if (!column.contains(QStringLiteral("PERSONENNUMMER"))) {
-            messages += QStringLiteral("\r\nFehler: Personennummer existiert in Import-Datei nicht.");
-        } else {
-            std::unique_ptr<kelmirad::Progress> progress = kelmirad::interaction().startProgress(QStringLiteral("Daten werden importiert"), int(lines.size()));
+    if (readOk && !header.contains(QStringLiteral("PERSONENNUMMER"))) {
+        messages += QStringLiteral("\r\nFehler: Personennummer existiert in Import-Datei nicht.");
+    } else if (readOk) {
+        // The file is read whole before anything is stored: one line that cannot be read refuses it.
+        const kelmirad::TableInfo &table = xQuery.database().tableInfo(QStringLiteral("EmpfaengerDefault"));
+        const QHash<QString, QString> columnOf = {{QStringLiteral("NAME"), QStringLiteral("Bezeichnung")},
+                                                  {QStringLiteral("EMAILAN"), QStringLiteral("EMailAn")},
+                                                  {QStringLiteral("EMAILCC"), QStringLiteral("EMailCC")},
+                                                  {QStringLiteral("EMAILBCC"), QStringLiteral("EMailBCC")}};
+        static const QSet<QString> usedColumns = {QStringLiteral("PERSONENNUMMER"), QStringLiteral("NAME"),     QStringLiteral("EMAILAN"),
+                                                  QStringLiteral("EMAILCC"),        QStringLiteral("EMAILBCC"), QStringLiteral("GESPERRT"),
+                                                  QStringLiteral("BERATERNUMMER")};
+        QList<TImportLine> entries;
+        entries.reserve(lines.size());
+        for (const TCsvLine &line : lines) {
+            const QString at = QStringLiteral("\r\nFEHLER in Zeile %1: ").arg(line.number);
+            QList<kelmirad::CsvText::Value> values;
+            if (!kelmirad::CsvText::split(line.text, values, kelmirad::CsvText::Dialect::Csv)) {
+                messages += at + QStringLiteral("Anführungszeichen nicht geschlossen.");
+                continue;
+            }
+            if (values.size() != header.size()) {
+                messages += at + QStringLiteral("Anzahl der Werte (%1) passt nicht zur Kopfzeile (%2 Spalten).").arg(values.size()).arg(header.size());
+                continue;
+            }
+            TImportLine entry;
+            entry.number = line.number;
+            QString problem;
+            for (int i = 0; i < header.size() && problem.isEmpty(); ++i) {
+                // Only the columns the import uses are kept: a large file is held whole until stored.
+                if (!usedColumns.contains(header[i]) || entry.values.contains(header[i]))
+                    continue;
+                const QString value = values[i].value_or(QString()).trimmed();
+                const int length = columnOf.contains(header[i]) ? table.columns.value(table.indexOf(columnOf[header[i]])).length : 0;
+                if (value.contains(QChar(0)))
+                    problem = QStringLiteral("Spalte %1 enthält ein Nullzeichen.").arg(header[i]);
+                else if (length > 0 && value.size() > length)
+                    problem = QStringLiteral("Spalte %1 länger als %2 Zeichen.").arg(header[i]).arg(length);
+                entry.values.insert(header[i], value);
+            }
+            const QString personText = entry.values.value(QStringLiteral("PERSONENNUMMER"));
+            bool ok = true;
+            if (problem.isEmpty() && !personText.isEmpty())
+                entry.person = personText.toLongLong(&ok);
+            if (!ok)
+                problem = QStringLiteral("Personennummer ungültig (keine gültige Zahl): ") + personText;
+            if (!problem.isEmpty())
+                messages += at + problem;
+            else if (!personText.isEmpty())
+                entries.append(entry);
+        }
+        refused = !messages.isEmpty();
+        if (!refused) {
+            std::unique_ptr<kelmirad::Progress> progress = kelmirad::interaction().startProgress(QStringLiteral("Daten werden importiert"), int(entries.size()));
             kelmirad::Transaction unit(xQuery.database());
             try {
-                for (int n = 1; n <= lines.size(); ++n) {
+                QHash<qint64, IEmpfaengerDefaultDataPtr> stored = LoadAll();
+                for (int n = 1; n <= entries.size(); ++n) {
+                    const TImportLine &line = entries[n - 1];
                     if (progress) {
                         progress->setText(QStringLiteral("Import Datensatz ") + QString::number(n));
                         progress->setValue(n);
                     }
-                    const QStringList values = lines[n - 1].split(QLatin1Char(';'));
-                    // A ";" inside a value would shift every value after it into the wrong column.
-                    int filled = 0;
-                    for (int i = int(header.size()); i < values.size(); ++i)
-                        if (!values[i].trimmed().isEmpty())
-                            ++filled;
-                    if (filled > 0) {
-                        messages += QStringLiteral("\r\nFEHLER in Zeile %1: mehr Werte als Spalten in der Kopfzeile, Zeile nicht eingelesen.").arg(n);
-                        continue;
-                    }
-                    const auto value = [&](const char *name, bool &present) {
-                        const int index = column.value(QString::fromLatin1(name), -1);
-                        present = index >= 0 && index < values.size();
-                        return present ? values[index].trimmed() : QString();
-                    };
-                    bool present = false;
-                    const QString personText = value("PERSONENNUMMER", present);
-                    if (personText.isEmpty())
-                        continue;
-                    bool ok = false;
-                    const qint64 person = personText.toLongLong(&ok);
-                    if (!ok) {
-                        messages += QStringLiteral("\r\nFEHLER: Personennummer ungültig (keine gültige Zahl): ") + personText;
-                        continue;
-                    }
-                    IEmpfaengerDefaultDataPtr entry = LoadByPersonennummer(person);
+                    IEmpfaengerDefaultDataPtr entry = stored.value(line.person);
                     const bool exists = entry != nullptr;
                     if ((exists && !updateExisting) || (!exists && !importNew))
                         continue;
                     const QString previous = exists ? entry->ConvertToString() : QString();
-                    if (!exists)
+                    if (!exists) {
                         entry = CreateNew();
+                        // A person listed twice: the second line updates what the first stored.
+                        stored.insert(line.person, entry);
+                    }
                     entry->SetFehler(false);
-                    entry->SetPersonennummer(person);
-                    const QString name = value("NAME", present);
-                    if (present)
-                        entry->SetBezeichnung(name);
+                    entry->SetPersonennummer(line.person);
+                    const QString at = QStringLiteral("\r\nFEHLER in Zeile %1 (Pers.Nr.: %2). ").arg(line.number).arg(line.person);
+                    if (line.values.contains(QStringLiteral("NAME")))
+                        entry->SetBezeichnung(line.values.value(QStringLiteral("NAME")));
                     const struct {
                         const char *column;
                         const char *label;
@@ -257,42 +326,41 @@ bool TEmpfaengerDefault::Import(const QString &fileName, bool importNew, bool up
                                      {"EMAILCC", "CC", &IEmpfaengerDefaultData::SetEMailCC},
                                      {"EMAILBCC", "BCC", &IEmpfaengerDefaultData::SetEMailBCC}};
                     for (const auto &a : addresses) {
-                        const QString address = value(a.column, present);
-                        if (!present)
+                        const QString column = QString::fromLatin1(a.column);
+                        if (!line.values.contains(column))
                             continue;
+                        const QString address = line.values.value(column);
                         QString message;
                         if (!address.isEmpty() && !CheckEMailAdress(address, message)) {
                             entry->SetFehler(true);
-                            messages += QStringLiteral("\r\nFEHLER in Zeile %1 (Pers.Nr.: %2). E-Mail Adresse (%3) ungültig (%4) Meldung: %5")
-                                            .arg(n)
-                                            .arg(person)
-                                            .arg(QString::fromLatin1(a.label), address, message);
+                            messages += at + QStringLiteral("E-Mail Adresse (%1) ungültig (%2) Meldung: %3").arg(QString::fromLatin1(a.label), address, message);
                         }
                         ((*entry).*a.set)(address);
                     }
-                    const QString blocked = value("GESPERRT", present);
-                    if (present)
+                    if (line.values.contains(QStringLiteral("GESPERRT"))) {
+                        const QString blocked = line.values.value(QStringLiteral("GESPERRT"));
                         entry->SetGesperrt(blocked.compare(QLatin1String("ja"), Qt::CaseInsensitive) == 0
                                            || blocked.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0);
-                    const QString adviser = value("BERATERNUMMER", present);
-                    if (present && !adviser.isEmpty()) {
+                    }
+                    const QString adviser = line.values.value(QStringLiteral("BERATERNUMMER"));
+                    if (!adviser.isEmpty()) {
+                        bool ok = false;
                         const int number = adviser.toInt(&ok);
                         entry->SetBeraternummer(ok ? number : 0);
                         if (!ok) {
                             entry->SetFehler(true);
-                            messages += QStringLiteral("\r\nFEHLER: Beraternummer ungültig (keine gültige Zahl): ") + adviser;
+                            messages += at + QStringLiteral("Beraternummer ungültig (keine gültige Zahl): ") + adviser;
                         }
                     }
-                    const QString now = entry->ConvertToString();
-                    if (!exists) {
+                    // A flagged entry is stored as the file has it, but counted apart from the plain ones.
+                    if (entry->GetFehler())
+                        ++countFlagged;
+                    else if (!exists)
                         ++countNew;
-                        newLog += QStringLiteral("\r\n") + now;
-                    } else if (now != previous) {
+                    else if (entry->ConvertToString() != previous)
                         ++countUpdated;
-                        updateLog += QStringLiteral("\r\n") + now + QStringLiteral(" (bisher: ") + previous + QStringLiteral(")");
-                    } else {
+                    else
                         ++countUnchanged;
-                    }
                     Save(*entry, true);
                 }
                 unit.commit();
@@ -300,28 +368,28 @@ bool TEmpfaengerDefault::Import(const QString &fileName, bool importNew, bool up
                 // Nothing of a half-done import stays.
                 failed = true;
                 failure = QString::fromUtf8(e.what());
-                countNew = countUpdated = countUnchanged = 0;
-                newLog.clear();
-                updateLog.clear();
             }
         }
     }
+    if (refused || failed)
+        countNew = countUpdated = countUnchanged = countFlagged = 0;
 
     if (!readOk)
         report = QStringLiteral("Import fehlgeschlagen!\r\nFehler beim Einlesen der Datei: ") + readError + QStringLiteral("\r\n\r\n");
+    else if (refused)
+        report = QStringLiteral("Import fehlgeschlagen, es wurde nichts gespeichert!\r\nDie Datei enthält Zeilen, die nicht gelesen werden "
+                                "können.\r\n\r\n");
     else if (failed)
         report = QStringLiteral("Import fehlgeschlagen, es wurde nichts gespeichert!\r\nDatenbankfehler: ") + failure + QStringLiteral("\r\n\r\n");
     else
         report = QStringLiteral("Import erfolgreich abgeschlossen!\r\n\r\n");
-    report += QStringLiteral("neue Datensätze                             : ") + QString::number(countNew) + QStringLiteral("\r\n")
-              + QStringLiteral("aktualisierte Datensätze                    : ") + QString::number(countUpdated) + QStringLiteral("\r\n")
-              + QStringLiteral("übersprungene Datensätze (ohne Veränderung) : ") + QString::number(countUnchanged);
+    report += countLine(QStringLiteral("neue Datensätze"), countNew) + QStringLiteral("\r\n")
+              + countLine(QStringLiteral("aktualisierte Datensätze"), countUpdated) + QStringLiteral("\r\n")
+              + countLine(QStringLiteral("übersprungene Datensätze (ohne Veränderung)"), countUnchanged);
+    if (countFlagged > 0)
+        report += QStringLiteral("\r\n") + countLine(QStringLiteral("mit Fehler gespeicherte Datensätze"), countFlagged);
     if (!messages.isEmpty())
         report += QStringLiteral("\r\n\r\nMeldungen:\r\n") + messages;
-    if (!newLog.isEmpty())
-        report += QStringLiteral("\r\n\r\n\r\nneue Datensätze:\r\n") + newLog.trimmed();
-    if (!updateLog.isEmpty())
-        report += QStringLiteral("\r\n\r\n\r\naktualisierte Datensätze:\r\n") + updateLog.trimmed();
     report = report.trimmed();
     return readOk;
 }

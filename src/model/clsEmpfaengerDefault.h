@@ -3,6 +3,7 @@
 #include "RecordSet.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QUuid>
 #include <memory>
@@ -76,6 +77,9 @@ public:
     virtual bool CanSendEMail(qint64 personennummer, bool &blocked) = 0;
     // Upsert by person number, stamped with user and time; the import also stamps ImportDate.
     virtual void Save(const IEmpfaengerDefaultData &data, bool fromImport) = 0;
+    // Writes the row with that ID, stamped as Save does; appends the entry when the row is gone.
+    // A person may have two rows: an edit must land in the row that was opened.
+    virtual void SaveRow(int id, const IEmpfaengerDefaultData &data) = 0;
     // None when there is no such row.
     virtual IEmpfaengerDefaultDataPtr Load(int id) = 0;
     // The first entry of the person, or none. Database errors reach the caller.
@@ -93,12 +97,14 @@ using IEmpfaengerDefaultPtr = std::shared_ptr<IEmpfaengerDefault>;
 
 // Created where it is needed, over the data module's query of the table.
 // Database errors reach the caller; the import turns them into its report and stores nothing.
+// The import reads the whole file first: a line it cannot read refuses the file.
 class TEmpfaengerDefault : public IEmpfaengerDefault {
 public:
     explicit TEmpfaengerDefault(kelmirad::RecordSet &query);
 
     bool CanSendEMail(qint64 personennummer, bool &blocked) override;
     void Save(const IEmpfaengerDefaultData &data, bool fromImport) override;
+    void SaveRow(int id, const IEmpfaengerDefaultData &data) override;
     IEmpfaengerDefaultDataPtr Load(int id) override;
     IEmpfaengerDefaultDataPtr LoadByPersonennummer(qint64 personennummer) override;
     // Every person's entry (the first of a person listed twice) in one statement, for work that
@@ -117,8 +123,16 @@ private:
     // Opens the query on the rows the condition selects, ordered by ID; true with a first row.
     bool Select(const QString &condition, const QVariant &value);
     IEmpfaengerDefaultDataPtr ReadCurrent() const;
-    // The header names in upper case and the data lines; false with `error` when unreadable.
-    static bool ReadCsvFile(const QString &fileName, QStringList &header, QStringList &lines, QString &error);
+    // Writes the entry into the row being edited or appended and posts it.
+    void WriteCurrent(const IEmpfaengerDefaultData &data, bool fromImport);
+    // A data line of the import file with its line number in the file (the header is line 1).
+    struct TCsvLine {
+        int number = 0;
+        QString text;
+    };
+    // The header names in upper case and the non-blank data lines, each decoded on its own;
+    // false with `error` when unreadable.
+    static bool ReadCsvFile(const QString &fileName, QStringList &header, QList<TCsvLine> &lines, QString &error);
 
     kelmirad::RecordSet &xQuery;
 };

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QScopeGuard>
 
 using kelmirad::DatabaseError;
 using kelmirad::FileLookup;
@@ -475,27 +476,31 @@ int TVorlage::Inventar(int vorlagenr, const QString &filename)
         return -1;
 
     kelmirad::Database &db = xQuery->database();
-    bool done = false;
-    try {
-        kelmirad::Transaction unit(db);
-        done = xVorlageFeld.ClearVorlage(vorlagenr) == 1
-               && (!inventory
-                   || (xVorlageFeld.StoreVorlage(vorlagenr, *inventory) == 1
-                       && WriteInventarDatum(vorlagenr, kelmirad::TemplateFile::locate(filename), inventory->hasPage2) == 1));
-        if (done)
-            unit.commit();
-    } catch (const DatabaseError &e) {
-        ReportFatal(UnitVorlage, 111, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
-        done = false;
-    }
-    if (!done) {
-        // What was read or cached inside the unit that was rolled back is gone again.
+    bool stored = false;
+    // What was read or cached inside a unit that was rolled back is gone again, also when a report
+    // of a step raised; the unit has ended by the time this runs.
+    const auto forget = qScopeGuard([&] {
+        if (stored)
+            return;
+        // Runs while a failure unwinds: nothing here may raise.
+        const NonInteractiveScope quiet;
         VorlagenCache->ClearCache();
         BuildSQL();
         xVorlageFeld.Requery();
-        return -1;
+    });
+    try {
+        kelmirad::Transaction unit(db);
+        if (xVorlageFeld.ClearVorlage(vorlagenr) == 1
+            && (!inventory
+                || (xVorlageFeld.StoreVorlage(vorlagenr, *inventory) == 1
+                    && WriteInventarDatum(vorlagenr, kelmirad::TemplateFile::locate(filename), inventory->hasPage2) == 1))) {
+            unit.commit();
+            stored = true;
+        }
+    } catch (const DatabaseError &e) {
+        return ReportFatal(UnitVorlage, 111, QString::number(vorlagenr) + QStringLiteral(": ") + e.message());
     }
-    return 1;
+    return stored ? 1 : -1;
 }
 
 int TVorlage::WriteInventarDatum(int vorlagenr, const QString &file, bool hasPage2)

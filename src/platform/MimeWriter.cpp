@@ -76,6 +76,52 @@ const char *textCharset(const QByteArray &content)
     return utf8.hasError() ? "windows-1252" : "utf-8";
 }
 
+// A subject GMime can pass as it stands: printable ASCII without blanks at its ends (folding
+// would drop them) and nothing a reader could take for an encoded word.
+bool isPlainSubject(const QString &subject)
+{
+    for (const QChar c : subject)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    return subject == subject.trimmed() && !subject.contains(QStringLiteral("=?"));
+}
+
+// The folded header value (leading blank, a line per word) of RFC 2047 "B" words of at most 75
+// characters; the first shares its line with "Subject: ". A word ends only between two characters,
+// so none carries half a UTF-8 sequence, and the blanks between words vanish when it is read.
+QByteArray encodedWords(const QString &text)
+{
+    static const QByteArray Prefix = QByteArrayLiteral("=?UTF-8?B?");
+    static const QByteArray Suffix = QByteArrayLiteral("?=");
+    static constexpr qsizetype WordLength = 75;
+    static constexpr qsizetype FirstWordLength = 78 - qsizetype(sizeof("Subject: ") - 1);
+    const auto bytesFor = [](qsizetype length) { return (length - Prefix.size() - Suffix.size()) / 4 * 3; };
+    QList<QByteArray> chunks{QByteArray()};
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype width = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray character = text.mid(i, width).toUtf8();
+        const qsizetype room = bytesFor(chunks.size() == 1 ? FirstWordLength : WordLength);
+        if (chunks.last().size() + character.size() > room)
+            chunks.append(QByteArray());
+        chunks.last() += character;
+        i += width;
+    }
+    QByteArray value;
+    for (const QByteArray &chunk : chunks)
+        value += ' ' + Prefix + chunk.toBase64() + Suffix + '\n';
+    return value;
+}
+
+void setSubject(GMimeMessage *message, const QString &subject)
+{
+    g_mime_message_set_subject(message, subject.toUtf8().constData(), "utf-8");
+    if (subject.isEmpty() || isPlainSubject(subject))
+        return;
+    GMimeHeader *header = g_mime_header_list_get_header(g_mime_object_get_header_list(GMIME_OBJECT(message)), "Subject");
+    if (header)
+        g_mime_header_set_raw_value(header, encodedWords(subject).constData());
+}
+
 } // namespace
 
 QString MimeWriter::contentType(const QString &fileName)
@@ -117,7 +163,7 @@ QByteArray MimeWriter::write(const MailMessage &mail, QString &error)
     addAddresses(message.p, GMIME_ADDRESS_TYPE_FROM, {mail.from});
     addAddresses(message.p, GMIME_ADDRESS_TYPE_TO, mail.to);
     addAddresses(message.p, GMIME_ADDRESS_TYPE_CC, mail.cc);
-    g_mime_message_set_subject(message.p, mail.subject.toUtf8().constData(), "utf-8");
+    setSubject(message.p, mail.subject);
     GDateTime *date = toGDateTime(mail.date);
     g_mime_message_set_date(message.p, date);
     g_date_time_unref(date);

@@ -8,9 +8,9 @@
 namespace kelmirad {
 
 // Turns a mail of the program into an Internet message: CRLF lines, headers in ASCII (RFC 2047
-// words for other text), body in UTF-8 quoted-printable, attachments base64 in multipart/mixed
-// (text files labelled with their charset), their names after RFC 2231 where they are not ASCII.
-// No Bcc header.
+// words of at most 75 characters for other text; a subject keeps its blanks at both ends), body
+// in UTF-8 quoted-printable, attachments base64 in multipart/mixed (text files labelled with
+// their charset), their names after RFC 2231 where they are not ASCII. No Bcc header.
 class MimeWriter {
 public:
     // Empty with `error` set when the mail cannot be written: a line break in an address, the

@@ -23,6 +23,7 @@
 #include "uDCNode.h"
 #include "uFilePrintHelper.h"
 #include "uPrintProgressService.h"
+#include "uJobBoundary.h"
 #include "uSheetPrinter.h"
 
 #include <QCoreApplication>
@@ -165,27 +166,12 @@ bool TclsPrint::PrintType3(IDCNode &node, bool printall, const QString &APrinter
 
     if (cv.myExecute.doPrintBriefe && rec.DCtyp == gDokument) {
         node.Select();
-        if (rec.geblockt != 1) {
-            int result = -1;
-            QString failure;
-            try {
-                result = PrintOneDoc(rec.dokID, APrinter1, APrinter2, printall);
-                if (result != 1)
-                    failure = xLastError;
-            } catch (const kelmirad::ProgramError &e) {
-                failure = e.text();
-            } catch (const std::exception &e) {
-                failure = QString::fromUtf8(e.what());
-            }
-            if (result == 1) {
-                const int delta = 1 - rec.gedruckt;
-                rec.gedruckt = 1;
-                node.UpdateNode();
-                node.UpdateParents(delta, 0);
-                ++APrintDocCount;
-            } else if (!failure.isEmpty()) {
-                PrintFailure(failure);
-            }
+        if (rec.geblockt != 1 && PrintOrPause([&] { return PrintOneDoc(rec.dokID, APrinter1, APrinter2, printall); }) == 1) {
+            const int delta = 1 - rec.gedruckt;
+            rec.gedruckt = 1;
+            node.UpdateNode();
+            node.UpdateParents(delta, 0);
+            ++APrintDocCount;
         }
     } else {
         for (int i = 0; i < node.ChildCount(); ++i)
@@ -230,6 +216,24 @@ std::optional<kelmirad::TSeparatorSheet> TclsPrint::SheetOf(IDCNode &node, bool 
     }
 }
 
+int TclsPrint::PrintOrPause(const std::function<int()> &print)
+{
+    xLastError.clear();
+    int result = -1;
+    QString failure;
+    try {
+        result = print();
+        if (result != 1)
+            failure = xLastError;
+    } catch (const std::exception &e) {
+        result = -1;
+        failure = FailureText(e);
+    }
+    if (!failure.isEmpty())
+        PrintFailure(failure);
+    return result;
+}
+
 // The user sees the failure; the print pauses at the next node until he continues or closes.
 void TclsPrint::PrintFailure(const QString &message)
 {
@@ -248,12 +252,13 @@ void TclsPrint::PrintEmptyAdviserLists(int run, const QString &printer)
     QStringList advisers;
     if (cBeraterliste->FindEmptyBeraterliste(run, advisers) != 1)
         return;
+    // A list that fails is shown like a letter that fails; the others still go.
     for (const QString &adviser : advisers) {
         const int number = adviser.toInt();
         if (crbBeraterliste && crbBeraterliste->AnyData(run, number) == 1)
-            crbBeraterliste->PrintListe(run, number, printer);
+            PrintOrPause([&] { return crbBeraterliste->PrintListe(run, number, printer); });
         else if (crbBeraterlisteKD && crbBeraterlisteKD->AnyData(run, number) == 1)
-            crbBeraterlisteKD->PrintListe(run, number, printer);
+            PrintOrPause([&] { return crbBeraterlisteKD->PrintListe(run, number, printer); });
     }
 }
 
@@ -287,7 +292,7 @@ int TclsPrint::PrintOneDoc(int dokid, const QString &APrinter1, const QString &A
     xLastError.clear();
     TDokumentrec letter;
     if (!Letter(dokid, letter)) {
-        cError->AddLogLineStd(TSBError::sevWarning, Unit, 104, QStringLiteral("DokumentID: ") + QString::number(dokid) + QStringLiteral("nicht gefunden."),
+        cError->AddLogLineStd(TSBError::sevWarning, Unit, 104, QStringLiteral("DokumentID: ") + QString::number(dokid) + QStringLiteral(" nicht gefunden."),
                               true);
         return -1;
     }
@@ -300,7 +305,7 @@ int TclsPrint::PrintOneDoc(int dokid, const QString &APrinter1, const QString &A
                              + QLatin1Char('/') + letter.dokumentname;
         const QDateTime now = kelmirad::programClock().now();
         if (cAktionLog)
-            cAktionLog->AddLogLine(TSBError::sevInfo, now.toString(QStringLiteral("dd.MM.yyyy")) + now.toString(QStringLiteral("HH:mm:ss"))
+            cAktionLog->AddLogLine(TSBError::sevInfo, now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
                                                           + QStringLiteral(": Druck von: ") + letter.dokumentname + QStringLiteral(" durch ")
                                                           + cv.ActualUser + QStringLiteral(" am Computer ") + cv.ActualComputer);
         cv.CnOpenDoc = 1;
@@ -324,7 +329,7 @@ int TclsPrint::PrintOneDoc(int dokid, const QString &APrinter1, const QString &A
                 PrintUnterlagen(APrinter2);
         }
         RecordPrinted(dokid);
-        cError->AddLogLineStd(TSBError::sevInfo, Unit, 105, letter.dokumentname + QStringLiteral("korrekt ausgedruckt."), true);
+        cError->AddLogLineStd(TSBError::sevInfo, Unit, 105, letter.dokumentname + QStringLiteral(" korrekt ausgedruckt."), true);
         return 1;
     } catch (const kelmirad::ProgramError &) {
         cv.CnOpenDoc = 0;
@@ -336,7 +341,7 @@ int TclsPrint::PrintOneDoc(int dokid, const QString &APrinter1, const QString &A
         cv.CnOpenDoc = 0;
         xLastError = QString::fromUtf8(e.what());
     }
-    cError->AddLogLineStd(TSBError::sevError, Unit, 106, letter.dokumentname + QStringLiteral("nicht ausgedruckt. Fehler: ") + xLastError, true);
+    cError->AddLogLineStd(TSBError::sevError, Unit, 106, letter.dokumentname + QStringLiteral(" nicht ausgedruckt. Fehler: ") + xLastError, true);
     return -1;
 }
 
@@ -443,7 +448,7 @@ int TclsPrint::GetUnterlagen(const QList<TDokKundeUnterRec> &rows, int &anzseite
         if (document1.isEmpty() && document2.isEmpty())
             continue;
         if (document1 == Fail || document2 == Fail) {
-            cError->AddLogLineStd(TSBError::sevWarning, Unit, 109, row.Unterlagentext + QStringLiteral("nicht gefunden."), true);
+            cError->AddLogLineStd(TSBError::sevWarning, Unit, 109, row.Unterlagentext + QStringLiteral(" nicht gefunden."), true);
             continue;
         }
         const std::optional<bool> decided = ersetzt ? ersetzt(row) : std::nullopt;

@@ -101,6 +101,10 @@ private:
     void EndOfJob();
 
     void PrintEmptyAdviserLists(int run, const QString &printer);
+    // One print of the job (a letter, a list): its result; a failure it gives with a reason, or
+    // one that escapes it (a severe report raised, any other failure), is shown and makes the
+    // print pause at the next node, and the result is -1.
+    int PrintOrPause(const std::function<int()> &print);
     void PrintFailure(const QString &message);
 
     std::unique_ptr<kelmirad::TFilePrintHelper> FPrintHelper;

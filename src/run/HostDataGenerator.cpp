@@ -376,7 +376,15 @@ HostRow Builder::markerRow(const QString &briefName, const Person &recipient)
     Address nowhere = address();
     nowhere.adressId = Marker;
     const Units letterUnits = units(false);
-    return letterRow(briefName, recipient, nowhere, nullptr, letterUnits, {});
+    // Named for what it is, so that nobody who looks at the sample delivery misses a letter.
+    Person named = recipient;
+    named.company = false;
+    named.salutation.clear();
+    named.title.clear();
+    named.firstName.clear();
+    named.name = QString::fromUtf8(MarkerRowName);
+    named.extension = QStringLiteral("(Adresskennung des Hosts: kein Brief)");
+    return letterRow(briefName, named, nowhere, nullptr, letterUnits, {});
 }
 
 // Sizes of the collective letters that share the rows, each within the bounds; rows too few for

@@ -57,6 +57,9 @@ struct HostAdviser {
     QString function;
 };
 
+// The name of the recipient of a row that is no letter.
+inline constexpr const char *MarkerRowName = "Beispiel ohne Brief";
+
 struct HostDataOptions {
     quint32 seed = 1;
     // Rows of both letter tables together; this share of them goes to collective letters.

@@ -18,7 +18,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <exception>
 #include <utility>
 
 TAktionDelete *AktionDelete = nullptr;
@@ -95,9 +97,17 @@ void TAktionDelete::DeleteDate(const QDateTime &date)
         if (rec.datum <= date)
             runs.push_back(rec);
     int deleted = 0;
+    // A run that cannot be deleted does not keep the older ones; the first failure whose report
+    // raised goes on to the caller once every run was tried and counted.
+    std::exception_ptr failure;
     for (const TAktionRec &run : runs) {
         xAktionRec = run;
-        deleted += DeleteRun(run) ? 1 : 0;
+        try {
+            deleted += DeleteRun(run) ? 1 : 0;
+        } catch (const std::exception &) {
+            if (!failure)
+                failure = std::current_exception();
+        }
     }
     Info(113, (deleted == 1 ? QStringLiteral("Es wurde ") : QStringLiteral("Es wurden "))
                   + kelmirad::TUtiString::Counted(deleted, QStringLiteral("Aktion"), QStringLiteral("Aktionen")) + QStringLiteral(" gelöscht."));
@@ -105,6 +115,8 @@ void TAktionDelete::DeleteDate(const QDateTime &date)
         cError->AddLogLineStd(TSBError::sevWarning, Unit, 114,
                               QStringLiteral("Löschen der Aktionen mit ") + QString::number(xError) + QStringLiteral(" Warnungen abgeschlossen"),
                               true);
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 bool TAktionDelete::DeleteRun(const TAktionRec &rec)
@@ -143,10 +155,17 @@ bool TAktionDelete::DeleteRun(const TAktionRec &rec)
                          + e.message());
     }
 
-    if (!named || cAktion->DeleteAktion(run) <= 0) {
-        Warning(111, QStringLiteral("Aktion ") + QString::number(run) + QStringLiteral(" konnte nicht gelöscht werden."));
-        return false;
+    bool deleted = false;
+    {
+        // Also when the deletion's report raised: the run that stays is named among the warnings.
+        const auto kept = qScopeGuard([&] {
+            if (!deleted)
+                Warning(111, QStringLiteral("Aktion ") + QString::number(run) + QStringLiteral(" konnte nicht gelöscht werden."));
+        });
+        deleted = named && cAktion->DeleteAktion(run) > 0;
     }
+    if (!deleted)
+        return false;
     for (const FileStep &file : files)
         Remove(file);
     if (safeFolder)

@@ -12,9 +12,12 @@
 class TAktionDelete {
 public:
     // 1 after the run was deleted; -1 when the user declined, the run does not exist or its row
-    // could not be deleted. With `ask` the user confirms first.
+    // could not be deleted. With `ask` the user confirms first. A report that raises on the way
+    // leaves the run whole with its files.
     int DeleteOne(int run, bool ask);
-    // Deletes every run whose date is not later than the value, newest first.
+    // Deletes every run whose date is not later than the value, newest first. A run that cannot be
+    // deleted is a warning and the others go on; when its report raised, that first failure is
+    // raised again after the closing reports.
     void DeleteDate(const QDateTime &date);
 
     // Warnings of the current call.

@@ -26,8 +26,11 @@
 #include "dtaHost.h"
 #include "tools.h"
 #include "uAddressOptimizeData.h"
+#include "uHostRowRemoval.h"
 #include "uRunCheckpoint.h"
+#include "uUtiString.h"
 
+#include <exception>
 #include <optional>
 
 using kelmirad::DatabaseError;
@@ -62,6 +65,15 @@ QString errorText(const std::exception &e)
 bool isMarker(const QString &trimmedValue)
 {
     return trimmedValue == TDataModuleHost::MarkerValue;
+}
+
+// A host value without the blanks the host pads its fields with: what letter building stores.
+QString withoutPadding(const QString &value)
+{
+    qsizetype end = value.size();
+    while (end > 0 && value.at(end - 1).isSpace())
+        --end;
+    return value.left(end);
 }
 
 bool hasSachbearbeiter()
@@ -181,9 +193,18 @@ struct TclsBriefeHost2::Columns {
     int kundeNamenser = -1;
     int kundePersonenNr = -1;
     std::array<int, 19> unterlage;  // UNTERLAGE_01 to _19
-    // The text columns whose values are stored, with the most characters a value may have: the
-    // narrower of the host column and the column it is stored in.
-    std::vector<std::pair<int, int>> widths;
+    // The row's identity in its table and its content, for removing the rows read.
+    int identity = -1;
+    int content = -1;
+    // The text columns whose values are stored, with the most characters a value may have (the
+    // narrower of the host column and the column it is stored in), and whether the value is
+    // stored trimmed or only without its padding.
+    struct Width {
+        int column;
+        int width;
+        bool trimmed;
+    };
+    std::vector<Width> widths;
     // The names letter building gives the columns it reads, by position, for its messages.
     QHash<int, QString> names;
 };
@@ -252,6 +273,16 @@ TclsBriefeHost2::~TclsBriefeHost2()
 
 int TclsBriefeHost2::Fail(int number, const QString &text, int severity) const
 {
+    // In the handler of a report the collector raised, that report has been made and goes on
+    // instead of a second one that would only wrap it.
+    if (std::current_exception()) {
+        try {
+            throw;
+        } catch (const kelmirad::ProgramError &) {
+            throw;
+        } catch (...) {
+        }
+    }
     if (cError)
         cError->AddLogLineStd(severity, UnitBriefeHost, number, text, true);
     return -1;
@@ -270,7 +301,7 @@ QVariant TclsBriefeHost2::Value(int column) const
 
 QString TclsBriefeHost2::Text(int column) const
 {
-    return column < 0 ? QString() : xHost.QueryTemp.value(column).toString();
+    return column < 0 ? QString() : withoutPadding(xHost.QueryTemp.value(column).toString());
 }
 
 int TclsBriefeHost2::RowNumber() const
@@ -332,6 +363,8 @@ bool TclsBriefeHost2::ResolveColumns(TModeDruck kind)
     RecordSet &q = xHost.QueryTemp;
     const RecordSet &source = kind == mEinzeldruck ? xHost.QueryEinzelbrief : xHost.QuerySammelbrief;
     const QString statement = source.commandText();
+    // Each row with its identity and content as read, so that exactly the rows read are removed.
+    columns.prepend(THostRowRemoval::RowColumns(xHost.DataBaseHost, table));
     q.setCommandText(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + statement.mid(statement.indexOf(QStringLiteral(" FROM "))),
                      source.parameters());
     {
@@ -376,43 +409,51 @@ bool TclsBriefeHost2::ResolveColumns(TModeDruck kind)
     c.kundePersonenNr = at(p + QStringLiteral("KUNDE_PERSONEN_NR"));
     for (int i = 0; i < 19; ++i)
         c.unterlage[i] = at(QStringLiteral("UNTERLAGE_%1").arg(i + 1, 2, 10, QLatin1Char('0')));
+    c.identity = q.fieldIndex(THostRowRemoval::IdentityColumn);
+    c.content = q.fieldIndex(THostRowRemoval::ContentColumn);
 
     // SQLite keeps a value longer than its column, the server refuses it: such a value is
-    // refused here, on either backend, before anything of its letter is written.
-    const auto mainWidth = [](const char *table, const char *column) { return MainWidth(QLatin1String(table), QLatin1String(column)); };
+    // refused here, on either backend, before anything of its letter is written. What is
+    // measured is what will be stored: keys and names trimmed, the other texts without the
+    // blanks the host pads its fields with (a server column would cut those off, the host's or
+    // the main database's, and SQLite keep them).
+    const auto mainWidth = [](const char *table, const char *column) { return TDataModuleHost::MainWidth(QLatin1String(table), QLatin1String(column)); };
     const struct {
         int column;
         int width;
+        bool trimmed;
     } stored[] = {
-        {c.briefName, mainWidth("Vorlage", "Vorlagename")},
-        {c.zusatzInfo, mainWidth("Dokument", "Zusatzinfo")},
-        {c.zusatzWert, mainWidth("Dokument", "Zusatzwert")},
-        {c.empfPersNr, mainWidth("Empfaenger", "EmpfPersnr")},
-        {c.empfAdressId, mainWidth("Empfaenger", "EmpfAdressID")},
-        {c.anrede, mainWidth("Empfaenger", "Anrede")},
-        {c.titel, mainWidth("Empfaenger", "Titel")},
-        {c.vorname, mainWidth("Empfaenger", "Vorname")},
-        {c.name, mainWidth("Empfaenger", "Nachname")},
-        {c.namenserw, mainWidth("Empfaenger", "Namenserw")},
-        {c.zeile[0], mainWidth("Empfaenger", "Adresszeile2")},
-        {c.zeile[1], mainWidth("Empfaenger", "Adresszeile3")},
-        {c.zeile[2], mainWidth("Empfaenger", "Adresszeile4")},
-        {c.zeile[3], mainWidth("Empfaenger", "Adresszeile5")},
-        {c.zeile[4], mainWidth("Empfaenger", "Adresszeile6")},
-        {c.zeile[5], mainWidth("Empfaenger", "Adresszeile7")},
-        {c.briefanrede1, mainWidth("Empfaenger", "Briefanrede1Original")},
-        {c.briefanrede2, mainWidth("Empfaenger", "Briefanrede2Original")},
-        {c.verbundNr, mainWidth("Empfaenger", "VerbundNr")},
-        {c.sortierung[0], mainWidth("Empfaenger", "Sortierung1")},
-        {c.sortierung[1], mainWidth("Empfaenger", "Sortierung2")},
-        {c.sortierung[2], mainWidth("Empfaenger", "Sortierung3")},
-        {c.kundePersNr, mainWidth("Kunde", "KundePersnr")},
-        {c.kundeAnrede, mainWidth("Kunde", "Anrede")},
-        {c.kundeTitel, mainWidth("Kunde", "Titel")},
-        {c.kundeVorname, mainWidth("Kunde", "Vorname")},
-        {c.kundeName, mainWidth("Kunde", "Nachname")},
-        {c.kundeNamenser, mainWidth("Kunde", "Namenserw")},
-        {c.kundePersonenNr, mainWidth("Kunde", "KundePersonennr")},
+        {c.briefName, mainWidth("Vorlage", "Vorlagename"), true},
+        {c.zusatzInfo, mainWidth("Dokument", "Zusatzinfo"), true},
+        {c.zusatzWert, mainWidth("Dokument", "Zusatzwert"), true},
+        {c.empfPersNr, mainWidth("Empfaenger", "EmpfPersnr"), true},
+        {c.empfAdressId, mainWidth("Empfaenger", "EmpfAdressID"), true},
+        {c.anrede, mainWidth("Empfaenger", "Anrede"), true},
+        // The salutation is the first address line as well, as the host gave it.
+        {c.anrede, mainWidth("Empfaenger", "Adresszeile1"), false},
+        {c.titel, mainWidth("Empfaenger", "Titel"), true},
+        {c.vorname, mainWidth("Empfaenger", "Vorname"), true},
+        {c.name, mainWidth("Empfaenger", "Nachname"), true},
+        {c.namenserw, mainWidth("Empfaenger", "Namenserw"), true},
+        {c.zeile[0], mainWidth("Empfaenger", "Adresszeile2"), false},
+        {c.zeile[1], mainWidth("Empfaenger", "Adresszeile3"), false},
+        {c.zeile[2], mainWidth("Empfaenger", "Adresszeile4"), false},
+        {c.zeile[3], mainWidth("Empfaenger", "Adresszeile5"), false},
+        {c.zeile[4], mainWidth("Empfaenger", "Adresszeile6"), false},
+        {c.zeile[5], mainWidth("Empfaenger", "Adresszeile7"), false},
+        {c.briefanrede1, mainWidth("Empfaenger", "Briefanrede1Original"), false},
+        {c.briefanrede2, mainWidth("Empfaenger", "Briefanrede2Original"), false},
+        {c.verbundNr, mainWidth("Empfaenger", "VerbundNr"), false},
+        {c.sortierung[0], mainWidth("Empfaenger", "Sortierung1"), false},
+        {c.sortierung[1], mainWidth("Empfaenger", "Sortierung2"), false},
+        {c.sortierung[2], mainWidth("Empfaenger", "Sortierung3"), false},
+        {c.kundePersNr, mainWidth("Kunde", "KundePersnr"), true},
+        {c.kundeAnrede, mainWidth("Kunde", "Anrede"), false},
+        {c.kundeTitel, mainWidth("Kunde", "Titel"), false},
+        {c.kundeVorname, mainWidth("Kunde", "Vorname"), false},
+        {c.kundeName, mainWidth("Kunde", "Nachname"), false},
+        {c.kundeNamenser, mainWidth("Kunde", "Namenserw"), false},
+        {c.kundePersonenNr, mainWidth("Kunde", "KundePersonennr"), false},
     };
     c.widths.clear();
     for (const auto &entry : stored) {
@@ -422,7 +463,7 @@ bool TclsBriefeHost2::ResolveColumns(TModeDruck kind)
         const int hostWidth = hostAt < 0 ? 0 : info.columns[hostAt].length;
         const int width = hostWidth > 0 && entry.width > 0 ? qMin(hostWidth, entry.width) : qMax(hostWidth, entry.width);
         if (width > 0)
-            c.widths.emplace_back(entry.column, width);
+            c.widths.push_back({entry.column, width, entry.trimmed});
     }
     return true;
 }
@@ -433,22 +474,16 @@ int TclsBriefeHost2::BadValue(int number, int column, const QString &problem) co
     return Fail(number, TDataModuleHost::BadValueText(xTable, RowNumber(), name, Value(column), problem), TSBError::sevError);
 }
 
-int TclsBriefeHost2::MainWidth(const QString &table, const QString &column)
-{
-    // The template class is there wherever host rows are read, also for the run dialog's inventory.
-    const kelmirad::TableInfo &t = cVorlage->Query().database().tableInfo(table);
-    const int at = t.indexOf(column);
-    return at < 0 ? 0 : t.columns[at].length;
-}
-
 bool TclsBriefeHost2::CheckRow() const
 {
     const Columns &c = *xColumns;
     // Every bad value of the row is named, so that one correction of the delivery mends them all.
     bool good = true;
-    for (const auto &[column, width] : c.widths) {
-        if (Text(column).size() > width) {
-            BadValue(146, column, QStringLiteral("Der Wert ist länger als die erlaubten %1 Zeichen.").arg(width));
+    QSet<int> tooLong;
+    for (const Columns::Width &w : c.widths) {
+        if ((w.trimmed ? Trimmed(w.column) : Text(w.column)).size() > w.width && !tooLong.contains(w.column)) {
+            tooLong.insert(w.column);
+            BadValue(146, w.column, QStringLiteral("Der Wert ist länger als die erlaubten %1 Zeichen.").arg(w.width));
             good = false;
         }
     }
@@ -492,9 +527,16 @@ int TclsBriefeHost2::PlausiZeilen(TModeDruck kind)
 int TclsBriefeHost2::GetData(int aktionsnummer, TModeDruck kind)
 {
     xAktionsnummer = aktionsnummer;
+    xRowsRead.clear();
     const QString timer = kind == mEinzeldruck ? QStringLiteral("DatentransferEinzel") : QStringLiteral("DatentransferSammel");
     kelmirad::dokument::PerfScope transfer(timer);
     RecordSet &q = xHost.QueryTemp;
+    // A paper row the dictionary left out would be missing from its letter.
+    if (!xHost.BadBriefeUnterlagen().isEmpty()) {
+        for (const QString &bad : xHost.BadBriefeUnterlagen())
+            Fail(146, bad, TSBError::sevError);
+        return -1;
+    }
     try {
         const kelmirad::dokument::PerfScope reading(TimerRows);
         q.close();
@@ -537,7 +579,40 @@ int TclsBriefeHost2::GetData(int aktionsnummer, TModeDruck kind)
         cBerater->Requery();
         cBerater->GetBeraterCache().FillCache();
     }
-    return result < 0 ? -1 : xLettersBuilt;
+    if (result < 0)
+        return -1;
+    NoteRowsRead();
+    return xLettersBuilt;
+}
+
+void TclsBriefeHost2::NoteRowsRead()
+{
+    RecordSet &q = xHost.QueryTemp;
+    const Columns &c = *xColumns;
+    QStringList noLetter;
+    for (bool more = q.first(); more; more = q.next()) {
+        xRowsRead.append({xTable, q.value(c.identity).toString(), THostRowRemoval::Digest(q.value(c.content))});
+        if (!isMarker(Trimmed(c.empfAdressId)))
+            continue;
+        QStringList name;
+        for (const int column : {c.anrede, c.titel, c.vorname, c.name, c.namenserw})
+            if (!Trimmed(column).isEmpty())
+                name << Trimmed(column);
+        const QString person = QStringLiteral("PersNr. ") + Trimmed(c.empfPersNr);
+        noLetter << QStringLiteral("Zeile %1: %2").arg(RowNumber()).arg(name.isEmpty() ? person : name.join(QLatin1Char(' ')) + QStringLiteral(", ") + person);
+    }
+    if (noLetter.isEmpty() || !cAktionLog)
+        return;
+    // Such rows go with the run's rows; a clerk who misses a letter finds them named here. The
+    // lines are stored together.
+    cAktionLog->SetHoldLines(true);
+    LogLine(TSBError::sevInfo, QStringLiteral("In der Tabelle \"%1\" %2 %3 keinen Brief, da EMPF_ADRESS_ID den Wert \"%4\" trägt:")
+                                   .arg(xTable, noLetter.size() == 1 ? QStringLiteral("ergibt") : QStringLiteral("ergeben"),
+                                        kelmirad::TUtiString::Counted(int(noLetter.size()), QStringLiteral("Zeile"), QStringLiteral("Zeilen")),
+                                        TDataModuleHost::MarkerValue));
+    for (const QString &line : noLetter)
+        LogLine(TSBError::sevInfo, line);
+    cAktionLog->SetHoldLines(false);
 }
 
 int TclsBriefeHost2::GetBrief(TModeDruck kind)
@@ -823,7 +898,8 @@ int TclsBriefeHost2::Recipient()
     bool changed = false;
     bool linesEmpty = true;
     for (int i = 0; i < 7; ++i) {
-        changed = changed || lines[i]->compare(host[i], Qt::CaseInsensitive) != 0;
+        // Lines stored with the host's padding are the same lines.
+        changed = changed || withoutPadding(*lines[i]).compare(host[i], Qt::CaseInsensitive) != 0;
         if (i > 0)
             linesEmpty = linesEmpty && host[i].trimmed().isEmpty();
         *lines[i] = host[i];
@@ -865,11 +941,11 @@ int TclsBriefeHost2::Recipient()
     const QString anrede1 = Text(c.briefanrede1);
     const QString anrede2 = Text(c.briefanrede2);
     bool salutationTaken = false;
-    if (rec.BriefAnrede1Original.compare(anrede1, Qt::CaseInsensitive) != 0) {
+    if (withoutPadding(rec.BriefAnrede1Original).compare(anrede1, Qt::CaseInsensitive) != 0) {
         rec.BriefAnrede1 = anrede1;
         salutationTaken = true;
     }
-    if (rec.BriefAnrede2Original.compare(anrede2, Qt::CaseInsensitive) != 0) {
+    if (withoutPadding(rec.BriefAnrede2Original).compare(anrede2, Qt::CaseInsensitive) != 0) {
         rec.BriefAnrede2 = anrede2;
         salutationTaken = true;
     }

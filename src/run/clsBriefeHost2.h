@@ -4,6 +4,7 @@
 #include "Database.h"
 #include "uAddressOptimizeParam.h"
 #include "uAddressOptimizer.h"
+#include "uHostRowRemoval.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -51,8 +52,11 @@ public:
     TclsBriefeHost2(const TclsBriefeHost2 &) = delete;
     TclsBriefeHost2 &operator=(const TclsBriefeHost2 &) = delete;
 
-    // Builds the letters of one host table: the number of letters processed, or -1.
+    // Builds the letters of one host table: the number of letters processed, or -1. Rows that are
+    // no letter are named in the run log.
     int GetData(int aktionsnummer, TModeDruck kind);
+    // The rows the last GetData read, when it built its letters.
+    const QList<THostRowRemoval::Row> &RowsRead() const { return xRowsRead; }
     // One letter from the rows under the cursor: 1, 0 at the end of the rows, -1 on failure.
     int GetBrief(TModeDruck kind);
     // The letter of the current row, new or reused: its number, 0 at the end of the rows, -1 on
@@ -79,6 +83,9 @@ public:
     // a missing key, a person number that is none) is reported with table, row and column and
     // counted: 1, or -1 when the rows cannot be read.
     int PlausiZeilen(TModeDruck kind);
+    // The same for the values of the paper table that make no paper line: 1, or -1 when the
+    // table cannot be read.
+    int PlausiZeilenUnterlagen();
     // Rows of letters without any address line give a warning: 1, or -1.
     int PlausiAnschrift(TModeDruck kind);
     // Every template the rows name must exist as a file; a new one is registered and
@@ -159,8 +166,6 @@ private:
     int BadValue(int number, int column, const QString &problem) const;
     // Whether the current row can be part of a letter; every value that keeps it out is reported.
     bool CheckRow() const;
-    // The width of a column of the main database, 0 when it has none.
-    static int MainWidth(const QString &table, const QString &column);
     // The first column of the unit with the prefix that holds no number.
     int UnitColumn(const QString &prefix);
     void LogLine(int severity, const QString &text) const;
@@ -169,6 +174,8 @@ private:
     // Whether the current row is more of the letter begun by the last header.
     bool ContinuesLetter() const;
     int BuildBrief(TModeDruck kind);
+    // Keeps every row the table gave as read and names in the run log the rows that are no letter.
+    void NoteRowsRead();
     int Template(bool &typB, QString &mahnstufe, bool &grouped);
     int Recipient();
     QDateTime LetterDate(bool logReplacement) const;
@@ -207,6 +214,7 @@ private:
     TModeDruck xKind = mEinzeldruck;
     // The letters the current GetData has processed.
     int xLettersBuilt = 0;
+    QList<THostRowRemoval::Row> xRowsRead;
     kelmirad::IAddressOptimizerPtr xOptimizer;
     kelmirad::IAddressOptimizeParamPtr xOptimizeParam;
     // The letter begun by the last header.

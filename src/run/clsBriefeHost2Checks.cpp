@@ -129,6 +129,8 @@ int TclsBriefeHost2::Plausi(int &missing)
     for (const TModeDruck kind : kinds)
         if (done(PlausiZeilen(kind)) != 1)
             return -1;
+    if (!kinds.isEmpty() && done(PlausiZeilenUnterlagen()) != 1)
+        return -1;
     for (const TModeDruck kind : kinds)
         if (done(PlausiAnschrift(kind)) != 1)
             return -1;
@@ -223,6 +225,19 @@ int TclsBriefeHost2::PlausiFelder(TModeDruck kind)
     return 1;
 }
 
+int TclsBriefeHost2::PlausiZeilenUnterlagen()
+{
+    QStringList bad;
+    try {
+        bad = xHost.CheckBriefeUnterlagen();
+    } catch (const DatabaseError &e) {
+        return Fail(129, e.message());
+    }
+    for (const QString &text : bad)
+        CheckError(146, text);
+    return 1;
+}
+
 int TclsBriefeHost2::PlausiAnschrift(TModeDruck kind)
 {
     const QString p = CentralVar().KundePrefix;
@@ -282,7 +297,7 @@ QStringList TclsBriefeHost2::TemplateNames(TModeDruck kind)
     QStringList names;
     QSet<QString> seen;
     QSqlQuery q = xHost.DataBaseHost.exec(QStringLiteral("SELECT DISTINCT BRIEF_NAME FROM ") + HostTable(kind));
-    const int width = MainWidth(QStringLiteral("Vorlage"), QStringLiteral("Vorlagename"));
+    const int width = TDataModuleHost::MainWidth(QStringLiteral("Vorlage"), QStringLiteral("Vorlagename"));
     // Names differing only in blanks or case are one template.
     while (q.next()) {
         const QString given = q.value(0).toString().trimmed();

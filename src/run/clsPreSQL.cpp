@@ -7,6 +7,7 @@
 #include "dtaHost.h"
 #include "tools.h"
 #include "uRunCheckpoint.h"
+#include "uUtiString.h"
 
 #include <QDir>
 #include <QFile>
@@ -405,7 +406,8 @@ int TclsPreSQL::RunRule(const TPreSQLRec &rec, const TPreSQLStatement &st, QStri
             failure = {103, QStringLiteral("SQL-Statement kann nicht abgerufen werden: ") + updateText};
             return -1;
         }
-        Log << QString::number(changed) + QStringLiteral(" Datensätze verändert.") << QString();
+        Log << kelmirad::TUtiString::Counted(changed, QStringLiteral("Datensatz"), QStringLiteral("Datensätze")) + QStringLiteral(" verändert.")
+            << QString();
     }
     ruleLog.file = LogFileName(logFolder(), rec.lnr, kelmirad::programClock().now());
     ruleLog.lines = xRuleLog;
@@ -538,7 +540,9 @@ int TclsPreSQL::LogRecSQLAll(QStringList &Log)
                 const QString table = xHost.CheckedTable(configured);
                 QSqlQuery count = xHost.DataBaseHost.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table + QLatin1Char(' ') + st.whereSql, st.whereValues);
                 Log << QStringLiteral("UPDATE ") + table + QLatin1Char(' ') + st.setText + QLatin1Char(' ') + st.whereText;
-                Log << QString::number(count.next() ? count.value(0).toInt() : 0) + QStringLiteral(" Datensätze betroffen.");
+                Log << kelmirad::TUtiString::Counted(count.next() ? count.value(0).toInt() : 0, QStringLiteral("Datensatz"),
+                                                     QStringLiteral("Datensätze"))
+                           + QStringLiteral(" betroffen.");
                 Log << QString();
             }
         }
@@ -546,6 +550,9 @@ int TclsPreSQL::LogRecSQLAll(QStringList &Log)
         Log << e.message();
         return -1;
     }
-    Log << QString() << (rules.isEmpty() ? NoRules : QString::number(rules.size()) + QStringLiteral(" Regeln werden verarbeitet."));
+    Log << QString()
+        << (rules.isEmpty()       ? NoRules
+            : rules.size() == 1 ? QStringLiteral("1 Regel wird verarbeitet.")
+                                : QString::number(rules.size()) + QStringLiteral(" Regeln werden verarbeitet."));
     return 1;
 }

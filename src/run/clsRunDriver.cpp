@@ -281,21 +281,29 @@ bool TclsRunDriver::RecoverHostRows()
         if (q.value(1).toString() == EmptyingLine || q.value(1).toString() == NotEmptiedLine)
             pending << run;
     }
+    THostRowRemoval removal(*DataModuleHost);
     for (const int run : pending) {
-        xAktionsnummer = run;
+        // The lines about its host rows go into that run's log.
         cAktionLog->SetAktionsnummer(run);
         THostRowRemoval::Counts counts;
         try {
-            counts = THostRowRemoval(*DataModuleHost, db).Count(run);
+            counts = removal.Count(run);
         } catch (const kelmirad::DatabaseError &e) {
             interaction().error(QStringLiteral("Die Host-Tabellen können nicht gelesen werden.\n") + e.message());
             return false;
         }
-        // Only the rows the run built its letters from go; a delivery that came since stays.
+        // Only the rows the run read go, as it read them; a delivery that came since stays.
         if (counts.matching > 0 && !interaction().confirm(RecoveryQuestion(run, counts.total, counts.matching)))
             return false;
-        if (EmptyTables() != 1)
+        if (EmptyTables(run) != 1)
             return false;
+    }
+    // No finished run waits for its rows now: what runs that never finished read is of no use.
+    try {
+        removal.ForgetAll();
+    } catch (const kelmirad::DatabaseError &e) {
+        interaction().error(QStringLiteral("Die Host-Tabellen können nicht gelesen werden.\n") + e.message());
+        return false;
     }
     return true;
 }
@@ -316,8 +324,6 @@ void TclsRunDriver::CallBackStartTransfer()
     TCentralVar &cv = CentralVar();
     if (cError)
         cError->ResetLevel();
-    if (!RecoverHostRows())
-        return;
     cv.CnDocToCreate = 0;
     if (PerfMon) {
         PerfMon->Reset();
@@ -485,6 +491,14 @@ void TclsRunDriver::ResetAfterRun()
     kelmirad::DocumentSession &session = kelmirad::documentSession();
     if (session.isRunning())
         session.stop();
+    // What a run that did not finish read is of no use: its rows stay for the next run.
+    if (xAktionsnummer > 0 && !xFinished) {
+        try {
+            THostRowRemoval(*DataModuleHost).Forget(xAktionsnummer);
+        } catch (const kelmirad::DatabaseError &) {
+            // Forgotten by the next run's start.
+        }
+    }
     xClaim.reset();
     if (cPrintEngine)
         cPrintEngine->SetDisplay(nullptr);
@@ -527,6 +541,9 @@ int TclsRunDriver::DoTheWorkPhase0()
         interaction().error(text);
         return -1;
     }
+    // Under the claim: no other run removes or reads host rows meanwhile.
+    if (!RecoverHostRows())
+        return -1;
     TFailedRuns::Clear(DataModuleDaten->DatabaseDaten, cv.ActualComputer);
     xCnEinzel = xCnSammel = 0;
     if (xChecks.GetRecCount(xCnEinzel, xCnSammel) != 1) {
@@ -680,6 +697,16 @@ int TclsRunDriver::DoTheWorkPhase2()
         const int built = cBriefeHost2->GetData(xAktionsnummer, kind);
         if (built > 0)
             cv.CnDocToCreate += built;
+        // Kept before the run can finish: its rows go as they were read, also after a restart.
+        if (built >= 0) {
+            try {
+                THostRowRemoval(*DataModuleHost).Store(xAktionsnummer, cBriefeHost2->RowsRead());
+            } catch (const kelmirad::DatabaseError &e) {
+                LogLine(TSBError::sevError, QStringLiteral("Welche Zeilen der %1 gelesen wurden, kann in der Host-Datenbank nicht vermerkt werden; "
+                                                           "die Aktion wird nicht abgeschlossen: %2")
+                                                .arg(name, e.message()));
+            }
+        }
         const bool aborted = Aborted();
         if (built < 0 || aborted)
             xFailed = true;
@@ -958,33 +985,39 @@ int TclsRunDriver::DoTheWorkPhase6()
     }
     RunCheckpoint::Reach(RunCheckpoint::BetweenCommits);
     // The run stays finished whatever becomes of its host rows.
-    EmptyTables();
+    EmptyTables(xAktionsnummer);
     RunCheckpoint::Reach(RunCheckpoint::AfterCommits);
     return 1;
 }
 
 bool TclsRunDriver::HostRowsStillThere()
 {
-    const TCentralVar &cv = CentralVar();
-    const int read = (cv.myExecute.doEinzel ? xCnEinzel : 0) + (cv.myExecute.doSammel ? xCnSammel : 0);
-    const int left = THostRowRemoval(*DataModuleHost, DataModuleDaten->DatabaseDaten).Count(xAktionsnummer).matching;
-    if (left >= read)
+    const THostRowRemoval::Counts counts = THostRowRemoval(*DataModuleHost).Count(xAktionsnummer);
+    if (counts.matching >= counts.read)
         return true;
-    LogLine(TSBError::sevError, QStringLiteral("Von den %1 gelesenen Zeilen der Host-Tabellen sind nur noch %2 vorhanden: "
-                                               "sie wurden während der Übernahme von anderer Seite gelöscht. "
+    LogLine(TSBError::sevError, QStringLiteral("Von den %1 gelesenen Zeilen der Host-Tabellen sind nur noch %2 unverändert vorhanden: "
+                                               "die übrigen wurden während der Übernahme von anderer Seite geändert oder gelöscht. "
                                                "Die Aktion wird nicht abgeschlossen.")
-                                    .arg(read)
-                                    .arg(left));
+                                    .arg(counts.read)
+                                    .arg(counts.matching));
     return false;
 }
 
-int TclsRunDriver::EmptyTables()
+QString TclsRunDriver::StayedText(const QString &table, int rows)
+{
+    return QStringLiteral("In der Host-Tabelle \"%1\" %2 %3, die diese Aktion nicht gelesen hat, für die nächste Übernahme stehen.")
+        .arg(table, rows == 1 ? QStringLiteral("bleibt") : QStringLiteral("bleiben"),
+             kelmirad::TUtiString::Counted(rows, QStringLiteral("Zeile"), QStringLiteral("Zeilen")));
+}
+
+int TclsRunDriver::EmptyTables(int run)
 {
     int result = -1;
+    THostRowRemoval::Stayed stayed;
     try {
         kelmirad::Transaction unit(DataModuleHost->DataBaseHost);
         DataModuleHost->LimitLockWait();
-        THostRowRemoval(*DataModuleHost, DataModuleDaten->DatabaseDaten).Remove(xAktionsnummer);
+        stayed = THostRowRemoval(*DataModuleHost).Remove(run);
         unit.commit();
         result = 1;
     } catch (const kelmirad::DatabaseError &) {
@@ -992,6 +1025,9 @@ int TclsRunDriver::EmptyTables()
         interaction().warning(HostNotEmptied);
     }
     LogLine(result == 1 ? TSBError::sevInfo : TSBError::sevWarning, result == 1 ? EmptiedLine : NotEmptiedLine);
+    for (const auto &[table, rows] : stayed)
+        if (rows > 0)
+            LogLine(TSBError::sevInfo, StayedText(table, rows));
     xWindow.RecalcRecCount();
     return result;
 }

@@ -104,17 +104,21 @@ public:
     int DoTheWorkPhase7();
     int DoTheWorkPhase8();
     int GenerateListen(int run);
-    // The host rows the run built its letters from, in one host transaction (THostRowRemoval);
-    // logs whether they went. 1, or -1 with a warning when the host tables are held.
-    int EmptyTables();
-    // Whether the host tables still hold every row the run read; logs an error when not: the
-    // letters of rows someone else removed must not count as a finished run.
+    // The host rows the run read, as it read them, in one host transaction (THostRowRemoval);
+    // logs into the run's log whether they went and how many rows stayed. 1, or -1 with a
+    // warning when the host tables are held.
+    int EmptyTables(int run);
+    // Whether the host tables still hold every row the run read as it read it; logs an error
+    // when not: the letters of rows someone else removed or changed must not count as a
+    // finished run.
     bool HostRowsStillThere();
+    // The run log's line on the rows of a host table the run did not read.
+    static QString StayedText(const QString &table, int rows);
     void PerfSummary();
     int CreateTestdaten(bool onlyHostRows);
     // Finished runs whose host rows were not deleted (the program ended between the two commits,
-    // or the host tables were held): asks, showing the counts, and deletes the rows each run built
-    // its letters from. False when the run must not start.
+    // or the host tables were held): asks, showing the counts, and deletes the rows each run read,
+    // as it read them. Runs under the claim of the delivery. False when the run must not start.
     bool RecoverHostRows();
     static QString RecoveryQuestion(int run, int total, int matching);
 

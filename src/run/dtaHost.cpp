@@ -5,6 +5,7 @@
 #include "Interaction.h"
 #include "SchemaSource.h"
 #include "tools.h"
+#include "uHostRowRemoval.h"
 
 #include <QRegularExpression>
 
@@ -264,6 +265,19 @@ bool TDataModuleHost::CompactDatabase()
     const bool wasOpen = DataBaseHost.isOpen();
     if (!wasOpen && !DataBaseHost.open(HostConnection()))
         return false;
+    // SQLite numbers the rows anew when it compacts: rows a run read and has not removed yet
+    // would no longer be found.
+    bool rowsKept = true;
+    try {
+        rowsKept = THostRowRemoval(*this).AnyKept();
+    } catch (const DatabaseError &) {
+        // What cannot be read may be kept.
+    }
+    if (rowsKept) {
+        if (!wasOpen)
+            DataBaseHost.close();
+        return false;
+    }
     // Statements kept prepared on the connection would keep SQLite from rewriting the file.
     DataBaseHost.invalidate();
     bool compacted = true;
@@ -292,68 +306,99 @@ QString TDataModuleHost::MakeBriefUnterlageKey(const QString &briefName, const Q
     return UpperKeepLetters(briefName) + QLatin1Char('_') + UpperKeepLetters(persNr) + QLatin1Char('_') + dayKey(datum);
 }
 
-int TDataModuleHost::LoadBriefeUnterlagen()
+void TDataModuleHost::ReadBriefeUnterlagen(const std::function<void()> &line, QStringList &bad)
 {
     static const QStringList columns = {QStringLiteral("IDV_BRIEF_NAME"), QStringLiteral("PERS_NR"),       QStringLiteral("UTLG_NAME"),
                                         QStringLiteral("UTLG_STICHTAG"),  QStringLiteral("UTLG_ANFD_AKT_KZ"), QStringLiteral("BRIEF_ERSTELL_DAT")};
-    FBriefeUnterlage.clear();
     xErrorTable = CentralVar().TableNameBriefUnterlagen;
-    try {
-        // The host refills its tables between runs.
-        DataBaseHost.invalidate();
-        const QString table = CheckedTable(xErrorTable);
-        for (const QString &column : columns) {
-            const QString missing = MissingColumn(table, column);
-            if (!missing.isEmpty())
-                throw DatabaseError(missing);
+    // The host refills its tables between runs.
+    DataBaseHost.invalidate();
+    const QString table = CheckedTable(xErrorTable);
+    for (const QString &column : columns) {
+        const QString missing = MissingColumn(table, column);
+        if (!missing.isEmpty())
+            throw DatabaseError(missing);
+    }
+    QueryBriefUnterlagen.setCommandText(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table);
+    QueryBriefUnterlagen.open();
+    // The paper name and key date are stored trimmed with the letter and in the catalogue:
+    // SQLite keeps a value longer than its column, the server refuses it, so it is refused here
+    // on either backend, measured against the narrowest of the columns it passes through.
+    const kelmirad::TableInfo &info = DataBaseHost.tableInfo(table);
+    const auto widthOf = [&info](int column, std::initializer_list<std::pair<const char *, const char *>> stored) {
+        const int at = info.indexOf(columns[column]);
+        int width = at < 0 ? 0 : info.columns[at].length;
+        for (const auto &[mainTable, mainColumn] : stored) {
+            const int main = MainWidth(QLatin1String(mainTable), QLatin1String(mainColumn));
+            if (main > 0 && (width == 0 || main < width))
+                width = main;
         }
-        QueryBriefUnterlagen.setCommandText(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table);
-        QueryBriefUnterlagen.open();
-        // The paper name and key date are stored with the letter: SQLite keeps a value longer than
-        // its column, the server would refuse it, so it is refused here on either backend.
-        const kelmirad::TableInfo &info = DataBaseHost.tableInfo(table);
-        const auto widthOf = [&info](int column) {
-            const int at = info.indexOf(columns[column]);
-            return at < 0 ? 0 : info.columns[at].length;
-        };
-        const int nameWidth = widthOf(2);
-        const int stichtagWidth = widthOf(3);
-        // A "J" line (the current paper is asked for) merges into another line of the same paper,
-        // which then asks for the current paper. Rows come in no defined order (the server keeps
-        // none), so the lines are merged once all are in: the result is the same whichever of the
-        // two rows comes first.
-        std::vector<std::pair<TBriefUnterlagenList, IBriefUnterlageRecordPtr>> current;
-        for (bool more = QueryBriefUnterlagen.first(); more; more = QueryBriefUnterlagen.next()) {
-            const QVariant name = QueryBriefUnterlagen.value(2);
-            if (name.isNull() || name.toString().trimmed().isEmpty())
-                throw DatabaseError(BadValueText(table, QueryBriefUnterlagen.recNo() + 1, columns[2], name, QStringLiteral("Der Wert fehlt.")));
-            for (const auto &[column, width] : {std::pair{2, nameWidth}, std::pair{3, stichtagWidth}}) {
-                const QVariant value = QueryBriefUnterlagen.value(column);
-                if (width > 0 && value.toString().size() > width)
-                    throw DatabaseError(BadValueText(table, QueryBriefUnterlagen.recNo() + 1, columns[column], value,
-                                                      QStringLiteral("Der Wert ist länger als die erlaubten %1 Zeichen.").arg(width)));
-            }
-            // A date the record set could not read stays text: its papers would meet no letter.
-            const QVariant created = kelmirad::Database::normalise(QueryBriefUnterlagen.value(5), QMetaType::QDateTime);
-            if (!created.isNull() && created.typeId() != QMetaType::QDateTime)
-                throw DatabaseError(BadValueText(table, QueryBriefUnterlagen.recNo() + 1, columns[5], created, QStringLiteral("Der Wert ist kein Datum.")));
-            const QDateTime datum = created.toDateTime();
-            const QString key = MakeBriefUnterlageKey(QueryBriefUnterlagen.value(0).toString().trimmed(),
-                                                      normalisedPersNr(QueryBriefUnterlagen.value(1).toString()), datum);
-            TBriefUnterlagenList &list = FBriefeUnterlage[key];
-            if (!list)
-                list = kelmirad::TWGList<IBriefUnterlageRecordPtr>::Create();
+        return width;
+    };
+    const int nameWidth = widthOf(2, {{"Unterlagentexte", "Unterlagentext"}, {"DokumentKundeUnterlagen", "Unterlagentext"}});
+    const int stichtagWidth = widthOf(3, {{"DokumentKundeUnterlagen", "Stichtag"}});
+    for (bool more = QueryBriefUnterlagen.first(); more; more = QueryBriefUnterlagen.next()) {
+        const int row = QueryBriefUnterlagen.recNo() + 1;
+        const int before = int(bad.size());
+        const QVariant name = QueryBriefUnterlagen.value(2);
+        if (name.isNull() || name.toString().trimmed().isEmpty())
+            bad << BadValueText(table, row, columns[2], name, QStringLiteral("Der Wert fehlt."));
+        for (const auto &[column, width] : {std::pair{2, nameWidth}, std::pair{3, stichtagWidth}}) {
+            const QVariant value = QueryBriefUnterlagen.value(column);
+            if (width > 0 && value.toString().trimmed().size() > width)
+                bad << BadValueText(table, row, columns[column], value, QStringLiteral("Der Wert ist länger als die erlaubten %1 Zeichen.").arg(width));
+        }
+        // A date the record set could not read stays text: its papers would meet no letter.
+        const QVariant created = kelmirad::Database::normalise(QueryBriefUnterlagen.value(5), QMetaType::QDateTime);
+        if (!created.isNull() && created.typeId() != QMetaType::QDateTime)
+            bad << BadValueText(table, row, columns[5], created, QStringLiteral("Der Wert ist kein Datum."));
+        if (bad.size() == before)
+            line();
+    }
+    QueryBriefUnterlagen.close();
+}
 
-            const IBriefUnterlageRecordPtr line = TBriefUnterlageRecord::Create();
-            line->SetNameUnterlage(QueryBriefUnterlagen.value(2).toString().trimmed());
-            line->SetStichtag(QueryBriefUnterlagen.value(3).toString().trimmed());
-            line->SetKennzeichen(QueryBriefUnterlagen.value(4).toString().trimmed());
-            if (line->GetKennzeichen().compare(QLatin1String("J"), Qt::CaseInsensitive) == 0) {
-                line->SetStichtag(QStringLiteral("aktuell"));
-                current.emplace_back(list, line);
-            }
-            list->Add(line);
-        }
+QStringList TDataModuleHost::CheckBriefeUnterlagen()
+{
+    QStringList bad;
+    try {
+        ReadBriefeUnterlagen([] {}, bad);
+    } catch (const DatabaseError &) {
+        QueryBriefUnterlagen.close();
+        throw;
+    }
+    return bad;
+}
+
+int TDataModuleHost::LoadBriefeUnterlagen()
+{
+    FBriefeUnterlage.clear();
+    xBadUnterlagen.clear();
+    try {
+        // A "J" line (the current paper is asked for) merges into another line of the same paper,
+        // which then asks for the current paper. The lines are merged once all are in: the result
+        // is the same whichever of the two rows comes first.
+        std::vector<std::pair<TBriefUnterlagenList, IBriefUnterlageRecordPtr>> current;
+        ReadBriefeUnterlagen(
+            [&] {
+                const kelmirad::RecordSet &q = QueryBriefUnterlagen;
+                const QDateTime datum = kelmirad::Database::normalise(q.value(5), QMetaType::QDateTime).toDateTime();
+                const QString key = MakeBriefUnterlageKey(q.value(0).toString().trimmed(), normalisedPersNr(q.value(1).toString()), datum);
+                TBriefUnterlagenList &list = FBriefeUnterlage[key];
+                if (!list)
+                    list = kelmirad::TWGList<IBriefUnterlageRecordPtr>::Create();
+
+                const IBriefUnterlageRecordPtr line = TBriefUnterlageRecord::Create();
+                line->SetNameUnterlage(q.value(2).toString().trimmed());
+                line->SetStichtag(q.value(3).toString().trimmed());
+                line->SetKennzeichen(q.value(4).toString().trimmed());
+                if (line->GetKennzeichen().compare(QLatin1String("J"), Qt::CaseInsensitive) == 0) {
+                    line->SetStichtag(QStringLiteral("aktuell"));
+                    current.emplace_back(list, line);
+                }
+                list->Add(line);
+            },
+            xBadUnterlagen);
         for (const auto &[list, line] : current) {
             const auto &lines = list->GetList();
             const auto same = std::find_if(lines.begin(), lines.end(), [&](const IBriefUnterlageRecordPtr &other) {
@@ -364,13 +409,22 @@ int TDataModuleHost::LoadBriefeUnterlagen()
             (*same)->SetStichtag(QStringLiteral("aktuell"));
             list->Remove(line);
         }
-        QueryBriefUnterlagen.close();
     } catch (const DatabaseError &) {
         FBriefeUnterlage.clear();
+        xBadUnterlagen.clear();
         QueryBriefUnterlagen.close();
         throw;
     }
     return 1;
+}
+
+int TDataModuleHost::MainWidth(const QString &table, const QString &column)
+{
+    if (!DataModuleDaten || !DataModuleDaten->DatabaseDaten.isOpen())
+        return 0;
+    const kelmirad::TableInfo &info = DataModuleDaten->DatabaseDaten.tableInfo(table);
+    const int at = info.indexOf(column);
+    return at < 0 ? 0 : info.columns[at].length;
 }
 
 QString TDataModuleHost::BadValueText(const QString &table, int row, const QString &column, const QVariant &value, const QString &problem)
@@ -397,4 +451,5 @@ TBriefUnterlagenList TDataModuleHost::GetBriefUnterlagen(const QString &briefNam
 void TDataModuleHost::ReleaseBriefeUnterlagen()
 {
     FBriefeUnterlage.clear();
+    xBadUnterlagen.clear();
 }

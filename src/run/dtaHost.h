@@ -9,6 +9,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // The required-paper lines of one letter and person.
 using TBriefUnterlagenList = kelmirad::IWGListPtr<IBriefUnterlageRecordPtr>;
@@ -44,8 +47,15 @@ public:
     // waiting without end.
     void LimitLockWait();
 
-    // Fills the dictionary from the paper table; throws DatabaseError, leaving it empty.
+    // Fills the dictionary from the paper table; throws DatabaseError, leaving it empty. A row
+    // with a value no paper line can be made of is left out and named in BadBriefeUnterlagen().
     int LoadBriefeUnterlagen();
+    const QStringList &BadBriefeUnterlagen() const { return xBadUnterlagen; }
+    // Every value of the paper table that no paper line can be made of, named with table, row
+    // and column: a missing paper name, a name or key date longer than the host's column or the
+    // main database's column it is stored in, a creation date that is no date. Throws
+    // DatabaseError when the table cannot be read.
+    QStringList CheckBriefeUnterlagen();
     static QString MakeBriefUnterlageKey(const QString &briefName, const QString &persNr, const QDateTime &datum);
     // A new list with the paper lines of the key made from the values as given.
     TBriefUnterlagenList GetBriefUnterlagen(const QString &briefName, const QString &persNr, const QDateTime &datum,
@@ -64,6 +74,8 @@ public:
     QString MissingColumn(const QString &table, const QString &column);
     // Where the host settings point to.
     static kelmirad::ConnectionSettings HostConnection();
+    // The width of a VARCHAR column of the main database, 0 for another column or without one.
+    static int MainWidth(const QString &table, const QString &column);
     // The message for a value of a host row that nothing can be built from: table, row (from 1),
     // column, the value (cut when long, NULL when missing) and what is wrong with it.
     static QString BadValueText(const QString &table, int row, const QString &column, const QVariant &value, const QString &problem);
@@ -83,11 +95,15 @@ public:
 
 private:
     bool OpenHostTable(const QString &configured, kelmirad::RecordSet &query, const QString &column);
+    // Reads the paper table as the database gives its rows (a letter's papers keep that order):
+    // each row that makes a paper line goes to `line`, the bad values of the others into `bad`.
+    void ReadBriefeUnterlagen(const std::function<void()> &line, QStringList &bad);
     // Sets xErrorPrefix and xErrorText when the column is missing.
     bool HasColumn(const QString &table, const QString &column);
     void CloseQueries();
 
     QHash<QString, TBriefUnterlagenList> FBriefeUnterlage;
+    QStringList xBadUnterlagen;
 };
 
 extern TDataModuleHost *DataModuleHost;

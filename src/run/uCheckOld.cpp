@@ -9,6 +9,7 @@
 #include "clsMailModul.h"
 #include "clsModule.h"
 #include "tools.h"
+#include "uUtiString.h"
 
 #include <QSqlQuery>
 #include <QVariant>
@@ -104,7 +105,7 @@ bool TCheckOld::OnCheck()
             }
             const QString name = cBerater ? cBerater->GetBeratername(row.Beraternr, false) : QStringLiteral("@FAIL@");
             m_view.AddLine(QStringLiteral("   ") + KeyOf(row.Beraternr) + QLatin1Char(' ') + name + QStringLiteral(": ")
-                           + QString::number(row.Anzahl) + QStringLiteral(" Dokumente"));
+                           + kelmirad::TUtiString::Counted(row.Anzahl, QStringLiteral("Dokument"), QStringLiteral("Dokumente")));
             m_view.SetProgress(i + 1, int(rows.size()));
         }
         m_view.AddLine(QString());
@@ -144,8 +145,9 @@ int TCheckOld::SendReminder(const Row &row, QString &recipient)
     cMailModul->AddBodyLine(frau ? QStringLiteral("Sehr geehrte Frau ") + name + QLatin1Char(',')
                                  : QStringLiteral("Sehr geehrter Herr ") + name + QLatin1Char(','));
     cMailModul->AddBodyLine(QString());
-    cMailModul->AddBodyLine(QStringLiteral("aus vorangegangenen Druckläufen sind noch ") + QString::number(row.Anzahl)
-                            + QStringLiteral(" unbearbeitete Briefe vorhanden."));
+    cMailModul->AddBodyLine(QStringLiteral("aus vorangegangenen Druckläufen sind noch ")
+                            + kelmirad::TUtiString::Counted(row.Anzahl, QStringLiteral("unbearbeiteter Brief"), QStringLiteral("unbearbeitete Briefe"))
+                            + QStringLiteral(" vorhanden."));
     cMailModul->AddBodyLine(QStringLiteral("Bitte veranlassen Sie den Ausdruck."));
     cMailModul->AddBodyLine(QString());
     cMailModul->AddBodyLine(QStringLiteral("Mit freundlichen Grüßen"));
@@ -179,15 +181,16 @@ void TCheckOld::OnMails()
             QString recipient;
             const int sent = SendReminder(row, recipient);
             const QString key = KeyOf(row.Beraternr);
-            const QString letters = QStringLiteral(": Meldung für ") + QString::number(row.Anzahl) + QStringLiteral(" Briefe ");
+            const QString letters =
+                QStringLiteral(": Meldung für ") + kelmirad::TUtiString::Counted(row.Anzahl, QStringLiteral("Brief"), QStringLiteral("Briefe")) + QLatin1Char(' ');
             if (sent == 0)
                 m_view.AddLine(key + QStringLiteral(": Berater nicht gefunden, keine Mail."));
             else if (sent == 1)
                 m_view.AddLine(key + QLatin1Char(' ') + cBerater->GetBeratername(row.Beraternr, false) + letters
                                + QStringLiteral("wurde gemailt an ") + recipient);
             else
-                m_view.AddLine(key + QLatin1Char(' ') + cBerater->GetBeratername(row.Beraternr, false) + letters
-                               + QStringLiteral("konnte NICHT gemailt werden."));
+                m_view.AddLine(cMailModul->WithReason(key + QLatin1Char(' ') + cBerater->GetBeratername(row.Beraternr, false) + letters
+                                                      + QStringLiteral("konnte NICHT gemailt werden.")));
             m_view.SetProgress(i + 1, int(rows.size()));
         }
     } catch (const std::exception &) {

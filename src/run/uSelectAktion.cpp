@@ -4,6 +4,7 @@
 #include "clsAktionen.h"
 #include "Interaction.h"
 #include "uWGCursorStack.h"
+#include "uUtiString.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ QString TSelectAktion::EntryText(int aktionsnummer, const QDateTime &datum, cons
     QString text = QString::number(aktionsnummer) + QStringLiteral(" - ") + datum.date().toString(QStringLiteral("dd.MM.yyyy"));
     if (!name.trimmed().isEmpty())
         text += QLatin1Char(' ') + name.trimmed();
-    return text + QStringLiteral(" (") + QString::number(briefe) + QStringLiteral(" Briefe)");
+    return text + QStringLiteral(" (") + kelmirad::TUtiString::Counted(briefe, QStringLiteral("Brief"), QStringLiteral("Briefe")) + QLatin1Char(')');
 }
 
 void TSelectAktion::Fill()

@@ -65,6 +65,24 @@ private:
     TFormMain &m_form;
 };
 
+// The commands that the data-center frame serves.
+bool isDataCenterTarget(TCommandTarget target)
+{
+    switch (target) {
+    case TCommandTarget::DataCenter:
+    case TCommandTarget::AktionLaden:
+    case TCommandTarget::DokSuche:
+    case TCommandTarget::DokSucheNext:
+    case TCommandTarget::BeraterMail: return true;
+    default: return false;
+    }
+}
+
+QString DataCenterFailureText(const QString &reason)
+{
+    return QStringLiteral("Das Data-Center konnte nicht gestartet werden: ") + reason;
+}
+
 } // namespace
 
 void MemoSink::appendLine(const QString &line)
@@ -228,6 +246,8 @@ QString TFormMain::disabledReason(const TMainCommand &command, bool busy) const
         return QStringLiteral("Nur mit den Beispieldaten verfügbar.");
     if (command.handler == QLatin1String("CallBackRemoteSession"))
         return QStringLiteral("Die Fernwartung ist nicht eingeschaltet oder nicht eingerichtet.");
+    if (isDataCenterTarget(command.target) && !m_frameDataCenter->StartFailure().isEmpty())
+        return DataCenterFailureText(m_frameDataCenter->StartFailure());
     return QStringLiteral("In dieser Version noch nicht verfügbar.");
 }
 
@@ -374,6 +394,8 @@ void TFormMain::InitDataCenter()
     if (DCTree)
         DCTree->SetMemoLog(&m_memoSink);
     m_frameDataCenter->MyInit(m_progress.get(), nullptr, m_memoLog);
+    if (!m_frameDataCenter->StartFailure().isEmpty() && cError)
+        cError->AddLogLineStd(TSBError::sevWarning, 53, 0, DataCenterFailureText(m_frameDataCenter->StartFailure()), false);
     FillDataCenterTargets(m_targets, *this);
 }
 
@@ -514,7 +536,7 @@ void TFormMain::Programmende()
         session.stop();
     const QString atEnd = SBIni ? SBIni->xPgmSettings.xPgmEnde->ReadAlpha().trimmed() : QString();
     if (!atEnd.isEmpty())
-        ExecuteFile(0, atEnd, QString(), QFileInfo(atEnd).absolutePath());
+        ExecuteProgramOfSetting(QStringLiteral("Programm bei Ende ausführen"), atEnd);
     if (cRegistry)
         cRegistry->PgmStop();
 }

@@ -11,6 +11,7 @@
 #include "clsEMemory.h"
 #include "clsError.h"
 #include "clsIni.h"
+#include "clsLog.h"
 #include "clsModule.h"
 #include "clsRegistry.h"
 #include "clsRegistryBasis.h"
@@ -26,6 +27,7 @@
 #include "SampleDatabases.h"
 #include "SampleTemplates.h"
 #include "SchemaSource.h"
+#include "Shell.h"
 #include "SplashMain.h"
 #include "tools.h"
 #include "uApplicationManager.h"
@@ -96,6 +98,8 @@ bool TProgramStart::run()
     }
 
     m_classes.CreateClasses(kelmirad::baseFolder());
+    if (!m_switches.qtTranslationFailure.isEmpty() && cLog)
+        cLog->WriteLog(m_switches.qtTranslationFailure);
 
     TMyWinInfo place;
     if (cRegistry->GetWinInfo(QStringLiteral("frmMain"), place) == 1) {
@@ -130,7 +134,7 @@ bool TProgramStart::run()
 
     const QString atStart = SBIni->xPgmSettings.xPgmStart->ReadAlpha().trimmed();
     if (!atStart.isEmpty())
-        ExecuteFile(0, atStart, QString(), QFileInfo(atStart).absolutePath());
+        ExecuteProgramOfSetting(QStringLiteral("Programm bei Start ausführen"), atStart);
     cv.DEBUGSuppressLetterGenerate = false;
     return true;
 }
@@ -380,4 +384,17 @@ void TProgramStart::hideSplash()
 {
     if (SplashMain *splash = m_form.Splash())
         splash->hide();
+}
+
+int ExecuteProgramOfSetting(const QString &settingName, const QString &file)
+{
+    const int result = ExecuteFile(0, file, QString(), QFileInfo(file).absolutePath());
+    if (result > 32)
+        return 1;
+    const QString text = QStringLiteral("Das Programm \"%1\" (Einstellung \"%2\") konnte nicht gestartet werden.\n%3")
+                             .arg(file, settingName, kelmirad::Shell::failureText(result));
+    if (cEMemory)
+        cEMemory->AddLine(TSBError::sevWarning, QStringLiteral("frmMain"), QStringLiteral("000"), QStringLiteral("000"), text);
+    interaction().warning(text);
+    return -1;
 }

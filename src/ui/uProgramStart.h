@@ -1,7 +1,8 @@
 #pragma once
 
+#include <QString>
+
 class IMainWindow;
-class QString;
 class TProgramClasses;
 
 // What the user asked for on the command line (in place of the Shift keys held at start).
@@ -10,7 +11,13 @@ struct TStartSwitches {
     bool skipUpdate = false;
     // Only the options dialog, then end.
     bool showOptions = false;
+    // Why Qt's own texts stay English; written to the log once the log is open.
+    QString qtTranslationFailure;
 };
+
+// Starts the program a setting names ("Programm bei Start ausführen", "Programm bei Ende
+// ausführen"); a failure is shown with its reason and kept in the error memory. 1 or -1.
+int ExecuteProgramOfSetting(const QString &settingName, const QString &file);
 
 // The start-up sequence of the main window: each step in its fixed order, ending at the first
 // fatal problem with a German message. run() returns whether the program goes on.

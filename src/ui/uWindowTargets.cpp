@@ -182,8 +182,13 @@ void FillCommandTargets(TCommandTargets &targets, IMainWindow &window)
 void FillDataCenterTargets(TCommandTargets &targets, IMainWindow &window)
 {
     TFrameDataCenter *frame = window.DataCenterFrame();
-    if (!frame || !frame->Logic())
+    if (!frame || !frame->Logic()) {
+        // A frame that failed to start serves none of its commands, also after an earlier start.
+        for (const TCommandTarget target : {TCommandTarget::DataCenter, TCommandTarget::AktionLaden, TCommandTarget::DokSuche,
+                                            TCommandTarget::DokSucheNext, TCommandTarget::BeraterMail})
+            targets.set(target, nullptr);
         return;
+    }
     IMainWindow *main = &window;
     targets.set(TCommandTarget::DataCenter, [main](int) { main->ShowDataCenter(); });
     targets.set(TCommandTarget::AktionLaden, [main, frame](int argument) {

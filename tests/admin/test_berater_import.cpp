@@ -116,7 +116,9 @@ TEST_P(BeraterImport, WithoutAMemoAProgressWindowFollowsBothFilesAndAMessageEnds
     EXPECT_EQ(import.ImportNow(), 1);
     setInteraction(&ui);
 
-    EXPECT_EQ(window.texts(), (QStringList{TclsBeraterImport::Caption, "Import der Daten erfolgreich beendet."}));
+    EXPECT_EQ(window.texts(), (QStringList{TclsBeraterImport::Caption, "Import der Daten erfolgreich beendet.\r\n\r\n"
+                                                                        "Geschäftsstellen: 1 neu, 1 aktualisiert\r\n"
+                                                                        "Mitarbeiter: 1 neu, 1 aktualisiert"}));
     EXPECT_EQ(window.shown().first().kind, QStringLiteral("progress"));
     EXPECT_EQ(window.shown().last().kind, QStringLiteral("information"));
     EXPECT_EQ(window.progressTexts.first(), QStringLiteral("Import der Geschäftstellendaten..."));
@@ -152,6 +154,9 @@ TEST_P(BeraterImport, AFailingFileLeavesItsTableAndTheDayOfTheLastImportAsTheyWe
          AdviserHeader + "310;1;3;\"Schäfer\";\"Anna\";\"1\"\r\n310;1;4;\"Groß\r\n", true,
          {"Import der Geschäftsstellendaten erfolgreich beendet.", "Import der Beraterdaten startet.",
           "  -> Importfehler bei: Berater: Anführungszeichen nicht geschlossen.", "  -> Zeile 3: 310;1;4;\"Groß()"}},
+        {"adviser value not a number", goodBranches, AdviserHeader + "310;1;3;\"Schäfer\";\"Anna\";\"1\"\r\n310;1x;4;\"Groß\";\"Eva\";\"2\"\r\n", true,
+         {"Import der Geschäftsstellendaten erfolgreich beendet.", "Import der Beraterdaten startet.",
+          "  -> Importfehler bei: Berater: Spalte EMPF_SC: kein Zahlwert", "  -> Zeile 3: 310;1x;4;\"Groß\";\"Eva\";\"2\"(1x)"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -193,7 +198,9 @@ TEST_P(BeraterImport, TheWindowsImportShowsTheErrorAndSetsTheDayOnlyAfterSuccess
     clock.set(QDateTime(QDate(2025, 1, 31), QTime(17, 5)));
     writeGoodFiles(false);
     EXPECT_EQ(cBeraterImport->ImportAndCheck(), 1);
-    EXPECT_EQ(ui.texts("information"), QStringList{"Import der Daten erfolgreich beendet."});
+    // Branch 310 came with the failed attempt and 101 was there: both are updated.
+    EXPECT_EQ(ui.texts("information"), QStringList{"Import der Daten erfolgreich beendet.\r\n\r\nGeschäftsstellen: 0 neu, 2 aktualisiert\r\n"
+                                                   "Mitarbeiter: 1 neu, 1 aktualisiert"});
     EXPECT_EQ(lastImport(), QStringLiteral("31.01.2025"));
 }
 

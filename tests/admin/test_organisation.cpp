@@ -245,22 +245,31 @@ TEST_P(Organisation, DeletingAsksTwiceForAnEmployeeAndRefusesABranchWithEmployee
     exec(QStringLiteral("DELETE FROM Berater WHERE Beraternr = 120101"));
     organisation->Select({TOrgKey::Employee, 12, 1, 1});
     ui.pushConfirm(true);
-    ui.pushConfirm(true);
     EXPECT_FALSE(organisation->Delete());
     EXPECT_EQ(ui.texts(QStringLiteral("error")), QStringList{QStringLiteral("Zu löschenden Mitarbeiter nicht gefunden.")});
 
+    // The question names the employee; the warning about letters comes only while there are some,
+    // be the employee their adviser or their clerk.
+    const QString question = QStringLiteral("Sind Sie sicher, dass Sie den Mitarbeiter 005 01 02 Schmidt, Anna löschen wollen ?");
+    const QString warning = QStringLiteral("ACHTUNG: Das Löschen von Mitarbeitern, denen bereits Briefe zugeordnet sind, kann zu "
+                                           "Dateninkonsistenzen führen.\n\nSind Sie wirklich sicher, dass Sie den Mitarbeiter löschen möchten?");
     organisation->Select({TOrgKey::Employee, 5, 1, 2});
+    for (const char *column : {"Beraternr", "Sachbearbeiternr"}) {
+        SCOPED_TRACE(column);
+        exec(QStringLiteral("INSERT INTO Dokument (DokumentID, Aktionsnummer, %1) VALUES (901, 1, 50102)").arg(QString::fromLatin1(column)));
+        ui.clear();
+        ui.pushConfirm(true);
+        ui.pushConfirm(false);
+        EXPECT_FALSE(organisation->Delete());
+        EXPECT_EQ(ui.texts(QStringLiteral("confirm-warning")), (QStringList{question, warning}));
+        EXPECT_EQ(count(QStringLiteral("Berater"), QStringLiteral("Beraternr = 50102")), 1);
+        exec(QStringLiteral("DELETE FROM Dokument WHERE DokumentID = 901"));
+    }
+
     ui.clear();
     ui.pushConfirm(true);
-    ui.pushConfirm(false);
-    EXPECT_FALSE(organisation->Delete());
-    EXPECT_EQ(ui.texts(QStringLiteral("confirm-warning")).size(), 2);
-    EXPECT_TRUE(ui.texts(QStringLiteral("confirm-warning")).last().startsWith(QStringLiteral("ACHTUNG: Das Löschen von Mitarbeitern")));
-    EXPECT_EQ(count(QStringLiteral("Berater"), QStringLiteral("Beraternr = 50102")), 1);
-
-    ui.pushConfirm(true);
-    ui.pushConfirm(true);
     ASSERT_TRUE(organisation->Delete());
+    EXPECT_EQ(ui.texts(QStringLiteral("confirm-warning")), QStringList{question});
     EXPECT_EQ(count(QStringLiteral("Berater"), QStringLiteral("Beraternr = 50102")), 0);
     EXPECT_EQ(current(), QStringLiteral("005 00 00/1"));
 

@@ -27,8 +27,13 @@ TEST(ListFilter, MatchesIgnoringCaseWithStars)
     const QList<QStringList> rows = {{"1", "Krüger"}, {"2", "Kraus"}, {"12", "Schön"}};
     EXPECT_EQ(TListFilter::Visible(rows, {"", "kr"}), (QList<int>{0, 1}));
     EXPECT_EQ(TListFilter::Visible(rows, {"1", "kr"}), QList<int>{0});
-    EXPECT_EQ(TListFilter::CountText(3, 3), QStringLiteral("3 Datensätze"));
-    EXPECT_EQ(TListFilter::CountText(1, 3), QStringLiteral("1 von 3 Datensätze"));
+    const struct {
+        int shown;
+        int total;
+        const char *text;
+    } counts[] = {{3, 3, "3 Datensätze"}, {1, 1, "1 Datensatz"}, {0, 0, "0 Datensätze"}, {1, 3, "1 von 3 Datensätzen"}, {0, 1, "0 von 1 Datensatz"}};
+    for (const auto &c : counts)
+        EXPECT_EQ(TListFilter::CountText(c.shown, c.total), QString::fromUtf8(c.text)) << c.text;
 }
 
 class ReleaseLists : public MainDatabaseTest {
@@ -164,17 +169,50 @@ TEST_P(ReleaseLists, StoringKeepsAnUnchangedEntryInPlaceAndReplacesOnANewNumber)
     ASSERT_TRUE(imported.isValid());
 
     clock.set(QDateTime(QDate(2024, 6, 7), QTime(10, 0)));
-    ASSERT_TRUE(list.Store(4711, *entry(4711, QStringLiteral("Krüger, Jürgen"), QStringLiteral("j@k.de"))));
+    ASSERT_TRUE(list.Store(id, 4711, *entry(4711, QStringLiteral("Krüger, Jürgen"), QStringLiteral("j@k.de"))));
     EXPECT_EQ(scalar(QStringLiteral("SELECT ID FROM EmpfaengerDefault WHERE Personennummer = 4711")).toInt(), id);
     EXPECT_EQ(scalar(QStringLiteral("SELECT ImportDate FROM EmpfaengerDefault WHERE Personennummer = 4711")).toDateTime(), imported);
 
     // The number changed to one that exists: that entry takes the data, the old number goes.
-    ASSERT_TRUE(list.Store(4711, *entry(4712, QStringLiteral("Neu"), QStringLiteral("n@k.de"))));
+    ASSERT_TRUE(list.Store(id, 4711, *entry(4712, QStringLiteral("Neu"), QStringLiteral("n@k.de"))));
     EXPECT_EQ(releaseRows(), QStringList{QStringLiteral("4712|Neu|n@k.de|nein|1010101")});
 
     // A new entry (number 0 until typed) stores beside the others.
-    ASSERT_TRUE(list.Store(0, *entry(4713, QStringLiteral("Dritte"))));
+    ASSERT_TRUE(list.Store(0, 0, *entry(4713, QStringLiteral("Dritte"))));
     EXPECT_EQ(releaseRows().size(), 2);
+}
+
+TEST_P(ReleaseLists, AnEditLandsInTheRowThatWasOpenedWhenAPersonHasTwo)
+{
+    TEmpfaengerDefault service(data->QueryEmpfaengerDefault);
+    TEmpfaengerDefaultList list(db(), service);
+    // Two rows of one person, as another workstation's import may leave them.
+    for (const char *name : {"erste", "zweite"})
+        db().exec(QStringLiteral("INSERT INTO EmpfaengerDefault (Personennummer, Beraternummer, Bezeichnung, EMailAktiv, Fehler) "
+                                 "VALUES (4711, 1010101, ?, ?, ?)"),
+                  {QString::fromLatin1(name), false, false});
+    const QList<TEmpfaengerDefaultList::TRow> rows = list.Rows();
+    ASSERT_EQ(rows.size(), 2);
+    const struct {
+        const char *name;
+        int row;           // the row opened in the editor
+        qint64 number;     // the number stored
+        const char *stored; // the name stored
+        QStringList after; // Personennummer|Bezeichnung by ID
+    } cases[] = {
+        {"second row, same number", 1, 4711, "geändert", {"4711|erste", "4711|geändert"}},
+        {"first row, same number", 0, 4711, "wieder", {"4711|wieder", "4711|geändert"}},
+        {"second row, new number", 1, 4720, "neu", {"4711|wieder", "4720|neu"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(list.Store(rows[c.row].id, 4711, *entry(c.number, QString::fromUtf8(c.stored))));
+        QStringList after;
+        QSqlQuery q = db().exec(QStringLiteral("SELECT Personennummer, Bezeichnung FROM EmpfaengerDefault ORDER BY ID"));
+        while (q.next())
+            after << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+        EXPECT_EQ(after, c.after);
+    }
 }
 
 TEST_P(ReleaseLists, OverTenDeletionsShowTheirProgress)
@@ -227,7 +265,7 @@ TEST_P(ReleaseLists, AnExportImportsBackUnchanged)
     const QList<QByteArray> lines = text.split('\n');
     EXPECT_EQ(lines.value(0), QByteArray("Personennummer;Name;Beraternummer;EMailAn;EMailCC;EMailBCC;Gesperrt;ge\xE4ndert von;importiert am;"
                                          "ge\xE4ndert am;Fehler\r"));
-    EXPECT_TRUE(lines.value(1).startsWith("4711;Kr\xFCger, J\xFCrgen,Haus 2;1010101;j@k.de;;;ja;")) << lines.value(1).toStdString();
+    EXPECT_TRUE(lines.value(1).startsWith("4711;\"Kr\xFCger; J\xFCrgen,Haus 2\";1010101;j@k.de;;;ja;")) << lines.value(1).toStdString();
     EXPECT_TRUE(lines.value(2).endsWith(";nein\r")) << lines.value(2).toStdString();
     EXPECT_EQ(text.count("\r\n"), 3);
 
@@ -240,7 +278,7 @@ TEST_P(ReleaseLists, AnExportImportsBackUnchanged)
     db().exec(QStringLiteral("DELETE FROM EmpfaengerDefault"));
     QString report;
     ASSERT_TRUE(service.Import(file, true, true, report)) << report.toStdString();
-    EXPECT_EQ(releaseRows(), (QStringList{"4711|Krüger, Jürgen,Haus 2|j@k.de|ja|1010101", "4712|Schön|s@k.de|nein|1010101"}));
+    EXPECT_EQ(releaseRows(), (QStringList{"4711|Krüger; Jürgen,Haus 2|j@k.de|ja|1010101", "4712|Schön|s@k.de|nein|1010101"}));
     EXPECT_EQ(before.value(1), releaseRows().value(1));
 
     ui.clear();

@@ -2,6 +2,7 @@
 // combo text, existing and vanished rules.
 #include "LetterBuildingFixture.h"
 
+#include "RaisedReport.h"
 #include "uBeraterChangeEdit.h"
 
 namespace kelmirad::test {
@@ -9,7 +10,8 @@ namespace {
 
 class RoutingDialogs : public LetterBuildingTest {
 protected:
-    // A dialog that answers as the user would have filled it.
+    // A dialog that answers as the user would have filled it. An "OK" the dialog refuses raises
+    // its report, which the program shows while the dialog stays open; the user then cancels.
     TBeraterChangeList::Dialog answering(const QString &gstText, const QString &scText, const QString &bpText, const QString &adviser,
                                          TBeraterChangeEdit::TMyShowMode *seenMode = nullptr, TBeraterChangeRec *seenRec = nullptr)
     {
@@ -20,7 +22,11 @@ protected:
                 *seenRec = rec;
             TBeraterChangeEdit edit;
             edit.Init(mode, rec, berater);
-            if (!edit.OnOk(gstText, scText, bpText, adviser))
+            bool accepted = false;
+            const QString refusal = raisedReport([&] { accepted = edit.OnOk(gstText, scText, bpText, adviser); });
+            if (!refusal.isEmpty())
+                ui.error(refusal);
+            if (!accepted)
                 return false;
             rec = edit.xRec;
             return true;
@@ -63,8 +69,16 @@ TEST_P(RoutingDialogs, TheAdviserComesFromTheComboTextOrIsRefused)
         TBeraterChangeEdit edit;
         edit.Init(TBeraterChangeEdit::mAppend, {}, berater);
         memo.lines.clear();
-        EXPECT_EQ(edit.OnOk(QStringLiteral("12"), QStringLiteral("*"), QStringLiteral("7"), QString::fromUtf8(c.text)), c.number != 0);
+        // A refused adviser is a report, raised inside the dialog's OK: the dialog stays open with
+        // its rule untouched.
+        bool accepted = false;
+        EXPECT_EQ(raisedReport([&] { accepted = edit.OnOk(QStringLiteral("12"), QStringLiteral("*"), QStringLiteral("7"), QString::fromUtf8(c.text)); }),
+                  c.number ? QString() : QStringLiteral("FEHLER - frmBeraterChange: Fehlercode 101; Ungültiger Berater"));
+        EXPECT_EQ(accepted, c.number != 0);
         EXPECT_EQ(memoText(), c.number ? QString() : QStringLiteral("FEHLER: Ungültiger Berater"));
+        if (!c.number) {
+            EXPECT_TRUE(edit.xRec.gst.isEmpty() && edit.xRec.beraternr == 0) << "nothing taken from a refused OK";
+        }
         if (c.number) {
             EXPECT_EQ(edit.xRec.gst, QStringLiteral("012"));
             EXPECT_EQ(edit.xRec.sc, QStringLiteral("*"));
@@ -103,13 +117,18 @@ TEST_P(RoutingDialogs, NewChangeAndDeleteStoreAtOnce)
     EXPECT_EQ(patterns(), QStringList{QStringLiteral("|||")}) << "one empty row without rules";
     TBeraterChangeList list(*routing, berater);
     EXPECT_FALSE(list.New(answering(QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("7"), QStringLiteral("nichts"))));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("FEHLER - frmBeraterChange: Fehlercode 101; Ungültiger Berater")});
+    EXPECT_EQ(patterns(), QStringList{QStringLiteral("|||")}) << "a cancelled dialog stores nothing";
     EXPECT_TRUE(list.New(answering(QStringLiteral("12"), QStringLiteral("3"), QStringLiteral("7"), QStringLiteral("205 01 01 Weiß Matthias"))));
     EXPECT_TRUE(list.New(answering(QStringLiteral("12"), QStringLiteral("*"), QStringLiteral("*"), QStringLiteral("101 01 01 Krüger Jürgen"))));
     EXPECT_EQ(patterns(), (QStringList{"012|03|07|205 01 01", "012|*|*|101 01 01", "|||"}));
     EXPECT_EQ(list.Rows().first().value(4), QStringLiteral("Weiß, Matthias"));
 
+    // The list's own refusals are reports too, raised after the dialog: shown by the program, and
+    // nothing is stored.
     memo.lines.clear();
-    EXPECT_FALSE(list.New(answering(QStringLiteral("012"), QStringLiteral("03"), QStringLiteral("07"), QStringLiteral("101 01 01"))));
+    EXPECT_EQ(raisedReport([&] { list.New(answering(QStringLiteral("012"), QStringLiteral("03"), QStringLiteral("07"), QStringLiteral("101 01 01"))); }),
+              QStringLiteral("FEHLER - frmModulKonfig: Fehlercode 104; Beraterzuordnung ist bereits vorhanden"));
     EXPECT_EQ(memoText(), QStringLiteral("FEHLER: Beraterzuordnung ist bereits vorhanden"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT BeraterNr FROM BeraterChange WHERE EMPF_GST = '012' AND EMPF_SC = '03'")).toInt(), 2050101);
 
@@ -121,16 +140,19 @@ TEST_P(RoutingDialogs, NewChangeAndDeleteStoreAtOnce)
     EXPECT_EQ(shown.beraternr, 2050101);
     EXPECT_EQ(scalar(QStringLiteral("SELECT BeraterNr FROM BeraterChange WHERE EMPF_GST = '012' AND EMPF_SC = '03'")).toInt(), 1010001);
 
-    // A key cell that is no key: reported, and the dialog opens without an adviser.
+    // A key cell that is no key: reported before the dialog, which then does not open.
     memo.lines.clear();
-    EXPECT_FALSE(list.Change({"012", "03", "07", "kaputt", ""}, answering({}, {}, {}, QString(), nullptr, &shown)));
-    EXPECT_EQ(shown.beraternr, 0);
-    EXPECT_EQ(memo.lines, (QStringList{"FEHLER: Berater konnte nicht ermittelt werden: kaputt", "FEHLER: Ungültiger Berater"}));
+    mode = TBeraterChangeEdit::mAppend;
+    EXPECT_EQ(raisedReport([&] { list.Change({"012", "03", "07", "kaputt", ""}, answering({}, {}, {}, QString(), &mode)); }),
+              QStringLiteral("FEHLER - frmModulKonfig: Fehlercode 102; Berater konnte nicht ermittelt werden: kaputt"));
+    EXPECT_EQ(mode, TBeraterChangeEdit::mAppend) << "no dialog";
+    EXPECT_EQ(memo.lines, QStringList{"FEHLER: Berater konnte nicht ermittelt werden: kaputt"});
 
     // Another workstation deleted the rule meanwhile.
     db().exec(QStringLiteral("DELETE FROM BeraterChange WHERE EMPF_SC = '03'"));
     memo.lines.clear();
-    EXPECT_FALSE(list.Change(first, answering({}, {}, {}, QStringLiteral("205 01 01"))));
+    EXPECT_EQ(raisedReport([&] { list.Change(first, answering({}, {}, {}, QStringLiteral("205 01 01"))); }),
+              QStringLiteral("FEHLER - frmModulKonfig: Fehlercode 103; Berater konnte nicht gespeichert werden: 205 01 01"));
     EXPECT_EQ(memoText(), QStringLiteral("FEHLER: Berater konnte nicht gespeichert werden: 205 01 01"));
     EXPECT_EQ(patterns(), (QStringList{"012|*|*|101 01 01", "|||"})) << "the vanished rule is not written again";
 

@@ -122,7 +122,8 @@ TEST_P(CentralVarDatabaseTest, TheSystemReportHasItsSectionsAndNoPartOfThePasswo
                              "VALUES (1, 2, ?, 0, 'mueller', 'PC1', 'nur Info')"),
               {QDateTime(QDate(2024, 3, 1), QTime(9, 31))});
     TCentralVar &cv = CentralVar();
-    cv.SQLPassword = QStringLiteral("Zq9!geheim");
+    // Its first characters cannot stand in the random names of the test's folders and database.
+    cv.SQLPassword = QStringLiteral("§¿9!geheim");
     cv.IniRec.DBVersion = QStringLiteral("140960");
     cv.myExecute.doEinzel = true;
     cv.ActualUser = QStringLiteral("mueller");
@@ -131,7 +132,7 @@ TEST_P(CentralVarDatabaseTest, TheSystemReportHasItsSectionsAndNoPartOfThePasswo
     cv.GetSystem(lines, QString());
     const QString report = lines.join(QLatin1Char('\n'));
     EXPECT_TRUE(lines.contains(QStringLiteral("SQLPassword=*****")));
-    EXPECT_FALSE(report.contains(QStringLiteral("Zq"))) << "not even the first character of the password";
+    EXPECT_FALSE(report.contains(QStringLiteral("§¿"))) << "not even the first character of the password";
     EXPECT_FALSE(report.contains(QStringLiteral("geheim")));
 
     const QStringList headings = lines.filter(QRegularExpression(QStringLiteral("^\\[")));

@@ -296,7 +296,6 @@ TEST_P(EntityTest, XmlRoundTripKeepsEveryValueAndEscapesOnce)
 
     m_db.db().exec(QStringLiteral("DELETE FROM Person"));
     person.BuildSQL();
-    m_error.SetInteractive(false);
     ASSERT_EQ(person.XMLImportAll(doc, root.child("Person"), mShowError), 1) << m_memo.lines.join("\n").toStdString();
 
     QSqlQuery q = m_db.db().exec(QStringLiteral("SELECT PersonID, Name, Aktiv, Geburt FROM Person ORDER BY PersonID"));
@@ -372,14 +371,22 @@ TEST_P(EntityTest, SilentImportSkipsRowsButCountsAndReportsThem)
     person.BuildSQL();
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string("<Person><P0 PersonID=\"1\" Name=\"Doppelt\"/><P1 PersonID=\"5\" Name=\"Neu\"/></Person>"));
-    m_error.SetInteractive(false);
     EXPECT_EQ(person.XMLImportAll(doc, doc.child("Person"), mSilent), 1);
     EXPECT_EQ(person.SkippedImportRows(), 1);
     EXPECT_EQ(m_error.CnWarning(), 1);
     person.BuildSQL();
     EXPECT_EQ(person.GetRecordCount(), 4);
 
-    EXPECT_EQ(person.XMLImportAll(doc, doc.child("Person"), mShowError), -1);
+    // Shown, the refused row's own report is the one raised, not a general one of the import.
+    QString raised;
+    try {
+        person.XMLImportAll(doc, doc.child("Person"), mShowError);
+    } catch (const ProgramError &e) {
+        raised = e.text();
+    }
+    EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsEntity: Fehlercode 906; Fehler beim Schreiben des Datensatzes - "))) << raised.toStdString();
+    EXPECT_EQ(m_error.CnFatal(), 1);
+    EXPECT_EQ(query.state(), RecordSet::State::Browse) << "the refused row is not left in the making";
 }
 
 TEST_P(EntityTest, ExportOfAnEmptyQueryCreatesOnlyTheOuterElement)

@@ -3,6 +3,7 @@
 #include "clsEMemory.h"
 #include "clsError.h"
 #include "MainDatabaseFixture.h"
+#include "RaisedReport.h"
 
 #include <QLocale>
 #include <QSqlRecord>
@@ -10,6 +11,7 @@
 using namespace kelmirad;
 using kelmirad::test::MainDatabaseTest;
 using kelmirad::test::MemoLines;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -172,18 +174,22 @@ TEST_P(ErrorMemoryTest, MemoLinesAndStoredRowsBySeverity)
         const char *text;
         QString memoLine;   // empty: no line
         bool stored;
+        QString raised;     // empty: the report returns
     } cases[] = {
-        {0, "Information", "Information", false},
-        {20, "Warnung", "Warnung", true},
-        {50, "Fehler", "FEHLER: Fehler", true},
-        {90, "Abbruch", "clsDokument: Fehlercode 5 - Abbruch", true},
-        {90, "-", "clsDokument: Fehlercode 5 - " + dashes, true},
-        {30, "Zwischenstufe", QString(), true},
+        {0, "Information", "Information", false, QString()},
+        {20, "Warnung", "Warnung", true, QString()},
+        {50, "Fehler", "FEHLER: Fehler", true, "FEHLER - clsDokument: Fehlercode 5; Fehler"},
+        {90, "Abbruch", "clsDokument: Fehlercode 5 - Abbruch", true, "FEHLER - clsDokument: Fehlercode 5; Abbruch"},
+        {90, "-", "clsDokument: Fehlercode 5 - " + dashes, true, "FEHLER - clsDokument: Fehlercode 5; " + dashes},
+        {30, "Zwischenstufe", QString(), true, QString()},
     };
     for (const auto &c : cases) {
         memo.lines.clear();
         const int before = rowCount();
-        EXPECT_EQ(error->AddLogLineStd(c.severity, 14, 5, c.text, true), 1);
+        int result = 0;
+        // Memo line and row come before the report raises.
+        EXPECT_EQ(raisedReport([&] { result = error->AddLogLineStd(c.severity, 14, 5, c.text, true); }), c.raised) << c.severity << c.text;
+        EXPECT_EQ(result, c.raised.isEmpty() ? 1 : 0) << c.severity << c.text;
         EXPECT_EQ(memo.lines, c.memoLine.isEmpty() ? QStringList() : QStringList{c.memoLine}) << c.severity << c.text;
         EXPECT_EQ(rowCount(), before + (c.stored ? 1 : 0)) << c.severity << c.text;
         if (c.stored) {

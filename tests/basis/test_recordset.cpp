@@ -214,8 +214,21 @@ TEST_P(RecordSetTest, WriteAppendsOrEditsAndCancelsWhatTheDatabaseRefuses)
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Person").toInt(), 4);
     EXPECT_TRUE(scalar("SELECT Geburt FROM Person WHERE PersonID = 3").isNull());
 
-    // Only the database's refusals are answered; any other failure goes on to the caller.
-    EXPECT_THROW(rs.write(RecordSet::Write::Edit, [] { throw std::logic_error("kein Datenbankfehler"); }), std::logic_error);
+    // Only the database's refusals are answered; any other failure goes on to the caller, and the
+    // row it leaves is not kept in the making either.
+    for (const RecordSet::Write mode : {RecordSet::Write::Append, RecordSet::Write::Edit}) {
+        ASSERT_TRUE(rs.locate({"PersonID"}, {3}));
+        EXPECT_THROW(rs.write(mode,
+                              [&] {
+                                  rs.setValue("Name", QStringLiteral("halb"));
+                                  throw std::logic_error("kein Datenbankfehler");
+                              }),
+                     std::logic_error);
+        EXPECT_EQ(rs.state(), RecordSet::State::Browse);
+        EXPECT_EQ(rs.value("PersonID").toInt(), 3);
+        EXPECT_EQ(rs.value("Name").toString(), QStringLiteral("Schulze")) << "the row held is as read";
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM Person").toInt(), 4);
 }
 
 TEST_P(RecordSetTest, RowsAppendedTogetherAreWrittenAllOrNone)

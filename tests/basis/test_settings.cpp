@@ -2,6 +2,7 @@
 #include "clsIni.h"
 #include "clsModule.h"
 #include "MainDatabaseFixture.h"
+#include "RaisedReport.h"
 
 #include <QSet>
 #include <optional>
@@ -9,6 +10,7 @@
 
 using namespace kelmirad;
 using kelmirad::test::MainDatabaseTest;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -176,20 +178,12 @@ TEST_P(SettingsTest, ReadingWithTheWrongTypeIsAFatalReport)
 {
     load();
     TSBSingleIni &name = *ini->xBaseSettings.xSpkName;
-    EXPECT_EQ(name.ReadNum(), -1);
-    EXPECT_FALSE(name.ReadBoole());
-    EXPECT_EQ(ini->xBaseSettings.xDaysOld->ReadAlpha(), QString());
+    EXPECT_EQ(raisedReport([&] { name.ReadNum(); }), "FEHLER - clsIniBase: Fehlercode 103; Name des Instituts");
+    EXPECT_EQ(raisedReport([&] { name.ReadBoole(); }), "FEHLER - clsIniBase: Fehlercode 107; Name des Instituts");
+    EXPECT_EQ(raisedReport([&] { ini->xBaseSettings.xDaysOld->ReadAlpha(); }), "FEHLER - clsIniBase: Fehlercode 105; Anzahl Tage");
     EXPECT_EQ(memo.lines,
               (QStringList{"clsIniBase: Fehlercode 103 - Name des Instituts", "clsIniBase: Fehlercode 107 - Name des Instituts",
                            "clsIniBase: Fehlercode 105 - Anzahl Tage"}));
-
-    error->SetInteractive(true);
-    try {
-        name.ReadNum();
-        FAIL() << "an interactive collector raises";
-    } catch (const ProgramError &e) {
-        EXPECT_EQ(e.text(), QStringLiteral("FEHLER - clsIniBase: Fehlercode 103; Name des Instituts"));
-    }
 }
 
 TEST_P(SettingsTest, AValueIsReadOncePerProgramRun)
@@ -260,12 +254,12 @@ TEST_P(SettingsTest, ADatabaseFailureIsReportedWithTheSettingsKeyOrDescription)
 {
     load();
     data->QueryIni.close();
-    TSBSingleIni unread(data->QueryIni, 3, QStringLiteral("Name des Instituts"), mAlpha);
-    EXPECT_TRUE(unread.xIsEmpty);
-    EXPECT_EQ(unread.ReadAlpha(), QString());
-    EXPECT_EQ(ini->xBaseSettings.xDaysOld->Write(3), -1);
-    EXPECT_EQ(memo.lines, (QStringList{"clsIniBase: Fehlercode 102 - Name des Instituts", "clsIniBase: Fehlercode 102 - Name des Instituts",
-                                       "clsIniBase: Fehlercode 106 - Name des Instituts", "clsIniBase: Fehlercode 101 - 32"}));
+    // A setting is read when it is made: a failed read ends the making.
+    EXPECT_EQ(raisedReport([&] { TSBSingleIni unread(data->QueryIni, 3, QStringLiteral("Name des Instituts"), mAlpha); }),
+              "FEHLER - clsIniBase: Fehlercode 102; Name des Instituts");
+    EXPECT_EQ(raisedReport([&] { ini->xBaseSettings.xDaysOld->Write(3); }), "FEHLER - clsIniBase: Fehlercode 101; 32");
+    EXPECT_EQ(memo.lines, (QStringList{"clsIniBase: Fehlercode 102 - Name des Instituts", "clsIniBase: Fehlercode 101 - 32"}));
+    EXPECT_FALSE(column(32, "IniKey").isValid()) << "no row was written";
 }
 
 TEST_P(SettingsTest, TheRowWalkReturnsEveryRow)

@@ -1,5 +1,6 @@
 #include "PrintRunFixture.h"
 #include "QtPrinters.h"
+#include "RaisedReport.h"
 
 #include "clsAktionDelete.h"
 #include "clsrbBeraterChange.h"
@@ -107,6 +108,8 @@ protected:
             db().exec(QStringLiteral("CREATE TRIGGER keep_run BEFORE DELETE ON Aktion FOR EACH ROW EXECUTE FUNCTION keep_run()"));
         }
     }
+    // What message boxes told the user; progress windows and questions aside.
+    QStringList told() const { return ui.texts("information") + ui.texts("warning") + ui.texts("error"); }
     int memoCount(const QString &text) const
     {
         int n = 0;
@@ -182,14 +185,16 @@ TEST_P(RunDeletionTest, LettersRemovedByHandGiveOneWarningEachAndTheRunStillGoes
     EXPECT_EQ(memoCount(QStringLiteral("Es wurde die Aktion %1 gelöscht.").arg(run)), 1);
 }
 
-TEST_P(RunDeletionTest, ARowThatCannotBeDeletedGivesMinusOneAndKeepsTheWholeRun)
+TEST_P(RunDeletionTest, ARowThatCannotBeDeletedKeepsTheWholeRun)
 {
     QStringList files = writeLists();
     for (const QString &name : letterIds.keys())
         files << letterFile(name);
     const int rows = rowsOfRun(run);
     blockDeletion(run);
-    EXPECT_EQ(AktionDelete->DeleteOne(run, false), -1);
+    // The deletion's own report raises; the warning that the run stays is written on the way out.
+    const QString raised = raisedReport([this] { AktionDelete->DeleteOne(run, false); });
+    EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsAktion: Fehlercode 108; %1 - ").arg(run))) << raised.toStdString();
     EXPECT_EQ(memoCount(QStringLiteral("Aktion %1 konnte nicht gelöscht werden.").arg(run)), 1) << memoText().toStdString();
     EXPECT_EQ(memoCount(QStringLiteral("Es wurde die Aktion %1 gelöscht.").arg(run)), 0);
     EXPECT_EQ(memoCount(QStringLiteral(" wird gelöscht.")), 0);
@@ -256,11 +261,22 @@ TEST_P(RunDeletionTest, DeleteDateCountsOnlyTheRunsDeletedAndEveryWarning)
     const int r2 = addRun(QDateTime(QDate(2024, 1, 3), QTime(8, 0)));
     const int r3 = addRun(QDateTime(QDate(2024, 1, 4), QTime(8, 0)));
     blockDeletion(r2);
-    AktionDelete->DeleteDate(QDateTime(QDate(2024, 2, 1), QTime(0, 0)));
+    dialogs.day = QDate(2024, 2, 1);
+    ui.pushConfirm(true);
+    QStringList messages;
+    TAktionDeleteCommands commands({[] {}, [&](const QString &line) { messages << line; }});
+
+    // "Aktionen löschen": the run that stays does not keep the older one, and is told once at the end.
+    EXPECT_TRUE(commands.OnDeleteOldAktionen());
     EXPECT_EQ(memoCount(QStringLiteral("Es wurden 2 Aktionen gelöscht.")), 1) << memoText().toStdString();
     EXPECT_EQ(memoCount(QStringLiteral("Aktion %1 konnte nicht gelöscht werden.").arg(r2)), 1);
     EXPECT_EQ(memoCount(QStringLiteral("Löschen der Aktionen mit 1 Warnungen abgeschlossen")), 1);
     EXPECT_EQ(count(QStringLiteral("Aktion"), QStringLiteral("Aktionsnummer IN (?, ?, ?)"), {r1, r2, r3}), 1);
+    const QStringList shown = told();
+    ASSERT_EQ(shown.size(), 1) << shown.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("FEHLER - clsAktion: Fehlercode 108; %1 - ").arg(r2))) << shown.first().toStdString();
+    EXPECT_EQ(ui.texts("error"), shown);
+    EXPECT_EQ(messages.size(), 1) << "the runs deleted are compacted all the same";
 }
 
 TEST_P(RunDeletionTest, NothingOutsideTheArchiveFolderIsDeleted)
@@ -294,7 +310,8 @@ TEST_P(RunDeletionTest, AskingFirstAndAMissingRun)
     EXPECT_EQ(count(QStringLiteral("Aktion"), QStringLiteral("Aktionsnummer = ?"), {run}), 1);
     EXPECT_TRUE(QFileInfo::exists(letterFile(QStringLiteral("Özkan"))));
 
-    EXPECT_EQ(AktionDelete->DeleteOne(run + 50, false), -1);
+    // A run that is gone: reading it reports, and nothing is deleted.
+    EXPECT_EQ(raisedReport([this] { AktionDelete->DeleteOne(run + 50, false); }), QStringLiteral("FEHLER - clsAktion: Fehlercode 105; %1").arg(run + 50));
     EXPECT_EQ(memoCount(QStringLiteral("gelöscht")), 0);
 }
 
@@ -376,6 +393,13 @@ TEST_P(RunDeletionTest, DeletingChosenRunsStopsAtTheFirstFailureWithoutCompactio
     EXPECT_EQ(count(QStringLiteral("Aktion"), QStringLiteral("Aktionsnummer = ?"), {run}), 0);
     EXPECT_EQ(count(QStringLiteral("Aktion"), QStringLiteral("Aktionsnummer IN (?, ?)"), {r2, r3}), 2);
     EXPECT_TRUE(messages.isEmpty());
+    // The failure is told once, by the deletion's own report; the memo says the run stays.
+    const QStringList boxes = told();
+    ASSERT_EQ(boxes.size(), 1) << boxes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(boxes.first().startsWith(QStringLiteral("FEHLER - clsAktion: Fehlercode 108; %1 - ").arg(r2))) << boxes.first().toStdString();
+    EXPECT_EQ(ui.texts("error"), boxes);
+    EXPECT_EQ(memoCount(QStringLiteral("Aktion %1 konnte nicht gelöscht werden.").arg(r2)), 1);
+    EXPECT_EQ(memoCount(QStringLiteral("Es wurde die Aktion %1 gelöscht.").arg(run)), 1);
 }
 
 TEST_P(RunDeletionTest, DeletingOldRunsAsksWithCountOldestDateAndDayThenCompacts)

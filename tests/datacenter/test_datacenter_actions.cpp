@@ -1,5 +1,6 @@
 #include "DataCenterLogicFixture.h"
 
+#include "RefusedWrite.h"
 #include "uBusyState.h"
 #include "uDCBlockActions.h"
 #include "uDataCenterActions.h"
@@ -8,6 +9,7 @@
 
 using namespace kelmirad;
 using kelmirad::test::DataCenterLogicTest;
+using kelmirad::test::refuseWrite;
 using A = TDCAction;
 
 namespace {
@@ -250,6 +252,40 @@ TEST_P(DataCenterActionsTest, Blocking)
     EXPECT_EQ(customer.current->record().geblockt, 1);
     EXPECT_TRUE(actions->Execute(A::KundeBlockierungAufheben, customer));
     EXPECT_EQ(customer.current->record().geblockt, 0);
+}
+
+// Blocking a run whose letter the database refuses midway: the report is shown once, and the tree
+// counts what the database holds, in the run and in each adviser.
+TEST_P(DataCenterActionsTest, ABlockThatFailsMidwayLeavesTheTreeAsTheDatabase)
+{
+    TDCBlockActions block(*actions);
+    TDCNode *run = findIn(center->Model()->root(), "Aktion: 1 - 05.03.2024 - Herbst (5)");
+    ASSERT_TRUE(run);
+    // The last letter of the walk that is not blocked yet is refused.
+    int refused = 0;
+    for (const TDCNoderec &rec : TDataCenterActions::FindDocumentNodes(run))
+        if (rec.geblockt == 0)
+            refused = rec.dokID;
+    ASSERT_GT(refused, 0);
+    refuseWrite(db(), QStringLiteral("Dokument"), QStringLiteral("UPDATE"), QStringLiteral("NEW.DokumentID = %1").arg(refused));
+    ui.clear();
+    EXPECT_TRUE(actions->Execute(A::Blockieren, selection({run->text()})));
+
+    ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(ui.texts("error").value(0).startsWith("FEHLER - clsDokument: Fehlercode ")) << ui.texts().join(" | ").toStdString();
+    EXPECT_FALSE(BusyState().isBusy());
+    const auto blockedInDatabase = [this](const TDCNode *node) {
+        int blocked = 0;
+        for (const TDCNoderec &rec : TDataCenterActions::FindDocumentNodes(node))
+            blocked += Database::normalise(letterValue(rec.dokID, "NichtDruckbar"), QMetaType::Bool).toBool() ? 1 : 0;
+        return blocked;
+    };
+    EXPECT_EQ(blockedInDatabase(run), 4) << "every letter but the refused one";
+    EXPECT_EQ(run->record().geblockt, blockedInDatabase(run));
+    for (int i = 0; i < run->childCount(); ++i) {
+        const TDCNode *adviser = run->child(i);
+        EXPECT_EQ(adviser->record().geblockt, blockedInDatabase(adviser)) << adviser->text().toStdString();
+    }
 }
 
 KELMIRAD_BACKENDS(DataCenterActionsTest);

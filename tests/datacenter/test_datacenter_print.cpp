@@ -3,6 +3,7 @@
 #include "CentralVar.h"
 #include "DocxDocument.h"
 #include "RecordingShell.h"
+#include "RefusedWrite.h"
 #include "WGSysUtils.h"
 #include "clsAktionDelete.h"
 #include "clsDCProfil.h"
@@ -10,6 +11,7 @@
 #include "clsDokSearch.h"
 #include "clsPrint.h"
 #include "clsSecurity.h"
+#include "uBusyState.h"
 #include "uDCOpenAction.h"
 #include "uDCPrintAction.h"
 #include "uDCRunActions.h"
@@ -288,6 +290,26 @@ TEST_P(DataCenterPrintTest, DeletingARunNeedsTheAdministrator)
     EXPECT_EQ(count("Dokument", "Aktionsnummer = ?", {run}), 0);
     EXPECT_TRUE(center->Model()->isEmpty());
     EXPECT_EQ(center->SelectedNode(), nullptr);
+}
+
+// A deletion the database refuses: the user sees one error, and the run, its letters and its node
+// stay.
+TEST_P(DataCenterPrintTest, ARefusedDeletionKeepsTheRunAndItsNodeWithOneMessage)
+{
+    TDCNode *node = runNode();
+    ASSERT_TRUE(TSystemSecurity::SetAdminPassword("geheim"));
+    const int letters = count("Dokument", "Aktionsnummer = ?", {run});
+    ASSERT_GT(letters, 0);
+    refuseWrite(db(), QStringLiteral("Dokument"), QStringLiteral("DELETE"), QStringLiteral("OLD.Aktionsnummer = %1").arg(run));
+    ui.pushAnswer(QString("geheim"));
+    ui.pushConfirm(true);
+    ui.pushConfirm(true);
+    ASSERT_TRUE(actions->Execute(A::Loeschen, choose({node})));
+    EXPECT_EQ(ui.texts("error").size(), 1) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(count("Aktion", "Aktionsnummer = ?", {run}), 1);
+    EXPECT_EQ(count("Dokument", "Aktionsnummer = ?", {run}), letters);
+    EXPECT_EQ(runNode(), node) << "the node stays";
+    EXPECT_FALSE(BusyState().isBusy());
 }
 
 TEST_P(DataCenterPrintTest, RenamingARun)

@@ -1,4 +1,5 @@
 #include "DataCenterFixture.h"
+#include "RaisedReport.h"
 
 #include "CentralVar.h"
 #include "clsDokumentKunde.h"
@@ -9,6 +10,7 @@
 
 using namespace kelmirad;
 using kelmirad::test::DataCenterTest;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -191,7 +193,9 @@ TEST_P(TreeCases, ADatabaseFailureIsReportedAndLeavesAnEmptyTree)
     db().exec("DROP TABLE Papierkategorie");
     tree->Reset(&model, {"1"});
     tree->PushOrder(gPapierkategorie);
-    EXPECT_EQ(tree->FillTree(), -1);
+    // The tree's report raises, as it does when the window loads the tree.
+    const QString raised = raisedReport([&] { tree->FillTree(); });
+    EXPECT_TRUE(raised.startsWith("FEHLER - clsDCTree: Fehlercode 101; ")) << raised.toStdString();
     EXPECT_EQ(model.rowCount(), 0);
     ASSERT_FALSE(memo.lines.isEmpty());
     EXPECT_TRUE(memo.lines.last().startsWith("clsDCTree: Fehlercode 101")) << memo.lines.join("|").toStdString();

@@ -149,18 +149,19 @@ TEST_P(DCListActions, RunListsOpenPrintAndRegenerateWithTheirMessages)
         int (TDCListActions::*open)(const TDCNode *);
         int (TDCListActions::*print)(const TDCNode *);
         int (TDCListActions::*regenerate)(const TDCNode *);
-        QString file, missing, done, none, failed;
+        QString file, missing, done, none;
         QString clearRows;
+        QString unit; // of the list's own reports
     };
     const Case cases[] = {
         {"removed papers", crbUnterlagen, &TDCListActions::KontextListeUnterlagenOpen, &TDCListActions::KontextListeUnterlagenPrint,
          &TDCListActions::KontextListeUnterlagenRegenerate, "Entfernte Unterlagen 000001.pdf", "In dieser Aktion wurden keine Unterlagen entfernt.",
          "Liste <Unterlagen> wurde neu erzeugt.", "In dieser Aktion wurden keine Unterlagen unterdrückt.",
-         "Liste <Unterlagen> konnte NICHT neu erzeugt werden.", "UPDATE DokumentKundeUnterlagen SET Ersetzt = FALSE"},
+         "UPDATE DokumentKundeUnterlagen SET Ersetzt = FALSE", "clsrbUnterlagen"},
         {"routing", crbBeraterChange, &TDCListActions::KontextListeBeraterChangeOpen, &TDCListActions::KontextListeBeraterChangePrint,
          &TDCListActions::KontextListeBeraterChangeRegenerate, "OE-Routing 000001.pdf", "In dieser Aktion wurden keine Berater ersetzt.",
          "Liste <Ersetzte Berater> wurde neu erzeugt.", "In dieser Aktion wurden keine Berater/Sachbearbeiter ersetzt.",
-         "Liste <Ersetzte> konnte NICHT neu erzeugt werden.", "UPDATE Dokument SET BeraternrAlt = -1"},
+         "UPDATE Dokument SET BeraternrAlt = -1", "clsrbBeraterChange"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,11 +202,15 @@ TEST_P(DCListActions, RunListsOpenPrintAndRegenerateWithTheirMessages)
         EXPECT_EQ((actions.*c.regenerate)(top), 0);
         EXPECT_EQ(said(), QStringList{"information: " + c.none});
 
-        // A broken template: the list fails with its own report, then the entry says so.
+        // A broken template: the list's own report raises, and the entry shows it once, naming the
+        // template; no second message follows it.
+        const QString broken = c.list->GetTemplateNameIntern();
         breakTemplate(c.list);
         ui.clear();
         EXPECT_EQ((actions.*c.regenerate)(top), -1);
-        EXPECT_EQ(ui.texts("warning").value(ui.texts("warning").size() - 1), c.failed) << said().join("|").toStdString();
+        ASSERT_EQ(said().size(), 1) << said().join("|").toStdString();
+        EXPECT_TRUE(said().first().startsWith("error: FEHLER - " + c.unit + ": Fehlercode 105; Die Datei " + broken + " kann nicht geladen werden."))
+            << said().first().toStdString();
         EXPECT_FALSE(BusyState().isBusy());
     }
 }
@@ -339,14 +344,25 @@ TEST_P(DCListActions, RegeneratingPersonListsOfTheRunOrOfOnePerson)
     EXPECT_TRUE(QFile::exists(inRun("Beraterliste-KD 0001 205 01 01.pdf")));
     EXPECT_EQ(QFileInfo(inRun("Beraterliste 0001 205 01 01.pdf")).lastModified(), before);
 
-    // A failing list: the error, and the other list is still made.
+    // A failing list, its report raised: one error that names it, and the other list is still made,
+    // for one adviser as for the run (whose bar is reset after).
     setSetting(ini->xBaseSettings.xPrintBeraterlisteEmpf, true);
+    const QString broken = crbBeraterliste->GetTemplateNameIntern();
     breakTemplate(crbBeraterliste);
-    ASSERT_TRUE(QFile::remove(inRun("Beraterliste-KD 0001 205 01 01.pdf")));
-    ui.clear();
-    EXPECT_EQ(actions.KontextBeraterListeRegenerate(person(Adviser2)), -1);
-    EXPECT_EQ(ui.texts("error").value(ui.texts("error").size() - 1), "Das Erzeugen der Beraterlisten war NICHT erfolgreich.");
-    EXPECT_TRUE(QFile::exists(inRun("Beraterliste-KD 0001 205 01 01.pdf")));
+    for (TDCNode *node : {person(Adviser2), runNode()}) {
+        ASSERT_TRUE(QFile::remove(inRun("Beraterliste-KD 0001 205 01 01.pdf")));
+        ui.clear();
+        bar.steps.clear();
+        EXPECT_EQ(actions.KontextBeraterListeRegenerate(node), -1);
+        ASSERT_EQ(said().size(), 1) << said().join("|").toStdString();
+        EXPECT_TRUE(said().first().startsWith("error: Das Erzeugen der Beraterlisten war NICHT erfolgreich.\nGrund: FEHLER - clsrbBeraterliste: "
+                                              "Fehlercode 105; Die Datei "
+                                              + broken + " kann nicht geladen werden."))
+            << said().first().toStdString();
+        EXPECT_TRUE(QFile::exists(inRun("Beraterliste-KD 0001 205 01 01.pdf")));
+        EXPECT_EQ(bar.steps.value(bar.steps.size() - 1, "0"), "0");
+        EXPECT_FALSE(BusyState().isBusy());
+    }
 
     // Nodes of other kinds do nothing.
     ui.clear();
@@ -401,12 +417,20 @@ TEST_P(DCListActions, AFailedPrintIsNamedAndTheOthersGoOn)
     ASSERT_EQ(runNode()->childCount(), 2);
     setSetting(ini->xSBModulSettings.xSBListenKD, false);
 
-    // A printer this workstation does not know refuses every list.
+    // A printer this workstation does not know refuses every list: each list's report raises, and
+    // each clerk's failure is one error naming the clerk and the reason; the walk goes on.
     dialogs.pushPrinter(QStringLiteral("Drucker-9"));
     EXPECT_EQ(actions.KontextSBListePrint(runNode()), 1);
-    EXPECT_EQ(ui.texts("error").filter("Fehler beim Drucken"),
-              (QStringList{"Fehler beim Drucken der Sachbearbeiterliste (Empf) für den Sachbearbeiter 101 00 01.",
-                           "Fehler beim Drucken der Sachbearbeiterliste (Empf) für den Sachbearbeiter 205 00 01."}));
+    const QStringList errors = ui.texts("error");
+    QStringList named;
+    for (const QString &error : errors) {
+        named << error.section('\n', 0, 0);
+        EXPECT_TRUE(error.section('\n', 1).startsWith("Grund: FEHLER - clsrbBeraterliste: Fehlercode 103; ")) << error.toStdString();
+        EXPECT_TRUE(error.contains("Drucker-9")) << error.toStdString();
+    }
+    EXPECT_EQ(named, (QStringList{"Fehler beim Drucken der Sachbearbeiterliste (Empf) für den Sachbearbeiter 101 00 01.",
+                                  "Fehler beim Drucken der Sachbearbeiterliste (Empf) für den Sachbearbeiter 205 00 01."}));
+    EXPECT_EQ(said().size(), 3) << said().join("|").toStdString();
     EXPECT_EQ(ui.texts("information").value(ui.texts("information").size() - 1), "Es wurden 0 Listen gedruckt.");
     EXPECT_TRUE(printers.jobs.isEmpty());
 

@@ -2,6 +2,7 @@
 
 #include "clsDCTree.h"
 #include "clsrbUnterlagen.h"
+#include "uBusyState.h"
 #include "uDCLetterActions.h"
 #include "uDataCenterActions.h"
 
@@ -205,15 +206,23 @@ TEST_P(DataCenterMove, ASessionThatCannotStartMovesTheLetterButReportsNoSuccess)
 TEST_P(DataCenterMove, AFailingListLeavesTheLetterMadeAgain)
 {
     load();
-    // The list of removed papers has no template any more.
-    ASSERT_TRUE(QFile::remove(crbUnterlagen->GetTemplateNameIntern()));
+    // The list of removed papers has no template any more: its report raises while the lists are
+    // written, after the letter was moved and made again.
+    const QString broken = crbUnterlagen->GetTemplateNameIntern();
+    ASSERT_TRUE(QFile::remove(broken));
     crbUnterlagen->Unload();
     const QDateTime moment = nextMoment();
-    EXPECT_FALSE(ui.texts().contains(Moved));
-    ASSERT_TRUE(drop(letterNode(QStringLiteral("Özkan")), personNode(gBerater, 1010101)));
+    TDCNode *letter = letterNode(QStringLiteral("Özkan"));
+    TDCNode *target = personNode(gBerater, 1010101);
+    ASSERT_TRUE(drop(letter, target));
     EXPECT_EQ(madeSince(moment), QStringList{QStringLiteral("Özkan")});
-    EXPECT_TRUE(ui.texts().contains(QStringLiteral("Erzeugung der Unterlagenliste NICHT erfolgreich."))) << ui.texts().join('\n').toStdString();
-    EXPECT_FALSE(ui.texts().contains(Moved));
+    EXPECT_EQ(letterValue(QStringLiteral("Özkan"), QStringLiteral("Beraternr")), 1010101);
+    EXPECT_EQ(letter->parent(), target) << "the node follows the letter's row";
+    // One message, the list's report naming the template; neither the entry's own nor the success.
+    ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join('\n').toStdString();
+    EXPECT_TRUE(ui.texts("error").value(0).startsWith("FEHLER - clsrbUnterlagen: Fehlercode 105; Die Datei " + broken + " kann nicht geladen werden."))
+        << ui.texts().join('\n').toStdString();
+    EXPECT_FALSE(BusyState().isBusy());
     EXPECT_EQ(move->DocMove(run, letterOf(QStringLiteral("Özkan")), TDocMoveKind::Berater, 1010101, 2050101, 2050001, 2050001, false), -1);
 }
 

@@ -2,6 +2,7 @@
 
 #include "PrintEngineFixture.h"
 #include "clsDCTree.h"
+#include "uBusyState.h"
 
 namespace kelmirad::test {
 namespace {
@@ -162,6 +163,37 @@ TEST_P(DataCenterRegenerate, ASingleLetterAsksNothingAndIsNeitherPrintedNorSentA
     EXPECT_EQ(center->SelectedNode(), letter) << "the page is shown again";
     EXPECT_EQ(bar.maxima, QList<int>{1});
     EXPECT_EQ(bar.values, (QList<int>{0, 1, 0}));
+}
+
+// A letter that cannot be made ends the work with its report, shown once; the letters made before
+// it are counted and reported, and the bar is reset.
+TEST_P(DataCenterRegenerate, ALetterThatFailsMidwayIsShownOnceAndWhatWasMadeIsCounted)
+{
+    // Özkan's letter, walked last, names a template whose file does not exist.
+    db().exec(QStringLiteral("INSERT INTO Vorlage (Vorlagenr, Vorlagename) VALUES (77, 'FEHLT')"));
+    db().exec(QStringLiteral("UPDATE Dokument SET Vorlagenr = 77 WHERE DokumentID = ?"), {letterOf(QStringLiteral("Özkan"))});
+    load();
+    RecordingBar bar;
+    regenerate->SetProgress(&bar);
+    const QDateTime moment = nextMoment();
+    ui.pushConfirm(true);
+    regenerate->RegenerateDocs({runNode()}, true);
+
+    QStringList made = madeSince(moment);
+    made.sort();
+    EXPECT_EQ(made, (QStringList{QStringLiteral("Krüger"), QStringLiteral("Steuerbüro Ärmel")}));
+    // The failure's report is shown once, between the question and the count. (The engine says
+    // beforehand on its own that the template was not found.)
+    const QStringList reports = ui.texts(QStringLiteral("error")).filter(QStringLiteral("FEHLER - "));
+    ASSERT_EQ(reports.size(), 1) << ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(reports.first().startsWith(QStringLiteral("FEHLER - clsPrintEngine: Fehlercode 101; Dokument %1 Vorlage: ").arg(letterOf(QStringLiteral("Özkan")))))
+        << reports.first().toStdString();
+    const QStringList said = ui.texts();
+    EXPECT_EQ(said.value(0), Question);
+    EXPECT_EQ(said.mid(said.indexOf(reports.first())), (QStringList{reports.first(), QStringLiteral("Es wurden 2 Dokumente neu erzeugt.")}));
+    ASSERT_FALSE(bar.values.isEmpty());
+    EXPECT_EQ(bar.values.last(), 0);
+    EXPECT_FALSE(BusyState().isBusy());
 }
 
 TEST_P(DataCenterRegenerate, ABlockedLetterIsRefused)

@@ -167,7 +167,6 @@ void LegacyDatabaseTest::makeDatabase(const QString &version)
     cv.ActualComputer = QStringLiteral("testrechner");
     setInteraction(&ui);
     error = std::make_unique<TSBError>(1, &memo);
-    error->SetInteractive(false);
     cError = error.get();
     data = std::make_unique<TDataModuleDaten>();
     SchemaSource::registerMainSpellings(data->DatabaseDaten);

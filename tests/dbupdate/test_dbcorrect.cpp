@@ -371,6 +371,41 @@ TEST_P(ChainTest, WithoutDefaultMailTheStepWarnsAndGoesOn)
     EXPECT_FALSE(db().hasTable(QStringLiteral("MailAdresse")));
 }
 
+// Real databases hold a placeholder name in two spellings and a template name twice: the update
+// still finishes, keeps one placeholder row of each name, renames the later templates and writes
+// each change into the log.
+TEST_P(ChainTest, TwiceStoredPlaceholderAndTemplateNamesAreMergedOrRenamedWithALogLine)
+{
+    bringTo(QStringLiteral("2.5.5"));
+    // The legacy rows hold "infotext2" already.
+    for (const char *name : {"Infotext", "INFOTEXT", "INFOTEXT2"})
+        db().exec(QStringLiteral("INSERT INTO Feld (FeldName, Beschreibung, Kategorie) VALUES (?, 'alt', 1)"), {QString::fromUtf8(name)});
+    const struct {
+        int number;
+        const char *name;
+    } templates[] = {{7, "Mahnung"}, {8, "Mahnung (9)"}, {9, "Mahnung"}, {10, "Unterlagenbrief"}};
+    for (const auto &t : templates)
+        db().exec(QStringLiteral("INSERT INTO Vorlage (Vorlagenr, Vorlagename, Aktiv) VALUES (?, ?, ?)"), {t.number, QString::fromUtf8(t.name), false});
+
+    ASSERT_EQ(update(scriptFile()), 1) << ui.texts().join("|").toStdString();
+
+    EXPECT_EQ(storedVersion(), QStringLiteral("140960"));
+    EXPECT_EQ(column(QStringLiteral("SELECT FeldName || ' ' || Kategorie FROM Feld WHERE UPPER(FeldName) IN ('INFOTEXT', 'INFOTEXT2') ORDER BY 1")),
+              (QStringList{QStringLiteral("Infotext 3"), QStringLiteral("Infotext2 3")}));
+    EXPECT_EQ(column(QStringLiteral("SELECT Vorlagenr || '=' || Vorlagename FROM Vorlage ORDER BY Vorlagenr")),
+              (QStringList{QStringLiteral("1=Unterlagenbrief"), QStringLiteral("7=Mahnung"), QStringLiteral("8=Mahnung (9)"),
+                           QStringLiteral("9=Mahnung (9-2)"), QStringLiteral("10=Unterlagenbrief (10)")}));
+    const QStringList logged = memo.lines.filter(QStringLiteral(" war "));
+    const QStringList expected = {
+        QStringLiteral("Feld \"INFOTEXT\" war in anderer Schreibweise doppelt und ist in \"Infotext\" aufgegangen."),
+        QStringLiteral("Vorlage 9: der Name \"Mahnung\" war doppelt vergeben und heißt nun \"Mahnung (9-2)\"."),
+        QStringLiteral("Vorlage 10: der Name \"Unterlagenbrief\" war doppelt vergeben und heißt nun \"Unterlagenbrief (10)\"."),
+    };
+    for (const QString &line : expected)
+        EXPECT_EQ(logged.filter(line).size(), 1) << line.toStdString() << "\n" << memo.lines.join("\n").toStdString();
+    EXPECT_EQ(logged.filter(QStringLiteral("infotext2"), Qt::CaseInsensitive).size(), 1) << memo.lines.join("\n").toStdString();
+}
+
 KELMIRAD_BACKENDS(ChainTest);
 
 TEST(ShortenPath, AbsolutePathsKeepTheirLastTwoParts)
@@ -390,5 +425,28 @@ TEST(ShortenPath, AbsolutePathsKeepTheirLastTwoParts)
     for (const auto &c : cases)
         EXPECT_EQ(TdbCorrect::ShortenPath(QString::fromUtf8(c.path)), QString::fromUtf8(c.shortened)) << c.path;
 }
+
+// Tables of another schema on the same server are not the program's: the rebuild of step 2.5.2
+// neither dumps nor drops them.
+class ForeignSchemaTest : public ChainTest {};
+
+TEST_P(ForeignSchemaTest, TheRebuildLeavesOtherSchemasAlone)
+{
+    dropDatabase();
+    makeDatabase(QStringLiteral("2.0"));
+    db().exec(QStringLiteral("CREATE SCHEMA fremd"));
+    db().exec(QStringLiteral("CREATE TABLE fremd.Kunde (Nr INTEGER PRIMARY KEY, Name VARCHAR(20))"));
+    db().exec(QStringLiteral("INSERT INTO fremd.Kunde (Nr, Name) VALUES (1, 'nicht unsere')"));
+    db().invalidate();
+
+    ASSERT_EQ(update(scriptFile()), 1) << ui.texts().join("|").toStdString();
+
+    EXPECT_EQ(storedVersion(), QStringLiteral("140960"));
+    EXPECT_EQ(column(QStringLiteral("SELECT Nr || ' ' || Name FROM fremd.Kunde")), QStringList{QStringLiteral("1 nicht unsere")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Kunde")).toInt(), 2) << "the program's own table was rebuilt with its rows";
+}
+
+// Only a server has schemas of others.
+INSTANTIATE_TEST_SUITE_P(Server, ForeignSchemaTest, ::testing::Values(int(dbtPostgres)), backendName);
 
 } // namespace

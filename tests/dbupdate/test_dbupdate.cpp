@@ -277,14 +277,63 @@ TEST_P(ArchiveProcedureTest, OldArchivedRunsMoveIntoOneFolderEach)
 
 TEST_P(ArchiveProcedureTest, ARunWhoseFilesCannotAllBeCopiedStaysWhereItWasAndIsNamed)
 {
-    // A folder where a file has to go makes its copy fail.
-    QDir().mkpath(m_archive + QStringLiteral("Archivierte Aktionen/2012-04-03_00012/Aktionsdateien/a.docx"));
+    // A folder where the second file has to go makes its copy fail, after the first was copied.
+    QDir().mkpath(m_archive + QStringLiteral("Archivierte Aktionen/2012-04-03_00012/Aktionsdateien/b.pdf"));
     ASSERT_EQ(run(), 1);
-    EXPECT_EQ(ui.texts("warning"), QStringList{QStringLiteral("Die Dateien der archivierten Aktion 00012 konnten nicht vollständig kopiert werden "
-                                                               "und bleiben in %1meier/2012-04-03:\na.docx").arg(m_archive)});
+    const QStringList warnings = ui.texts("warning");
+    ASSERT_EQ(warnings.size(), 1);
+    const QString told = QStringLiteral("Die Dateien der archivierten Aktion 00012 konnten nicht vollständig kopiert werden "
+                                        "und bleiben in %1meier/2012-04-03:\n").arg(m_archive);
+    EXPECT_TRUE(warnings.first().startsWith(told) && warnings.first().contains(QStringLiteral("b.pdf"))) << warnings.first().toStdString();
     EXPECT_TRUE(exists(QStringLiteral("Archivierte Aktionen/00012.xml")));
     EXPECT_TRUE(exists(QStringLiteral("meier/2012-04-03/a.docx")));
+    EXPECT_TRUE(exists(QStringLiteral("meier/2012-04-03/b.pdf")));
+    EXPECT_FALSE(exists(QStringLiteral("Archivierte Aktionen/2012-04-03_00012/Aktionsdateien/a.docx"))) << "the copy made before the failure is gone";
     EXPECT_TRUE(exists(QStringLiteral("Archivierte Aktionen/2013-01-02_00007/00007.xml")));
+}
+
+// The user name of an info file becomes a folder: one that leads out of the archive folder moves
+// nothing and copies nothing; the run stays and is named.
+TEST_P(ArchiveProcedureTest, AUserNameLeadingOutOfTheArchiveFolderMovesNothing)
+{
+    const QString outside = testDatabase->folder() + QStringLiteral("/draussen");
+    const struct {
+        const char *name;
+        QString user;
+    } cases[] = {
+        {"parent folder", QStringLiteral("../draussen")},
+        {"absolute folder", outside},
+        {"Windows parent folder", QStringLiteral("meier\\..\\..\\draussen")},
+    };
+    QDir().mkpath(outside + QStringLiteral("/2012-04-03"));
+    QFile secret(outside + QStringLiteral("/2012-04-03/geheim.txt"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.close();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        setVersion(QStringLiteral("121201"));
+        put(QStringLiteral("Archivierte Aktionen/00012 Info.txt"),
+            "01.05.2012\nadmin\n12\nSammelbrief\n03.04.2012 10:11:12\n40\nPC1\n" + c.user.toUtf8() + "\n");
+        ASSERT_EQ(run(), 1);
+        EXPECT_EQ(ui.texts("warning"), QStringList{QStringLiteral("Der Benutzer \"%1\" der archivierten Aktion 00012 nennt keinen Ordner im "
+                                                                   "Archivordner; die Aktion bleibt, wo sie ist.").arg(c.user)});
+        EXPECT_TRUE(exists(QStringLiteral("Archivierte Aktionen/00012.xml")));
+        EXPECT_FALSE(exists(QStringLiteral("Archivierte Aktionen/2012-04-03_00012"))) << "no folder and no copy of foreign files";
+        EXPECT_TRUE(exists(QStringLiteral("Archivierte Aktionen/2013-01-02_00007/00007.xml"))) << "the other runs move";
+    }
+}
+
+// Eight lines are needed; seven lines with a closing line end are seven.
+TEST_P(ArchiveProcedureTest, SevenLinesWithAFinalLineEndAreTooFew)
+{
+    put(QStringLiteral("Archivierte Aktionen/00012 Info.txt"), "01.05.2012\nadmin\n12\nSammelbrief\n03.04.2012 10:11:12\n40\nPC1\n");
+    put(QStringLiteral("Archivierte Aktionen/7 Info.txt"), "2013-02-01\r\nadmin\r\n7\r\nEinzel\r\n2013-01-02T08:00:00\r\n1\r\nPC2\r\nhuber");
+    ASSERT_EQ(run(), 1) << ui.texts().join("|").toStdString();
+    EXPECT_TRUE(ui.texts("warning").isEmpty()) << "too short an info file is passed over, not read" << ui.texts().join("|").toStdString();
+    EXPECT_TRUE(exists(QStringLiteral("Archivierte Aktionen/00012.xml")));
+    EXPECT_FALSE(exists(QStringLiteral("Archivierte Aktionen/2012-04-03_00012")));
+    EXPECT_TRUE(exists(QStringLiteral("Archivierte Aktionen/2013-01-02_00007/00007.xml"))) << "eight lines without a final line end are enough";
 }
 
 TEST_P(ArchiveProcedureTest, AnUnreadableInfoFileFailsTheSection)

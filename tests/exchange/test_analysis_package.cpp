@@ -11,9 +11,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 
 using namespace kelmirad;
 
@@ -191,16 +193,27 @@ TEST_P(AnalysisPackageTest, MailedThroughBothWaysWithoutKeepingTheFile)
     shell.setResult(Shell::FileNotFound);
     setServer(QStringLiteral("127.0.0.1"), QStringLiteral("1"), false, false);
     EXPECT_EQ(TAnalysisPackage(errMsgWriter()).ExportAll(exportFolder.path(), dialog), 1);
-    EXPECT_EQ(ui.texts("warning").join('|').toStdString(), "Nachricht konnte NICHT erfolgreich versendet werden.|"
-                                                          "Exportdateien konnten NICHT erfolgreich versendt werden.");
+    const QStringList warnings = ui.texts("warning");
+    ASSERT_EQ(warnings.size(), 2) << warnings.join('|').toStdString();
+    EXPECT_EQ(warnings[0], QStringLiteral("Nachricht konnte NICHT erfolgreich versendet werden."));
+    EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("Exportdateien konnten NICHT erfolgreich versendet werden.\n"
+                                                      "Grund: Versand an den Mailserver 127.0.0.1:1 fehlgeschlagen: ")))
+        << warnings[1].toStdString();
 }
 
-TEST_P(AnalysisPackageTest, AMissingToolOrErrorMemoryIsToldAndLeavesNoFile)
+TEST_P(AnalysisPackageTest, AMissingOrFailingToolOrErrorMemoryIsToldOnceAndLeavesNoFile)
 {
     dialog.change = [this](TExportSelectValues &v) {
         v.ErrMsg = true;
         v.Password = Password;
     };
+    QTemporaryDir toolDir;
+    const QString failing = toolDir.filePath(QStringLiteral("7zz"));
+    QFile script(failing);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ncat >/dev/null\necho 'ERROR: No space left on device' >&2\nexit 2\n");
+    script.close();
+    QFile::setPermissions(failing, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const struct {
         const char *name;
         QString program;
@@ -210,6 +223,9 @@ TEST_P(AnalysisPackageTest, AMissingToolOrErrorMemoryIsToldAndLeavesNoFile)
         {"no 7zz", QStringLiteral("/nonexistent/7zz"), errMsgWriter(), QStringLiteral("7-Zip-Programm (7zz) nicht gefunden.")},
         {"error memory not written", QStringLiteral("7zz"), [](const QString &) { return -1; },
          QStringLiteral("Das Analysepaket konnte nicht erstellt werden.\r\nOriginal Fehlermeldung: ") + exportFolder.filePath(QStringLiteral("errmsg.txt"))},
+        // The error memory is written into the export folder before the tool fails.
+        {"failing 7zz", failing, errMsgWriter(),
+         QStringLiteral("Das Analysepaket konnte nicht erstellt werden.\r\nOriginal Fehlermeldung: ERROR: No space left on device")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -217,7 +233,9 @@ TEST_P(AnalysisPackageTest, AMissingToolOrErrorMemoryIsToldAndLeavesNoFile)
         EXPECT_EQ(TAnalysisPackage(c.writer, SevenZip(c.program)).ExportAll(exportFolder.path(), dialog), -1);
         EXPECT_EQ(ui.texts("error").join('|'), c.error);
         EXPECT_TRUE(ui.texts("information").isEmpty());
+        EXPECT_TRUE(ui.texts("warning").isEmpty());
         EXPECT_TRUE(QDir(archiv).isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(exportFolder.filePath(QStringLiteral("errmsg.txt")))) << "the error memory written for it goes";
     }
 }
 

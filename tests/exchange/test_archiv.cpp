@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "Identity.h"
 #include "MainDatabaseFixture.h"
+#include "RaisedReport.h"
 #include "clsAktionCn.h"
 #include "clsAktionLog.h"
 #include "clsAktionen.h"
@@ -229,6 +230,9 @@ protected:
             .toInt();
     }
 
+    // What message boxes told the user; progress windows and questions aside.
+    QStringList told() const { return ui.texts("information") + ui.texts("warning") + ui.texts("error"); }
+
     bool memoHas(const QString &text) const
     {
         for (const QString &line : memo.lines)
@@ -355,35 +359,53 @@ TEST_P(ArchivTest, AnsweringNoToTheOverwriteQuestionSkipsTheRun)
     expectSameRows(snapshot(), before);
 }
 
-// Failures of the export: the run and its files stay, no archive of it is left behind.
+// Failures of the export: the step's report is what the user sees, the run and its files stay, no
+// archive of it is left behind.
 TEST_P(ArchivTest, AFailedExportKeepsRunAndFiles)
 {
     const struct {
         const char *name;
         std::function<void()> spoil;
+        QString raised;
     } cases[] = {
-        {"unreadable run file",
-         [this] { ASSERT_TRUE(QFile::link(archive.path() + "/gibt-es-nicht", folder + "/kaputt.pdf")); }},
+        {"unreadable run file", [this] { ASSERT_TRUE(QFile::link(archive.path() + "/gibt-es-nicht", folder + "/kaputt.pdf")); },
+         "FEHLER - clsArchiv: Fehlercode 0; Datei konnte nicht kopiert werden: " + folder + "/kaputt.pdf"},
         {"unwritable archive folder",
          [this] {
              ASSERT_TRUE(QDir(archive.path() + "/Archivierte Aktionen").removeRecursively());
              writeFile(archive.path() + "/Archivierte Aktionen", "im Weg");
-         }},
+         },
+         "FEHLER - clsArchiv: Fehlercode 103; Archivpfad ist ungültig!"},
+        // The XML file is written when the check finds a row that it cannot hold.
+        {"paper without its customer",
+         [this] { db().exec("INSERT INTO DokumentKundeUnterlagen (DokumentID, DokumentKundeLnr, Lnr, Unterlagentext) VALUES (12, 9, 1, 'verwaist')"); },
+         "FEHLER - clsArchiv: Fehlercode 114; Die Archivdatei stimmt nicht mit der Datenbank überein: DokumentKundeUnterlagen: 3 in der Datei, 4 in der Datenbank"},
+        // The XML file is written and checked already when its info file cannot be.
+        {"info file in the way", [this] { ASSERT_TRUE(QDir().mkpath(runArchive() + "/00001 Info.txt/besetzt")); },
+         "FEHLER - clsArchiv: Fehlercode 111; Info-Datei konnte nicht gespeichert werden."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         c.spoil();
-        EXPECT_EQ(archiv.SendToArchiv({"1"}), -1);
-        expectSameRows(snapshot(), before);
+        const std::string spoiled = snapshot();
+        const QString raised = test::raisedReport([this] { archiv.SendToArchiv({"1"}); });
+        EXPECT_TRUE(raised.startsWith(c.raised)) << raised.toStdString();
+        EXPECT_TRUE(told().isEmpty()) << told().join('\n').toStdString();
+        expectSameRows(snapshot(), spoiled);
         EXPECT_EQ(readFile(folder + "/00000011.docx"), everyByte());
         EXPECT_FALSE(QFileInfo::exists(runArchive() + "/00001.xml"));
+        EXPECT_FALSE(QFileInfo(runArchive() + "/00001 Info.txt").isFile());
         EXPECT_FALSE(QFileInfo::exists(runArchive() + "/Aktionsdateien/00000011.docx"));
         QFile::remove(folder + "/kaputt.pdf");
         QFile::remove(archive.path() + "/Archivierte Aktionen");
+        QDir(runArchive()).removeRecursively();
+        db().exec("DELETE FROM DokumentKundeUnterlagen WHERE DokumentKundeLnr = 9");
     }
+    expectSameRows(snapshot(), before);
 }
 
-// Failures of the import: the database stays as it was, the archive whole, the message exact.
+// Failures of the import: the database stays as it was, the archive whole, the closing message
+// names the failure, also when a step's report raised.
 TEST_P(ArchivTest, AFailedImportChangesNothing)
 {
     const struct {
@@ -391,10 +413,12 @@ TEST_P(ArchivTest, AFailedImportChangesNothing)
         std::function<void(QByteArray &)> editXml;
         std::function<void()> spoil;
         QString message;
+        // Only the refused run number is told before the closing message.
+        qsizetype errors = 1;
     } cases[] = {
         {"existing run", {},
          [this] { db().exec("INSERT INTO Aktion (Aktionsnummer, Aktionname) VALUES (1, 'anderer')"); },
-         "Fehler beim Importieren der Aktion.\r\nOriginal Fehlermeldung: Der Abschnitt Aktion konnte nicht eingelesen werden."},
+         "Fehler beim Importieren der Aktion.\r\nOriginal Fehlermeldung: Der Abschnitt Aktion konnte nicht eingelesen werden.", 2},
         {"no Settings",
          [](QByteArray &xml) {
              xml.replace("<Settings>", "<Einstellungen>");
@@ -406,6 +430,9 @@ TEST_P(ArchivTest, AFailedImportChangesNothing)
         {"taken letter number", {},
          [this] { db().exec("INSERT INTO Dokument (DokumentID, Aktionsnummer) VALUES (12, 2)"); },
          "Fehler beim Importieren der Aktion.\r\nOriginal Fehlermeldung: Die Briefnummer 12 ist in der Datenbank bereits vergeben."},
+        // The letters' import reports the value it cannot store; the rows read before it go again.
+        {"letter with an invalid date", [](QByteArray &xml) { xml.replace("<Dokument00001 ", "<Dokument00001 GedrucktAm=\"kein Datum\" "); }, {},
+         "Fehler beim Importieren der Aktion.\r\nOriginal Fehlermeldung: FEHLER - clsEntity: Fehlercode 906; "},
         {"unwritable run folder", {},
          [this] {
              ASSERT_TRUE(QDir(folder).removeRecursively());
@@ -431,8 +458,9 @@ TEST_P(ArchivTest, AFailedImportChangesNothing)
         EXPECT_EQ(archiv.GetFromArchiv(dialog), -1);
 
         const QStringList errors = ui.texts("error");
-        ASSERT_FALSE(errors.isEmpty());
+        ASSERT_EQ(errors.size(), c.errors) << ui.texts().join('\n').toStdString();
         EXPECT_TRUE(errors.last().startsWith(c.message)) << errors.last().toStdString();
+        EXPECT_EQ(told().size(), c.errors) << "nothing else is told";
         expectSameRows(snapshot(), spoiled);
         EXPECT_EQ(archiveFiles(), archived);
         EXPECT_EQ(readFile(runArchive() + "/Aktionsdateien/00000011.docx"), everyByte());
@@ -449,10 +477,94 @@ TEST_P(ArchivTest, AFailedImportChangesNothing)
     expectSameRows(snapshot(), before);
 }
 
+// Archives made elsewhere are read only when every name stays inside its folder and every Word
+// letter they name is there: otherwise nothing is imported, the archive stays and the names are told.
+TEST_P(ArchivTest, AHostileOrIncompleteArchiveIsRefusedWhole)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString outsideName = QFileInfo(outside.path()).fileName();
+    ASSERT_TRUE(QFile::link(outside.path(), archive.path() + "/abkuerzung"));
+    const auto replacing = [](QByteArray from, QByteArray to) { return [=](QByteArray &xml) { xml.replace(from, to); }; };
+    const QString refused = "Fehler beim Importieren der Aktion.\r\nOriginal Fehlermeldung: "
+                            "Das Archiv nennt Ordner oder Dateien außerhalb des Archivordners: ";
+    const struct {
+        const char *name;
+        std::function<void(QByteArray &)> editXml;
+        QString message;
+    } cases[] = {
+        {"run folder with ..", replacing("UserFolder=\"tester/_0001\"", "UserFolder=\"../" + outsideName.toUtf8() + "/lauf\""),
+         refused + "../" + outsideName + "/lauf"},
+        {"run folder with .. written on Windows", replacing("UserFolder=\"tester/_0001\"", "UserFolder=\"tester\\..\\..\\" + outsideName.toUtf8() + "\""),
+         refused + "tester\\..\\..\\" + outsideName},
+        {"absolute run folder", replacing("UserFolder=\"tester/_0001\"", "UserFolder=\"" + outside.path().toUtf8() + "\""),
+         refused + outside.path()},
+        {"Windows drive", replacing("UserFolder=\"tester/_0001\"", "UserFolder=\"C:\\Aktionen\""), refused + "C:\\Aktionen"},
+        {"run folder through a link", replacing("UserFolder=\"tester/_0001\"", "UserFolder=\"abkuerzung/lauf\""),
+         refused + "abkuerzung/lauf"},
+        {"letter name with folders", replacing("Dokumentname=\"00000011.docx\"", "Dokumentname=\"../../../../etc/evil.docx\""),
+         refused + "../../../../etc/evil.docx"},
+        {"letter folder with ..", replacing("Dokumentname=\"00000011.docx\"", "Dokumentpfad=\"../" + outsideName.toUtf8() + "\" Dokumentname=\"00000011.docx\""),
+         refused + "../" + outsideName},
+        {"PDF name with a folder", replacing("Dokumentname=\"00000011.docx\"", "DokumentnamePDF=\"sub/11.pdf\" Dokumentname=\"00000011.docx\""),
+         refused + "sub/11.pdf"},
+        {"letter file missing", replacing("Dokumentname=\"00000011.docx\"", "Dokumentname=\"00000013.docx\""),
+         "Fehler beim Importieren der Aktion.\r\nOriginal Fehlermeldung: Im Archiv fehlen Dateien, die es nennt: 00000013.docx"},
+    };
+    archiveRun1();
+    const QStringList archived = archiveFiles();
+    const QByteArray xml = readFile(runArchive() + "/00001.xml");
+    ASSERT_TRUE(xml.contains("UserFolder=\"tester/_0001\"") && xml.contains("Dokumentname=\"00000011.docx\""));
+    const std::string emptied = snapshot();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.clear();
+        QByteArray edited = xml;
+        c.editXml(edited);
+        ASSERT_NE(edited, xml);
+        writeFile(runArchive() + "/00001.xml", edited);
+
+        EXPECT_EQ(archiv.GetFromArchiv(dialog), -1);
+
+        EXPECT_EQ(ui.texts("error"), QStringList{c.message});
+        expectSameRows(snapshot(), emptied);
+        EXPECT_EQ(archiveFiles(), archived);
+        EXPECT_TRUE(QDir(outside.path()).isEmpty()) << "nothing was written outside the archive folder";
+        EXPECT_FALSE(QFileInfo::exists(folder + "/00000011.docx"));
+    }
+
+    // The Word letter removed from a whole archive: named, and the archive keeps what it has.
+    ui.clear();
+    writeFile(runArchive() + "/00001.xml", xml);
+    ASSERT_TRUE(QFile::remove(runArchive() + "/Aktionsdateien/00000011.docx"));
+    EXPECT_EQ(archiv.GetFromArchiv(dialog), -1);
+    EXPECT_EQ(ui.texts("error"),
+              QStringList{"Fehler beim Importieren der Aktion.\r\nOriginal Fehlermeldung: Im Archiv fehlen Dateien, die es nennt: 00000011.docx"});
+    expectSameRows(snapshot(), emptied);
+    EXPECT_EQ(readFile(runArchive() + "/Aktionsdateien/Beraterliste.pdf"), QByteArray(2 << 20, 'p'));
+    EXPECT_TRUE(QFileInfo::exists(runArchive() + "/00001.xml"));
+}
+
+// Texts that look like references travel as they are; only archives of the old Windows program
+// (no mark in their BasicInfos) are read with the extra unescaping.
+TEST_P(ArchivTest, ReferenceLikeTextsComeBackUnchanged)
+{
+    const QString memo = QStringLiteral("R&amp;D &lt;x&gt; &quot;y&quot;");
+    db().exec("UPDATE Dokument SET DokMemo = ?, Zusatzinfo = ? WHERE DokumentID = 11", {memo, memo});
+    db().exec("UPDATE DokumentKundeUnterlagen SET Unterlagentext = ? WHERE DokumentID = 11 AND DokumentKundeLnr = 2", {memo});
+    const std::string withReferences = snapshot();
+
+    archiveRun1();
+    ASSERT_EQ(archiv.GetFromArchiv(dialog), 1) << ui.texts().join('\n').toStdString();
+
+    expectSameRows(snapshot(), withReferences);
+}
+
 TEST_P(ArchivTest, AnArchiveOfTheWindowsProgramImports)
 {
     // Folders with "\", every value escaped once more, the info file in Windows-1252.
     archiveRun1([](QByteArray &xml) {
+        xml.replace(" ValuesEscapedOnce=\"1\"", "");
         xml.replace("UserFolder=\"tester/_0001\"", "UserFolder=\"tester\\_0001\"");
         xml.replace("&amp;", "&amp;amp;");
         xml.replace("&quot;", "&amp;quot;");
@@ -481,10 +593,14 @@ TEST_P(ArchivTest, AFailedDeleteKeepsRunAndFilesAndLeavesNoArchive)
         db().exec("CREATE TRIGGER keinLoeschen BEFORE DELETE ON AktionLog FOR EACH ROW EXECUTE FUNCTION keinLoeschen()");
     }
 
-    EXPECT_EQ(archiv.SendToArchiv({"1"}), -1);
+    const QString raised = test::raisedReport([this] { archiv.SendToArchiv({"1"}); });
 
-    EXPECT_TRUE(memoHas("Fehlercode 112 - Archiv ist gespeichert aber Aktion konnte nicht gelöscht werden."))
-        << memo.lines.join('\n').toStdString();
+    // The deletion's own report is the one the user sees; the archive's report after it is not reached.
+    EXPECT_TRUE(raised.startsWith("FEHLER - clsAktion: Fehlercode 108; 1 - ")) << raised.toStdString();
+    EXPECT_TRUE(raised.contains("gesperrt")) << raised.toStdString();
+    EXPECT_TRUE(memoHas("clsAktion: Fehlercode 108 - 1 - ")) << memo.lines.join('\n').toStdString();
+    EXPECT_FALSE(memoHas("Fehlercode 112"));
+    EXPECT_TRUE(told().isEmpty()) << told().join('\n').toStdString();
     expectSameRows(snapshot(), before);
     EXPECT_EQ(readFile(folder + "/00000011.docx"), everyByte());
     EXPECT_FALSE(QDir(runArchive()).exists());
@@ -513,13 +629,18 @@ TEST_P(ArchivTest, ArchivesAreListedHighestFirstAndWindowsInfoFilesRead)
     EXPECT_EQ(info.AktionName, "Lauf ä");
     EXPECT_EQ(info.AktionCnDok, "");
     EXPECT_EQ(info.InfoText, "");
+    const QString missing = "Info-Datei ist nicht vorhanden. Datei: " + list.at(0).AktionInfoFilename;
     EXPECT_EQ(archiv.GetArchivInfo(list.at(0).AktionInfoFilename, info), -1);
+    EXPECT_EQ(memo.lines, QStringList{missing}) << "a warning naming the file";
 
+    // The archive without its info file is passed over with that warning; the dialog offers the other.
+    memo.lines.clear();
     dialog.choose = "keins";
     EXPECT_EQ(archiv.GetFromArchiv(dialog), 0) << "cancelled";
-    ASSERT_EQ(dialog.listed.size(), 2);
-    EXPECT_EQ(dialog.listed.at(0).text, "00010");
-    EXPECT_EQ(dialog.listed.at(1).text, "00009");
+    ASSERT_EQ(dialog.listed.size(), 1);
+    EXPECT_EQ(dialog.listed.at(0).text, "00009");
+    EXPECT_EQ(memo.lines, QStringList{missing});
+    EXPECT_TRUE(told().isEmpty());
 }
 
 KELMIRAD_BACKENDS(ArchivTest);

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstring>
+#include <ctime>
 
 using namespace kelmirad;
 
@@ -71,6 +72,30 @@ QByteArray oldTable(const QString &title, const QString &fieldList, const QStrin
         bytes += utf16(row);
     return bytes;
 }
+
+// The process's local zone for the life of the scope.
+class LocalZone {
+public:
+    explicit LocalZone(const char *zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_had)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+    LocalZone(const LocalZone &) = delete;
+    LocalZone &operator=(const LocalZone &) = delete;
+
+private:
+    bool m_had;
+    QByteArray m_old;
+};
 
 class DumpTest : public test::MainDatabaseTest {
 protected:
@@ -167,6 +192,43 @@ TEST_P(DumpTest, ValuesComeBackWhole)
                 EXPECT_EQ(actual, expected[i]) << i;
             }
         }
+    }
+}
+
+// Berlin has no 02:30 on 31 March 2024 and two on 27 October: stored wall times of those hours
+// go out and come back as they were written, into either backend.
+TEST_P(DumpTest, WallTimesTheLocalZoneSkipsOrRepeatsComeBackAsWritten)
+{
+    const LocalZone berlin("Europe/Berlin");
+    ASSERT_EQ(QDateTime(QDate(2024, 3, 31), QTime(1, 59)).offsetFromUtc(), 3600) << "the zone is there";
+    ASSERT_EQ(QDateTime(QDate(2024, 3, 31), QTime(3, 0)).offsetFromUtc(), 7200);
+    addProbeTable(db());
+    const bool sqlite = GetParam() == int(dbtSqlite);
+    // Written as the databases store them: the program's own statements could not make these.
+    db().exec(sqlite ? QStringLiteral("INSERT INTO DumpProbe (Nr, Zeit) VALUES (1, '2024-03-31T02:30:00.250'), (2, '2024-10-27T02:30:00.000'), "
+                                      "(3, '2024-03-31T03:30:00.000')")
+                     : QStringLiteral("INSERT INTO DumpProbe (Nr, Zeit) VALUES (1, '2024-03-31 02:30:00.25'), (2, '2024-10-27 02:30:00'), "
+                                      "(3, '2024-03-31 03:30:00')"));
+    ASSERT_EQ(exporter->ExportDaten(dir.path(), true, QStringLiteral("Export"), QStringLiteral("Export der Daten")), 1) << errors(*exporter);
+    const QByteArray bytes = dumpBytes();
+    const QString text(reinterpret_cast<const QChar *>(bytes.constData()), bytes.size() / 2);
+    // Nr, no Txt, no Memo, Zeit.
+    for (const char *written : {"1;;;\"31.03.2024 02:30:00.250\";", "2;;;\"27.10.2024 02:30:00\";", "3;;;\"31.03.2024 03:30:00\";"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(written))) << written;
+
+    for (const int backend : {int(dbtSqlite), int(dbtPostgres)}) {
+        SCOPED_TRACE(backend);
+        auto fresh = freshDatabase(backend);
+        ASSERT_TRUE(fresh->available());
+        TExport importer(fresh->db());
+        ASSERT_EQ(importer.ImportDaten(dir.path(), true, QStringLiteral("Import"), QStringLiteral("Import der Daten")), 1) << errors(importer);
+        QSqlQuery q = fresh->db().exec(QStringLiteral("SELECT CAST(Zeit AS TEXT) FROM DumpProbe ORDER BY Nr"));
+        QStringList stored;
+        while (q.next())
+            stored << q.value(0).toString();
+        EXPECT_EQ(stored, backend == int(dbtSqlite)
+                              ? QStringList({"2024-03-31T02:30:00.250", "2024-10-27T02:30:00.000", "2024-03-31T03:30:00.000"})
+                              : QStringList({"2024-03-31 02:30:00.25", "2024-10-27 02:30:00", "2024-03-31 03:30:00"}));
     }
 }
 

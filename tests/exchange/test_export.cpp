@@ -102,7 +102,7 @@ TEST(DumpText, ValuesComeBackAsTheyWere)
         if (c.type == QMetaType::QString) {
             EXPECT_EQ(back.toString().isNull(), c.value.isNull());
         }
-        EXPECT_EQ(back, c.value);
+        EXPECT_EQ(Database::normalise(back, c.type), c.value);
     }
 }
 
@@ -155,8 +155,44 @@ TEST(DumpText, OlderFormsAndRefusedTexts)
         QVariant value;
         EXPECT_EQ(DumpText::toColumnValue(QString::fromUtf8(c.text), c.type, value), c.ok);
         if (c.ok) {
-            EXPECT_EQ(value, c.value);
+            EXPECT_EQ(Database::normalise(value, c.type), c.value);
         }
+    }
+}
+
+// Date-times travel as the day and time written, whatever the local zone makes of them: the
+// stored texts of both databases go out in the dump's form, and dump texts come back as the ISO
+// text both databases store as written.
+TEST(DumpText, DateTimesKeepTheirWallTime)
+{
+    const struct {
+        const char *stored;
+        const char *written;
+    } out[] = {
+        {"2024-03-31T02:30:00.000", "\"31.03.2024 02:30:00\";"},
+        {"2024-03-31 02:30:00.25", "\"31.03.2024 02:30:00.250\";"},
+        {"2024-10-27 02:30:00", "\"27.10.2024 02:30:00\";"},
+        {"31.3.2024 02:30", "\"31.03.2024 02:30:00\";"},
+        {"2024-03-31", "\"31.03.2024 00:00:00\";"},
+        {"kein Datum", "\"kein Datum\";"},
+    };
+    for (const auto &c : out)
+        EXPECT_EQ(DumpText::formatStoredTime(QString::fromUtf8(c.stored)), QString::fromUtf8(c.written)) << c.stored;
+    EXPECT_EQ(DumpText::formatStoredTime(QVariant(QMetaType(QMetaType::QString))), QStringLiteral(";"));
+
+    const struct {
+        const char *text;
+        const char *stored;
+    } back[] = {
+        {"31.03.2024 02:30:00", "2024-03-31T02:30:00.000"},
+        {"31.03.2024 02:30:00.250", "2024-03-31T02:30:00.250"},
+        {"2024-03-31 02:30:00", "2024-03-31T02:30:00.000"},
+        {"27.10.2024 02:30", "2024-10-27T02:30:00.000"},
+    };
+    for (const auto &c : back) {
+        QVariant value;
+        ASSERT_TRUE(DumpText::toColumnValue(QString::fromUtf8(c.text), QMetaType::QDateTime, value)) << c.text;
+        EXPECT_EQ(value, QVariant(QString::fromUtf8(c.stored))) << c.text;
     }
 }
 
@@ -199,6 +235,9 @@ TEST_P(ImportQuery2Test, LinesAreInsertedOrUpdateTheirKey)
     EXPECT_EQ(gst(), (QStringList{QStringLiteral("1;\"Filiale Mühle\";\"Bad Oeynhausen\";;"),
                                   QStringLiteral("2;\"Łódź \"\"Zentrum\"\"; Süd\";\"\";\"  0521 \";"),
                                   QStringLiteral("7;\"Dann\";\"Ort\";\"123\";")}));
+    // Key 1 and the second 7 update, 2 and the first 7 add.
+    EXPECT_EQ(exporter->xAdded, 2);
+    EXPECT_EQ(exporter->xUpdated, 2);
     EXPECT_EQ(progress.texts, QStringList{QStringLiteral("Import von GST")});
     EXPECT_EQ(progress.maximum, 100);
     ASSERT_FALSE(progress.values.isEmpty());
@@ -243,7 +282,14 @@ TEST_P(ImportQuery2Test, ARefusedLineChangesNothing)
         {"key not in the field list", header + good, QStringLiteral("EMPF_GST;GST_Fax"), QStringLiteral("GST"),
          QStringLiteral("Fehler beim Auswerten der Schlüsselwerte"), QString::fromUtf8(header).trimmed(), QStringLiteral("GST_Fax")},
         {"no number", header + good + "3x;\"Drei\";Ort\n", QStringLiteral("EMPF_GST"), QStringLiteral("GST"),
-         QStringLiteral("Fehler beim Schreiben des Datensatzes."), QStringLiteral("Zeile 4: 3x;\"Drei\";Ort"), QStringLiteral("EMPF_GST: 3x")},
+         QStringLiteral("Spalte EMPF_GST: kein Zahlwert"), QStringLiteral("Zeile 4: 3x;\"Drei\";Ort"), QStringLiteral("3x")},
+        // SQLite would take both; the server refuses them, so the import refuses them on either.
+        {"text beyond its column", header + good + "3;\"" + QByteArray(101, 'n') + "\";Ort\n", QStringLiteral("EMPF_GST"),
+         QStringLiteral("GST"), QStringLiteral("Spalte GST_Bezeichnung_lang: Wert länger als 100 Zeichen"),
+         QStringLiteral("Zeile 4: 3;\"") + QString(101, QLatin1Char('n')) + QStringLiteral("\";Ort"), QString(60, QLatin1Char('n'))},
+        {"NUL byte", header + good + QByteArray("3;\"a\0b\";Ort\n", 12), QStringLiteral("EMPF_GST"), QStringLiteral("GST"),
+         QStringLiteral("Spalte GST_Bezeichnung_lang: Nullzeichen im Wert"), QStringLiteral("Zeile 4: 3;\"a") + QChar(0) + QStringLiteral("b\";Ort"),
+         QStringLiteral("a") + QChar(0) + QStringLiteral("b")},
         {"quote left open", header + good + "3;\"Drei;Ort\n", QStringLiteral("EMPF_GST"), QStringLiteral("GST"),
          QStringLiteral("Anführungszeichen nicht geschlossen."), QStringLiteral("Zeile 4: 3;\"Drei;Ort"), QString()},
         {"same field twice", "EMPF_GST;GST_Ort;gst_ort\n1;a;b\n", QStringLiteral("EMPF_GST"), QStringLiteral("GST"),

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 using namespace kelmirad;
 
@@ -113,6 +114,23 @@ TEST_P(PackageExportTest, WithoutTheMailServerThePackageStaysAndHoldsDatabasesAn
     EXPECT_TRUE(host->DataBaseHost.isOpen());
 }
 
+// An institute name with characters no file name may hold still gives one file in the folder.
+TEST_P(PackageExportTest, TheInstituteNameBecomesASafeFileName)
+{
+    ini->xMailSettings.xMailServerActive->Write(false);
+    ini->xBaseSettings.xSpkName->Write(QStringLiteral("Sparkasse Köln/Bonn: \"Mitte\""));
+    ui.pushConfirm(true);
+    ui.pushAnswer(Password);
+    EXPECT_EQ(TPackageExport().CallBackSupportExport(), 0) << ui.texts().join('|').toStdString();
+
+    const QString name = QStringLiteral("Supportpaket kelmirad Sparkasse Köln_Bonn_ _Mitte_ 2026-03-05.7z");
+    EXPECT_EQ(QDir(archiv).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{name});
+    const QStringList info = ui.texts("information");
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_TRUE(info.first().startsWith(QStringLiteral("Die Datei ") + name + QStringLiteral("\r\nwurde im Ordner ") + archiv))
+        << info.first().toStdString();
+}
+
 TEST_P(PackageExportTest, WithTheMailServerThePackageGoesToTheSupportAndIsRemoved)
 {
     ui.pushConfirm(true);
@@ -135,6 +153,43 @@ TEST_P(PackageExportTest, WithTheMailServerThePackageGoesToTheSupportAndIsRemove
     ASSERT_EQ(info.size(), 1);
     EXPECT_TRUE(info.first().startsWith(QStringLiteral("Supportpackage wurde erfolgreich versendet. ("))) << info.first().toStdString();
     EXPECT_TRUE(info.first().endsWith(QStringLiteral("kB)")));
+    EXPECT_TRUE(QDir(archiv).isEmpty());
+}
+
+// The mail server refuses the support address: the user is told once, the package does not stay
+// behind, and the failed mail is in the mail log.
+TEST_P(PackageExportTest, AMailTheServerRefusesIsToldOnceAndLeavesNoPackage)
+{
+    setServer(QStringLiteral("localhost"), QString::number(test::SmtpServer::port("REFUSE")), false, false);
+    CentralVar().SupportMail = QStringLiteral("refuse@beispiel.de");
+    ui.pushConfirm(true);
+    ui.pushAnswer(Password);
+
+    EXPECT_EQ(TPackageExport().CallBackSupportExport(), 0);
+
+    const QStringList warnings = ui.texts("warning");
+    ASSERT_EQ(warnings.size(), 1) << shownTexts().toStdString();
+    EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("Supportpackage konnte NICHT erfolgreich versendet werden. ("))) << warnings.first().toStdString();
+    EXPECT_TRUE(ui.texts("error").isEmpty()) << shownTexts().toStdString();
+    EXPECT_TRUE(ui.texts("information").isEmpty()) << shownTexts().toStdString();
+    EXPECT_TRUE(QDir(archiv).isEmpty());
+    EXPECT_TRUE(test::SmtpServer::messages(QStringLiteral("refuse")).isEmpty());
+    EXPECT_EQ(mailLogRows(), 1);
+}
+
+// A refused package names the transport's reason beside its size, and the file still goes.
+TEST_P(PackageExportTest, AFailedMailSaysWhy)
+{
+    setServer(QStringLiteral("127.0.0.1"), QStringLiteral("1"), false, false);
+    ui.pushConfirm(true);
+    ui.pushAnswer(Password);
+    EXPECT_EQ(TPackageExport().CallBackSupportExport(), 0);
+    const QStringList warnings = ui.texts("warning");
+    ASSERT_EQ(warnings.size(), 1);
+    const QRegularExpression text(QStringLiteral("^Supportpackage konnte NICHT erfolgreich versendet werden\\. \\(\\d+kB\\)\n"
+                                                 "Grund: Versand an den Mailserver 127\\.0\\.0\\.1:1 fehlgeschlagen: .+"));
+    EXPECT_TRUE(text.match(warnings.first()).hasMatch()) << warnings.first().toStdString();
+    EXPECT_TRUE(ui.texts("information").isEmpty());
     EXPECT_TRUE(QDir(archiv).isEmpty());
 }
 
@@ -166,6 +221,8 @@ TEST_P(PackageExportTest, AMissingOrFailingToolOrAnUnwritableFolderIsToldAndLeav
         EXPECT_EQ(TPackageExport(SevenZip(c.program)).ExportPackage(), -1);
         EXPECT_EQ(ui.texts("password").size(), c.passwordAsked);
         EXPECT_EQ(ui.texts("error").join('|'), c.error);
+        EXPECT_TRUE(ui.texts("information").isEmpty());
+        EXPECT_TRUE(ui.texts("warning").isEmpty());
         EXPECT_TRUE(QDir(archiv).isEmpty());
         EXPECT_TRUE(test::SmtpServer::messages(QStringLiteral("plain")).isEmpty());
     }

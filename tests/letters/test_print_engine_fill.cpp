@@ -1,6 +1,7 @@
 #include "PrintEngineFixture.h"
 
 #include "CentralVar.h"
+#include "RaisedReport.h"
 #include "DocxFixture.h"
 #include "clsModule.h"
 
@@ -268,25 +269,28 @@ TEST_P(PrintEngineFill, AMissingBlockFileACustomerOrADamagedTemplateFailsTheLett
         const char *name;
         std::function<void()> damage;
         QString report;
+        // Part of the text the job raises once it has cleaned up.
+        QString raised;
     } cases[] = {
-        {"no block file", [] {}, QStringLiteral("@@@UnterlagenEinzelkunde.docx")},
+        {"no block file", [] {}, QStringLiteral("@@@UnterlagenEinzelkunde.docx"), QStringLiteral("Fehlercode 117; ")},
         {"vanished customer", [&] {
              writeBlockFiles();
              db().exec(QStringLiteral("DELETE FROM Kunde"));
          },
-         k2},
+         k2, QStringLiteral("; ") + k2},
         {"damaged template", [this] {
              QFile file(QDir(templateFolder()).filePath(QStringLiteral("KREDIT.docx")));
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write("kein Word-Dokument");
          },
-         QStringLiteral("Fehlercode 106 - ")},
+         QStringLiteral("Fehlercode 106 - "), QStringLiteral("Fehlercode 106; ")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         memo.lines.clear();
         c.damage();
-        EXPECT_EQ(startJob(), -1);
+        const QString raised = raisedReport([this] { startJob(); });
+        EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsPrintEngine: ")) && raised.contains(c.raised)) << raised.toStdString();
         EXPECT_TRUE(memoText().contains(c.report)) << memoText().toStdString();
         EXPECT_TRUE(memoText().contains(QStringLiteral("Fehlercode 101 - Dokument %1").arg(dokumentID))) << memoText().toStdString();
         EXPECT_FALSE(QFileInfo::exists(letterPath(dokumentID)));

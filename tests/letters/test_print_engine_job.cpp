@@ -1,6 +1,7 @@
 #include "PrintEngineFixture.h"
 
 #include "CentralVar.h"
+#include "RaisedReport.h"
 #include "clsPanicDetect.h"
 #include "clsPapierkategorie.h"
 #include "DocumentSession.h"
@@ -157,6 +158,8 @@ TEST_P(PrintEngineJob, AFailedLetterLeavesItsOldFilesAndRowAndEndsTheJob)
         const char *name;
         std::function<void()> damage;
         QString report;
+        // What the job raises once it has cleaned up; a failed layout is only logged.
+        QString raised;
     } cases[] = {
         {"layout fails with PDF files wanted",
          [this] {
@@ -166,19 +169,23 @@ TEST_P(PrintEngineJob, AFailedLetterLeavesItsOldFilesAndRowAndEndsTheJob)
                  return ConversionResult{request.source, request.target, true, 2, QString()};
              };
          },
-         QStringLiteral("Fehlercode 130 - %1: LibreOffice hängt.")},
+         QStringLiteral("Fehlercode 130 - %1: LibreOffice hängt."), QString()},
         {"saving fails four times",
          [this] {
              answer = nullptr;
              QDir().mkpath(QFileInfo(letterPath(2)).absolutePath() + QStringLiteral("/~00000002.docx"));
          },
-         QStringLiteral("Fehlercode 130 - %1: ")},
+         QStringLiteral("Fehlercode 130 - %1: "), QStringLiteral("FEHLER - clsPrintEngine: Fehlercode 101; Dokument 2")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         memo.lines.clear();
         c.damage();
-        EXPECT_EQ(startJob(), -1);
+        int result = 0;
+        EXPECT_EQ(raisedReport([&] { result = startJob(); }), c.raised);
+        if (c.raised.isEmpty()) {
+            EXPECT_EQ(result, -1);
+        }
         EXPECT_TRUE(memoText().contains(c.report.arg(letterPath(2)))) << memoText().toStdString();
         EXPECT_EQ(readFile(letterPath(2)), oldWord);
         EXPECT_EQ(dokumentRow(2, QStringLiteral("AnzahlSeiten, ErzeugtAm")), oldRow);
@@ -207,7 +214,11 @@ TEST_P(PrintEngineJob, ARowThatCannotBeStoredPutsTheFilesOfItsGroupBack)
     }
     memo.lines.clear();
     answer = [](const ConversionRequest &request) { return ConversionResult{request.source, request.target, true, 3, QString()}; };
-    EXPECT_EQ(startJob(), -1);
+    // The letters' table reports the refused row itself; the job puts the files back before that
+    // report reaches the user.
+    const QString raised = raisedReport([this] { startJob(); });
+    EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsDokument: Fehlercode 108; ")) && raised.contains(QStringLiteral("gesperrt")))
+        << raised.toStdString();
     EXPECT_TRUE(memoText().contains(QStringLiteral("Fehlercode 130"))) << memoText().toStdString();
     for (int id : letterIds()) {
         SCOPED_TRACE(id);
@@ -216,6 +227,10 @@ TEST_P(PrintEngineJob, ARowThatCannotBeStoredPutsTheFilesOfItsGroupBack)
         EXPECT_EQ(folderFiles(id).size(), 6);
     }
     EXPECT_EQ(dokumentRow(2, QStringLiteral("AnzahlSeiten, ErzeugtAm")), oldRow);
+
+    db().exec(QStringLiteral("DROP TRIGGER gesperrt") + (GetParam() == dbtSqlite ? QString() : QStringLiteral(" ON Dokument")));
+    EXPECT_EQ(startJob(), 1) << "the engine is free for the next job " << memoText().toStdString();
+    EXPECT_EQ(dokumentRow(2, QStringLiteral("AnzahlSeiten")).value(0).toInt(), 3);
 }
 
 TEST_P(PrintEngineJob, WordRestartsBeforeEveryThirdLetterAfterTheLettersHandedOver)
@@ -291,7 +306,10 @@ TEST_P(PrintEngineJob, TheSlowRunMonitorWarnsRestartsWordOrAbortsTheJob)
             return ConversionResult{request.source, request.target, true, 1, QString()};
         };
         CountingProgress progress;
-        EXPECT_EQ(engine->StartPrintJob(run, &progress), c.result);
+        if (c.result < 0)
+            EXPECT_EQ(raisedReport([&] { engine->StartPrintJob(run, &progress); }), QStringLiteral("FEHLER - clsPrintEngine: Fehlercode 132; ") + c.report.mid(8));
+        else
+            EXPECT_EQ(engine->StartPrintJob(run, &progress), c.result);
         EXPECT_TRUE(memoHas(c.report)) << memoText().toStdString();
         EXPECT_EQ(CentralVar().WordReboot, c.wordReboot);
         EXPECT_EQ(display.lights.value(display.lights.size() - 1), c.light);
@@ -337,7 +355,8 @@ TEST_P(PrintEngineJob, AMissingTemplateIsToldAndNamedAndNothingIsWritten)
 {
     prepare(2);
     QFile::remove(QDir(templateFolder()).filePath(QStringLiteral("KREDIT.docx")));
-    EXPECT_EQ(startJob(), -1);
+    EXPECT_EQ(raisedReport([this] { startJob(); }),
+              QStringLiteral("FEHLER - clsPrintEngine: Fehlercode 101; Dokument 1 Vorlage: %1/KREDIT.docx").arg(templateFolder()));
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Vorlage nicht gefunden. Dokument konnte nicht erzeugt werden.")});
     EXPECT_TRUE(memoText().contains(QStringLiteral("Fehlercode 101 - Dokument 1 Vorlage: %1/KREDIT.docx").arg(templateFolder())))
         << memoText().toStdString();
@@ -351,10 +370,11 @@ TEST_P(PrintEngineJob, AJobIsRefusedWithoutConverterWithAForeignExtensionOrWhile
     const struct {
         const char *name;
         std::function<void()> setUp;
+        int number;
         QString report;
     } cases[] = {
-        {"no converter", [] { documentSession().stop(); }, QStringLiteral("FEHLER: LibreOffice läuft nicht; es werden keine Briefe erzeugt.")},
-        {"old Word files", [this] { ASSERT_EQ(ini->xSystemSettings.xWordExt->Write(QStringLiteral(".doc")), 1); },
+        {"no converter", [] { documentSession().stop(); }, 134, QStringLiteral("FEHLER: LibreOffice läuft nicht; es werden keine Briefe erzeugt.")},
+        {"old Word files", [this] { ASSERT_EQ(ini->xSystemSettings.xWordExt->Write(QStringLiteral(".doc")), 1); }, 133,
          QStringLiteral("FEHLER: Die Word-Dateierweiterung \".doc\" wird nicht unterstützt; Briefe werden als .docx, .dotx, .docm oder .dotm "
                         "geschrieben.")},
     };
@@ -362,7 +382,7 @@ TEST_P(PrintEngineJob, AJobIsRefusedWithoutConverterWithAForeignExtensionOrWhile
         SCOPED_TRACE(c.name);
         memo.lines.clear();
         c.setUp();
-        EXPECT_EQ(startJob(), -1);
+        EXPECT_EQ(raisedReport([this] { startJob(); }), QStringLiteral("FEHLER - clsPrintEngine: Fehlercode %1; %2").arg(c.number).arg(c.report.mid(8)));
         EXPECT_TRUE(memoHas(c.report)) << memoText().toStdString();
         EXPECT_TRUE(folderFiles(1).isEmpty());
         EXPECT_FALSE(Database::normalise(dokumentRow(1, QStringLiteral("Erzeugt")).value(0), QMetaType::Bool).toBool());

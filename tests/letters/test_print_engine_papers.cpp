@@ -1,6 +1,7 @@
 #include "PrintEngineFixture.h"
 
 #include "CentralVar.h"
+#include "RaisedReport.h"
 #include "DocxFixture.h"
 #include "DocumentSession.h"
 #include "clsDokument.h"
@@ -395,7 +396,8 @@ TEST_P(PrintEnginePapers, ReformattedPaperNamesTakeTheSetStyleAndAMissingStyleFa
         memo.lines.clear();
         cv.ReformatTemplate = c.style;
         if (c.cells.isEmpty()) {
-            EXPECT_EQ(startJob(), -1);
+            const QString raised = raisedReport([this] { startJob(); });
+            EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsPrintEngine: Fehlercode 124; ")) && raised.contains(c.style)) << raised.toStdString();
             EXPECT_TRUE(memoText().contains(QStringLiteral("Fehlercode 124 - "))) << memoText().toStdString();
             EXPECT_TRUE(memoText().contains(c.style)) << memoText().toStdString();
             EXPECT_FALSE(QFileInfo::exists(letterPath(dokumentID)));

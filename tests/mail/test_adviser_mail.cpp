@@ -1,8 +1,11 @@
 #include "AdviserMailFixture.h"
+#include "RaisedReport.h"
+#include "RefusedWrite.h"
 #include "clsDCProfil.h"
 #include "clsDCTree.h"
 #include "clsDokSearch.h"
 #include "uDCBeraterMail.h"
+#include "uBusyState.h"
 #include "uDCTreeModel.h"
 #include "uDataCenter.h"
 #include "uDataCenterActions.h"
@@ -195,9 +198,15 @@ TEST_P(AdviserMail, PlaceholdersAreFilledOnceFromThePersonsRow)
         EXPECT_EQ(m["subject"].toString(), QStringLiteral("Liste vom {Datum}"));
         QString body = m["body"].toString();
         body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        EXPECT_EQ(body, c.anrede + QStringLiteral(",\nam 09.03.26 ") + c.name + QStringLiteral("\nTitel: ") + c.titel
+        EXPECT_EQ(body, c.anrede + QStringLiteral(",\nam 09.03.2026 ") + c.name + QStringLiteral("\nTitel: ") + c.titel
                             + QStringLiteral(" / -1 / -1\nOffen { bleibt\n"));
     }
+    // {Datum} follows the date format of the settings, as the letters do.
+    ini->xBaseSettings.xDateFmt->Write(QStringLiteral("TT. MMMM JJJJ"));
+    SmtpServer::clear();
+    p.Beraternummer = R::B;
+    ASSERT_EQ(mail->SendBeraterMail(p), 1);
+    EXPECT_TRUE(onlyMessage()["body"].toString().contains(QStringLiteral("am 09. März 2026 Berg"))) << onlyMessage()["body"].toString().toStdString();
 }
 
 TEST_P(AdviserMail, ATestRunGivesZeroAndSendsNothing)
@@ -390,9 +399,11 @@ TEST_P(DataCenterAdviserMail, TheBranchGivesEachPersonOnceWithItsDatesAndLetters
     ASSERT_EQ(letters.size(), 3);
     EXPECT_EQ(letters[2]->GetBeraterNummer(), R::S);
 
-    // A person that does not exist has no addresses; a letter that does not exist has no info.
+    // A person that does not exist has no addresses. A letter that does not exist (deleted since
+    // the tree was read) is the letter table's report, which ends the entry.
     EXPECT_EQ(TDCBeraterMail::CreateBeraterInfo(1, R::Missing)->GetEMailAdress1(), QString());
-    EXPECT_EQ(TDCBeraterMail::CreateDokumentInfo(999, mBeraterMailBerater), nullptr);
+    const QString raised = raisedReport([] { TDCBeraterMail::CreateDokumentInfo(999, mBeraterMailBerater); });
+    EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsDokument: Fehlercode 104; (999/"))) << raised.toStdString();
 }
 
 TEST_P(DataCenterAdviserMail, MailsSendenRecordsOnlyWhatReachedThePerson)
@@ -480,6 +491,31 @@ TEST_P(DataCenterAdviserMail, AFailedMailEndsTheSeriesWithItsCount)
         EXPECT_EQ(count, 0);
     }
     EXPECT_TRUE(mail.Protokoll().last().startsWith(QStringLiteral("Die Aktion 3 gibt es nicht mehr"))) << mail.Protokoll().join('\n').toStdString();
+}
+
+TEST_P(DataCenterAdviserMail, DispatchDatesThatCannotBeStoredEndTheSeriesWithOneMessage)
+{
+    // Adam's mail goes out with L1; the letter's dispatch date is refused, so Berg is not tried.
+    refuseWrite(db(), QStringLiteral("Dokument"), QStringLiteral("UPDATE"), QStringLiteral("NEW.DokumentID = %1").arg(run.L1));
+    window.choose = choosing({R::A, R::B}, {run.L1});
+    const auto root = tree();
+    TDCBeraterMail mail(window);
+    mail.KontextListeBeraterMail(root.get());
+
+    ASSERT_EQ(ui.texts().size(), 1) << ui.texts().join(" | ").toStdString();
+    const QString shown = ui.texts(QStringLiteral("error")).value(0);
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("1 Beratermail(s) wurden erfolgreich versendet.\nDie weiteren Beratermails konnten nicht versendet werden!\n"
+                                                "Grund: ")))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("abgewiesen"))) << shown.toStdString();
+    EXPECT_EQ(window.protokolle, 1);
+    EXPECT_EQ(SmtpServer::messages(QStringLiteral("plain")).size(), 1) << "Adam's mail went out, Berg's not";
+    EXPECT_EQ(letterMailed(run.L1), QString());
+    EXPECT_EQ(versand(R::A), QStringLiteral("keine")) << "no date of a mail whose dates failed halfway";
+    EXPECT_EQ(versand(R::B), QStringLiteral("keine"));
+    EXPECT_TRUE(window.memo.join('\n').contains(QStringLiteral("Die Versanddaten der Mail an 101 01 01 konnten nicht gespeichert werden: ")))
+        << window.memo.join('\n').toStdString();
+    EXPECT_FALSE(BusyState().isBusy());
 }
 
 // The data center's own dialogs are not asked for here.

@@ -43,6 +43,9 @@ TEST(KundenMailBody, PlaceholdersAreReplacedOnceIgnoringCase)
         // A value is not searched again, and unknown names stay.
         {"{Briefanrede_1} {Ber_Name}", "Frau {Datum}", "Frau {Datum} {Ber_Name}"},
         {"{Datum", "x", "{Datum"},
+        // The host data's salutation brings its comma; the text's own is not doubled.
+        {"{Briefanrede_1},\nbitte senden Sie uns", "Sehr geehrter Herr Hoffmann,", "Sehr geehrter Herr Hoffmann,\nbitte senden Sie uns"},
+        {"{Briefanrede_1},, {Briefanrede_2},", "Hallo,", "Hallo,, Ihre Sparkasse,"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TclsKundenMail::ExpandBody(QString::fromUtf8(c.body), QString::fromUtf8(c.anrede1), QStringLiteral("Ihre Sparkasse"), datum),
@@ -147,7 +150,7 @@ TEST_P(CustomerMail, LettersGoOutWithTheirAttachmentsByteForByteAndAreMarkedSent
     EXPECT_EQ(scalar(QStringLiteral("SELECT Beraternummer FROM EMailLog")).toInt(), 1010101);
     EXPECT_EQ(scalar(QStringLiteral("SELECT AnhangAnzahl FROM EMailLog")).toInt(), 4);
     ASSERT_EQ(kundenMail->xMailListe.size(), 1);
-    EXPECT_TRUE(kundenMail->xMailListe.first().startsWith(QStringLiteral("Mail korrekt versendet.kundenpost@beispiel.de -> zoe@beispiel.de")));
+    EXPECT_TRUE(kundenMail->xMailListe.first().startsWith(QStringLiteral("Mail korrekt versendet. kundenpost@beispiel.de -> zoe@beispiel.de")));
     EXPECT_EQ(temporaryLeftovers(), QStringList()) << "the laid-out files go with the mail";
 }
 

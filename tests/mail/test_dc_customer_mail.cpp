@@ -1,9 +1,12 @@
 #include "CustomerMailFixture.h"
 
 #include "CentralVar.h"
+#include "RefusedWrite.h"
 #include "clsDCTree.h"
 #include "clsDCProfil.h"
 #include "clsDokSearch.h"
+#include "uBusyState.h"
+#include "uDCJob.h"
 #include "uDCKundenMail.h"
 #include "uDataCenter.h"
 #include "uDataCenterActions.h"
@@ -168,7 +171,7 @@ TEST_P(DataCenterCustomerMail, RecipientsWithMailableLettersAreMailedAndShownAsS
     EXPECT_EQ(adviserNode(1010101)->record().gesendet, adamSentBefore + 1);
     ASSERT_GE(windows.memo.size(), 5);
     EXPECT_EQ(windows.memo.mid(0, 2), QStringList({"Mail-Protokoll", "=============="}));
-    EXPECT_TRUE(windows.memo[2].startsWith(QStringLiteral("Mail korrekt versendet.kundenpost@beispiel.de -> zoe@beispiel.de")));
+    EXPECT_TRUE(windows.memo[2].startsWith(QStringLiteral("Mail korrekt versendet. kundenpost@beispiel.de -> zoe@beispiel.de")));
     EXPECT_TRUE(windows.memo.contains(QStringLiteral("Dokument 5: keine Datei gefunden, nicht als versendet markiert.")));
     EXPECT_TRUE(windows.memo.last().contains(QStringLiteral("Kelmirad: Mailversand an Kunden abgeschlossen")));
     EXPECT_EQ(temporaryLeftovers(), QStringList());
@@ -243,15 +246,53 @@ TEST_P(DataCenterCustomerMail, NothingToMailAndABlockedLetterAreRefusedWithTheir
     EXPECT_EQ(ui.texts(QStringLiteral("information")),
               QStringList{QStringLiteral("Dokument ist geblockt. Zum Versenden bitte den Status geblockt aufheben.")});
 
-    // An active template whose file is missing fails the template check.
+    // An active template whose file is missing fails the template check: its report raises, and
+    // the entry (run by the menu at the edge of a job) shows it once, naming the template.
     ui.clear();
     db().exec(QStringLiteral("UPDATE Vorlage SET Aktiv = ? WHERE Vorlagenr = 2"), {true});
-    mail->EmpfEMailExecute({adviserNode(1010101)});
-    EXPECT_EQ(ui.texts(QStringLiteral("warning")),
-              QStringList{QStringLiteral("Es ist ein Fehler bei der Plausibilitätsprüfung der Vorlagen aufgetreten.\nEvtl. sind bestimmte Anhänge "
-                                         "nicht vorhanden. \n\nFür nähere Informationen klicken Sie auf die Registerkarte Meldungen.")});
+    EXPECT_EQ(RunDCJob([&] {
+                  mail->EmpfEMailExecute({adviserNode(1010101)});
+                  return 1;
+              }),
+              -1);
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("FEHLER - clsVorlage: Fehlercode 113;   Vorlage ERINNERUNG ist in der Vorlagen-Tabelle hinterlegt, "
+                                                     "aber im Vorlagen-Ordner nicht mehr vorhanden.")});
     EXPECT_EQ(windows.dialogs, 0);
     EXPECT_TRUE(mails().isEmpty());
+}
+
+// A letter that cannot be marked sent after its mail went out (a severe report raised): the series
+// stops there, the closing mail still goes with what went out, the tree shows what the database
+// holds, and the user sees one message naming the failure.
+TEST_P(DataCenterCustomerMail, ALetterThatCannotBeMarkedSentStopsTheSeriesWithOneMessage)
+{
+    refuseWrite(db(), QStringLiteral("Dokument"), QStringLiteral("UPDATE"), QStringLiteral("NEW.DokumentID = 3"));
+    load({gBerater, gEmpfaenger});
+    ui.pushConfirm(true); // more than one recipient
+    mail->EmpfEMailExecute({adviserNode(1010102), adviserNode(1010101)});
+
+    const QList<QJsonObject> sent = mails();
+    ASSERT_EQ(sent.size(), 3) << "Zeller, Meier, then the closing mail";
+    EXPECT_EQ(sent[1]["to"].toString(), QStringLiteral("max.an@beispiel.de"));
+    EXPECT_EQ(sent[2]["subject"].toString(), QStringLiteral("Kelmirad: Mailversand an Kunden abgeschlossen"));
+    EXPECT_TRUE(sent[2]["body"].toString().startsWith(QStringLiteral("Es wurden 1 E-Mails mit Anforderungsschreiben an Kunden versendet.")));
+    EXPECT_TRUE(sentLetters().contains(1));
+    EXPECT_FALSE(sentLetters().contains(3)) << "Meier's letter stays unmarked";
+    EXPECT_EQ(letterNode(1)->record().gesendet, 1) << "the tree shows what the database holds";
+    EXPECT_EQ(letterNode(3)->record().gesendet, 0);
+
+    const QStringList confirms = ui.texts(QStringLiteral("confirm"));
+    const QStringList errors = ui.texts(QStringLiteral("error"));
+    ASSERT_EQ(errors.size(), 1) << ui.texts().join(" | ").toStdString();
+    EXPECT_EQ(ui.texts().size(), confirms.size() + ui.texts(QStringLiteral("progress")).size() + 1)
+        << "nothing else is said: " << ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("1 Kundenmail(s) wurden erfolgreich versendet.\nDie weiteren Kundenmails konnten nicht versendet "
+                                                         "werden!\nGrund: FEHLER - clsDokument: Fehlercode 110; 3 ")))
+        << errors.first().toStdString();
+    EXPECT_EQ(windows.protokolle, 1);
+    EXPECT_TRUE(windows.memo.last().contains(QStringLiteral("Kelmirad: Mailversand an Kunden abgeschlossen"))) << windows.memo.join('\n').toStdString();
+    EXPECT_EQ(temporaryLeftovers(), QStringList());
+    EXPECT_FALSE(BusyState().isBusy());
 }
 
 TEST_P(DataCenterCustomerMail, ValidationListsEachConsecutiveAdviserGroup)
@@ -273,7 +314,19 @@ TEST_P(DataCenterCustomerMail, ValidationListsEachConsecutiveAdviserGroup)
     EXPECT_EQ(windows.validation, QStringLiteral("Aktion 1 - 02.03.2026 - Herbst\n\n") + adam
                                       + QStringLiteral("\n>> Alle Empfänger können problemlos angeschrieben werden <<\n\n") + berg + QStringLiteral("\n")
                                       + protocol4 + QStringLiteral("\n") + protocol7 + QStringLiteral("\n\n") + adam
-                                      + QStringLiteral("\n>> Alle Empfänger können problemlos angeschrieben werden <<"));
+                                      + QStringLiteral("\n>> Alle Empfänger können problemlos angeschrieben werden <<\n\n"
+                                                       "3 von 5 Empfängern können per E-Mail angeschrieben werden."));
+    // The closing count in its singular forms.
+    const struct {
+        QList<TDCNoderec> letters;
+        const char *count;
+    } counts[] = {
+        {{letter(1, 1010101)}, "1 von 1 Empfänger kann per E-Mail angeschrieben werden."},
+        {{letter(4, 1010102)}, "0 von 1 Empfänger können per E-Mail angeschrieben werden."},
+        {{letter(1, 1010101), letter(4, 1010102)}, "1 von 2 Empfängern kann per E-Mail angeschrieben werden."},
+    };
+    for (const auto &c : counts)
+        EXPECT_TRUE(TDCKundenMail::ValidationText(c.letters).endsWith(QStringLiteral("\n\n") + QString::fromUtf8(c.count))) << c.count;
     EXPECT_TRUE(protocol4.contains(QStringLiteral("gesperrt")));
     EXPECT_EQ(TDCKundenMail::ValidationText({}), QStringLiteral(">> keine Knoten ausgewählt <<"));
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
 
 namespace kelmirad::test {
 namespace {
@@ -114,10 +115,10 @@ TEST_P(MailSending, ARichMailArrivesAsWrittenWithBccOnlyInTheEnvelope)
     EXPECT_EQ(q.value(8).toLongLong(), 1234567);
     EXPECT_EQ(q.value(9).toString(), subject.left(60));
     EXPECT_TRUE(smtpLogOf(q.value(0).toInt()).isEmpty());
-    EXPECT_EQ(modul->xMailListe.last(), QStringLiteral("Mail korrekt versendet.") + Sender + QStringLiteral(" -> empfaenger@beispiel.de(") + subject + ")");
+    EXPECT_EQ(modul->xMailListe.last(), QStringLiteral("Mail korrekt versendet. ") + Sender + QStringLiteral(" -> empfaenger@beispiel.de (") + subject + ")");
     // The error memory keeps as much of the summary as its column holds.
     const QString memoryLine = scalar(QStringLiteral("SELECT Zusatztext FROM EMemory WHERE ErrUnit='clsMailModul' AND Severity=0")).toString();
-    EXPECT_TRUE((QStringLiteral("Mail: ") + Sender + QStringLiteral(" -> empfaenger@beispiel.de(") + subject + ")").startsWith(memoryLine));
+    EXPECT_TRUE((QStringLiteral("Mail: ") + Sender + QStringLiteral(" -> empfaenger@beispiel.de (") + subject + ")").startsWith(memoryLine));
     EXPECT_GT(memoryLine.size(), 60);
     // Nothing carries over into the next mail.
     EXPECT_TRUE(modul->PendingMail().to.isEmpty());
@@ -190,6 +191,78 @@ TEST_P(MailSending, InternalAddressesGetTheSendersDomainOrAreRefusedByName)
     EXPECT_EQ(SmtpServer::messages(QStringLiteral("plain")).size(), 1);
     EXPECT_TRUE(smtpLogOf(lastRow().second).contains(QStringLiteral("[FEHLER] Die interne Adresse \"mueller\"")));
     EXPECT_TRUE(modul->PendingMail().to.isEmpty());
+}
+
+// A completed internal address must pass the rule of a full one: umlauts would reach the server
+// as raw 8-bit header and envelope text.
+TEST_P(MailSending, InternalAddressesWithUmlautsAreRefusedWithTheirReason)
+{
+    struct Case {
+        const char *name;
+        QString to;
+        QString cc;
+        QString bcc;
+        QString refused;
+    };
+    const QList<Case> cases = {
+        {"To", QStringLiteral("jürgen.müller"), QString(), QString(), QStringLiteral("jürgen.müller")},
+        {"CC", QStringLiteral("mueller"), QStringLiteral("kassenprüfer"), QString(), QStringLiteral("kassenprüfer")},
+        {"BCC", QStringLiteral("mueller"), QString(), QStringLiteral("revisionsbüro"), QStringLiteral("revisionsbüro")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(modul->AddRecipient(c.to), 1);
+        ASSERT_EQ(modul->AddCC(c.cc), 1);
+        ASSERT_EQ(modul->AddBCC(c.bcc), 1);
+        EXPECT_EQ(modul->SendMail(QStringLiteral("Umlaut"), 0, 0), -1);
+        EXPECT_EQ(modul->LastError(), QStringLiteral("Die interne Adresse \"%1\" ergibt die ungültige Mailadresse \"%1@beispiel.de\": erlaubt "
+                                                     "sind nur die Buchstaben A-Z und a-z, Ziffern, \"-\", \".\" und \"_\".")
+                                          .arg(c.refused));
+        EXPECT_TRUE(smtpLogOf(lastRow().second).contains(QStringLiteral("[FEHLER] Die interne Adresse \"") + c.refused));
+        EXPECT_TRUE(modul->PendingMail().to.isEmpty());
+    }
+    EXPECT_TRUE(SmtpServer::messages(QStringLiteral("plain")).isEmpty());
+}
+
+// A mail client reads every subject back as it was given, blanks at its ends included; no RFC 2047
+// word is longer than 75 characters and no header line longer than 78.
+TEST_P(MailSending, SubjectsArriveExactlyInShortEncodedWords)
+{
+    const QList<QString> subjects = {
+        QString(80, QChar(0x20AC)),
+        QStringLiteral("Erinnerung "),
+        QStringLiteral(" Prüfung ÄÖÜ ß "),
+        QStringLiteral("Sparkasse Müllerstraße") + QString(40, QChar(0x00E4)) + QStringLiteral("😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀"),
+        QStringLiteral("Kein =?utf-8?q?Wort?= hier"),
+        QStringLiteral("Nur ASCII mit Blanks"),
+    };
+    const QRegularExpression word(QStringLiteral("=\\?[^?]+\\?[BbQq]\\?[^?]*\\?="));
+    for (const QString &subject : subjects) {
+        SCOPED_TRACE(subject.toStdString());
+        SmtpServer::clear();
+        ASSERT_EQ(modul->AddRecipient(QStringLiteral("a@beispiel.de")), 1);
+        ASSERT_EQ(modul->SendMail(subject, 0, 0), 1) << modul->xLog.join("\n").toStdString();
+        const QStringList stored = SmtpServer::messages(QStringLiteral("plain"));
+        ASSERT_EQ(stored.size(), 1);
+        const QJsonObject m = decodeMessage(stored.first());
+        EXPECT_EQ(m["subject"].toString(), subject);
+        EXPECT_TRUE(m["crlf"].toBool());
+        EXPECT_TRUE(m["header_ascii"].toBool());
+        EXPECT_LE(m["header_max"].toInt(), 78);
+        QFile raw(stored.first());
+        ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
+        const QString head = QString::fromLatin1(raw.readAll()).section(QStringLiteral("\r\n\r\n"), 0, 0);
+        // The subject header with its continuation lines, unfolded.
+        const QRegularExpression header(QStringLiteral("(?:^|\r\n)Subject:(.*?)\r\n(?! )"), QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch found = header.match(head + QStringLiteral("\r\n"));
+        ASSERT_TRUE(found.hasMatch()) << head.toStdString();
+        const QString value = found.captured(1);
+        int words = 0;
+        for (auto match = word.globalMatch(value); match.hasNext(); ++words)
+            EXPECT_LE(match.next().capturedLength(), 75) << value.toStdString();
+        // A plain ASCII subject stays readable as it stands.
+        EXPECT_EQ(words == 0, subject == QStringLiteral("Nur ASCII mit Blanks")) << value.toStdString();
+    }
 }
 
 TEST_P(MailSending, TlsListenersTakeTheMailWithLoginAndTheTestCa)

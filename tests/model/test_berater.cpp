@@ -1,12 +1,17 @@
 #include "AdviserTestSupport.h"
 #include "clsBerater.h"
 #include "clsGST.h"
+#include "clsPerfMon.h"
+#include "RaisedReport.h"
+#include "RefusedWrite.h"
 #include "tools.h"
 
 #include <gtest/gtest.h>
 
 using namespace kelmirad;
 using kelmirad::test::TemplateFolderTest;
+using kelmirad::test::raisedReport;
+using kelmirad::test::refuseWrite;
 
 namespace {
 
@@ -207,14 +212,14 @@ TEST_P(BeraterTest, CopyMakesANewAdviserWithoutSignaturesAndKeepsThoseOfAnExisti
 {
     insertAdviser(12, 3, 7, QStringLiteral("Maier"), false);
     insertAdviser(12, 3, 9, QStringLiteral("Alt"), false);
-    run(QStringLiteral("UPDATE Berater SET Ber_Titel='Dr.', Ber_Telefon='0711 9' WHERE Beraternr=120307"));
+    run(QStringLiteral("UPDATE Berater SET Ber_Titel='Dr.', Ber_Anrede='Frau', Ber_Telefon='0711 9' WHERE Beraternr=120307"));
     makeClasses();
 
     EXPECT_EQ(berater->CopyBerater(120307, 120308), 0);
     EXPECT_EQ(column("Ber_Name", 120308).toString(), QStringLiteral("Maier"));
     EXPECT_EQ(column("Ber_Titel", 120308).toString(), QStringLiteral("Dr."));
     EXPECT_EQ(column("Ber_Telefon", 120308).toString(), QStringLiteral("0711 9"));
-    EXPECT_TRUE(column("Ber_Anrede", 120308).toString().isEmpty());
+    EXPECT_EQ(column("Ber_Anrede", 120308).toString(), QStringLiteral("Frau"));
     EXPECT_EQ(column("Ber_Username", 120308).toString(), QStringLiteral("012 03 08"));
     EXPECT_EQ(column("Ber_Folder", 120308).toString(), QStringLiteral("/home/amaier"));
     EXPECT_TRUE(column("Ber_Unterschrift1", 120308).toString().isEmpty());
@@ -260,6 +265,65 @@ TEST_P(BeraterTest, CreateDefaultAddsTheMissingDefaultsOnce)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Berater")), 2);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM GST")), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT GST_Bezeichnung_lang FROM GST")).toString(), QStringLiteral("Zentrale"));
+}
+
+TEST_P(BeraterTest, ADefaultTheDatabaseRefusesIsNotLeftInTheMaking)
+{
+    refuseWrite(db(), QStringLiteral("Berater"), QStringLiteral("INSERT"), QStringLiteral("NEW.EMPF_GST = 999 AND NEW.EMPF_BP = 98"));
+    makeClasses();
+
+    // The run's check makes the defaults; the refusal raises its report.
+    const QString raised = raisedReport([&] { berater->CreateDefault(); });
+    EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsEntity: Fehlercode 108; "))) << raised.toStdString();
+    EXPECT_TRUE(raised.contains(QStringLiteral("abgewiesen"))) << raised.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Berater WHERE EMPF_GST=999")), 1) << "the adviser default went in, the clerk's not";
+    EXPECT_EQ(data->QueryBerater.state(), RecordSet::State::Browse) << "no refused row waits to be posted";
+}
+
+TEST_P(BeraterTest, AnAdviserRowThatCannotBeFilledIsNotLeftInTheMaking)
+{
+    insertAdviser(12, 3, 7, QStringLiteral("Maier"), false);
+    // A column the row writing names is gone from the table.
+    run(QStringLiteral("ALTER TABLE Berater DROP COLUMN Ber_Funktion"));
+    // The statements prepared for the old table are not used again.
+    db().invalidate();
+    makeClasses();
+
+    for (const int bp : {8, 7}) {
+        TBeraterRec rec = adviser(12, 3, bp, QStringLiteral("Neu"));
+        bool isNew = false;
+        const QString raised = raisedReport([&] { berater->PutBerater(rec, true, isNew, false); });
+        EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsBerater: Fehlercode 101; "))) << bp << ": " << raised.toStdString();
+        EXPECT_EQ(data->QueryBerater.state(), RecordSet::State::Browse) << bp;
+    }
+    {
+        // The organisation window stores the whole row with the collector quiet and says itself
+        // that it failed.
+        const NonInteractiveScope quiet;
+        TBeraterFullRec row;
+        row.ber = adviser(12, 3, 9, QStringLiteral("Halb"));
+        EXPECT_EQ(berater->WriteBeraterRow(row), -1);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Berater")), 1) << "no row, not even a half-filled one";
+    EXPECT_EQ(column("Ber_Name", 120307).toString(), QStringLiteral("Maier"));
+}
+
+TEST_P(BeraterTest, AFailedLookupIsStillTimed)
+{
+    insertAdviser(5, 1, 2, QStringLiteral("Maier"), false);
+    makeClasses();
+    TPerfMon monitor;
+    monitor.SetEnabled(true);
+    PerfMon = &monitor;
+    EXPECT_EQ(berater->GetBerater(50102), 1);
+    // The rows cannot be searched any more: the lookup fails past the cache.
+    data->QueryBerater.close();
+    const QString raised = raisedReport([&] { berater->GetBerater(50103); });
+    EXPECT_EQ(berater->GetBerater(50102), 1) << "found in the cache";
+    PerfMon = nullptr;
+
+    EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsBerater: Fehlercode 103; 50103 - "))) << raised.toStdString();
+    EXPECT_EQ(monitor.GetAnzahl(QStringLiteral("BeraterGet")), 3) << "the failed lookup is stopped and the next one measured";
 }
 
 TEST_P(BeraterTest, SignatureChecksWarnAndCompleteRelativePictures)

@@ -1,4 +1,5 @@
 #include "MainDatabaseFixture.h"
+#include "RaisedReport.h"
 #include "QtPrinters.h"
 #include "clsBeraterChange.h"
 
@@ -110,6 +111,23 @@ TEST_P(BeraterChangeTest, RulesAreAddedChangedFoundListedAndDeletedByTheirPatter
     EXPECT_EQ(walk(*rules), QStringList{QStringLiteral("101 * *>1010101")});
     int gst = 0, sc = 0, bp = 0;
     EXPECT_EQ(rules->Match(rule("102", "01", "07"), gst, sc, bp), 0);
+}
+
+TEST_P(BeraterChangeTest, AListThatCannotBeReadLeavesEveryRuleInForce)
+{
+    ASSERT_EQ(rules->Append(rule("101", "*", "*", 2050101)), 1);
+    ASSERT_EQ(rules->Append(rule("102", "01", "*", 1010101)), 1);
+    // The adviser's column is gone while the window lists his rules.
+    db().exec(QStringLiteral("ALTER TABLE BeraterChange RENAME COLUMN BeraterNr TO BeraterNrAlt"));
+    QStringList list;
+    const QString raised = raisedReport([&] { rules->List(2050101, list); });
+    EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsEntity: Fehlercode 101; BeraterChange ("))) << raised.toStdString();
+    EXPECT_TRUE(list.isEmpty());
+
+    // Back again, the rules are read as a whole: no filter of the failed list stays behind.
+    db().exec(QStringLiteral("ALTER TABLE BeraterChange RENAME COLUMN BeraterNrAlt TO BeraterNr"));
+    ASSERT_EQ(rules->Requery(), 1);
+    EXPECT_EQ(walk(*rules), (QStringList{"102 01 *>1010101", "101 * *>2050101"}));
 }
 
 KELMIRAD_BACKENDS(BeraterChangeTest);

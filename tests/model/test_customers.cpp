@@ -1,3 +1,4 @@
+#include "RaisedReport.h"
 #include "RecipientTestFixture.h"
 #include "clsKunde.h"
 #include "clsSperrPerson.h"
@@ -7,6 +8,7 @@
 
 using namespace kelmirad;
 using kelmirad::test::RecipientTest;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -175,9 +177,12 @@ TEST_P(CustomersTest, RefusedWritesAreReported)
     bool anonymised = false;
     ASSERT_EQ(kunde->PutKunde(customer(QStringLiteral("K1"), QStringLiteral("1")), anonymised), 1);
     ASSERT_EQ(kunde->PutKunde(customer(QStringLiteral("K2"), QStringLiteral("2")), anonymised), 1);
-    EXPECT_EQ(kunde->PutKunde(customer(QStringLiteral("K3"), QStringLiteral("1")), anonymised), -1);
+    EXPECT_TRUE(raisedReport([&] { kunde->PutKunde(customer(QStringLiteral("K3"), QStringLiteral("1")), anonymised); })
+                    .startsWith("FEHLER - clsKunde: Fehlercode 102; Kunde K3: "));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Kunde WHERE KundePersnr = 'K3'")).toInt(), 0);
     EXPECT_TRUE(memoText().contains(QStringLiteral("clsKunde: Fehlercode 102"))) << memoText().toStdString();
-    EXPECT_EQ(kunde->PutKunde(customer(QStringLiteral("K2"), QStringLiteral("1")), anonymised), -1);
+    EXPECT_TRUE(raisedReport([&] { kunde->PutKunde(customer(QStringLiteral("K2"), QStringLiteral("1")), anonymised); })
+                    .startsWith("FEHLER - clsKunde: Fehlercode 104; Kunde K2: "));
     EXPECT_TRUE(memoText().contains(QStringLiteral("clsKunde: Fehlercode 104"))) << memoText().toStdString();
     EXPECT_EQ(get(QStringLiteral("K2")).Personennr, QStringLiteral("2"));
 }

@@ -1,4 +1,5 @@
 #include "LetterFixture.h"
+#include "RaisedReport.h"
 
 #include "CentralVar.h"
 #include "tools.h"
@@ -11,6 +12,7 @@
 
 using namespace kelmirad;
 using kelmirad::test::LetterTest;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -178,7 +180,7 @@ TEST_P(DokumentTest, ProducingALetterStampsItAndTakesBackPrintAndMail)
     EXPECT_FALSE(rec.gesendet);
     EXPECT_TRUE(letterValue(id, "EMailGesendetAm").isNull());
 
-    EXPECT_EQ(dokument->UpdateCreation(999, 1, 1), -1);
+    EXPECT_EQ(raisedReport([&] { dokument->UpdateCreation(999, 1, 1); }), "FEHLER - clsDokument: Fehlercode 107; 999");
     EXPECT_TRUE(memoHas("clsDokument: Fehlercode 107 - 999"));
 }
 
@@ -196,7 +198,7 @@ TEST_P(DokumentTest, PrintAndSentTellWhetherTheLetterWasAlreadyDoneAndRenewTheSt
     EXPECT_TRUE(letterValue(id, "EMailGesendet").toBool());
     EXPECT_EQ(letterValue(id, "EMailGesendetAm").toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(9, 30, 20)));
 
-    EXPECT_EQ(dokument->UpdatePrint(55), -1);
+    EXPECT_EQ(raisedReport([&] { dokument->UpdatePrint(55); }), "FEHLER - clsDokument: Fehlercode 109; 55");
     EXPECT_TRUE(memoHas("clsDokument: Fehlercode 109 - 55"));
 }
 
@@ -258,7 +260,7 @@ TEST_P(DokumentTest, BlockingAndUnblockingOneLetter)
     EXPECT_EQ(letterValue(id, "GedrucktDurch").toString(), "");
     EXPECT_EQ(letterValue(id, "GedrucktComputer").toString(), "");
 
-    EXPECT_EQ(dokument->UpdateBlock(42, true), -1);
+    EXPECT_EQ(raisedReport([&] { dokument->UpdateBlock(42, true); }), "FEHLER - clsDokument: Fehlercode 111; 42");
     EXPECT_TRUE(memoHas("clsDokument: Fehlercode 111 - 42"));
 }
 
@@ -326,9 +328,11 @@ TEST_P(DokumentTest, MovingALetterKeepsTheFirstPreviousAdviserAndClerk)
 
     dokument->RemoveFilterAll();
     dokument->BuildSQL();
-    EXPECT_EQ(dokument->UpdateBerater(77, 1), -1);
+    EXPECT_EQ(raisedReport([&] { dokument->UpdateBerater(77, 1); }),
+              "FEHLER - clsDokument: Fehlercode 115; (77/SELECT * FROM Dokument ORDER BY DokumentID )");
     EXPECT_TRUE(memoHas("clsDokument: Fehlercode 115 - (77/SELECT * FROM Dokument ORDER BY DokumentID )"));
-    EXPECT_EQ(dokument->UpdateSB(77, 1), -1);
+    EXPECT_EQ(raisedReport([&] { dokument->UpdateSB(77, 1); }),
+              "FEHLER - clsDokument: Fehlercode 117; (77/SELECT * FROM Dokument ORDER BY DokumentID )");
     EXPECT_TRUE(memoHas("clsDokument: Fehlercode 117 - (77/SELECT * FROM Dokument ORDER BY DokumentID )"));
 }
 
@@ -353,7 +357,7 @@ TEST_P(DokumentTest, SmallUpdatesOfOneLetter)
     EXPECT_EQ(dokument->UpdateDokumentNamePdf(99), "");
     EXPECT_EQ(dokument->GetVorlagenNummer(99), -1);
     EXPECT_TRUE(memo.lines.isEmpty()) << memo.lines.join("|").toStdString();
-    EXPECT_EQ(dokument->SetHasChanged(99, true), -1);
+    EXPECT_EQ(raisedReport([&] { dokument->SetHasChanged(99, true); }), "FEHLER - clsDokument: Fehlercode 111; 99");
     EXPECT_TRUE(memoHas("clsDokument: Fehlercode 111 - 99"));
 }
 

@@ -1,4 +1,5 @@
 #include "LetterFixture.h"
+#include "RaisedReport.h"
 
 #include "CentralVar.h"
 #include "clsBerater.h"
@@ -10,6 +11,7 @@
 
 using namespace kelmirad;
 using kelmirad::test::LetterTest;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -68,7 +70,8 @@ TEST_P(DokumentChecksTest, TheRecipientsNameOfALetter)
     const int orphan = addLetter(1, "P9", 1, 100, 200, "A9");
     EXPECT_EQ(dokument->GetDokumentEmpfBez(id), "Jürgen O'Neill jun.");
     EXPECT_EQ(dokument->GetDokumentEmpfBez(orphan), "");
-    EXPECT_EQ(dokument->GetDokumentEmpfBez(99), "");
+    EXPECT_EQ(raisedReport([&] { dokument->GetDokumentEmpfBez(99); }),
+              "FEHLER - clsDokument: Fehlercode 104; (99/SELECT * FROM Dokument ORDER BY DokumentID )");
 }
 
 TEST_P(DokumentChecksTest, ALetterMayBeMailedWhenRecipientAndEveryCustomerAreReleased)
@@ -134,7 +137,9 @@ TEST_P(DokumentChecksTest, ALetterMayBeMailedWhenRecipientAndEveryCustomerAreRel
     }
 
     QString protocol = "alt";
-    EXPECT_FALSE(dokument->ValidateDokumentCanSendEMail(77, protocol)) << "no such letter";
+    EXPECT_EQ(raisedReport([&] { dokument->ValidateDokumentCanSendEMail(77, protocol); }),
+              "FEHLER - clsDokument: Fehlercode 104; (77/SELECT * FROM Dokument ORDER BY DokumentID )")
+        << "no such letter";
     EXPECT_EQ(protocol, "");
     addLetter(1, "P-unbekannt", 1, 100, 200, "A1");
     EXPECT_FALSE(dokument->ValidateDokumentCanSendEMail(2, protocol)) << "no such recipient";

@@ -1,9 +1,11 @@
 #include "LetterFixture.h"
+#include "RaisedReport.h"
 
 #include "CentralVar.h"
 
 using namespace kelmirad;
 using kelmirad::test::LetterTest;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -64,7 +66,8 @@ TEST_P(DokumentKundeTest, ANewCustomerIsStoredWithTheGivenUnits)
 TEST_P(DokumentKundeTest, AFailedAppendNamesTheStepAndTheCustomer)
 {
     data->QueryDokumentKunde.close();
-    EXPECT_EQ(kunde->AddKunde(7, "K1", 1, -1, 1, -1), -1);
+    EXPECT_EQ(raisedReport([&] { kunde->AddKunde(7, "K1", 1, -1, 1, -1); }),
+              "FEHLER - clsDokumentKunde: Fehlercode 101; Fehler beim Schreiben der Daten (<Vorgang Anfügen>) 7/K1");
     EXPECT_TRUE(memoHas("clsDokumentKunde: Fehlercode 101 - Fehler beim Schreiben der Daten (<Vorgang Anfügen>) 7/K1"))
         << memo.lines.join("|").toStdString();
     EXPECT_TRUE(lines(7).empty());
@@ -103,7 +106,7 @@ TEST_P(DokumentKundeTest, SelectingAndSteppingThroughTheCustomersOfALetter)
     EXPECT_EQ(kunde->RecordCount(), 4);
     ASSERT_EQ(kunde->GetDokumentKunde(4, 1, rec), 1);
     EXPECT_EQ(rec.KundePersnr, "K9");
-    EXPECT_EQ(kunde->GetDokumentKunde(4, 2, rec), -1);
+    EXPECT_EQ(raisedReport([&] { kunde->GetDokumentKunde(4, 2, rec); }), "FEHLER - clsDokumentKunde: Fehlercode 105; 4/2");
     EXPECT_TRUE(memoHas("clsDokumentKunde: Fehlercode 105 - 4/2"));
 }
 
@@ -141,7 +144,8 @@ TEST_P(DokumentKundeTest, BlockingACustomerStampsIt)
     ASSERT_EQ(kunde->UpdateBlock(1, 1, false), 1);
     EXPECT_FALSE(Database::normalise(customerValue(1, 1, "NichtDruckbar"), QMetaType::Bool).toBool());
     EXPECT_TRUE(Database::normalise(customerValue(1, 1, "BlockUnblock"), QMetaType::Bool).toBool());
-    EXPECT_EQ(kunde->UpdateBlock(1, 2, true), -1);
+    EXPECT_EQ(raisedReport([&] { kunde->UpdateBlock(1, 2, true); }), "FEHLER - clsDokumentKunde: Fehlercode 105; 1/2");
+    EXPECT_EQ(lines(1), std::vector<int>{1}) << "no line is added for the missing one";
 }
 
 KELMIRAD_BACKENDS(DokumentKundeTest);

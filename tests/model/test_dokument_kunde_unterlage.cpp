@@ -1,7 +1,9 @@
 #include "LetterFixture.h"
+#include "RaisedReport.h"
 
 using namespace kelmirad;
 using kelmirad::test::LetterTest;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -125,21 +127,25 @@ TEST_P(UnterlageTest, ReplacedFlagsAndMemoOfOnePaper)
     EXPECT_TRUE(memo.lines.isEmpty()) << memo.lines.join("|").toStdString();
 
     struct Missing {
-        std::function<int()> call;
-        const char *line;
+        std::function<void()> call;
+        const char *code;
+        const char *key;
     };
     const Missing missing[] = {
-        {[&] { return int(unterlage->GetErsetzt(1, 1, 3)); }, "clsDokumentKundeUnterlage: Fehlercode 116 - 1/1/3"},
-        {[&] { return unterlage->SetErsetzt(1, 1, 3, true); }, "clsDokumentKundeUnterlage: Fehlercode 108 - 1/1/3"},
-        {[&] { return unterlage->SetErsetztManuell(1, 2, 1, true); }, "clsDokumentKundeUnterlage: Fehlercode 110 - 1/2/1"},
-        {[&] { return unterlage->SetMemo(2, 1, 1, "x"); }, "clsDokumentKundeUnterlage: Fehlercode 112 - 2/1/1"},
-        {[&] { return unterlage->GetMemo(2, 1, 1).isEmpty() ? 0 : 1; }, "clsDokumentKundeUnterlage: Fehlercode 114 - 2/1/1"},
-        {[&] { return unterlage->GetDokumentKundeUnterlage(1, 1, 9, rec); }, "clsDokumentKundeUnterlage: Fehlercode 106 - 1/1/9"},
+        {[&] { unterlage->GetErsetzt(1, 1, 3); }, "116", "1/1/3"},
+        {[&] { unterlage->SetErsetzt(1, 1, 3, true); }, "108", "1/1/3"},
+        {[&] { unterlage->SetErsetztManuell(1, 2, 1, true); }, "110", "1/2/1"},
+        {[&] { unterlage->SetMemo(2, 1, 1, "x"); }, "112", "2/1/1"},
+        {[&] { unterlage->GetMemo(2, 1, 1); }, "114", "2/1/1"},
+        {[&] { unterlage->GetDokumentKundeUnterlage(1, 1, 9, rec); }, "106", "1/1/9"},
     };
     for (const Missing &m : missing) {
-        EXPECT_LE(m.call(), 0) << m.line;
-        EXPECT_TRUE(memoHas(m.line)) << m.line << " | " << memo.lines.join("|").toStdString();
+        const QString code = QString::fromUtf8(m.code);
+        const QString key = QString::fromUtf8(m.key);
+        EXPECT_EQ(raisedReport(m.call), "FEHLER - clsDokumentKundeUnterlage: Fehlercode " + code + "; " + key);
+        EXPECT_TRUE(memoHas("clsDokumentKundeUnterlage: Fehlercode " + code + " - " + key)) << m.code << " | " << memo.lines.join("|").toStdString();
     }
+    EXPECT_EQ(paperLines(1, 1), (std::vector<int>{1, 2})) << "no paper was added for a missing one";
 }
 
 TEST_P(UnterlageTest, TheLastOpenPaperOfACustomer)

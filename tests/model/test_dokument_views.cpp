@@ -1,10 +1,12 @@
 #include "LetterFixture.h"
+#include "RaisedReport.h"
 
 #include "clsDokumentEmpfaenger.h"
 #include "clsDokumentKundeJoin.h"
 
 using namespace kelmirad;
 using kelmirad::test::LetterTest;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -108,7 +110,9 @@ TEST_P(DokumentViewTest, LettersOfARunWithTheirRecipientsNarrowedAndOrdered)
 
     for (const char *order : {"Nachname; DELETE FROM Dokument", "Fehlt", "Nachname, (SELECT 1)"}) {
         TDokEmpfrec in;
-        EXPECT_EQ(empfaenger->SetFilter(in, order), -1) << order;
+        EXPECT_TRUE(raisedReport([&] { empfaenger->SetFilter(in, order); })
+                        .startsWith("FEHLER - clsDokumentEmpfaenger: Fehlercode 101; SELECT * FROM DokumentEmpfaenger WHERE"))
+            << order;
     }
     EXPECT_EQ(memo.lines.size(), 3);
     EXPECT_TRUE(memo.lines.value(0).startsWith("clsDokumentEmpfaenger: Fehlercode 101 - SELECT * FROM DokumentEmpfaenger WHERE"));

@@ -1,4 +1,5 @@
 #include "LetterFixture.h"
+#include "RaisedReport.h"
 
 #include "uXML.h"
 
@@ -203,10 +204,12 @@ TEST_P(DokumentXmlTest, ALetterThatCannotBeImportedLeavesNothingOfItBehind)
     pugi::xml_node papers = data.child("Dokument").child("Dokument00000").child("DokKunde").child("DokKunde00001").child("DokKundeUnterlage");
     papers.append_copy(papers.child("DokKundeUnterlage00000"));
 
-    EXPECT_EQ(dokument->XMLImport(exported, data, "Dokument"), -1);
-    EXPECT_TRUE(memoHas("clsDokumentKundeUnterlage: Fehlercode 123 - DokKundeUnterlage00000")) << memo.lines.join("|").toStdString();
-    EXPECT_TRUE(memoHas("clsDokumentKunde: Fehlercode 124 - DokKunde00001"));
-    EXPECT_TRUE(memoHas("clsDokument: Fehlercode 124 - Dokument00000"));
+    // The archive import, the only reader, runs with the collector interactive: the database's
+    // refusal of the paper raises its report, and the letter's unit of work goes back on the way out.
+    const QString raised = test::raisedReport([&] { dokument->XMLImport(exported, data, "Dokument"); });
+    EXPECT_TRUE(raised.startsWith("FEHLER - clsEntity: Fehlercode 906; Fehler beim Schreiben des Datensatzes - ")) << raised.toStdString();
+    EXPECT_TRUE(raised.contains("DokumentKundeUnterlagen")) << raised.toStdString();
+    EXPECT_EQ(memo.lines.filter("clsEntity: Fehlercode 906 - Fehler beim Schreiben des Datensatzes - ").size(), 1) << memo.lines.join("|").toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM Dokument WHERE DokumentID = ?", {first}).toInt(), 0) << "the letter goes with its papers";
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DokumentKunde WHERE DokumentID = ?", {first}).toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM DokumentKundeUnterlagen WHERE DokumentID = ?", {first}).toInt(), 0);

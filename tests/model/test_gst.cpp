@@ -1,10 +1,12 @@
 #include "AdviserTestSupport.h"
 #include "clsGST.h"
+#include "RaisedReport.h"
 
 #include <gtest/gtest.h>
 
 using namespace kelmirad;
 using kelmirad::test::TemplateFolderTest;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -69,12 +71,18 @@ TEST_P(GSTTest, AnExistingBranchIsRewrittenOnlyWhenAllowedAndOncePerRun)
 TEST_P(GSTTest, MissingBranchIsReported)
 {
     EXPECT_EQ(gst->GetGST(12), 1);
-    EXPECT_EQ(gst->GetGST(13), -1);
-    EXPECT_EQ(gst->GetGSTName(13), QStringLiteral("@FAIL@"));
+    const QString missing = QStringLiteral("FEHLER - clsGST: Fehlercode 106; Datensatz mit angegebener GST nicht gefunden! GST: 13");
+    EXPECT_EQ(raisedReport([&] { gst->GetGST(13); }), missing);
+    EXPECT_EQ(raisedReport([&] { gst->GetGSTName(13); }), missing);
     ASSERT_FALSE(memo.lines.isEmpty());
     EXPECT_EQ(memo.lines.first(), QStringLiteral("clsGST: Fehlercode 106 - Datensatz mit angegebener GST nicht gefunden! GST: 13"));
-    EXPECT_EQ(gst->UpdateGST(branch(14, QStringLiteral("x"))), -1);
+    {
+        // As the organisation window stores a branch: its dialog names the failure.
+        const NonInteractiveScope quiet;
+        EXPECT_EQ(gst->UpdateGST(branch(14, QStringLiteral("x"))), -1);
+    }
     EXPECT_EQ(memo.lines.last(), QStringLiteral("clsGST: Fehlercode 103 - 14"));
+    EXPECT_TRUE(name(14).isEmpty()) << "no row is made for the missing branch";
 }
 
 TEST_P(GSTTest, TheWholeRowIsReadAndABranchDeleted)

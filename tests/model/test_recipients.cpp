@@ -1,3 +1,4 @@
+#include "RaisedReport.h"
 #include "RecipientTestFixture.h"
 #include "clsEmpfaenger.h"
 #include "clsSperrPerson.h"
@@ -7,6 +8,7 @@
 
 using namespace kelmirad;
 using kelmirad::test::RecipientTest;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -465,8 +467,16 @@ TEST_P(RecipientsTest, ArchiveImportFailures)
     bad.append_attribute("EmpfPersnr") = "2";
     bad.append_attribute("EmpfAdressID") = "A1";
     bad.append_attribute("EMailChangeAm") = "kein Datum";
-    EXPECT_EQ(empfaenger->XMLImport(archive, archive, QStringLiteral("Empfaenger")), -1);
-    EXPECT_TRUE(memoText().contains(QStringLiteral("clsEmpfaenger: Fehlercode 107"))) << memoText().toStdString();
+    // The archive import, the only reader, runs with the collector interactive: the refused value's
+    // report raises. Taking back the rows stored before it is the archive import's unit of work.
+    try {
+        empfaenger->XMLImport(archive, archive, QStringLiteral("Empfaenger"));
+        ADD_FAILURE() << "the refused row raises its report";
+    } catch (const ProgramError &e) {
+        EXPECT_TRUE(e.text().startsWith(QStringLiteral("FEHLER - clsEntity: Fehlercode 906; "))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("EMailChangeAm Fehler: Ungültiges Datum 'kein Datum'"))) << e.text().toStdString();
+    }
+    EXPECT_TRUE(memoText().contains(QStringLiteral("clsEntity: Fehlercode 906 - "))) << memoText().toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Empfaenger")).toInt(), 1) << "the rows before the bad one stay";
 }
 
@@ -483,12 +493,13 @@ TEST_P(RecipientsTest, RefusedWritesAreReported)
 
     TEmpfaengerFullRec clashingNew = fullRecipient(QStringLiteral("3"));
     clashingNew.Personennummer = 1;
-    EXPECT_EQ(put(clashingNew), -1);
+    EXPECT_TRUE(raisedReport([&] { put(clashingNew); }).startsWith("FEHLER - clsEmpfaenger: Fehlercode 102; Empfaenger 3/A1: "));
     EXPECT_TRUE(memoText().contains(QStringLiteral("clsEmpfaenger: Fehlercode 102"))) << memoText().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Empfaenger WHERE EmpfPersnr = '3'")).toInt(), 0);
 
     TEmpfaengerFullRec clashingChange = second;
     clashingChange.Personennummer = 1;
-    EXPECT_EQ(put(clashingChange), -1);
+    EXPECT_TRUE(raisedReport([&] { put(clashingChange); }).startsWith("FEHLER - clsEmpfaenger: Fehlercode 104; Empfaenger 2/A1: "));
     EXPECT_TRUE(memoText().contains(QStringLiteral("clsEmpfaenger: Fehlercode 104"))) << memoText().toStdString();
     EXPECT_EQ(get("2", "A1").Personennummer, 2);
 

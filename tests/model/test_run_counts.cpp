@@ -1,8 +1,10 @@
+#include "RaisedReport.h"
 #include "RunsFixture.h"
 #include "tools.h"
 
 using namespace kelmirad;
 using kelmirad::test::RunsTest;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -87,7 +89,8 @@ TEST_P(RunCountsTest, AdviserCountsOfARun)
 
     EXPECT_EQ(advisers->GetAktionBerater(1, 200, rec), 1);
     EXPECT_EQ(rec.Anzahl, 1);
-    EXPECT_EQ(advisers->GetAktionBerater(2, 300, rec), -1) << "only the rows of the filter are held";
+    EXPECT_EQ(raisedReport([&] { advisers->GetAktionBerater(2, 300, rec); }), "FEHLER - clsAktionBerater: Fehlercode 104; ")
+        << "only the rows of the filter are held";
     EXPECT_TRUE(reported("clsAktionBerater", 104));
 
     advisers->RemoveFilterAll();
@@ -142,9 +145,9 @@ TEST_P(RunCountsTest, ARunMadeAfterTheCountsWereReadIsFoundByEveryLookup)
     EXPECT_TRUE(memo.lines.isEmpty()) << memo.lines.join('\n').toStdString();
 
     // A pair that no letter has is still reported.
-    EXPECT_EQ(templateAdvisers->GetAktionVorlageBerater(3, 12, both, 401), -1);
+    EXPECT_EQ(raisedReport([&] { templateAdvisers->GetAktionVorlageBerater(3, 12, both, 401); }), "FEHLER - clsAktionVorlageBerater: Fehlercode 104; ");
     EXPECT_TRUE(reported("clsAktionVorlageBerater", 104));
-    EXPECT_EQ(advisers->GetAktionBerater(3, 401, adviser), -1);
+    EXPECT_EQ(raisedReport([&] { advisers->GetAktionBerater(3, 401, adviser); }), "FEHLER - clsAktionBerater: Fehlercode 104; ");
     EXPECT_TRUE(reported("clsAktionBerater", 104));
 }
 
@@ -162,7 +165,7 @@ TEST_P(RunCountsTest, TemplateCountsFindATemplateThatCameLater)
     EXPECT_EQ(rec.vorlageanzahl, 1);
     EXPECT_EQ(rec.vorlageanzahlgedruckt, 1);
 
-    EXPECT_EQ(templates->GetAktionVorlage(1, 13, rec), -1);
+    EXPECT_EQ(raisedReport([&] { templates->GetAktionVorlage(1, 13, rec); }), "FEHLER - clsAktionVorlage: Fehlercode 102; ");
     EXPECT_TRUE(reported("clsAktionVorlage", 102));
 }
 
@@ -191,7 +194,7 @@ TEST_P(RunCountsTest, TemplateAdviserFilterGoesByAdviserWhenOneIsGiven)
     TAktionVorlageBeraterRec rec;
     EXPECT_EQ(templateAdvisers->GetAktionVorlageBerater(2, 10, rec, 300), 1) << "the whole view again";
     EXPECT_EQ(rec.anzahlgedruckt, 2);
-    EXPECT_EQ(templateAdvisers->GetAktionVorlageBerater(2, 10, rec, 400), -1);
+    EXPECT_EQ(raisedReport([&] { templateAdvisers->GetAktionVorlageBerater(2, 10, rec, 400); }), "FEHLER - clsAktionVorlageBerater: Fehlercode 104; ");
     EXPECT_TRUE(reported("clsAktionVorlageBerater", 104));
 }
 

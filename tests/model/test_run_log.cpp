@@ -1,7 +1,9 @@
+#include "RaisedReport.h"
 #include "RunsFixture.h"
 
 using namespace kelmirad;
 using kelmirad::test::RunsTest;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -148,14 +150,16 @@ TEST_P(RunLogTest, AFailedWriteIsCountedButNeitherStoredNorEchoed)
     EXPECT_EQ(counters(), (Counters{0, 2, 0, 0}));
     EXPECT_FALSE(memo.lines.contains("verloren"));
 
-    EXPECT_EQ(log->SetAktionsnummer(4), -1);
+    // The failed read of the run's lines raises its own report.
+    const QString setRun = raisedReport([&] { log->SetAktionsnummer(4); });
+    EXPECT_TRUE(setRun.startsWith("FEHLER - clsEntity: Fehlercode 101; AktionLog (")) << setRun.toStdString();
     EXPECT_EQ(counters(), (Counters{0, 2, 0, 0})) << "unchanged when the run cannot be read";
-    EXPECT_TRUE(reported("clsAktionLog", 101)) << memo.lines.join("|").toStdString();
+    EXPECT_TRUE(reported("clsEntity", 101)) << memo.lines.join("|").toStdString();
 
     QStringList lines{"alt"};
-    EXPECT_EQ(log->DisplayLog(3, lines), -1);
+    EXPECT_TRUE(raisedReport([&] { log->DisplayLog(3, lines); }).startsWith("FEHLER - clsAktionLog: Fehlercode 103; 3 - "));
     EXPECT_TRUE(reported("clsAktionLog", 103));
-    EXPECT_EQ(log->DeleteAktion(3), -1);
+    EXPECT_TRUE(raisedReport([&] { log->DeleteAktion(3); }).startsWith("FEHLER - clsAktionLog: Fehlercode 104; 3 - "));
     EXPECT_TRUE(reported("clsAktionLog", 104));
 }
 
@@ -196,6 +200,21 @@ TEST_P(RunLogTest, ARunsLogGoesToTheArchiveAndComesBack)
     ASSERT_EQ(log->XMLImport(doc, data, "AktionLog"), 1);
     EXPECT_EQ(stored(1), before);
     EXPECT_EQ(log->XMLImport(doc, data, "Fehlt"), -1);
+}
+
+TEST_P(RunLogTest, AFailedExportPutsTheCurrentRunsSelectionBack)
+{
+    ASSERT_EQ(log->SetAktionsnummer(1), 1);
+    log->AddLogLine(0, "eins");
+    log->AddLogLine(0, "zwei");
+    ASSERT_EQ(log->SetAktionsnummer(2), 1);
+    log->AddLogLine(0, "andere Aktion");
+    ASSERT_EQ(log->RecordCount(), 1);
+
+    // Without a parent no row element can be made: the export fails on the run's first line.
+    pugi::xml_document doc;
+    EXPECT_EQ(raisedReport([&] { log->XMLExport(1, doc, pugi::xml_node(), "AktionLog"); }), "FEHLER - clsEntity: Fehlercode 903; ");
+    EXPECT_EQ(log->RecordCount(), 1) << "the rows of the current run, not those of the exported one";
 }
 
 KELMIRAD_BACKENDS(RunLogTest);

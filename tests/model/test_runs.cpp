@@ -1,4 +1,5 @@
 #include "ArchivInfo.h"
+#include "RaisedReport.h"
 #include "RunsFixture.h"
 #include "tools.h"
 
@@ -6,6 +7,7 @@
 
 using namespace kelmirad;
 using kelmirad::test::RunsTest;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -79,13 +81,17 @@ TEST_P(RunTest, AFolderThatCannotBeMadeGivesMinusOneAndKeepsTheRow)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    EXPECT_EQ(runs->CreateAktion("x", "tester", false, "pc"), -1);
+    EXPECT_EQ(raisedReport([&] { runs->CreateAktion("x", "tester", false, "pc"); }),
+              "FEHLER - clsAktion: Fehlercode 101; Der Ordner der Aktion kann nicht angelegt werden: " + archive.path() + "/tester/2024-06-05_0001");
     EXPECT_TRUE(reported("clsAktion", 101));
     EXPECT_TRUE(memo.lines.last().endsWith("tester/2024-06-05_0001")) << memo.lines.join("|").toStdString();
     EXPECT_EQ(rows("Aktion"), 1);
+    EXPECT_TRUE(Database::normalise(column(1, "AktionFehlerhaft"), QMetaType::Bool).toBool()) << "the row kept is marked as a failed run";
 
     setArchiveFolder("");
-    EXPECT_EQ(runs->CreateAktion("y", "tester", false, "pc"), -1) << "no archive folder: nowhere to put the files";
+    EXPECT_EQ(raisedReport([&] { runs->CreateAktion("y", "tester", false, "pc"); }),
+              "FEHLER - clsAktion: Fehlercode 101; Der Ordner der Aktion kann nicht angelegt werden: tester/2024-06-05_0002")
+        << "no archive folder: nowhere to put the files";
 }
 
 TEST_P(RunTest, TheCurrentRunAndItsFolder)
@@ -108,18 +114,18 @@ TEST_P(RunTest, LookupsOfAMissingRunReportTheirCode)
 {
     struct Case {
         const char *operation;
-        std::function<int(TAktion &)> call;
+        std::function<void(TAktion &)> call;
         int code;
     };
     TAktionRec rec;
     const Case cases[] = {
-        {"GetAktion", [&](TAktion &a) { return a.GetAktion(99, rec); }, 105},
-        {"DeleteAktion", [](TAktion &a) { return a.DeleteAktion(99); }, 107},
-        {"RenameAktion", [](TAktion &a) { return a.RenameAktion(99, "neu"); }, 111},
+        {"GetAktion", [&](TAktion &a) { a.GetAktion(99, rec); }, 105},
+        {"DeleteAktion", [](TAktion &a) { a.DeleteAktion(99); }, 107},
+        {"RenameAktion", [](TAktion &a) { a.RenameAktion(99, "neu"); }, 111},
     };
     for (const Case &c : cases) {
         memo.lines.clear();
-        EXPECT_EQ(c.call(*runs), -1) << c.operation;
+        EXPECT_EQ(raisedReport([&] { c.call(*runs); }), QStringLiteral("FEHLER - clsAktion: Fehlercode %1; 99").arg(c.code)) << c.operation;
         EXPECT_TRUE(reported("clsAktion", c.code)) << c.operation << ": " << memo.lines.join("|").toStdString();
         EXPECT_TRUE(memo.lines.last().endsWith(" - 99")) << c.operation;
     }

@@ -7,6 +7,8 @@
 #include "DocumentConverter.h"
 #include "DocxFixture.h"
 #include "MainDatabaseFixture.h"
+#include "RaisedReport.h"
+#include "RefusedWrite.h"
 #include "TestFiles.h"
 #include "tools.h"
 #include "DocumentSession.h"
@@ -20,6 +22,8 @@
 using namespace kelmirad;
 using kelmirad::test::DocxFixture;
 using kelmirad::test::MainDatabaseTest;
+using kelmirad::test::raisedReport;
+using kelmirad::test::refuseWrite;
 using kelmirad::test::writeFile;
 
 namespace {
@@ -232,7 +236,11 @@ TEST_P(TemplateTest, NamesKeepTheirLettersAndFindTheirFiles)
     // After a restart the stored names are found again, and the check finds the file of "ß".
     makeClasses();
     EXPECT_EQ(vorlage->GetVorlagenr(QStringLiteral("MAHNUNG_ÄÖÜß")), sharp);
-    EXPECT_EQ(vorlage->Plausi(false, false), -1) << "the file of MAHNUNG_ÄÖÜSS is missing";
+    {
+        // As the plausibility run checks, collecting every finding.
+        const NonInteractiveScope quiet;
+        EXPECT_EQ(vorlage->Plausi(false, false), -1) << "the file of MAHNUNG_ÄÖÜSS is missing";
+    }
     EXPECT_TRUE(memoHas(QStringLiteral("  Vorlage MAHNUNG_ÄÖÜSS ist in der Vorlagen-Tabelle hinterlegt, aber im Vorlagen-Ordner nicht mehr vorhanden.")))
         << memo.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(memoHas(QStringLiteral("  Vorlage MAHNUNG_ÄÖÜß ist in der Vorlagen-Tabelle hinterlegt")));
@@ -249,7 +257,8 @@ TEST_P(TemplateTest, ANameMustNameAFileInsideTheTemplateFolder)
     for (const QString &name : {QStringLiteral("../AUSSEN"), QStringLiteral(".."), QStringLiteral("."), QStringLiteral("Briefe/KREDIT"),
                                 QStringLiteral("Briefe\\KREDIT"), QStringLiteral("   ")}) {
         memo.lines.clear();
-        EXPECT_EQ(vorlage->PutVorlage(name), -1) << name.toStdString();
+        EXPECT_EQ(raisedReport([&] { vorlage->PutVorlage(name); }), "FEHLER - clsVorlage: Fehlercode 102; " + TVorlage::InvalidNameText(name.trimmed()))
+            << name.toStdString();
         EXPECT_TRUE(memoHas(TVorlage::InvalidNameText(name.trimmed()))) << memo.lines.join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Vorlage")).toInt(), 1) << "nothing else was stored";
@@ -366,14 +375,20 @@ TEST_P(TemplateTest, PlausiCreatesAMissingTemplateFromEinzelbriefOnlyWhenAllowed
     insertTemplate(3, QStringLiteral("../AUSSEN"));
     makeClasses();
 
-    ASSERT_EQ(vorlage->Plausi(false, false), -1);
+    {
+        // The plausibility run collects every finding.
+        const NonInteractiveScope quiet;
+        ASSERT_EQ(vorlage->Plausi(false, false), -1);
+    }
     const QString missingText = QStringLiteral(" ist in der Vorlagen-Tabelle hinterlegt, aber im Vorlagen-Ordner nicht mehr vorhanden.");
     EXPECT_TRUE(memoHas(QStringLiteral("FEHLER:   Vorlage NEU") + missingText)) << memo.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(memoHas(QStringLiteral("INAKTIV"))) << "inactive templates are not checked";
     EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("NEU.docx"))));
 
+    // Creating is a command of the maintenance: the first error stops the check there.
     memo.lines.clear();
-    ASSERT_EQ(vorlage->Plausi(true, false), -1) << "the name leading out of the folder is still missing";
+    EXPECT_EQ(raisedReport([&] { vorlage->Plausi(true, false); }), "FEHLER - clsVorlage: Fehlercode 113;   Vorlage ../AUSSEN" + missingText)
+        << "the name leading out of the folder is still missing";
     EXPECT_TRUE(memoHas(QStringLiteral("  Vorlage NEU ist in der Vorlagen-Tabelle hinterlegt, aber im Vorlagen-Ordner nicht vorhanden. -> Vorlage wurde erzeugt.")));
     EXPECT_TRUE(memoHas(QStringLiteral("FEHLER:   Vorlage ../AUSSEN") + missingText));
     EXPECT_TRUE(QFileInfo::exists(file(QStringLiteral("NEU.docx"))));
@@ -383,9 +398,12 @@ TEST_P(TemplateTest, PlausiCreatesAMissingTemplateFromEinzelbriefOnlyWhenAllowed
     // Without a sample to copy from, the check stops with an error.
     memo.lines.clear();
     ASSERT_TRUE(QFile::remove(file(QStringLiteral("einzelbrief.docx"))));
+    // The name leading out of the folder is taken away: its error would stop the check before.
+    db().exec(QStringLiteral("DELETE FROM Vorlage WHERE Vorlagenr = 3"));
     insertTemplate(4, QStringLiteral("NOCHEINE"));
     makeClasses();
-    ASSERT_EQ(vorlage->Plausi(true, false), -1);
+    EXPECT_TRUE(raisedReport([&] { vorlage->Plausi(true, false); })
+                    .startsWith("FEHLER - clsVorlage: Fehlercode 106;   Vorlage NOCHEINE kann nicht erzeugt werden: die Vorlage Einzelbrief.docx fehlt"));
     EXPECT_TRUE(memoHas(QStringLiteral("Fehlercode 106 -   Vorlage NOCHEINE kann nicht erzeugt werden: die Vorlage Einzelbrief.docx fehlt")))
         << memo.lines.join(QLatin1Char('\n')).toStdString();
 }
@@ -415,7 +433,9 @@ TEST_P(TemplateTest, ABadTemplateFileIsNamedAndChangesNothing)
         ASSERT_TRUE(writeFile(path, c.content));
         setFileDate(path, QDateTime(QDate(2024, 6, 7), QTime(9, 0)));
         makeClasses();
-        EXPECT_EQ(vorlage->Inventar(1, path), -1) << c.label;
+        const QString raised = raisedReport([&] { vorlage->Inventar(1, path); });
+        EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsVorlageFeld: Fehlercode 103; 1 Fehler: "))) << raised.toStdString();
+        EXPECT_TRUE(raised.contains(QString::fromUtf8(c.reason))) << c.label << ": " << raised.toStdString();
         ASSERT_EQ(memo.lines.size(), 1) << c.label << ": " << memo.lines.join(QLatin1Char('\n')).toStdString();
         const QString line = memo.lines.first();
         EXPECT_TRUE(line.startsWith(QStringLiteral("clsVorlageFeld: Fehlercode 103 - 1 Fehler: "))) << line.toStdString();
@@ -424,12 +444,39 @@ TEST_P(TemplateTest, ABadTemplateFileIsNamedAndChangesNothing)
         EXPECT_EQ(rowsOf(1), before) << c.label;
         EXPECT_EQ(stored(1, QStringLiteral("Datum")).toDateTime(), QDateTime(QDate(2024, 1, 2), QTime(8, 0))) << c.label;
 
-        // The check reports the template, and again next time, as its date still differs.
+        // The plausibility run reports the template, and again next time, as its date still differs.
         memo.lines.clear();
+        const NonInteractiveScope quiet;
         EXPECT_EQ(vorlage->Plausi(false, false), -1) << c.label;
         EXPECT_TRUE(memoHas(QStringLiteral("clsVorlage: Fehlercode 105 - 1"))) << memo.lines.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(rowsOf(1), before) << c.label;
     }
+}
+
+TEST_P(TemplateTest, ARefusedInventoryRowLeavesTheLastInventoryInTheTableAndInTheRowsRead)
+{
+    insertTemplate(1, QStringLiteral("BRIEF"));
+    const QString path = file(QStringLiteral("BRIEF.docx"));
+    saveTemplate(QStringLiteral("BRIEF.docx"), plainLetter(QStringLiteral("{Anrede}")));
+    setFileDate(path, QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
+    makeClasses();
+    ASSERT_EQ(vorlage->Inventar(1, path), 1);
+    const Rows before = rowsOf(1);
+
+    // The template gains a field whose row the database refuses.
+    saveTemplate(QStringLiteral("BRIEF.docx"), plainLetter(QStringLiteral("{Anrede} {Name}")));
+    setFileDate(path, QDateTime(QDate(2024, 6, 7), QTime(9, 0)));
+    refuseWrite(db(), QStringLiteral("VorlageFeld"), QStringLiteral("INSERT"), QStringLiteral("NEW.FeldName = 'Name'"));
+    makeClasses();
+    ASSERT_TRUE(vorlageFeld->IsUsed(1, 5, QStringLiteral("Anrede")));
+
+    EXPECT_EQ(raisedReport([&] { vorlage->Inventar(1, path); }), "FEHLER - clsVorlageFeld: Fehlercode 102; Fehler beim Erstellen von Name");
+    EXPECT_EQ(memo.lines, QStringList{QStringLiteral("clsVorlageFeld: Fehlercode 102 - Fehler beim Erstellen von Name")});
+    EXPECT_EQ(rowsOf(1), before) << show(rowsOf(1));
+    EXPECT_EQ(stored(1, QStringLiteral("Datum")).toDateTime(), QDateTime(QDate(2024, 1, 2), QTime(8, 0)));
+    // The rows the letter filling asks are read again after the unit was taken back.
+    EXPECT_TRUE(vorlageFeld->IsUsed(1, 5, QStringLiteral("Anrede")));
+    EXPECT_FALSE(vorlageFeld->IsUsed(1, 5, QStringLiteral("Name")));
 }
 
 TEST_P(TemplateTest, ADocTemplateIsReadThroughTheDocumentSession)
@@ -454,7 +501,10 @@ TEST_P(TemplateTest, ADocTemplateIsReadThroughTheDocumentSession)
     EXPECT_EQ(stops, 1) << "the session started for the conversion is stopped again";
     EXPECT_FALSE(documentSession().isRunning());
 
-    EXPECT_EQ(vorlage->Inventar(2, file(QStringLiteral("kaputt.doc"))), -1);
+    EXPECT_EQ(raisedReport([&] { vorlage->Inventar(2, file(QStringLiteral("kaputt.doc"))); }),
+              QStringLiteral("FEHLER - clsVorlageFeld: Fehlercode 103; 2 Fehler: Die Datei \"%1\" kann nicht umgewandelt werden.")
+                  .arg(file(QStringLiteral("kaputt.doc"))));
+    EXPECT_FALSE(documentSession().isRunning()) << "the session is stopped on the way out of the failure as well";
     EXPECT_TRUE(memoHas(QStringLiteral("Die Datei \"%1\" kann nicht umgewandelt werden.").arg(file(QStringLiteral("kaputt.doc")))))
         << memo.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(rowsOf(2).isEmpty());
@@ -484,8 +534,9 @@ TEST_P(TemplateTest, TemplateColumnsAndAttachmentDocuments)
     QString typ;
     EXPECT_EQ(vorlage->SetBriefTyp(1, QStringLiteral("B")), 1);
     EXPECT_EQ(vorlage->GetBriefTyp(1, typ), QStringLiteral("B"));
-    EXPECT_EQ(vorlage->SetBriefTyp(9, QStringLiteral("B")), -1);
-    EXPECT_EQ(vorlage->GetBriefTyp(9, typ), QStringLiteral("@FAIL@"));
+    EXPECT_EQ(raisedReport([&] { vorlage->SetBriefTyp(9, QStringLiteral("B")); }), "FEHLER - clsVorlage: Fehlercode 107; 9");
+    EXPECT_EQ(raisedReport([&] { vorlage->GetBriefTyp(9, typ); }), "FEHLER - clsVorlage: Fehlercode 109; 9");
+    EXPECT_EQ(typ, QStringLiteral("@FAIL@"));
     EXPECT_TRUE(memoHas(QStringLiteral("clsVorlage: Fehlercode 107 - 9")));
     EXPECT_TRUE(memoHas(QStringLiteral("clsVorlage: Fehlercode 109 - 9")));
 

@@ -1,10 +1,12 @@
 #include "AdviserTestSupport.h"
 #include "clsUnterlage.h"
+#include "RaisedReport.h"
 
 #include <gtest/gtest.h>
 
 using namespace kelmirad;
 using kelmirad::test::TemplateFolderTest;
+using kelmirad::test::raisedReport;
 
 namespace {
 
@@ -233,7 +235,11 @@ TEST_P(UnterlageTest, PlausiReportsMissingFiles)
     addRow(QStringLiteral("Schlecht"), QStringLiteral("Dokument, Infotext3"), {QStringLiteral("Anhang.docx"), QStringLiteral("Info.docx")});
     makeCatalogue();
 
-    EXPECT_EQ(unterlage->Plausi(false), -1);
+    {
+        // The plausibility run collects every finding.
+        const NonInteractiveScope quiet;
+        EXPECT_EQ(unterlage->Plausi(false), -1);
+    }
     const QString attachment = templatePath(QStringLiteral("Dokumentanhang/Anhang.docx"));
     EXPECT_EQ(memo.lines, QStringList({"  Bei Unterlage Schlecht ist das Anhangsdokument " + attachment
                                            + " in der Unterlagen-Tabelle hinterlegt, aber nicht vorhanden.",
@@ -242,9 +248,12 @@ TEST_P(UnterlageTest, PlausiReportsMissingFiles)
     EXPECT_EQ(error->CnError(), 1);
     EXPECT_FALSE(QFileInfo::exists(attachment));
 
-    // Creating needs the blank forms; without them nothing is claimed to be created.
+    // Creating needs the blank forms; without them nothing is claimed to be created. Creating is a
+    // command of the maintenance: the missing info text stops it there.
     memo.lines.clear();
-    EXPECT_EQ(unterlage->Plausi(true), -1);
+    EXPECT_EQ(raisedReport([&] { unterlage->Plausi(true); }),
+              "FEHLER - clsUnterlage: Fehlercode 111;   Bei Unterlage Schlecht ist der Infotext Info.docx in der Unterlagen-Tabelle hinterlegt, "
+              "aber nicht vorhanden.");
     EXPECT_EQ(memo.lines.size(), 2);
     EXPECT_TRUE(memo.lines.at(0).endsWith("aber nicht vorhanden.")) << memo.lines.at(0).toStdString();
     EXPECT_TRUE(memo.lines.at(1).endsWith("aber nicht vorhanden.")) << memo.lines.at(1).toStdString();

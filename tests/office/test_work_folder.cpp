@@ -57,6 +57,31 @@ TEST(WorkFolderTest, AKilledOwnersFolderGoesWhileTheFoldersOfLiveOwnersStay)
     EXPECT_EQ(WorkFolder::removeLeftovers(base.path()), QStringList{otherProgram}) << "its owner is gone now";
 }
 
+// The program is killed at each step of removing its work folder: whatever the step left, the next
+// start finds it and finishes the removal.
+TEST(WorkFolderTest, ARemovalAKillInterruptedIsFinishedByTheNextStart)
+{
+    for (const char *step : {"vermerkt", "freigegeben", "umbenannt", "teilweise", "leer"}) {
+        SCOPED_TRACE(step);
+        QTemporaryDir base;
+        ASSERT_TRUE(base.isValid());
+        QProcess program;
+        program.start(QStringLiteral(OFFICE_SESSION_CHILD), {base.path(), QStringLiteral("entfernen"), QLatin1String(step)});
+        ASSERT_TRUE(program.waitForFinished(30'000));
+        const QByteArray output = program.readAllStandardOutput().trimmed();
+        ASSERT_EQ(program.exitStatus(), QProcess::CrashExit) << output.toStdString() << program.readAllStandardError().toStdString();
+        ASSERT_TRUE(output.startsWith("bereit ")) << output.toStdString();
+        const QString folder = QString::fromLocal8Bit(output.mid(7));
+        // The kill left the folder, under its own name or the one it is removed under.
+        const QStringList left = QDir(base.path()).entryList({QStringLiteral("kelmirad-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+        ASSERT_EQ(left.size(), 1);
+        EXPECT_TRUE(left.first().startsWith(QFileInfo(folder).fileName())) << left.first().toStdString();
+
+        EXPECT_EQ(WorkFolder::removeLeftovers(base.path()).join(' ').toStdString(), QDir(base.path()).filePath(left.first()).toStdString());
+        EXPECT_EQ(QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(' ').toStdString(), "");
+    }
+}
+
 TEST(WorkFolderTest, AFolderGoesWithItsOwnerObjectAndOneThatCannotBeMadeSaysWhy)
 {
     QTemporaryDir base;

@@ -1,4 +1,5 @@
 #include "PrintRunFixture.h"
+#include "RaisedReport.h"
 #include "QtPrinters.h"
 
 #include "CentralVar.h"
@@ -110,10 +111,10 @@ TEST_P(PrintRunTestP, PrintedLettersAreRecordedInTheRowTheRunLogTheTreeAndThePro
 
     const TCentralVar &cv = CentralVar();
     const QString name = TclsDokument::DokumentFileName(letterOf(QStringLiteral("Özkan")));
-    EXPECT_TRUE(runLog().contains(QStringLiteral("05.06.202409:30:15: Druck von: ") + name + QStringLiteral(" durch ") + cv.ActualUser
+    EXPECT_TRUE(runLog().contains(QStringLiteral("05.06.2024 09:30:15: Druck von: ") + name + QStringLiteral(" durch ") + cv.ActualUser
                                   + QStringLiteral(" am Computer ") + cv.ActualComputer))
         << runLog().join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(memoText().contains(name + QStringLiteral("korrekt ausgedruckt."))) << memoText().toStdString();
+    EXPECT_TRUE(memoText().contains(name + QStringLiteral(" korrekt ausgedruckt."))) << memoText().toStdString();
 
     // The letter's own PDF went to the printer under the letter's name.
     EXPECT_EQ(printers.jobs.last().title, name);
@@ -350,7 +351,7 @@ TEST_P(PrintRunTestP, ASessionThatCannotStartIsTriedOnceAheadAndThePrintTellsWhy
     const QString reason = QStringLiteral("Die Dokumentensitzung (LibreOffice) kann nicht gestartet werden. soffice nicht gefunden");
     EXPECT_TRUE(progress->protocol.contains(QStringLiteral("!!! Fehler beim Trennblatt drucken: ") + reason))
         << progress->protocol.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(memoText().contains(TclsDokument::DokumentFileName(letterOf(QStringLiteral("Krüger"))) + QStringLiteral("nicht ausgedruckt. Fehler: ") + reason))
+    EXPECT_TRUE(memoText().contains(TclsDokument::DokumentFileName(letterOf(QStringLiteral("Krüger"))) + QStringLiteral(" nicht ausgedruckt. Fehler: ") + reason))
         << memoText().toStdString();
 }
 
@@ -397,11 +398,13 @@ TEST_P(PrintRunTestP, APrintFailureLeavesTheLetterUnprintedAndPausesAtTheNextNod
         printTree(*adviser, false, &goOn);
         EXPECT_FALSE(goOn) << "the print waits at the next letter; unanswered, the wait closes";
         const QString name = TclsDokument::DokumentFileName(letterOf(QStringLiteral("Krüger")));
-        EXPECT_TRUE(memoText().contains(name + QStringLiteral("nicht ausgedruckt. Fehler: ") + c.reason)) << memoText().toStdString();
+        EXPECT_TRUE(memoText().contains(name + QStringLiteral(" nicht ausgedruckt. Fehler: ") + c.reason)) << memoText().toStdString();
         EXPECT_EQ(count(QStringLiteral("Dokument"), QStringLiteral("DokumentID = ? AND Gedruckt = TRUE"), {letterOf(QStringLiteral("Krüger"))}), 0);
         EXPECT_EQ(adviser->Record().gedruckt, 0);
-        EXPECT_TRUE(progress->protocol.contains(QStringLiteral("!!! Fehler beim Druckvorgang: ") + c.reason));
-        EXPECT_TRUE(ui.hasShown(QStringLiteral("Fehler beim Druckvorgang:\r\n\r\n") + c.reason));
+        // The letter's report raises; the print shows it once, in the protocol and as the error.
+        const QString report = QStringLiteral("FEHLER - clsPrint: Fehlercode 106; ") + name + QStringLiteral(" nicht ausgedruckt. Fehler: ") + c.reason;
+        EXPECT_TRUE(progress->protocol.contains(QStringLiteral("!!! Fehler beim Druckvorgang: ") + report)) << progress->protocol.join('\n').toStdString();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("Fehler beim Druckvorgang:\r\n\r\n") + report});
         EXPECT_EQ(progress->waits, 1);
         CentralVar().myExecute.printer1 = QStringLiteral("Drucker-1");
         documentSession().factory().setStandIn([this] { return std::make_unique<TextLayout>(layoutCounters); });
@@ -470,8 +473,10 @@ TEST_P(PrintRunTestP, ATaxAdviserLetterTakesItsListAlongAndCountsIt)
 
 TEST_P(PrintRunTestP, AMissingLetterIsReportedAndRegenerationResetsTheNode)
 {
-    EXPECT_EQ(cPrint->PrintOneDoc(987654, QStringLiteral("Drucker-1"), QString(), true), -1);
-    EXPECT_TRUE(memoText().contains(QStringLiteral("DokumentID: 987654nicht gefunden."))) << memoText().toStdString();
+    // A letter deleted since the tree was read: the letter table's report raises, and the print
+    // shows it like any failed letter.
+    const QString raised = raisedReport([&] { cPrint->PrintOneDoc(987654, QStringLiteral("Drucker-1"), QString(), true); });
+    EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsDokument: Fehlercode 104; (987654/"))) << raised.toStdString();
 
     markPrinted(QStringLiteral("Özkan"));
     markBlocked(QStringLiteral("Özkan"));

@@ -5,6 +5,7 @@
 #include "DocumentConverter.h"
 #include "Interaction.h"
 #include "DocxFixture.h"
+#include "RaisedReport.h"
 #include "ShippedListTemplates.h"
 #include "clsrbBeraterChange.h"
 #include "clsrbBeraterKD.h"
@@ -428,7 +429,10 @@ TEST_P(Lists, AFailedListKeepsTheOldFile)
     }
     ConverterFactory &factory = documentSession().factory();
     factory.setStandIn([] { return std::make_unique<NoOffice>(); });
-    EXPECT_EQ(crbBeraterliste->CreateListe(run, 1010101), -1);
+    // The data center's and the run's lists are made interactively: the report raises.
+    EXPECT_EQ(raisedReport([this] { crbBeraterliste->CreateListe(run, 1010101); }),
+              QStringLiteral("FEHLER - clsrbBeraterliste: Fehlercode 103; %1/1010101 Meldung: Die Dokumentensitzung (LibreOffice) kann nicht gestartet werden.")
+                  .arg(run));
     factory.setStandIn(nullptr);
     EXPECT_EQ(fileBytes(file), QByteArray("alte Liste"));
     EXPECT_TRUE(memoText().contains(QStringLiteral("Fehlercode 103"))) << memoText().toStdString();
@@ -439,8 +443,10 @@ TEST_P(Lists, AFailedListKeepsTheOldFile)
     ASSERT_TRUE(QDir().mkpath(file));
     EXPECT_EQ(crbBeraterliste->CreateListe(run, 1010101), -1);
     EXPECT_TRUE(ui.hasShown(QStringLiteral("Dokument kann nicht neu erstellt werden, da es noch geöffnet. ist")));
-    EXPECT_EQ(crbBeraterliste->CreateListeBeraterAll(run, nullptr), -1);
+    EXPECT_EQ(raisedReport([this] { crbBeraterliste->CreateListeBeraterAll(run, nullptr); }),
+              QStringLiteral("FEHLER - clsrbBeraterliste: Fehlercode 102; Meldung: Dokument kann nicht neu erstellt werden, da es noch geöffnet. ist"));
     EXPECT_TRUE(memoText().contains(QStringLiteral("Fehlercode 102"))) << memoText().toStdString();
+    EXPECT_TRUE(QFileInfo(file).isDir());
 }
 
 // A document session that "lays out" a file by copying it to its target, and notes the files
@@ -582,7 +588,11 @@ TEST_P(Lists, PrintListeHandsOneJobToThePrinterAndLeavesNoFile)
     EXPECT_TRUE(printers.jobs.first().content.startsWith("%PDF"));
     EXPECT_EQ(filesInRunFolder(), QStringList());
 
-    EXPECT_EQ(crbBeraterliste->PrintListe(run, 1010101, QStringLiteral("Keller")), -1);
+    // Printing is interactive: the report raises, and nothing is left behind.
+    EXPECT_EQ(raisedReport([this] { crbBeraterliste->PrintListe(run, 1010101, QStringLiteral("Keller")); }),
+              QStringLiteral("FEHLER - clsrbBeraterliste: Fehlercode 103; %1/1010101 Meldung: Der Drucker \"Keller\" ist nicht vorhanden.").arg(run));
+    EXPECT_EQ(printers.jobs.size(), 1);
+    EXPECT_EQ(filesInRunFolder(), QStringList());
     EXPECT_TRUE(memoText().contains(QStringLiteral("Der Drucker \"Keller\" ist nicht vorhanden."))) << memoText().toStdString();
 }
 

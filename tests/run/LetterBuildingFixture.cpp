@@ -3,7 +3,14 @@
 #include "CentralVar.h"
 #include "SchemaSource.h"
 
+#include <QRegularExpression>
+
 namespace kelmirad::test {
+
+std::string hostBackendName(const ::testing::TestParamInfo<int> &info)
+{
+    return info.param == PostgresWideHost ? "PostgreSQLWideHost" : backendName(info);
+}
 
 HostRow LetterRow::toRow(const QString &prefix) const
 {
@@ -77,6 +84,8 @@ void LetterBuildingTest::SetUp()
     hostDatabase = std::make_unique<TestDatabase>(backend(), QStringLiteral("host"));
     ASSERT_TRUE(hostDatabase->available());
     SchemaSource::createHostDatabase(hostDb());
+    if (GetParam() == PostgresWideHost)
+        recreateHostTables([](const QString &schema) { return schema; });
 
     TCentralVar &cv = CentralVar();
     cv.MDBHostFile = backend() == dbtPostgres ? hostDatabase->settings().databaseName : hostDatabase->settings().file;
@@ -142,7 +151,10 @@ void LetterBuildingTest::recreateHostTables(const std::function<QString(QString)
 {
     for (const char *table : {"ZOZ18Einzelbrief_T", "ZOZ18Sammelbrief_T", "Brief_Unterlagen_T"})
         hostDb().exec(QStringLiteral("DROP TABLE ") + QLatin1String(table));
-    hostDb().execScript(SchemaSource::forDialect(edit(SchemaSource::hostSchema()), hostDb()));
+    QString schema = SchemaSource::hostSchema();
+    if (GetParam() == PostgresWideHost)
+        schema.replace(QRegularExpression(QStringLiteral("VARCHAR\\(\\d+\\)")), QStringLiteral("VARCHAR(1000)"));
+    hostDb().execScript(SchemaSource::forDialect(edit(schema), hostDb()));
 }
 
 void LetterBuildingTest::writeHost(const QList<HostRow> &einzel, const QList<HostRow> &sammel, const QList<HostRow> &unterlagen)

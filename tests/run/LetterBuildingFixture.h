@@ -58,6 +58,12 @@ struct LetterRow {
     HostRow toRow(const QString &prefix = QStringLiteral("§18_")) const;
 };
 
+// The third backend of host tests: PostgreSQL whose host tables have text columns wider than the
+// main database's, as a host may deliver them. SQLite keeps any length; the server's own host
+// schema cuts a value's trailing blanks beyond its width and refuses anything else longer.
+inline constexpr int PostgresWideHost = 2;
+std::string hostBackendName(const ::testing::TestParamInfo<int> &info);
+
 // The host's value for "none" (in the address key: no letter; in the customer key: the recipient).
 inline const QString Marker = QStringLiteral("0001-01-01-00.00.00.020000");
 inline const QString Recipient = QStringLiteral("1960-01-01-00.00.00.000001");
@@ -89,9 +95,13 @@ class LetterBuildingTest : public MainDatabaseTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    int backend() const override { return GetParam() == PostgresWideHost ? int(dbtPostgres) : GetParam(); }
+    // Whether the host tables hold text of any length: SQLite, or the server with wide columns.
+    bool hostHoldsAnyLength() const { return GetParam() != dbtPostgres; }
 
     Database &hostDb() { return hostDatabase->db(); }
-    // Drops the three host tables and creates them from the host schema as `edit` changes it.
+    // Drops the three host tables and creates them from the host schema (its text columns wide
+    // for PostgresWideHost) as `edit` changes it.
     void recreateHostTables(const std::function<QString(QString)> &edit);
     void writeHost(const QList<HostRow> &einzel, const QList<HostRow> &sammel, const QList<HostRow> &unterlagen);
     // Opens the host module, loads the paper dictionary and builds the letters of one table.
@@ -133,3 +143,9 @@ protected:
 };
 
 } // namespace kelmirad::test
+
+// SQLite, PostgreSQL and PostgreSQL with wide host columns.
+#define KELMIRAD_HOST_BACKENDS(suite) \
+    INSTANTIATE_TEST_SUITE_P(Backends, suite, \
+                             ::testing::Values(int(kelmirad::dbtSqlite), int(kelmirad::dbtPostgres), kelmirad::test::PostgresWideHost), \
+                             kelmirad::test::hostBackendName)

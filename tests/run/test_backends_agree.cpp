@@ -1,6 +1,7 @@
 #include "LetterBuildingFixture.h"
 
 #include "CentralVar.h"
+#include "RaisedReport.h"
 
 #include <QSet>
 #include <algorithm>
@@ -70,8 +71,8 @@ protected:
 };
 
 struct Built {
-    int single = 0;
-    int collective = 0;
+    QString single;
+    QString collective;
     QStringList rows;
 };
 
@@ -84,6 +85,7 @@ TEST_P(BackendsAgree, PostgreSQLWritesTheRowsAndKeysSQLiteWrites)
     const struct {
         const char *name;
         std::function<void()> prepare;
+        const char *collectiveRaises = nullptr;   // the report that stops the collective letters
     } cases[] = {
         {"collective letters: a customer twice, a second template, a row that is no letter, many papers",
          [&] {
@@ -127,7 +129,8 @@ TEST_P(BackendsAgree, PostgreSQLWritesTheRowsAndKeysSQLiteWrites)
                        {paperRow(QStringLiteral("KREDIT"), k1, QStringLiteral("Selbstauskunft"), QStringLiteral("31.12.2023")),
                         paperRow(QStringLiteral("KREDIT"), k2, QStringLiteral("Neues Papier"), QStringLiteral("31.12.2023")),
                         paperRow(QStringLiteral("KREDIT"), k2, QStringLiteral("Abgewiesen"), QStringLiteral("31.12.2023"))});
-         }},
+         },
+         "FEHLER - clsBriefeHost: Fehlercode 130"},
         {"a generated delivery: letters numbered in the same order, also after the letter date was set",
          [&] {
              HostDataOptions options;
@@ -144,6 +147,12 @@ TEST_P(BackendsAgree, PostgreSQLWritesTheRowsAndKeysSQLiteWrites)
          }},
     };
 
+    // The letters built, or the report the building raised without the database's own words.
+    const auto outcome = [&](TModeDruck kind) {
+        int letters = 0;
+        const QString raised = raisedReport([&] { letters = build(kind); });
+        return raised.isEmpty() ? QString::number(letters) : raised.section(QLatin1Char(';'), 0, 0);
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         std::map<int, Built> built;
@@ -153,14 +162,18 @@ TEST_P(BackendsAgree, PostgreSQLWritesTheRowsAndKeysSQLiteWrites)
                 return;
             c.prepare();
             ASSERT_FALSE(HasFatalFailure());
-            built[type].single = build(mEinzeldruck);
-            built[type].collective = build(mSammeldruck);
+            built[type].single = outcome(mEinzeldruck);
+            built[type].collective = outcome(mSammeldruck);
             built[type].rows = dump();
         }
         const Built &pg = built[dbtPostgres];
         const Built &sqlite = built[dbtSqlite];
         EXPECT_EQ(pg.single, sqlite.single);
         EXPECT_EQ(pg.collective, sqlite.collective);
+        // Only the refused paper stops the building, on either database alike.
+        const auto raised = [](const QString &text) { return text.startsWith(QLatin1String("FEHLER")) ? text : QString(); };
+        EXPECT_EQ(raised(sqlite.single), QString());
+        EXPECT_EQ(raised(sqlite.collective), c.collectiveRaises ? QString::fromLatin1(c.collectiveRaises) : QString());
         // Every case leaves letters with papers, the refused letter's neighbours included.
         for (const char *table : {"Dokument: ", "DokumentKundeUnterlagen: "})
             EXPECT_TRUE(std::any_of(sqlite.rows.begin(), sqlite.rows.end(), [&](const QString &line) { return line.startsWith(QLatin1String(table)); }))

@@ -136,7 +136,7 @@ TEST_P(CheckOldTest, TheDayLimitCountsLettersMadeBeforeTheStartOfTheDayAfter)
         ASSERT_TRUE(checkDays(QString::number(c.days)));
         EXPECT_EQ(check->xCnDaysOld, c.days);
         EXPECT_EQ(view.lines, (QStringList{QStringLiteral("Prüfung startet..."), QString(), QStringLiteral("Aktion Herbst vom: 02.03.2026:"),
-                                           QStringLiteral("   101 01 01 Adam, Anna: 1 Dokumente"), QString(),
+                                           QStringLiteral("   101 01 01 Adam, Anna: 1 Dokument"), QString(),
                                            QStringLiteral("1 Aktion(en) mit unbearbeiteten Dokumenten gefunden.")}));
     }
 }
@@ -154,15 +154,15 @@ TEST_P(CheckOldTest, TheMemoListsRunsNewestFirstWithTheirAdvisersInOrder)
                               QStringLiteral("Prüfung startet..."),
                               QString(),
                               QStringLiteral("unbekannt:"),
-                              QStringLiteral("   101 01 01 Adam, Anna: 1 Dokumente"),
+                              QStringLiteral("   101 01 01 Adam, Anna: 1 Dokument"),
                               QString(),
                               QStringLiteral("Aktion vom: 03.03.2026:"),
-                              QStringLiteral("   101 01 02 Berg, Bernd: 1 Dokumente"),
-                              QStringLiteral("   101 99 99 @FAIL@: 1 Dokumente"),
+                              QStringLiteral("   101 01 02 Berg, Bernd: 1 Dokument"),
+                              QStringLiteral("   101 99 99 @FAIL@: 1 Dokument"),
                               QString(),
                               QStringLiteral("Aktion Herbst vom: 02.03.2026:"),
                               QStringLiteral("   101 01 01 Adam, Anna: 2 Dokumente"),
-                              QStringLiteral("   101 01 02 Berg, Bernd: 1 Dokumente"),
+                              QStringLiteral("   101 01 02 Berg, Bernd: 1 Dokument"),
                               QString(),
                               QStringLiteral("3 Aktion(en) mit unbearbeiteten Dokumenten gefunden."),
                           }));
@@ -278,12 +278,12 @@ TEST_P(CheckOldTest, EachRunAndAdviserGetsItsOwnMailAndAMissingAdviserNone)
     EXPECT_EQ(view.lines, (QStringList{QStringLiteral("Senden Mails startet..."), QStringLiteral("-1: Berater nicht gefunden, keine Mail."),
                                        QStringLiteral("101 01 01 Adam, Anna: Meldung für 2 Briefe wurde gemailt an anna@beispiel.de"),
                                        QStringLiteral("101 99 99: Berater nicht gefunden, keine Mail."),
-                                       QStringLiteral("101 01 01 Adam, Anna: Meldung für 1 Briefe wurde gemailt an anna@beispiel.de")}));
+                                       QStringLiteral("101 01 01 Adam, Anna: Meldung für 1 Brief wurde gemailt an anna@beispiel.de")}));
     EXPECT_EQ(view.progress, std::make_pair(4, 4));
     const QList<QJsonObject> sent = mails();
     ASSERT_EQ(sent.size(), 2);
     EXPECT_TRUE(sent[0]["body"].toString().contains(QStringLiteral("noch 2 unbearbeitete Briefe")));
-    EXPECT_TRUE(sent[1]["body"].toString().contains(QStringLiteral("noch 1 unbearbeitete Briefe")));
+    EXPECT_TRUE(sent[1]["body"].toString().contains(QStringLiteral("noch 1 unbearbeiteter Brief")));
     EXPECT_EQ(logRows(), (QStringList{QStringLiteral("2/1010101/1"), QStringLiteral("1/1010101/1")}));
 }
 
@@ -317,10 +317,15 @@ TEST_P(CheckOldTest, ARefusedRecipientGetsALineOfItsOwnAndTheOthersGoOut)
     oldLetter(1, B);
     ASSERT_TRUE(checkDays(QStringLiteral("1")));
     check->OnMails();
-    EXPECT_EQ(view.lines, (QStringList{QStringLiteral("Senden Mails startet..."),
-                                       QStringLiteral("101 01 01 Adam, Anna: Meldung für 1 Briefe wurde gemailt an anna@beispiel.de"),
-                                       QStringLiteral("101 01 02 Berg, Bernd: Meldung für 1 Briefe wurde gemailt an bernd@beispiel.de"),
-                                       QStringLiteral("101 01 04 Dorn, Dieter: Meldung für 1 Briefe konnte NICHT gemailt werden.")}));
+    ASSERT_EQ(view.lines.size(), 4);
+    EXPECT_EQ(view.lines.mid(0, 3), (QStringList{QStringLiteral("Senden Mails startet..."),
+                                                 QStringLiteral("101 01 01 Adam, Anna: Meldung für 1 Brief wurde gemailt an anna@beispiel.de"),
+                                                 QStringLiteral("101 01 02 Berg, Bernd: Meldung für 1 Brief wurde gemailt an bernd@beispiel.de")}));
+    // The refused one says why, in the transport's words.
+    EXPECT_TRUE(view.lines[3].startsWith(QStringLiteral("101 01 04 Dorn, Dieter: Meldung für 1 Brief konnte NICHT gemailt werden.\n"
+                                                        "Grund: Versand an den Mailserver localhost:")))
+        << view.lines[3].toStdString();
+    EXPECT_TRUE(view.lines[3].contains(QStringLiteral("550"))) << view.lines[3].toStdString();
     EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join('|').toStdString();
     EXPECT_EQ(mails(QStringLiteral("refuse")).size(), 2);
     EXPECT_EQ(logRows(), (QStringList{QStringLiteral("1/1010101/1"), QStringLiteral("1/1010102/1"), QStringLiteral("1/1010104/0")}));

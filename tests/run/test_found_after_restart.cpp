@@ -1,5 +1,6 @@
 #include "CentralVar.h"
 #include "MainDatabaseFixture.h"
+#include "RaisedReport.h"
 #include "SchemaSource.h"
 #include "clsAktionen.h"
 #include "clsDokument.h"
@@ -234,7 +235,7 @@ TEST_P(FoundAfterRestart, ALetterLookedUpByNumberLeavesTheOthersFoundToo)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Dokument WHERE Gedruckt = ?"), {true}).toInt(), 2);
 
     TDokumentrec rec;
-    EXPECT_EQ(cDokument->GetDokument(other + 1, rec), -1);
+    EXPECT_TRUE(raisedReport([&] { cDokument->GetDokument(other + 1, rec); }).startsWith(QStringLiteral("FEHLER - clsDokument: Fehlercode 104; ")));
     ASSERT_EQ(memo.lines.size(), 1);
     EXPECT_TRUE(memo.lines.first().startsWith(QStringLiteral("clsDokument: Fehlercode 104 - "))) << memo.lines.first().toStdString();
 }

@@ -3,6 +3,7 @@
 #include "LetterBuildingFixture.h"
 
 #include "DocxFixture.h"
+#include "RaisedReport.h"
 
 #include <QDir>
 
@@ -112,6 +113,8 @@ TEST_P(HostChecks, RequiredColumnsDependOnModulesAndSettings)
         memo.lines.clear();
         builder->xCnError = 0;
 
+        // As in the plausibility run: every finding is counted, none raises.
+        const NonInteractiveScope plausibilityRun;
         EXPECT_EQ(builder->PlausiFelder(c.kind), 1);
         EXPECT_EQ(errorsAndWarnings(), c.report.isEmpty() ? QStringList() : QStringList{c.report});
         EXPECT_EQ(builder->xCnError, c.report.isEmpty() ? 0 : 1);
@@ -122,6 +125,8 @@ TEST_P(HostChecks, MissingCustomerAdviserColumnFailsTheTaxAdviserCheck)
 {
     recreateHostTables([](QString schema) { return withoutColumn(schema, QStringLiteral("ZOZ18Sammelbrief_T"), QStringLiteral("KD_GST")); });
     host->DataBaseHost.invalidate();
+    // As in the plausibility run: every finding is counted, none raises.
+    const NonInteractiveScope plausibilityRun;
     EXPECT_EQ(builder->PlausiBeraterExistKD(), -1);
     EXPECT_TRUE(memoText().contains(QStringLiteral("KD_GST"))) << memoText().toStdString();
     // Without the column the customer units count as missing altogether: nothing to check.
@@ -177,6 +182,8 @@ TEST_P(HostChecks, TemplatesAreFoundInAnyCaseRegisteredOnceAndNeverOutsideTheirF
     }
     writeHost(rows, {}, {});
 
+    // As in the plausibility run: every finding is counted, none raises.
+    const NonInteractiveScope plausibilityRun;
     EXPECT_EQ(builder->PlausiVorlagen(mEinzeldruck), 1);
     EXPECT_EQ(builder->xCnError, 3);
     QStringList reported;
@@ -219,6 +226,8 @@ TEST_P(HostChecks, UnitsAreReportedOrRedirectedAndASingleEmptyUnitIsNoFinding)
     };
     writeHost({withoutCustomerUnit(known), withoutCustomerUnit(unknown)}, {}, {});
 
+    // As in the plausibility run: every finding is counted, none raises.
+    const NonInteractiveScope plausibilityRun;
     int missing = 0;
     EXPECT_EQ(builder->PlausiBerater(mEinzeldruck, mOEKD, mOEReport, mOEFieldsOptional, missing), 1);
     EXPECT_EQ(missing, 0) << memoText().toStdString();
@@ -310,12 +319,23 @@ TEST_P(HostChecks, AdvisersFromHostAreStoredTogetherOrNotAtAll)
     HostRow unreadable = row(311, 1, 1, QStringLiteral("Ohne"), 5);
     unreadable.set(QStringLiteral("EMPF_GST"), QVariant());
     writeHost({row(320, 1, 1, QStringLiteral("Neu"), 6), unreadable}, {}, {});
-    memo.lines.clear();
-    EXPECT_EQ(builder->GetBerater(mEinzeldruck), -1);
-    EXPECT_TRUE(memo.lines.contains(QStringLiteral("FEHLER: Feld EMPF_GST in Hosttabelle nicht lesbar. "))) << memoText().toStdString();
-    EXPECT_EQ(count(QStringLiteral("Berater"), QStringLiteral("EMPF_GST = 320")), 0);
-    EXPECT_EQ(count(QStringLiteral("GST"), QStringLiteral("EMPF_GST = 320")), 0);
-    EXPECT_FALSE(berater->Existberater(320, 1, 1)) << "the cache holds no adviser the database lacks";
+    // The plausibility run reads them quietly; the run's preparation reads them again, where the
+    // report raises and ends the run.
+    for (const bool plausibilityRun : {true, false}) {
+        SCOPED_TRACE(plausibilityRun ? "plausibility run" : "run preparation");
+        memo.lines.clear();
+        if (plausibilityRun) {
+            const NonInteractiveScope quiet;
+            EXPECT_EQ(builder->GetBerater(mEinzeldruck), -1);
+        } else {
+            EXPECT_EQ(raisedReport([&] { builder->GetBerater(mEinzeldruck); }),
+                      QStringLiteral("FEHLER - clsBriefeHost: Fehlercode 102; Feld EMPF_GST in Hosttabelle nicht lesbar. "));
+        }
+        EXPECT_TRUE(memo.lines.contains(QStringLiteral("FEHLER: Feld EMPF_GST in Hosttabelle nicht lesbar. "))) << memoText().toStdString();
+        EXPECT_EQ(count(QStringLiteral("Berater"), QStringLiteral("EMPF_GST = 320")), 0);
+        EXPECT_EQ(count(QStringLiteral("GST"), QStringLiteral("EMPF_GST = 320")), 0);
+        EXPECT_FALSE(berater->Existberater(320, 1, 1)) << "the cache holds no adviser the database lacks";
+    }
 
     setSetting(ini->xBaseSettings.xBeraterVomHost, false);
     EXPECT_EQ(builder->GetBerater(mEinzeldruck), 1) << "without advisers from the host nothing is read";
@@ -350,9 +370,12 @@ TEST_P(HostChecks, LetterDateIsSetInBothTablesOrNotAtAll)
     builder->GetRecCount(einzel, sammel);
     EXPECT_EQ(einzel, 3);
     EXPECT_EQ(sammel, 0);
-    // A table that cannot be counted is reported, not taken for an empty one.
+    // A table that cannot be counted is reported, not taken for an empty one; the run's preparation
+    // and the letter date command count interactively, so the report raises.
     CentralVar().TableNameSammel = QStringLiteral("Fehlt_T");
-    builder->GetRecCount(einzel, sammel);
+    EXPECT_EQ(raisedReport([&] { builder->GetRecCount(einzel, sammel); }),
+              QStringLiteral("FEHLER - clsBriefeHost: Fehlercode 117; Die Hosttabellen können nicht gezählt werden: ")
+                  + QStringLiteral("Die Tabelle \"Fehlt_T\" gibt es in der Hostdatenbank nicht."));
     EXPECT_EQ(einzel, 0);
     EXPECT_EQ(sammel, 0);
     EXPECT_EQ(error->CnFatal(), 1);

@@ -100,8 +100,12 @@ TEST(HostDelivery, DeliveryLooksLikeTheHosts)
                 EXPECT_TRUE(hostKey.match(row.text(QStringLiteral("EMPF_PERS_NR"))).hasMatch());
                 const int papers = int(filledPapers(row).size());
                 EXPECT_LE(papers, 6);
-                if (row.text(QStringLiteral("EMPF_ADRESS_ID")) == Marker) {
+                // A row that is no letter says so where its recipient's name stands.
+                const bool noLetter = row.text(QStringLiteral("EMPF_ADRESS_ID")) == Marker;
+                EXPECT_EQ(row.text(QStringLiteral("NAME")) == QString::fromUtf8(MarkerRowName), noLetter);
+                if (noLetter) {
                     EXPECT_EQ(papers, 0) << "a row that is no letter asks for nothing";
+                    EXPECT_TRUE(row.text(QStringLiteral("EMPF_VORNAME")).isEmpty());
                 }
             }
         }

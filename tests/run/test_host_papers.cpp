@@ -148,7 +148,9 @@ TEST_P(HostPapers, UnreadablePaperTableLeavesTheDictionaryEmpty)
     EXPECT_THROW(host->LoadBriefeUnterlagen(), DatabaseError);
 }
 
-TEST_P(HostPapers, APaperRowThatMakesNoPaperIsNamedAndNothingLoads)
+// A row no paper line can be made of is left out of the dictionary and named; the other rows load,
+// and the checks name the same rows without loading anything.
+TEST_P(HostPapers, APaperRowThatMakesNoPaperIsNamedAndLeftOut)
 {
     const struct {
         QVariant name;
@@ -178,14 +180,15 @@ TEST_P(HostPapers, APaperRowThatMakesNoPaperIsNamedAndNothingLoads)
         db().exec(QStringLiteral("INSERT INTO Brief_Unterlagen_T (IDV_BRIEF_NAME, PERS_NR, UTLG_NAME, UTLG_STICHTAG, UTLG_ANFD_AKT_KZ, "
                                  "BRIEF_ERSTELL_DAT) VALUES (?, ?, ?, ?, ?, ?)"),
                   {QStringLiteral("KREDIT1"), Person, c.name, c.stichtag, QStringLiteral("N"), c.created});
-        try {
-            host->LoadBriefeUnterlagen();
-            ADD_FAILURE() << "the paper row must not load";
-        } catch (const DatabaseError &e) {
-            EXPECT_EQ(e.message().toStdString(),
-                      (QStringLiteral("Fehlerhafte Hostdaten in Tabelle \"Brief_Unterlagen_T\", Zeile 2, ") + c.message).toStdString());
-        }
-        EXPECT_TRUE(papers(QStringLiteral("KREDIT1"), Person, LetterDay).isEmpty());
+        const QString named = QStringLiteral("Fehlerhafte Hostdaten in Tabelle \"Brief_Unterlagen_T\", Zeile 2, ") + c.message;
+
+        EXPECT_EQ(host->CheckBriefeUnterlagen(), QStringList{named});
+        EXPECT_TRUE(papers(QStringLiteral("KREDIT1"), Person, LetterDay).isEmpty()) << "the checks load nothing";
+        ASSERT_EQ(host->LoadBriefeUnterlagen(), 1);
+        EXPECT_EQ(host->BadBriefeUnterlagen(), QStringList{named});
+        EXPECT_EQ(papers(QStringLiteral("KREDIT1"), Person, LetterDay), QStringList{QStringLiteral("Gehaltsnachweise|31.12.2023|N")});
+        host->ReleaseBriefeUnterlagen();
+        EXPECT_TRUE(host->BadBriefeUnterlagen().isEmpty());
     }
 }
 

@@ -1,7 +1,9 @@
 #include "LetterBuildingFixture.h"
 
 #include "CentralVar.h"
+#include "RaisedReport.h"
 #include "QtPrinters.h"
+#include "RaisedReport.h"
 #include "UtilityErrors.h"
 
 #include <QSet>
@@ -115,19 +117,40 @@ TEST_P(LetterBuilding, CollectiveRowsOfOneLetterFollowEachOtherAndNothingElseJoi
     EXPECT_EQ(CentralVar().CnDocToCreate, 4);
 }
 
-TEST_P(LetterBuilding, RowsThatAreNoLetterAreSkippedAmongSingleLetters)
+// A row that is no letter is skipped, and the run log names it with its recipient, so that nobody
+// takes it for a lost letter.
+TEST_P(LetterBuilding, RowsThatAreNoLetterAreSkippedAmongSingleLettersAndNamedInTheRunLog)
 {
     LetterRow first;
     LetterRow marker;
     marker.empfPersNr = QStringLiteral("1962-03-03-00.00.00.000004");
-    marker.adressID = Marker;
+    marker.adressID = Marker + QStringLiteral("  ");
+    marker.titel = QStringLiteral("Prof. Dr.");
+    marker.vorname = QStringLiteral("Torsten");
+    marker.name = QStringLiteral("Öztürk");
     LetterRow last;
     last.empfPersNr = QStringLiteral("1963-04-04-00.00.00.000005");
-    writeHost({first.toRow(), marker.toRow(), last.toRow()}, {}, {});
+    LetterRow unnamed = marker;
+    unnamed.empfPersNr = QStringLiteral("1964-05-05-00.00.00.000006");
+    unnamed.anrede.clear();
+    unnamed.titel.clear();
+    unnamed.vorname.clear();
+    unnamed.name.clear();
+    writeHost({first.toRow(), marker.toRow(), last.toRow(), unnamed.toRow()}, {}, {});
 
-    ASSERT_EQ(build(mEinzeldruck), 2);
+    // The row without letter at the end counts as one more letter group processed.
+    ASSERT_EQ(build(mEinzeldruck), 3) << memoText().toStdString();
     EXPECT_EQ(count(QStringLiteral("Dokument")), 2);
     EXPECT_EQ(count(QStringLiteral("Empfaenger"), QStringLiteral("EmpfAdressID = ?"), {Marker}), 0);
+    // Rows in the order of their keys: the two letters' recipients, then the two rows without letter.
+    const QStringList log = runLog();
+    const qsizetype heading = log.indexOf(QStringLiteral("In der Tabelle \"ZOZ18Einzelbrief_T\" ergeben 2 Zeilen keinen Brief, da EMPF_ADRESS_ID den "
+                                                         "Wert \"0001-01-01-00.00.00.020000\" trägt:"));
+    ASSERT_GE(heading, 0) << log.join('\n').toStdString();
+    EXPECT_EQ(log.mid(heading + 1), (QStringList{QStringLiteral("Zeile 2: Herrn Prof. Dr. Torsten Öztürk, PersNr. 1962-03-03-00.00.00.000004"),
+                                                 QStringLiteral("Zeile 4: PersNr. 1964-05-05-00.00.00.000006")}));
+    // Every row read is kept for the removal, the rows without letter among them.
+    EXPECT_EQ(builder->RowsRead().size(), 4);
 }
 
 TEST_P(LetterBuilding, AGroupTemplateCollectsSingleRowsOfOneRecipientIntoOneLetterPerCustomer)
@@ -325,7 +348,8 @@ TEST_P(LetterBuilding, ATableWithoutARequiredColumnIsRefusedBeforeAnythingIsWrit
         if (full.columns()[i] != QLatin1String("NAME"))
             withoutName.set(full.columns()[i], full.values()[i]);
     writeHost({withoutName}, {}, {});
-    EXPECT_EQ(build(mEinzeldruck), -1);
+    EXPECT_EQ(raisedReport([this] { build(mEinzeldruck); }),
+              QStringLiteral("FEHLER - clsBriefeHost: Fehlercode 129; In der Tabelle \"ZOZ18Einzelbrief_T\" fehlt die Pflichtspalte \"NAME\"."));
     EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: In der Tabelle \"ZOZ18Einzelbrief_T\" fehlt die Pflichtspalte \"NAME\".")))
         << memoText().toStdString();
     for (const char *table : {"Dokument", "DokumentKunde", "Empfaenger", "Kunde", "Vorlage"})
@@ -355,7 +379,8 @@ TEST_P(LetterBuilding, ATemplateNameThatLeadsOutOfTheTemplateFolderIsRefused)
         LetterRow row;
         row.briefName = name;
         writeHost({row.toRow()}, {}, {});
-        EXPECT_EQ(build(mEinzeldruck), -1);
+        EXPECT_EQ(raisedReport([this] { build(mEinzeldruck); }),
+                  QStringLiteral("FEHLER - clsBriefeHost: Fehlercode 134; ") + TclsBriefeHost2::InvalidTemplateNameText(name));
         EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Ungültiger Vorlagenname \"%1\" in den Hostdaten: ein Vorlagenname darf kein \"/\" und "
                                            "kein \"\\\" enthalten und nicht \".\" oder \"..\" lauten.")
                                 .arg(name)))
@@ -493,7 +518,9 @@ TEST_P(LetterBuilding, ARowTheDatabaseRefusesInABatchTakesBackItsLetterAloneAndI
         memo.lines.clear();
         CentralVar().CnDocToCreate = 0;
 
-        EXPECT_EQ(build(mEinzeldruck), -1);
+        const QString raised = raisedReport([this] { build(mEinzeldruck); });
+        EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - ")) && raised.contains(QStringLiteral("abgewiesen"))) << raised.toStdString();
+        EXPECT_EQ(raised.count(QStringLiteral("FEHLER")), 1) << raised.toStdString();
         db().exec(QStringLiteral("DROP TRIGGER refuse") + (GetParam() == dbtPostgres ? QStringLiteral(" ON ") + QLatin1String(c.table) : QString()));
         if (GetParam() == dbtPostgres)
             db().exec(QStringLiteral("DROP FUNCTION refuse()"));
@@ -552,10 +579,11 @@ TEST_P(LetterBuilding, BadHostValuesAreNamedAndStopTheirKindWithNothingOfTheirLe
         row.set(QString::fromUtf8(c.column), c.value);
         writeHost({good.toRow(), row}, {}, {});
 
-        EXPECT_EQ(build(mEinzeldruck), -1);
-        EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Fehlerhafte Hostdaten in Tabelle \"ZOZ18Einzelbrief_T\", Zeile %1, ").arg(c.readFirst ? 1 : 2)
-                            + c.message))
-            << memoText().toStdString();
+        const QString named = QStringLiteral("Fehlerhafte Hostdaten in Tabelle \"ZOZ18Einzelbrief_T\", Zeile %1, ").arg(c.readFirst ? 1 : 2) + c.message;
+        const QString raised = raisedReport([this] { build(mEinzeldruck); });
+        EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsBriefeHost: Fehlercode ")) && raised.endsWith(QStringLiteral("; ") + named))
+            << raised.toStdString();
+        EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: ") + named)) << memoText().toStdString();
         // The row is named once, without a second report that says nothing.
         EXPECT_FALSE(memoText().contains(QStringLiteral("Fehlercode 130"))) << memoText().toStdString();
         const int goodLetters = c.readFirst ? 0 : 1;
@@ -564,6 +592,25 @@ TEST_P(LetterBuilding, BadHostValuesAreNamedAndStopTheirKindWithNothingOfTheirLe
         EXPECT_EQ(count(QStringLiteral("Vorlage")), goodLetters);
         EXPECT_EQ(CentralVar().CnDocToCreate, goodLetters);
     }
+}
+
+// A paper row that makes no paper line would be missing from its letter: no letter is built, and
+// the row is named as the checks name it (the report the running program shows ends the run).
+TEST_P(LetterBuilding, APaperRowThatMakesNoPaperLineStopsLetterBuildingWithItsName)
+{
+    LetterRow row;
+    row.unterlagen = {QStringLiteral("Selbstauskunft")};
+    writeHost({row.toRow()}, {},
+              {paperRow(QStringLiteral("KREDIT"), Recipient, QStringLiteral("Selbstauskunft"), QStringLiteral("31.12.2023")),
+               paperRow(QStringLiteral("KREDIT"), Recipient, QStringLiteral("   "), QStringLiteral("31.12.2023"))});
+
+    EXPECT_EQ(raisedReport([this] { build(mEinzeldruck); }),
+              QStringLiteral("FEHLER - clsBriefeHost: Fehlercode 146; ")
+                  + TDataModuleHost::BadValueText(QStringLiteral("Brief_Unterlagen_T"), 2, QStringLiteral("UTLG_NAME"), QStringLiteral("   "),
+                                                  QStringLiteral("Der Wert fehlt.")))
+        << memoText().toStdString();
+    EXPECT_EQ(count(QStringLiteral("Dokument")), 0);
+    EXPECT_TRUE(builder->RowsRead().isEmpty());
 }
 
 TEST_P(LetterBuilding, GeneratedDeliveryGivesALetterPerLetterGroupWithEveryPaper)
@@ -681,9 +728,9 @@ TEST_P(LetterBuilding, AUnitWithoutAdviserIsReportedOrRedirectedToTheDefault)
     row.gst = 301;
     writeHost({row.toRow()}, {}, {});
 
-    EXPECT_EQ(build(mEinzeldruck), -1);
+    // The run builds its letters interactively: the first missing unit raises and ends the kind.
+    EXPECT_EQ(raisedReport([this] { build(mEinzeldruck); }), QStringLiteral("FEHLER - clsBriefeHost: Fehlercode 128; Fehlende OE (EMPF) 301 01 01"));
     EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Fehlende OE (EMPF) 301 01 01"))) << memoText().toStdString();
-    EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Es fehlen noch Berater. Bitte vorhergehende Meldungen beachten.")));
     EXPECT_EQ(count(QStringLiteral("Dokument")), 0);
     EXPECT_EQ(count(QStringLiteral("Empfaenger")), 0);
 
@@ -722,10 +769,13 @@ TEST_P(LetterBuilding, ACustomerWithoutUnitsOfItsOwnIsLookedAfterByTheLettersAdv
         // KDBeraternr of the customers in letter order.
         QList<int> customerAdvisers;
         QStringList missing;
+        // What the run sees raised; the letters before it stay.
+        QString raised;
     } cases[] = {
-        {0, {recipient}, 1, {-1}, {}},
-        {0, {recipient, unknownRow}, 2, {-1, 3010101}, {QStringLiteral("FEHLER: Fehlende OE (KD) 301 01 01")}},
-        {2, {recipient, unknownRow}, 2, {-1, 9999999}, {}},
+        {0, {recipient}, 1, {-1}, {}, {}},
+        {0, {recipient, unknownRow}, -1, {-1}, {QStringLiteral("FEHLER: Fehlende OE (KD) 301 01 01")},
+         QStringLiteral("FEHLER - clsBriefeHost: Fehlercode 128; Fehlende OE (KD) 301 01 01")},
+        {2, {recipient, unknownRow}, 2, {-1, 9999999}, {}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << c.missingAdvisers << " " << c.rows.size());
@@ -736,7 +786,10 @@ TEST_P(LetterBuilding, ACustomerWithoutUnitsOfItsOwnIsLookedAfterByTheLettersAdv
         setSetting(ini->xBaseSettings.xMissingAdv, c.missingAdvisers);
         writeHost(c.rows, {}, {});
 
-        EXPECT_EQ(build(mEinzeldruck), c.built) << memoText().toStdString();
+        if (c.raised.isEmpty())
+            EXPECT_EQ(build(mEinzeldruck), c.built) << memoText().toStdString();
+        else
+            EXPECT_EQ(raisedReport([this] { build(mEinzeldruck); }), c.raised);
         EXPECT_EQ(memo.lines.filter(QStringLiteral("Fehlende OE")), c.missing) << memoText().toStdString();
         QList<int> advisers;
         QSqlQuery customers = db().exec(QStringLiteral("SELECT KDBeraternr, KDSBNr FROM DokumentKunde ORDER BY DokumentID"));
@@ -769,7 +822,9 @@ TEST_P(LetterBuilding, WithTheClerkModuleARowWithoutClerkIsRefused)
     for (const char *column : {"SB_GST", "SB_SC", "SB_BP"})
         hostRow.set(QLatin1String(column), QVariant(QMetaType::fromType<int>()));
     writeHost({hostRow}, {}, {});
-    EXPECT_EQ(build(mEinzeldruck), -1);
+    EXPECT_EQ(raisedReport([this] { build(mEinzeldruck); }),
+              QStringLiteral("FEHLER - clsBriefeHost: Fehlercode 128; Fehlerhafte Hostdaten in Tabelle \"ZOZ18Einzelbrief_T\", Zeile 1, Spalte \"SB_GST\", "
+                             "Wert NULL: Fehlende OE (SB)"));
     EXPECT_TRUE(ui.hasShown(QStringLiteral("Es sind Datensätze ohne SB-Nummer vorhanden.")));
     EXPECT_TRUE(memoHas(QStringLiteral("FEHLER: Fehlerhafte Hostdaten in Tabelle \"ZOZ18Einzelbrief_T\", Zeile 1, Spalte \"SB_GST\", Wert NULL: "
                                        "Fehlende OE (SB)")))

@@ -90,7 +90,69 @@ TEST_P(PaddedKeys, ALetterOfAPaddedRecipientIsFoundByTheKeyAsTheHostWritesIt)
     EXPECT_EQ(dokumentKunde->GetDokumentKundeID(dokumentID, QLatin1Char(' ') + Customer), 1);
 }
 
-KELMIRAD_BACKENDS(PaddedKeys);
+// The host pads its fields with blanks, also beyond the width of the column a value is stored in.
+// What is measured is what letter building stores: a value that fits without its padding passes
+// the checks and is built on every backend, whether the host column kept the padding (SQLite, a
+// server with wide host columns) or cut it at its width (the server's own host schema).
+TEST_P(PaddedKeys, PaddedValuesThatFitAreCheckedAndBuiltAlikeOnEveryBackend)
+{
+    const QString pad(150, QLatin1Char(' '));
+    LetterRow row = customerRow(Customer);
+    row.empfPersNr = Recipient + pad;
+    row.adressID = Address + pad;
+    row.kundePersNr = Customer + pad;
+    row.anrede += pad;
+    row.name += pad;
+    row.zeilen[0] += pad;
+    row.zeilen[2] += pad;
+    row.briefanrede1 += QString(300, QLatin1Char(' '));
+    row.kundeName += pad;
+    row.kundeVorname += pad;
+    HostRow padded = row.toRow();
+    padded.set(QStringLiteral("ZUSATZINFO"), QStringLiteral("Baufinanzierung") + QString(300, QLatin1Char(' ')));
+    padded.set(QStringLiteral("SORTIERUNG1"), QStringLiteral("34117") + pad);
+    writeHost({padded}, {}, {});
+    ASSERT_TRUE(host->MyOpenAll()) << host->xErrorText.toStdString();
+
+    EXPECT_EQ(builder->PlausiZeilen(mEinzeldruck), 1);
+    EXPECT_EQ(builder->xCnError, 0) << memoText().toStdString();
+    ASSERT_EQ(build(mEinzeldruck), 1) << memoText().toStdString();
+    EXPECT_EQ(letters(), QStringList{QStringLiteral("KREDIT/%1/%2: %3").arg(Recipient, Address, Customer)});
+    // Stored without the padding, the same on every backend.
+    const auto stored = [this](const QString &sql) { return scalar(sql).toString(); };
+    EXPECT_EQ(stored(QStringLiteral("SELECT Nachname FROM Empfaenger")), QStringLiteral("Krüger"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT Adresszeile1 FROM Empfaenger")), QStringLiteral("Herrn"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT Adresszeile2 FROM Empfaenger")), QStringLiteral("Jürgen Krüger"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT Adresszeile4 FROM Empfaenger")), QStringLiteral("Hauptstraße 1"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT Briefanrede1Original FROM Empfaenger")), QStringLiteral("Sehr geehrter Herr Krüger,"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT Sortierung1 FROM Empfaenger")), QStringLiteral("34117"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT Zusatzinfo FROM Dokument")), QStringLiteral("Baufinanzierung"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT Nachname FROM Kunde")), QStringLiteral("Kunde 02"));
+    EXPECT_EQ(stored(QStringLiteral("SELECT Vorname FROM Kunde")), QStringLiteral("Käthe"));
+}
+
+// A recipient stored with the host's padding keeps a hand-edited address block and salutation when
+// the host delivers the same lines again: padding is no change.
+TEST_P(PaddedKeys, AnAddressStoredWithPaddingIsNoChange)
+{
+    LetterRow row;
+    writeHost({row.toRow()}, {}, {});
+    ASSERT_EQ(build(mEinzeldruck), 1) << memoText().toStdString();
+    db().exec(QStringLiteral("UPDATE Empfaenger SET Adresse = 'von Hand', Briefanrede1 = 'Lieber Jürgen,', Adresszeile2 = ?, "
+                             "Briefanrede1Original = ?"),
+              {QStringLiteral("Jürgen Krüger   "), QStringLiteral("Sehr geehrter Herr Krüger,  ")});
+    hostDb().exec(QStringLiteral("DELETE FROM ZOZ18Einzelbrief_T"));
+    writeHost({row.toRow()}, {}, {});
+    clock.advance(60 * 1000);
+
+    ASSERT_EQ(build(mEinzeldruck), 1) << memoText().toStdString();
+    TEmpfaengerFullRec rec;
+    ASSERT_EQ(empfaenger->GetEmpfaenger(Recipient, Address, rec), 1);
+    EXPECT_EQ(rec.Adresse, QStringLiteral("von Hand"));
+    EXPECT_EQ(rec.BriefAnrede1, QStringLiteral("Lieber Jürgen,"));
+}
+
+KELMIRAD_HOST_BACKENDS(PaddedKeys);
 
 } // namespace
 } // namespace kelmirad::test

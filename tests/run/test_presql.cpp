@@ -2,6 +2,7 @@
 // work with its log files, and the rule table's own operations.
 #include "LetterBuildingFixture.h"
 
+#include "RaisedReport.h"
 #include "clsPreSQL.h"
 #include "uPreSQLExecute.h"
 #include "uPreSQLRules.h"
@@ -171,8 +172,9 @@ TEST_P(PreSQLRules, RefusedRulesNameTheProblemAndNothingRuns)
         const int lnr = add(c.rec);
         QStringList log;
         memo.lines.clear();
-        EXPECT_EQ(rules->ExeRecSQLAll(log), -1);
         const QString text = QStringLiteral("Regel ") + QString::number(lnr) + QStringLiteral(" kann nicht ausgeführt werden: ") + c.problem;
+        // The window's command and the run's phase both run the rules interactively.
+        EXPECT_EQ(raisedReport([&] { rules->ExeRecSQLAll(log); }), QStringLiteral("FEHLER - clsPreSQL: Fehlercode 104; ") + text);
         EXPECT_TRUE(log.contains(text)) << log.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(memoText().contains(text)) << memoText().toStdString();
         EXPECT_EQ(hostRows(Einzel), before);
@@ -199,7 +201,10 @@ TEST_P(PreSQLRules, AFailingRuleTakesBackTheRulesBeforeItAndLeavesNoLogFile)
     add(rule(QStringLiteral("EMPF_GST"), QStringLiteral("999")));
 
     QStringList log;
-    EXPECT_EQ(rules->ExeRecSQLAll(log), -1);
+    const QString failure = QStringLiteral("FEHLER - clsPreSQL: Fehlercode 101; SQL-Statement kann nicht ausgeführt werden: "
+                                           "UPDATE ZOZ18Sammelbrief_T SET TITEL = 'Dr.'  Fehler: ");
+    const QString raised = raisedReport([&] { rules->ExeRecSQLAll(log); });
+    EXPECT_TRUE(raised.startsWith(failure) && raised.contains(QStringLiteral("Titel gesperrt"))) << raised.toStdString();
     EXPECT_EQ(hostRows(Einzel), einzel);
     EXPECT_EQ(hostRows(Sammel), sammel);
     EXPECT_EQ(log.mid(log.size() - 3),
@@ -211,9 +216,10 @@ TEST_P(PreSQLRules, AFailingRuleTakesBackTheRulesBeforeItAndLeavesNoLogFile)
     EXPECT_TRUE(memoText().contains(QStringLiteral("Fehlercode 101 - SQL-Statement kann nicht ausgeführt werden: UPDATE ZOZ18Sammelbrief_T SET TITEL = 'Dr.' ")))
         << memoText().toStdString();
 
-    // The run's silent call gives -1 after the rollback.
-    EXPECT_EQ(FuncPreSQLExecute(true, true), -1);
+    // The run's silent call raises the same report after the rollback.
+    EXPECT_TRUE(raisedReport([] { FuncPreSQLExecute(true, true); }).startsWith(failure));
     EXPECT_EQ(hostRows(Einzel), einzel);
+    EXPECT_TRUE(logFiles().isEmpty()) << logFiles().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_P(PreSQLRules, DryRunCountsAndTheCommandAsks)
@@ -235,7 +241,7 @@ TEST_P(PreSQLRules, DryRunCountsAndTheCommandAsks)
                                 QStringLiteral("UPDATE ZOZ18Einzelbrief_T SET ANREDE = 'Herr'  WHERE (ANREDE <> 'frau')"),
                                 QStringLiteral("2 Datensätze betroffen."), QString(),
                                 QStringLiteral("UPDATE ZOZ18Sammelbrief_T SET ANREDE = 'Herr'  WHERE (ANREDE <> 'frau')"),
-                                QStringLiteral("2 Datensätze betroffen."), QString(), QString(), QStringLiteral("1 Regeln werden verarbeitet.")}));
+                                QStringLiteral("2 Datensätze betroffen."), QString(), QString(), QStringLiteral("1 Regel wird verarbeitet.")}));
 
     const QStringList before = hostRows(Einzel);
     // Closing the dialog counts as cancel; "Nicht durchführen" leaves the rows too.
@@ -290,10 +296,10 @@ TEST_P(PreSQLRules, AnUnwritableLogFolderStopsTheRules)
     add(rule(QStringLiteral("ANREDE"), QStringLiteral("Frau")));
     const QStringList before = hostRows(Einzel);
     QStringList log;
-    EXPECT_EQ(rules->ExeRecSQLAll(log), -1);
-    EXPECT_TRUE(log.contains(QStringLiteral("Der Ordner für die SQL-Protokolle \"") + notAFolder
-                             + QStringLiteral("\" ist nicht beschreibbar. Es wurde keine Regel ausgeführt.")))
-        << log.join(QLatin1Char('\n')).toStdString();
+    const QString text =
+        QStringLiteral("Der Ordner für die SQL-Protokolle \"") + notAFolder + QStringLiteral("\" ist nicht beschreibbar. Es wurde keine Regel ausgeführt.");
+    EXPECT_EQ(raisedReport([&] { rules->ExeRecSQLAll(log); }), QStringLiteral("FEHLER - clsPreSQL: Fehlercode 105; ") + text);
+    EXPECT_TRUE(log.contains(text)) << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(hostRows(Einzel), before);
 }
 
@@ -306,7 +312,7 @@ TEST_P(PreSQLRules, AHostTableLockedByAnotherWorkstationStopsTheRulesAfterAWhile
         // Another workstation changing the host rows and holding them.
         Transaction other(hostDb());
         hostDb().exec(QStringLiteral("UPDATE ZOZ18Einzelbrief_T SET TITEL = TITEL"));
-        EXPECT_EQ(rules->ExeRecSQLAll(log), -1);
+        EXPECT_TRUE(raisedReport([&] { rules->ExeRecSQLAll(log); }).startsWith(QStringLiteral("FEHLER - clsPreSQL: Fehlercode 101; ")));
     }
     EXPECT_EQ(log.last(), QStringLiteral("Mit einem ROLLBACK wurde die Daten auf den Stand vor der Bearbeitung zurückgesetzt."));
     // SQLite refuses the unit of work, the server the statement that waited too long.
@@ -416,7 +422,8 @@ TEST_P(PreSQLRules, AnActiveRuleThatCannotRunIsNotStored)
     EXPECT_EQ(stored.TargetField, QStringLiteral("GIBTSNICHT"));
     EXPECT_FALSE(stored.active);
 
-    EXPECT_FALSE(list.LoadRule(77, stored));
+    // The dialog loads interactively: the report raises.
+    EXPECT_EQ(raisedReport([&] { list.LoadRule(77, stored); }), QStringLiteral("FEHLER - frmPreSQLEdit: Fehlercode 101; Datensatz 77 nicht gefunden."));
     EXPECT_TRUE(memo.lines.contains(QStringLiteral("FEHLER: Datensatz 77 nicht gefunden."))) << memoText().toStdString();
     bad.lnr = 77;
     EXPECT_EQ(list.SaveRule(bad, refusal), -1) << "a rule deleted meanwhile";
@@ -435,7 +442,7 @@ TEST_P(PreSQLRules, DeletingAsksAWarningQuestion)
     EXPECT_EQ(rules->RecordCount(), 1);
     EXPECT_EQ(ui.texts(QStringLiteral("confirm-warning")), (QStringList{"Datensatz 2 löschen?", "Datensatz 2 löschen?"}));
     ui.pushConfirm(true);
-    EXPECT_FALSE(list.DeleteRule(2));
+    EXPECT_EQ(raisedReport([&] { list.DeleteRule(2); }), QStringLiteral("FEHLER - frmPreSQL: Fehlercode 102; Datensatz 2 nicht löschbar."));
     EXPECT_TRUE(memo.lines.contains(QStringLiteral("FEHLER: Datensatz 2 nicht löschbar."))) << memoText().toStdString();
 }
 
@@ -457,7 +464,11 @@ TEST_P(PreSQLRules, MovesAtBothEndsAreRefused)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::to_string(c.row) + "/" + std::to_string(c.direction));
         memo.lines.clear();
-        EXPECT_EQ(list.MoveRule(c.row, c.direction), c.result);
+        // A refused move raises, as in the dialog.
+        if (c.result < 0)
+            EXPECT_EQ(raisedReport([&] { list.MoveRule(c.row, c.direction); }), QStringLiteral("FEHLER - frmPreSQL: Fehlercode 101; Regel kann nicht getauscht werden."));
+        else
+            EXPECT_EQ(list.MoveRule(c.row, c.direction), c.result);
         QStringList order;
         for (const TPreSQLRuleList::TRow &row : list.Rows())
             order << row.cells[6];
@@ -473,7 +484,7 @@ TEST_P(PreSQLRules, ApplyingRunsInactiveRulesAndAFailingRuleChangesNothing)
     inactive.active = false;
     const int lnr = add(inactive);
     const QStringList log = list.ApplyRule(lnr);
-    EXPECT_TRUE(log.contains(QStringLiteral("1 Datensätze verändert."))) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("1 Datensatz verändert."))) << log.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(hostRows(Einzel), (QStringList{QStringLiteral("Herrn|Krüger|101"), QStringLiteral("Frau|O'Brien|205"), QStringLiteral("Frau|Schön|101")}));
     EXPECT_EQ(logFiles().size(), 1);
 
@@ -481,11 +492,11 @@ TEST_P(PreSQLRules, ApplyingRunsInactiveRulesAndAFailingRuleChangesNothing)
     failing.active = false;
     const int bad = add(failing);
     const QStringList before = hostRows(Einzel);
-    const QStringList refused = list.ApplyRule(bad);
-    EXPECT_TRUE(refused.contains(QStringLiteral("Regel ") + QString::number(bad) + QStringLiteral(" kann nicht ausgeführt werden: Der Wert \"abc\" passt nicht "
-                                                                                                  "zur Spalte \"EMPF_GST\": erwartet wird eine Zahl, ein Datum "
-                                                                                                  "(T.M.JJJJ oder JJJJ-MM-TT) oder NULL.")))
-        << refused.join(QLatin1Char('\n')).toStdString();
+    // The dialog applies interactively: the refusal raises and is what the user sees.
+    EXPECT_EQ(raisedReport([&] { list.ApplyRule(bad); }),
+              QStringLiteral("FEHLER - clsPreSQL: Fehlercode 104; Regel ") + QString::number(bad)
+                  + QStringLiteral(" kann nicht ausgeführt werden: Der Wert \"abc\" passt nicht zur Spalte \"EMPF_GST\": erwartet wird eine Zahl, "
+                                   "ein Datum (T.M.JJJJ oder JJJJ-MM-TT) oder NULL."));
     EXPECT_EQ(hostRows(Einzel), before);
     EXPECT_EQ(logFiles().size(), 1) << "no log file for the failing rule";
 }
@@ -522,7 +533,7 @@ TEST_P(PreSQLRules, PreviewShowsTheRowsTheConditionSelects)
         EXPECT_TRUE(query.last() || c.rows == 0) << "the grid scrolls both ways";
     }
     TPreSQLPreview preview(*rules, *host);
-    EXPECT_EQ(preview.Open(99, false), -1);
+    EXPECT_EQ(raisedReport([&] { preview.Open(99, false); }), QStringLiteral("FEHLER - frmPreSQLPreview: Fehlercode 101; SQL-Statement kann nicht aufgebaut werden"));
     EXPECT_TRUE(memoText().contains(QStringLiteral("frmPreSQLPreview: Fehlercode 101 - SQL-Statement kann nicht aufgebaut werden"))) << memoText().toStdString();
 }
 

@@ -7,6 +7,8 @@
 #include "clsrbBeraterKD.h"
 #include "clsrbBeraterliste.h"
 #include "uBusyState.h"
+#include "uHostClaim.h"
+#include "uHostRowRemoval.h"
 #include "uRunCheckpoint.h"
 #include "DocumentSession.h"
 
@@ -402,28 +404,31 @@ TEST_P(RunDriver, AnAbortStopsThePhaseAtItsNextLetterAndKeepsTheHostRows)
     window.onLetter = nullptr;
 }
 
-// The run is finished once its letters and lists are: its host rows go by their keys, and when
-// they cannot go, the next start deletes them before a letter is built twice.
+// The run is finished once its letters and lists are: the host rows it read go as it read them,
+// rows delivered meanwhile stay for the next run and the log says how many; when the rows cannot
+// go, the next start deletes them before a letter is built twice.
 TEST_P(RunDriver, AFinishedRunStaysFinishedAndItsHostRowsAreNeverBuiltTwice)
 {
     std::optional<Database> otherWorkstation;
     std::optional<Transaction> otherUnit;
+    const QString table = QStringLiteral("ZOZ18Einzelbrief_T");
     const struct {
         const char *name;
         std::function<void()> arrange;
         std::function<void(int)> onLetter;
-        QString lastLine;
+        QStringList lastLines;
         int rowsLeft;
         bool warned;
-        // The next start: whether it asks, and the letters of its own run.
+        // The next start: whether it asks, the letters of its own run and their new recipients.
         bool asked;
         int nextLetters;
+        int newRecipients;
     } cases[] = {
         {"another workstation holds the host table",
          [&] {
-             // Taken once the run has claimed the delivery: on SQLite the hold locks the whole file.
+             // Taken once the run has noted the rows it read: on SQLite the hold locks the whole file.
              RunCheckpoint::SetHook([&](const char *name) {
-                 if (QByteArray(name) != RunCheckpoint::Phase2 || otherWorkstation)
+                 if (QByteArray(name) != RunCheckpoint::Phase3 || otherWorkstation)
                      return;
                  otherWorkstation.emplace(QStringLiteral("other_workstation"));
                  ASSERT_TRUE(otherWorkstation->open(hostDatabase->settings())) << otherWorkstation->lastError().toStdString();
@@ -434,14 +439,22 @@ TEST_P(RunDriver, AFinishedRunStaysFinishedAndItsHostRowsAreNeverBuiltTwice)
                      otherWorkstation->exec(QStringLiteral("UPDATE ZOZ18Einzelbrief_T SET NAME = NAME"));
              });
          },
-         nullptr, TclsRunDriver::NotEmptiedLine, 2, true, true, 0},
+         nullptr, {TclsRunDriver::NotEmptiedLine}, 2, true, true, 0, 0},
         {"rows arrive during the run",
          [] {},
          [this](int count) {
              if (count == 1)
                  deliver(1, 99);
          },
-         TclsRunDriver::EmptiedLine, 1, false, false, 1},
+         {TclsRunDriver::EmptiedLine, TclsRunDriver::StayedText(table, 1)}, 1, false, false, 1, 1},
+        // A second delivery of the same rows, keys and all, while the run lays out its letters.
+        {"the same rows arrive again during the run",
+         [] {},
+         [this](int count) {
+             if (count == 1)
+                 deliver(2);
+         },
+         {TclsRunDriver::EmptiedLine, TclsRunDriver::StayedText(table, 2)}, 2, false, false, 2, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -463,8 +476,8 @@ TEST_P(RunDriver, AFinishedRunStaysFinishedAndItsHostRowsAreNeverBuiltTwice)
         const QStringList log = logOf(run);
         EXPECT_TRUE(finished(run)) << joined(log).toStdString();
         EXPECT_FALSE(window.memo.contains(Verdict)) << joined(window.memo).toStdString();
-        EXPECT_TRUE(inOrder(log, {"Anzahl Dokumente in Datenbank: *", TclsRunDriver::EmptyingLine, c.lastLine})) << joined(log).toStdString();
-        EXPECT_EQ(log.last(), c.lastLine);
+        EXPECT_TRUE(inOrder(log, {"Anzahl Dokumente in Datenbank: *", TclsRunDriver::EmptyingLine})) << joined(log).toStdString();
+        EXPECT_EQ(log.mid(log.size() - c.lastLines.size()), c.lastLines) << joined(log).toStdString();
         EXPECT_EQ(scalar("SELECT MAX(Severity) FROM AktionLog WHERE Aktionsnummer = ?", {run}).toInt(), c.warned ? 20 : 0);
         EXPECT_EQ(ui.hasShown(TclsRunDriver::HostNotEmptied), c.warned) << joined(ui.texts()).toStdString();
         EXPECT_EQ(hostRows(), c.rowsLeft);
@@ -474,35 +487,50 @@ TEST_P(RunDriver, AFinishedRunStaysFinishedAndItsHostRowsAreNeverBuiltTwice)
         window.memo.clear();
         driver->CallBackStartTransfer();
         EXPECT_EQ(ui.hasShown(TclsRunDriver::RecoveryQuestion(run, 2, 2)), c.asked) << joined(ui.texts()).toStdString();
-        EXPECT_EQ(logOf(run).last(), TclsRunDriver::EmptiedLine);
+        EXPECT_TRUE(logOf(run).contains(TclsRunDriver::EmptiedLine));
         EXPECT_EQ(hostRows(), 0);
         // Every delivered row has exactly one letter.
         EXPECT_EQ(count("Dokument", "Aktionsnummer >= ?", {run}), 2 + c.nextLetters);
-        EXPECT_EQ(scalar("SELECT COUNT(DISTINCT EmpfPersnr) FROM Dokument WHERE Aktionsnummer >= ?", {run}).toInt(), 2 + c.nextLetters);
+        EXPECT_EQ(scalar("SELECT COUNT(DISTINCT EmpfPersnr) FROM Dokument WHERE Aktionsnummer >= ?", {run}).toInt(), 2 + c.newRecipients);
     }
 }
 
-// Someone else removes host rows of the run while it builds: the run does not count as finished,
-// and the rows left stay for the clerk to look at.
-TEST_P(RunDriver, ARunWhoseHostRowsWentMeanwhileIsNotFinished)
+// Someone else removes a host row of the run, or changes it in place, while the run builds: the run
+// does not count as finished (its letter may not be what the row says now), and the rows stay for
+// the clerk to look at and for the next run.
+TEST_P(RunDriver, ARunWhoseHostRowsWentOrChangedMeanwhileIsNotFinished)
 {
-    deliver(3);
-    RunCheckpoint::SetHook([this](const char *name) {
-        if (QByteArray(name) == RunCheckpoint::Phase6)
-            hostDb().exec(QStringLiteral("DELETE FROM ZOZ18Einzelbrief_T WHERE EMPF_PERS_NR = ?"), {QStringLiteral("1960-01-01-00.00.00.000002")});
-    });
-    driver->CallBackStartTransfer();
-    RunCheckpoint::SetHook(nullptr);
-    const int run = driver->Aktionsnummer();
-    ASSERT_GT(run, 0);
-    EXPECT_FALSE(driver->Finished());
-    EXPECT_FALSE(finished(run));
-    EXPECT_TRUE(logOf(run).contains(QStringLiteral("Von den 3 gelesenen Zeilen der Host-Tabellen sind nur noch 2 vorhanden: sie wurden während "
-                                                   "der Übernahme von anderer Seite gelöscht. Die Aktion wird nicht abgeschlossen.")))
-        << joined(logOf(run)).toStdString();
-    EXPECT_TRUE(window.memo.contains(Verdict)) << joined(window.memo).toStdString();
-    EXPECT_EQ(window.phase, QStringLiteral("Aktion %1 fehlerhaft beendet.").arg(run));
-    EXPECT_EQ(hostRows(), 2);
+    const struct {
+        const char *name;
+        QString statement;
+        int rowsLeft;
+    } cases[] = {
+        {"a row removed", QStringLiteral("DELETE FROM ZOZ18Einzelbrief_T WHERE EMPF_PERS_NR = ?"), 2},
+        {"a row corrected in place", QStringLiteral("UPDATE ZOZ18Einzelbrief_T SET NAME = 'Berichtigt' WHERE EMPF_PERS_NR = ?"), 3},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        hostDb().exec("DELETE FROM ZOZ18Einzelbrief_T");
+        deliver(3);
+        window.memo.clear();
+        RunCheckpoint::SetHook([&](const char *name) {
+            if (QByteArray(name) == RunCheckpoint::Phase6)
+                hostDb().exec(c.statement, {QStringLiteral("1960-01-01-00.00.00.000002")});
+        });
+        driver->CallBackStartTransfer();
+        RunCheckpoint::SetHook(nullptr);
+        const int run = driver->Aktionsnummer();
+        ASSERT_GT(run, 0);
+        EXPECT_FALSE(driver->Finished());
+        EXPECT_FALSE(finished(run));
+        EXPECT_TRUE(logOf(run).contains(QStringLiteral("Von den 3 gelesenen Zeilen der Host-Tabellen sind nur noch 2 unverändert vorhanden: die "
+                                                       "übrigen wurden während der Übernahme von anderer Seite geändert oder gelöscht. Die Aktion "
+                                                       "wird nicht abgeschlossen.")))
+            << joined(logOf(run)).toStdString();
+        EXPECT_TRUE(window.memo.contains(Verdict)) << joined(window.memo).toStdString();
+        EXPECT_EQ(window.phase, QStringLiteral("Aktion %1 fehlerhaft beendet.").arg(run));
+        EXPECT_EQ(hostRows(), c.rowsLeft);
+    }
 }
 
 // A file system of its own with no room left, for the duration of a test.
@@ -537,6 +565,8 @@ TEST_P(RunDriver, BadInputEndsTheRunWithAGermanMessageAndKeepsTheHostRows)
 {
     const QString archive = folders.filePath(QStringLiteral("Archiv"));
     std::unique_ptr<FullDisk> fullDisk;
+    std::optional<Database> otherWorkstation;
+    std::optional<Transaction> otherUnit;
     const struct {
         const char *name;
         std::function<void()> arrange;
@@ -570,6 +600,24 @@ TEST_P(RunDriver, BadInputEndsTheRunWithAGermanMessageAndKeepsTheHostRows)
              setSetting(SBIni->xBaseSettings.xFolderArchiv, folders.filePath(QStringLiteral("Voll")));
          },
          true, ".docx\" kann nicht geschrieben werden: "},
+        // Without a note of the rows it read, a finished run could not remove exactly those.
+        {"the host database is held while the run notes the rows it read",
+         [&] {
+             THostRowRemoval(*host).Store(0, {});
+             RunCheckpoint::SetHook([&](const char *name) {
+                 if (QByteArray(name) != RunCheckpoint::Phase2 || otherWorkstation)
+                     return;
+                 otherWorkstation.emplace(QStringLiteral("other_workstation"));
+                 ASSERT_TRUE(otherWorkstation->open(hostDatabase->settings())) << otherWorkstation->lastError().toStdString();
+                 otherUnit.emplace(*otherWorkstation);
+                 if (GetParam() == dbtPostgres)
+                     otherWorkstation->exec(QStringLiteral("LOCK TABLE UebernahmeZeilen IN EXCLUSIVE MODE"));
+                 else
+                     otherWorkstation->exec(QStringLiteral("UPDATE ZOZ18Einzelbrief_T SET NAME = NAME"));
+             });
+         },
+         true, "Welche Zeilen der Einzelbriefe gelesen wurden, kann in der Host-Datenbank nicht vermerkt werden; die Aktion wird nicht "
+               "abgeschlossen: "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -584,6 +632,9 @@ TEST_P(RunDriver, BadInputEndsTheRunWithAGermanMessageAndKeepsTheHostRows)
         driver->CallBackStartTransfer();
 
         answer = nullptr;
+        RunCheckpoint::SetHook(nullptr);
+        otherUnit.reset();
+        otherWorkstation.reset();
         if (!host->DataBaseHost.isOpen()) {
             ASSERT_TRUE(host->MyOpenAll()) << host->xErrorText.toStdString();
         }
@@ -613,15 +664,21 @@ TEST_P(RunDriver, BadInputEndsTheRunWithAGermanMessageAndKeepsTheHostRows)
     }
 }
 
-// Bad rows of every kind in one delivery: one run names each with table, row and column before
-// any letter is built, and none of them becomes a template or an internal error.
-TEST_P(RunDriver, OneRunNamesEveryBadRowOfTheDeliveryBeforeAnyLetterIsBuilt)
+// Bad rows of every kind in one delivery, in the letter tables and in the paper table: one run
+// names each with table, row and column in the checks' one report, before any letter is built, and
+// none of them becomes a template or an internal error. Values padded beyond their column's width
+// fit once the padding is off and are not named. The same on SQLite, on the server and on the
+// server with wide host columns; a value the server's own host schema cannot hold is not there
+// to be named.
+using RunDriverBadRows = RunDriverTest;
+
+TEST_P(RunDriverBadRows, OneRunNamesEveryBadValueOfTheDeliveryBeforeAnyLetterIsBuilt)
 {
     // The host column holds what the template column cannot.
     recreateHostTables([](QString schema) { return schema.replace("BRIEF_NAME            VARCHAR(50)", "BRIEF_NAME            VARCHAR(200)"); });
     hostDb().invalidate();
     host->DataBaseHost.invalidate();
-    deliver(5);
+    deliver(6);
     const QString longName = QStringLiteral("KREDIT") + QString(114, QLatin1Char('X'));
     const auto change = [&](int letter, const QString &column, const QVariant &value) {
         hostDb().exec(QStringLiteral("UPDATE ZOZ18Einzelbrief_T SET %1 = ? WHERE EMPF_PERS_NR = ?").arg(column),
@@ -631,19 +688,54 @@ TEST_P(RunDriver, OneRunNamesEveryBadRowOfTheDeliveryBeforeAnyLetterIsBuilt)
     change(3, QStringLiteral("BRIEF_NAME"), longName);
     change(4, QStringLiteral("BRIEF_NAME"), QString());
     change(5, QStringLiteral("EMPF_ADRESS_ID"), QStringLiteral("  "));
+    // Padded far beyond the columns' widths, but fitting without the padding.
+    change(6, QStringLiteral("NAME"), QStringLiteral("Empfänger 6") + QString(150, QLatin1Char(' ')));
+    change(6, QStringLiteral("BRIEFANREDE_1"), QStringLiteral("Sehr geehrter Herr Krüger,") + QString(300, QLatin1Char(' ')));
+    change(6, QStringLiteral("ANSCHRIFT_ZEILE_4"), QStringLiteral("Hauptstraße 1") + QString(150, QLatin1Char(' ')));
     const QString table = host->CheckedTable(CentralVar().TableNameEinzel);
-    // The single letters are read in the order of their letter name and keys, a missing name first.
-    const struct {
+    const QString papers = host->CheckedTable(CentralVar().TableNameBriefUnterlagen);
+    struct Bad {
+        QString table;
         int row;
         const char *column;
         QVariant value;
         QString problem;
-    } bad[] = {
-        {3, "EMPF_PERSONEN_NR", QStringLiteral("47a2"), QStringLiteral("Der Wert ist keine gültige Personennummer.")},
-        {5, "BRIEF_NAME", longName, QStringLiteral("Der Wert ist länger als die erlaubten 100 Zeichen.")},
-        {1, "BRIEF_NAME", QVariant(), QStringLiteral("Der Wert fehlt.")},
-        {4, "EMPF_ADRESS_ID", QStringLiteral("  "), QStringLiteral("Der Wert fehlt.")},
     };
+    // The single letters are read in the order of their letter name and keys, a missing name first.
+    QList<Bad> bad = {
+        {table, 3, "EMPF_PERSONEN_NR", QStringLiteral("47a2"), QStringLiteral("Der Wert ist keine gültige Personennummer.")},
+        {table, 6, "BRIEF_NAME", longName, QStringLiteral("Der Wert ist länger als die erlaubten 100 Zeichen.")},
+        {table, 1, "BRIEF_NAME", QVariant(), QStringLiteral("Der Wert fehlt.")},
+        {table, 4, "EMPF_ADRESS_ID", QStringLiteral("  "), QStringLiteral("Der Wert fehlt.")},
+    };
+    // The papers in the order they were delivered.
+    const QString longPaper = QStringLiteral("Einkommensteuerbescheid ") + QString(276, QLatin1Char('2'));
+    const QString longKeyDate = QStringLiteral("31.12.2023 ") + QString(49, QLatin1Char('x'));
+    const struct {
+        HostRow row;
+        bool fitsEveryHost;
+        const char *column;
+        QVariant value;
+        QString problem;
+    } paperRows[] = {
+        {paperRow(QStringLiteral("KREDIT"), Recipient, QStringLiteral("Selbstauskunft") + QString(300, QLatin1Char(' ')), QStringLiteral("31.12.2023")),
+         true, nullptr, {}, {}},
+        {paperRow(QStringLiteral("KREDIT"), Recipient, longPaper, QStringLiteral("31.12.2023")), false, "UTLG_NAME", longPaper,
+         QStringLiteral("Der Wert ist länger als die erlaubten 255 Zeichen.")},
+        {paperRow(QStringLiteral("KREDIT"), Recipient, QStringLiteral("Gehaltsnachweise"), longKeyDate), false, "UTLG_STICHTAG", longKeyDate,
+         QStringLiteral("Der Wert ist länger als die erlaubten 50 Zeichen.")},
+        {paperRow(QStringLiteral("KREDIT"), Recipient, QString(), QStringLiteral("31.12.2023")), true, "UTLG_NAME", QVariant(),
+         QStringLiteral("Der Wert fehlt.")},
+    };
+    QList<HostRow> delivered;
+    for (const auto &paper : paperRows) {
+        if (!paper.fitsEveryHost && !hostHoldsAnyLength())
+            continue;
+        delivered << paper.row;
+        if (paper.column)
+            bad.append({papers, int(delivered.size()), paper.column, paper.value, paper.problem});
+    }
+    writeHost({}, {}, delivered);
     // The host checks of the plausibility run.
     checks.duringPlausi = [this] {
         int missing = 0;
@@ -653,53 +745,121 @@ TEST_P(RunDriver, OneRunNamesEveryBadRowOfTheDeliveryBeforeAnyLetterIsBuilt)
     driver->CallBackStartTransfer();
 
     const QString memo = joined(window.memo);
-    for (const auto &b : bad) {
-        const QString line = TDataModuleHost::BadValueText(table, b.row, QLatin1String(b.column), b.value, b.problem);
-        EXPECT_TRUE(memo.contains(line)) << line.toStdString() << "\nmemo: " << memo.toStdString();
+    for (const Bad &b : bad) {
+        const QString line = QStringLiteral("FEHLER: ") + TDataModuleHost::BadValueText(b.table, b.row, QLatin1String(b.column), b.value, b.problem);
+        EXPECT_TRUE(window.memo.contains(line)) << line.toStdString() << "\nmemo: " << memo.toStdString();
     }
+    // Named in the same report, once each, and nothing else.
+    EXPECT_EQ(memo.count(QStringLiteral("Fehlerhafte Hostdaten")), bad.size()) << memo.toStdString();
+    EXPECT_TRUE(inOrder(window.memo, {"Phase 1 - Plausibilitätsprüfungen", "FEHLER: Fehlerhafte Hostdaten in Tabelle \"Brief_Unterlagen_T\"*"}))
+        << memo.toStdString();
     EXPECT_EQ(count(QStringLiteral("Dokument")), 0);
-    EXPECT_EQ(hostRows(), 5);
+    EXPECT_EQ(hostRows(), 6);
     EXPECT_FALSE(driver->Finished());
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM Vorlage WHERE LENGTH(Vorlagename) > 100")).toInt(), 0);
     EXPECT_FALSE(memo.contains(QStringLiteral("Ungültiger Vorlagenname"))) << memo.toStdString();
     EXPECT_FALSE(memo.contains(QStringLiteral("Interner Fehler"))) << memo.toStdString();
+    EXPECT_FALSE(memo.contains(QStringLiteral("Fehlercode"))) << memo.toStdString();
+    EXPECT_FALSE(memo.contains(QStringLiteral("Phase 2 - Einlesen der Hostdaten"))) << memo.toStdString();
 }
 
-// The program ended between the run's finishing unit and the emptying of the host tables, and the
-// host delivered again meanwhile: only the run's own rows go, the new delivery gets its letters.
-TEST_P(RunDriver, RecoveryDeletesOnlyTheHostRowsTheFinishedRunBuiltLettersFrom)
+KELMIRAD_HOST_BACKENDS(RunDriverBadRows);
+
+// The program ends between the run's finishing unit and the removal of its host rows: the run is
+// finished and its rows are still there.
+int RunEndingBetweenTheCommits(RunDriverTest &t)
+{
+    RunCheckpoint::SetHook([](const char *name) {
+        if (QByteArray(name) == RunCheckpoint::BetweenCommits)
+            throw std::runtime_error("Programm beendet");
+    });
+    t.driver->CallBackStartTransfer();
+    RunCheckpoint::SetHook(nullptr);
+    return t.driver->Aktionsnummer();
+}
+
+// The last line of a run's log about its host tables.
+QString hostLine(const QStringList &log)
+{
+    for (qsizetype i = log.size() - 1; i >= 0; --i)
+        if (log[i].startsWith(QStringLiteral("Host-Tabellen")))
+            return log[i];
+    return QString();
+}
+
+// The host delivered again after the program ended between the run's finishing unit and the
+// removal of its host rows: the same rows again, and a correction of a row the run read. The next
+// start removes only the rows the run read, as it read them; the rest is built.
+TEST_P(RunDriver, RecoveryRemovesOnlyTheRowsTheFinishedRunReadAsItReadThem)
 {
     deliver(2);
-    driver->CallBackStartTransfer();
-    const int first = driver->Aktionsnummer();
+    const int first = RunEndingBetweenTheCommits(*this);
     ASSERT_TRUE(finished(first));
-    db().exec("DELETE FROM AktionLog WHERE Aktionsnummer = ? AND Text = ?", {first, TclsRunDriver::EmptiedLine});
+    ASSERT_EQ(hostLine(logOf(first)), TclsRunDriver::EmptyingLine);
+    ASSERT_EQ(count("Dokument", "Aktionsnummer = ?", {first}), 2);
+    hostDb().exec("UPDATE ZOZ18Einzelbrief_T SET NAME = 'Berichtigt' WHERE EMPF_PERS_NR = ?", {QStringLiteral("1960-01-01-00.00.00.000002")});
     deliver(2);
     deliver(5, 10);
     const int before = runs();
-    const QString question = TclsRunDriver::RecoveryQuestion(first, 7, 2);
+    const QString question = TclsRunDriver::RecoveryQuestion(first, 9, 1);
 
     ui.clear();
     ui.pushConfirm(false);
     driver->CallBackStartTransfer();
     EXPECT_TRUE(ui.hasShown(question)) << joined(ui.texts()).toStdString();
     EXPECT_EQ(runs(), before);
-    EXPECT_EQ(hostRows(), 7);
+    EXPECT_EQ(hostRows(), 9);
 
     ui.clear();
     ui.pushConfirm(true);
     driver->CallBackStartTransfer();
     EXPECT_TRUE(ui.hasShown(question));
-    EXPECT_EQ(logOf(first).last(), TclsRunDriver::EmptiedLine);
-    // The new delivery's run follows at once.
+    const QStringList log = logOf(first);
+    EXPECT_EQ(log.mid(log.size() - 2), (QStringList{TclsRunDriver::EmptiedLine, TclsRunDriver::StayedText("ZOZ18Einzelbrief_T", 8)}))
+        << joined(log).toStdString();
+    // The new delivery's run follows at once, with the corrected row and the second delivery.
     EXPECT_EQ(runs(), before + 1);
     EXPECT_TRUE(finished(driver->Aktionsnummer()));
-    EXPECT_EQ(count("Dokument", "Aktionsnummer = ?", {driver->Aktionsnummer()}), 5);
+    EXPECT_EQ(count("Dokument", "Aktionsnummer = ?", {driver->Aktionsnummer()}), 8);
+    EXPECT_EQ(count("Dokument", "Aktionsnummer = ? AND EmpfPersnr = ?", {driver->Aktionsnummer(), QStringLiteral("1960-01-01-00.00.00.000002")}), 2);
     EXPECT_EQ(count("Dokument", "Aktionsnummer = ?", {first}), 2);
     EXPECT_EQ(hostRows(), 0);
     ui.clear();
     driver->CallBackStartTransfer();
     EXPECT_FALSE(ui.hasShown(question));
+}
+
+// While another workstation holds the delivery, the rows a finished run left are neither counted
+// nor asked for nor removed: that run may be reading them.
+TEST_P(RunDriver, TheRecoveryWaitsForTheClaimOfTheDelivery)
+{
+    deliver(2);
+    const int first = RunEndingBetweenTheCommits(*this);
+    ASSERT_TRUE(finished(first));
+    Database other(QStringLiteral("andere_arbeitsstation"));
+    ASSERT_TRUE(other.open(hostDatabase->settings())) << other.lastError().toStdString();
+    {
+        THostClaim claim(other);
+        THostClaim::Holder holder;
+        ASSERT_TRUE(claim.Take(QStringLiteral("bernd"), QStringLiteral("ap2"), holder));
+        // On a SQLite file a workstation is told by its computer: this one is another.
+        if (GetParam() == dbtSqlite)
+            other.exec(QStringLiteral("UPDATE UebernahmeSperre SET Sitzung = 'anderer-rechner/1'"));
+        ui.clear();
+        driver->CallBackStartTransfer();
+        EXPECT_FALSE(ui.hasShown(TclsRunDriver::RecoveryQuestion(first, 2, 2))) << joined(ui.texts()).toStdString();
+        EXPECT_TRUE(inOrder(ui.texts(), {"Eine andere Übernahme arbeitet bereits mit diesen Hostdaten: Benutzer bernd am Arbeitsplatz ap2 seit *"}))
+            << joined(ui.texts()).toStdString();
+        EXPECT_EQ(hostRows(), 2);
+        EXPECT_EQ(hostLine(logOf(first)), TclsRunDriver::EmptyingLine);
+        other.exec(QStringLiteral("DELETE FROM UebernahmeSperre"));
+    }
+    // Once the delivery is free, the recovery comes.
+    ui.clear();
+    ui.pushConfirm(true);
+    driver->CallBackStartTransfer();
+    EXPECT_TRUE(ui.hasShown(TclsRunDriver::RecoveryQuestion(first, 2, 2))) << joined(ui.texts()).toStdString();
+    EXPECT_EQ(hostRows(), 0);
 }
 
 TEST_P(RunDriver, ATestRunSwitchesAdvisersFromTheHostOffAndOnAgainAlsoWhenAPhaseThrows)

@@ -11,6 +11,7 @@
 #include "TestServer.h"
 #include "clsAktionen.h"
 #include "clsRunDriver.h"
+#include "dtaHost.h"
 #include "uFailedRuns.h"
 #include "uRunCheckpoint.h"
 #include "DocumentSession.h"
@@ -366,6 +367,166 @@ TEST_P(RunKill, TheNextRunRemovesWhatAKilledRunLeftWhenTheClerkAgrees)
         CentralVar().ActualComputer = computer;
         setInteraction(nullptr);
         documentSession().factory().setStandIn(nullptr);
+    }
+}
+
+// One of the delivery's single letters, delivered again with the same keys (a correction).
+HostRow deliveredAgain(const HostData &delivery)
+{
+    for (HostRow row : delivery.einzel)
+        if (row.text(QStringLiteral("EMPF_ADRESS_ID")) != TDataModuleHost::MarkerValue) {
+            row.set(QStringLiteral("NAME"), QStringLiteral("Berichtigt"));
+            return row;
+        }
+    return HostRow();
+}
+
+// The next start of the program on the databases a workstation left: "Übernahme starten" with Yes
+// to every question.
+struct NextStart {
+    explicit NextStart(const QString &folder)
+        : program(QDir(folder).filePath(QStringLiteral("Archiv"))), db(program.data->DatabaseDaten), hostDb(program.host->DataBaseHost)
+    {
+        setInteraction(&ui);
+        for (int i = 0; i < 4; ++i)
+            ui.pushConfirm(true);
+        bench::RunHarness::prepareTemplates(QDir(folder).filePath(QStringLiteral("Vorlagen")));
+        documentSession().factory().setStandIn([] { return std::make_unique<test::InstantLayout>(); });
+        harness = std::make_unique<bench::RunHarness>(QDir(folder).filePath(QStringLiteral("Export")));
+    }
+    ~NextStart()
+    {
+        harness.reset();
+        setInteraction(nullptr);
+        documentSession().factory().setStandIn(nullptr);
+    }
+    void run() { harness->driver().CallBackStartTransfer(); }
+    // The letters of a run to the recipient with the key.
+    int lettersTo(int run, const QString &persNr)
+    {
+        return scalar(db, "SELECT COUNT(*) FROM Dokument WHERE Aktionsnummer = ? AND EmpfPersnr = ?", {run, persNr});
+    }
+    bool logs(int run, const QString &line)
+    {
+        return scalar(db, "SELECT COUNT(*) FROM AktionLog WHERE Aktionsnummer = ? AND Text = ?", {run, line}) > 0;
+    }
+
+    bench::Program program;
+    Database &db;
+    Database &hostDb;
+    ScriptedInteraction ui;
+    std::unique_ptr<bench::RunHarness> harness;
+};
+
+// A row delivered again with the keys of a row the run read, while the run lays out its letters
+// (another workstation's run holds at phase 3): the run removes only the rows it read, says that
+// the new row stayed, and the next run builds it.
+TEST_P(RunKill, ARowDeliveredAgainDuringTheRunStaysAndIsBuiltByTheNextRun)
+{
+    const int type = GetParam();
+    if (type == dbtPostgres && qEnvironmentVariableIsEmpty("KELMIRAD_TEST_PG"))
+        FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+    HostDataOptions options;
+    options.rows = 12;
+    const HostDataGenerator generator(options);
+    const HostData delivery = generator.generate();
+    const HostRow again = deliveredAgain(delivery);
+    const QString persNr = again.text(QStringLiteral("EMPF_PERS_NR"));
+    QTemporaryDir folder;
+    const bench::Databases databases(type, folder.path());
+    bench::prepareBackend(type, databases, generator, delivery);
+    ASSERT_FALSE(HasFatalFailure());
+    const QString go = QDir(folder.path()).filePath(QStringLiteral("go"));
+    Workstation first(type, databases, QDir(folder.path()).filePath(QStringLiteral("first")), QStringLiteral("hold:phase3:") + go);
+    ASSERT_TRUE(first.holding()) << first.finish().toStdString();
+    {
+        Database host(QStringLiteral("second_delivery"));
+        ASSERT_TRUE(host.open(databases.host())) << host.lastError().toStdString();
+        HostData second;
+        second.einzel = {again};
+        generator.write(host, second);
+    }
+    QFile(go).open(QIODevice::WriteOnly);
+    const QString output = first.finish();
+    ASSERT_TRUE(output.contains(QStringLiteral("finished 1"))) << output.toStdString();
+
+    NextStart next(folder.path());
+    const int run = scalar(next.db, "SELECT MAX(Aktionsnummer) FROM Aktion");
+    EXPECT_EQ(scalar(next.hostDb, "SELECT COUNT(*) FROM " + options.tableEinzel), 1);
+    EXPECT_EQ(scalar(next.hostDb, "SELECT COUNT(*) FROM " + options.tableEinzel + " WHERE NAME = 'Berichtigt'"), 1);
+    EXPECT_EQ(scalar(next.hostDb, "SELECT COUNT(*) FROM " + options.tableSammel), 0);
+    EXPECT_TRUE(next.logs(run, TclsRunDriver::EmptiedLine));
+    EXPECT_TRUE(next.logs(run, TclsRunDriver::StayedText(options.tableEinzel, 1)));
+    EXPECT_EQ(next.lettersTo(run, persNr), 1);
+
+    next.run();
+    EXPECT_TRUE(next.harness->driver().Finished()) << next.harness->memo.join('\n').toStdString();
+    EXPECT_EQ(next.harness->driver().Aktionsnummer(), run + 1);
+    EXPECT_EQ(scalar(next.db, "SELECT COUNT(*) FROM Dokument WHERE Aktionsnummer = ?", {run + 1}), 1);
+    EXPECT_EQ(next.lettersTo(run + 1, persNr), 1);
+    EXPECT_EQ(scalar(next.hostDb, "SELECT COUNT(*) FROM " + options.tableEinzel), 0);
+}
+
+// The program was killed between finishing the run and removing its host rows, and a row came
+// meanwhile with the keys of one the run read, or a row the run read was corrected in place: the
+// next start removes only the rows the run read as it read them, and builds the rest.
+TEST_P(RunKill, TheRecoveryRemovesOnlyTheRowsTheKilledRunReadAsItReadThem)
+{
+    const int type = GetParam();
+    if (type == dbtPostgres && qEnvironmentVariableIsEmpty("KELMIRAD_TEST_PG"))
+        FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+    HostDataOptions options;
+    options.rows = 12;
+    const HostDataGenerator generator(options);
+    const HostData delivery = generator.generate();
+    const HostRow again = deliveredAgain(delivery);
+    const QString persNr = again.text(QStringLiteral("EMPF_PERS_NR"));
+    const int delivered = int(delivery.einzel.size() + delivery.sammel.size());
+    const struct {
+        const char *name;
+        std::function<void(Database &)> meanwhile;
+        int total;
+        int matching;
+    } cases[] = {
+        {"delivered again",
+         [&](Database &host) {
+             HostData second;
+             second.einzel = {again};
+             generator.write(host, second);
+         },
+         delivered + 1, delivered},
+        {"corrected in place",
+         [&](Database &host) {
+             host.exec("UPDATE " + options.tableEinzel + " SET NAME = 'Berichtigt' WHERE EMPF_PERS_NR = ?", {persNr});
+         },
+         delivered, delivered - 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const bench::Databases databases(type, folder.path());
+        bench::prepareBackend(type, databases, generator, delivery);
+        ASSERT_FALSE(HasFatalFailure());
+        Workstation killed(type, databases, folder.path(), QString::fromLatin1(RunCheckpoint::BetweenCommits));
+        killed.finish();
+        {
+            Database host(QStringLiteral("meanwhile"));
+            ASSERT_TRUE(host.open(databases.host())) << host.lastError().toStdString();
+            c.meanwhile(host);
+        }
+
+        NextStart next(folder.path());
+        const int run = scalar(next.db, "SELECT MAX(Aktionsnummer) FROM Aktion");
+        ASSERT_EQ(scalar(next.db, "SELECT COUNT(*) FROM Aktion WHERE Aktionsnummer = ? AND AktionFehlerhaft = ?", {run, false}), 1);
+        next.run();
+        EXPECT_TRUE(next.ui.hasShown(TclsRunDriver::RecoveryQuestion(run, c.total, c.matching))) << next.ui.texts().join(" | ").toStdString();
+        EXPECT_TRUE(next.logs(run, TclsRunDriver::StayedText(options.tableEinzel, 1)));
+        // The row that stayed has its letter in the run that followed at once.
+        EXPECT_TRUE(next.harness->driver().Finished()) << next.harness->memo.join('\n').toStdString();
+        EXPECT_EQ(scalar(next.db, "SELECT COUNT(*) FROM Dokument WHERE Aktionsnummer = ?", {run + 1}), 1);
+        EXPECT_EQ(next.lettersTo(run + 1, persNr), 1);
+        EXPECT_EQ(scalar(next.hostDb, "SELECT COUNT(*) FROM " + options.tableEinzel), 0);
+        EXPECT_EQ(scalar(next.hostDb, "SELECT COUNT(*) FROM " + options.tableSammel), 0);
     }
 }
 

@@ -19,7 +19,6 @@ void MainDatabaseTest::SetUp()
 
     setInteraction(&ui);
     error = std::make_unique<TSBError>(1, &memo);
-    error->SetInteractive(false);
     cError = error.get();
 
     data = std::make_unique<TDataModuleDaten>();

@@ -20,8 +20,10 @@ public:
 };
 
 // A test on a fresh main database of the current schema, opened through the program's data
-// module on the backend of the test parameter, with an error collector writing into `memo`
-// (not interactive, so severe reports do not raise) and a scripted interaction `ui`.
+// module on the backend of the test parameter, with an error collector writing into `memo` and a
+// scripted interaction `ui`. The collector is interactive, as in the running program: a severe report
+// raises kelmirad::ProgramError. A test takes the quiet path with a NonInteractiveScope only where
+// the program itself holds one (the run driver's phases, letter building, the plausibility run).
 class MainDatabaseTest : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override;

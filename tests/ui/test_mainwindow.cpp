@@ -51,6 +51,8 @@
 #include <QToolButton>
 #include <QTreeView>
 
+#include <map>
+
 using namespace kelmirad;
 
 namespace {
@@ -125,29 +127,6 @@ TEST_F(MainWindowTest, TheRibbonHasItsFivePagesAndEveryCommandOnItsPlace)
 
 TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArgument)
 {
-    for (const TMainCommand &command : MainCommands()) {
-        if (command.target == TCommandTarget::None || command.target == TCommandTarget::Info
-            || command.target == TCommandTarget::SystemInfo || command.target == TCommandTarget::Plausi
-            || command.target == TCommandTarget::PreSQL || command.target == TCommandTarget::Briefdatum
-            || command.target == TCommandTarget::AktionLoeschen || command.target == TCommandTarget::AktionenLoeschenDatum
-            || command.target == TCommandTarget::MailProtokoll || command.target == TCommandTarget::SupportMail
-            || command.target == TCommandTarget::Datenuebernahme || command.target == TCommandTarget::DataCenter
-            || command.target == TCommandTarget::AktionLaden || command.target == TCommandTarget::DokSuche
-            || command.target == TCommandTarget::DokSucheNext || command.target == TCommandTarget::BeraterMail
-            || command.target == TCommandTarget::DokumentePruefen || command.target == TCommandTarget::SQLLog
-            || command.target == TCommandTarget::ArchivExport || command.target == TCommandTarget::ArchivImport
-            || command.target == TCommandTarget::ExportDatenbank
-            || command.target == TCommandTarget::Optionen || command.target == TCommandTarget::Wartungsarbeiten
-            || command.target == TCommandTarget::PersonSperren || command.target == TCommandTarget::MailEmpfaenger
-            || command.target == TCommandTarget::Organisation
-            || command.target == TCommandTarget::PaketAuschecken || command.target == TCommandTarget::PaketEinchecken
-            || command.target == TCommandTarget::ImportDatenbank
-            || command.target == TCommandTarget::Testdaten || command.target == TCommandTarget::Module
-            || command.target == TCommandTarget::BeraterImport
-            || command.target == TCommandTarget::Administration)
-            continue;
-        EXPECT_FALSE(m_form->action(command.handler)->isEnabled()) << command.handler.toStdString();
-    }
     for (const char *ready : {"actCloseExecute", "CallBackCompress", "CallBackShowMeldungen", "CallBackInfo", "DisplayUpdates",
                               "OnDeleteOneAktion", "OnDeleteOldAktionen", "CallBackMailProtokoll", "CallBackSupportMail",
                               "OnCheckOldDocs", "ShowSQLLog", "CallBackArchiveOut", "CallBackArchiveIn", "CallBackOptionen",
@@ -155,6 +134,33 @@ TEST_F(MainWindowTest, ACommandIsDisabledUntilItsTargetIsFilledAndThenGetsItsArg
                               "CallBackImportModul", "CallBackAdminMailModul", "CallBackStbModul", "CallBackModulSB", "CallBackExport",
                               "CallBackBeraterImport", "CallBackAdministrativeAufgaben", "CallBackAdminMail"})
         EXPECT_TRUE(action(ready)->isEnabled()) << ready;
+
+    // Each command with a target: disabled and saying why while the target is empty, enabled once
+    // it is filled, and its trigger hands the target the command's argument.
+    std::map<TCommandTarget, TargetCalls> calls;
+    for (const TMainCommand &command : MainCommands()) {
+        if (command.target == TCommandTarget::None)
+            continue;
+        SCOPED_TRACE(command.handler.toStdString());
+        // The test data's command names the sample data as its condition, with or without a target.
+        const bool testData = command.handler == QLatin1String("CallBacktestdaten");
+        const bool onlyWithSamples = testData && !CentralVar().DemoAvailable;
+        QAction *act = m_form->action(command.handler);
+        m_form->Targets().set(command.target, nullptr);
+        EXPECT_FALSE(act->isEnabled());
+        const QString reason = testData ? QStringLiteral(": Nur mit den Beispieldaten verfügbar.")
+                                        : QStringLiteral(": In dieser Version noch nicht verfügbar.");
+        EXPECT_TRUE(act->toolTip().endsWith(reason)) << act->toolTip().toStdString();
+        TargetCalls &target = calls[command.target];
+        target.arguments.clear();
+        m_form->Targets().set(command.target, target.recorder());
+        EXPECT_EQ(act->isEnabled(), !onlyWithSamples);
+        // The maintenance asks the support's access code first.
+        if (onlyWithSamples || command.target == TCommandTarget::Wartungsarbeiten)
+            continue;
+        act->trigger();
+        EXPECT_EQ(target.arguments, QList<int>{command.argument});
+    }
 
     TargetCalls administration;
     TargetCalls modules;

@@ -4,6 +4,7 @@
 #include "clsEMemory.h"
 #include "clsError.h"
 #include "clsIni.h"
+#include "clsLog.h"
 #include "clsRegistry.h"
 #include "clsRegistryBasis.h"
 #include "CoreInterfaces.h"
@@ -39,6 +40,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QCheckBox>
@@ -56,6 +58,8 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kelmirad;
 
@@ -202,6 +206,60 @@ TEST_F(StartupTest, TheStartRemovesTheWorkFoldersAKilledSessionLeft)
         qunsetenv("TMPDIR");
     else
         qputenv("TMPDIR", oldTemp);
+}
+
+// What fails on the way is told with its reason: the programs at start and end, the data center,
+// Qt's German texts (in the daily log, once).
+TEST_F(StartupTest, FailuresAroundTheStartAreToldWithTheirReason)
+{
+    startWithSampleDatabases();
+    const QString atStart = m_dir.filePath(QStringLiteral("fehlt/start.sh"));
+    const QString atEnd = m_dir.filePath(QStringLiteral("ende.sh"));
+    SBIni->xPgmSettings.xPgmStart->Write(atStart);
+    SBIni->xPgmSettings.xPgmEnde->Write(atEnd);
+    // The profile table opens, but the data center cannot find its standard profile in it.
+    m_data->DatabaseDaten.exec(QStringLiteral("ALTER TABLE DCProfilKopf RENAME COLUMN Profilname TO Bezeichnung"));
+    finish();
+
+    m_ui.clear();
+    m_shell.setResult(Shell::PathNotFound);
+    TStartSwitches switches;
+    switches.qtTranslationFailure = QStringLiteral("Die deutsche Übersetzung von Qt fehlt.");
+    ASSERT_TRUE(start(switches)) << m_ui.texts().join(" | ").toStdString();
+
+    const QString startFailure = QStringLiteral("Das Programm \"") + atStart
+                                 + QStringLiteral("\" (Einstellung \"Programm bei Start ausführen\") konnte nicht gestartet werden.\n"
+                                                  "Der Ordner der Datei wurde nicht gefunden.");
+    EXPECT_EQ(m_ui.texts("warning"), QStringList{startFailure});
+    const QStringList memory = errorMemory();
+    EXPECT_TRUE(std::any_of(memory.cbegin(), memory.cend(), [&](const QString &row) {
+        return row.startsWith(QStringLiteral("20|frmMain|000|000|Das Programm \"") + atStart);
+    })) << memory.join('\n').toStdString();
+
+    for (const char *handler : {"CallBackShowDataCenter", "LoadAktion", "DCDokSuche", "KontextListeBeraterMail"}) {
+        SCOPED_TRACE(handler);
+        QAction *act = m_form->action(QString::fromLatin1(handler));
+        ASSERT_NE(act, nullptr);
+        EXPECT_FALSE(act->isEnabled());
+        EXPECT_TRUE(act->toolTip().contains(QStringLiteral(": Das Data-Center konnte nicht gestartet werden: "))) << act->toolTip().toStdString();
+        EXPECT_TRUE(act->toolTip().contains(QStringLiteral("Profilname"), Qt::CaseInsensitive)) << act->toolTip().toStdString();
+    }
+    EXPECT_TRUE(m_form->MemoLines().join('\n').contains(QStringLiteral("Das Data-Center konnte nicht gestartet werden: ")))
+        << m_form->MemoLines().join('\n').toStdString();
+
+    QFile log(cLog->fileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray bytes = log.readAll();
+    const QString logText = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
+    EXPECT_EQ(logText.count(QStringLiteral(": Die deutsche Übersetzung von Qt fehlt.\r\n")), 1) << logText.toStdString();
+
+    m_ui.clear();
+    finish();
+    EXPECT_EQ(m_ui.texts("warning"),
+              QStringList{QStringLiteral("Das Programm \"") + atEnd
+                          + QStringLiteral("\" (Einstellung \"Programm bei Ende ausführen\") konnte nicht gestartet werden.\n"
+                                           "Der Ordner der Datei wurde nicht gefunden.")});
+    m_shell.setResult(Shell::Done);
 }
 
 TEST_F(StartupTest, SecondStartUsesTheExistingDatabasesAndAsksNothing)

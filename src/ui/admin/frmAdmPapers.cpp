@@ -20,6 +20,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -143,7 +145,7 @@ void TFrameAdminPapers::Fill()
 {
     const QSignalBlocker block(ListPapers);
     ListPapers->clear();
-    m_row = TUnterlageRow();
+    m_row = m_stored = TUnterlageRow();
     if (!cUnterlage)
         return;
     TDBCache &papers = cUnterlage->GetUnterlagenCache();
@@ -165,14 +167,27 @@ void TFrameAdminPapers::ShowPaper(int listRow)
     const QString text = ListPapers->item(listRow)->text();
     if (text == m_row.Unterlagentext)
         return;
-    StoreFields();
+    {
+        // The texts of the paper shown go first; when they cannot be stored (reported, raised in
+        // the program) the list stays on that paper, whose texts the page still shows.
+        const QList<QListWidgetItem *> current = ListPapers->findItems(m_row.Unterlagentext, Qt::MatchExactly);
+        const int shown = current.isEmpty() ? -1 : ListPapers->row(current.first());
+        auto stay = qScopeGuard([this, shown] {
+            const QSignalBlocker quiet(ListPapers);
+            ListPapers->setCurrentRow(shown);
+        });
+        StoreFields();
+        stay.dismiss();
+    }
     TUnterlageRow row;
     QString failure;
     const int found = cUnterlage->ReadRow(text, row, failure);
+    // The page holds no row before a failure is reported, so that nothing of the previous paper
+    // is stored under the chosen one's name.
+    m_row = m_stored = found == 1 ? row : TUnterlageRow();
+    showRow();
     if (found < 0)
         ReportFatal(UnitAdmin, 106, failure);
-    m_row = found == 1 ? row : TUnterlageRow();
-    showRow();
 }
 
 void TFrameAdminPapers::showRow()
@@ -218,8 +233,13 @@ int TFrameAdminPapers::StoreFields()
 bool TFrameAdminPapers::post(int errorNumber)
 {
     QString failure;
-    if (cUnterlage->WriteRow(m_row, failure) == 1)
+    if (cUnterlage->WriteRow(m_row, failure) == 1) {
+        m_stored = m_row;
         return true;
+    }
+    // Back to what is stored before the report (raised in the program): nothing unwritten is
+    // shown as the paper's, nor written later along with another change.
+    m_row = m_stored;
     ReportFatal(UnitAdmin, errorNumber, failure);
     return false;
 }

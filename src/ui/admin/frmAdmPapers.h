@@ -67,10 +67,13 @@ private:
     void showRow();
     int infoRow() const;
     int attachment() const;
-    // Writes m_row at once; a failure is reported under the number and false comes back.
+    // Writes m_row at once; a failure is reported under the number and false comes back, with
+    // m_row back at the stored row.
     bool post(int errorNumber);
     void assignInfo(int kind, const QString &name, int errorNumber);
     void askPageCount(int number);
 
     TUnterlageRow m_row;
+    // The row as the database holds it.
+    TUnterlageRow m_stored;
 };

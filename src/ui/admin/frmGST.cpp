@@ -103,7 +103,7 @@ TFrameGST::TFrameGST(QWidget *parent) : QWidget(parent)
     for (const GSTField &f : GSTFields) {
         QLineEdit *edit = columnEdit(this, cGST, f.column);
         Edits.insert(QLatin1String(f.column), edit);
-        form->addRow(QLatin1String(f.caption), edit);
+        form->addRow(QString::fromUtf8(f.caption), edit);
     }
 }
 
@@ -152,7 +152,7 @@ TFrameBerater::TFrameBerater(QWidget *parent) : QWidget(parent)
     for (const BeraterField &f : BeraterFields) {
         QLineEdit *edit = columnEdit(data, cBerater, f.column);
         Edits.insert(QLatin1String(f.column), edit);
-        grid->addWidget(new QLabel(QLatin1String(f.caption), data), i / 2, (i % 2) * 2);
+        grid->addWidget(new QLabel(QString::fromUtf8(f.caption), data), i / 2, (i % 2) * 2);
         grid->addWidget(edit, i / 2, (i % 2) * 2 + 1);
         ++i;
     }
@@ -210,7 +210,7 @@ QWidget *TFrameBerater::signaturePage()
                 edit->setText(*chosen);
         });
         QGridLayout *grid = grids[isWordSignature(column) ? 0 : 1];
-        grid->addWidget(new QLabel(QLatin1String(f.caption), page), row % 2, 0);
+        grid->addWidget(new QLabel(QString::fromUtf8(f.caption), page), row % 2, 0);
         grid->addWidget(edit, row % 2, 1);
         grid->addWidget(browse, row % 2, 2);
         ++row;

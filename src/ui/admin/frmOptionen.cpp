@@ -5,8 +5,10 @@
 #include "clsIni.h"
 #include "clsPanicDetect.h"
 #include "clsPerfMon.h"
+#include "clsRegistry.h"
 #include "clsRegistryBasis.h"
 #include "clsSecurity.h"
+#include "frm_PasswordQuery.h"
 #include "Interaction.h"
 #include "tools.h"
 #include "uOptionenSave.h"
@@ -26,6 +28,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTabWidget>
@@ -358,11 +361,25 @@ void TFormOptionen::LoadValues()
 
 void TFormOptionen::StoreValues()
 {
+    // The one value written to the database goes first: when that write fails (a severe report
+    // raised, shown by the program while the dialog stays open), nothing else has been taken, and
+    // the setting keeps its stored list.
+    if (SBIni) {
+        TSBSingleIni &stored = *SBIni->xImportModulSettings.xFields;
+        const QStringList before = stored.xValMemo;
+        auto keep = qScopeGuard([&stored, &before] { stored.xValMemo = before; });
+        QStringList fields;
+        for (int row = 0; row < ListFields->count(); ++row)
+            fields << ListFields->item(row)->text();
+        stored.xValMemo = fields;
+        stored.Write();
+        keep.dismiss();
+    }
     TCentralVar &cv = CentralVar();
     cv.MDBHostFile = EditHostFile->text();
-    cv.TableNameEinzel = EditTableEinzel->text();
-    cv.TableNameSammel = EditTableSammel->text();
-    cv.KundePrefix = EditKundePrefix->text();
+    cv.TableNameEinzel = EditTableEinzel->text().trimmed();
+    cv.TableNameSammel = EditTableSammel->text().trimmed();
+    cv.KundePrefix = EditKundePrefix->text().trimmed();
     cv.dbtype = GroupDbType->checkedId() == DbPostgreSQL ? DbPostgreSQL : DbSQLite;
     cv.MDBFile = EditMainFile->text();
     cv.SQLServer = EditServer->text();
@@ -401,13 +418,6 @@ void TFormOptionen::StoreValues()
         cv.PanicDetectRec.Good = cPanicdetect->Good();
         cv.PanicDetectRec.Warn = cPanicdetect->Warning();
     }
-    if (SBIni) {
-        QStringList fields;
-        for (int row = 0; row < ListFields->count(); ++row)
-            fields << ListFields->item(row)->text();
-        SBIni->xImportModulSettings.xFields->xValMemo = fields;
-        SBIni->xImportModulSettings.xFields->Write();
-    }
     cv.FernwartungOn = CheckFernwartung->isChecked();
     cv.ReformatUnterlage = CheckReformat->isChecked();
     cv.ReformatTemplate = EditReformatTemplate->text();
@@ -439,6 +449,26 @@ bool TFormOptionen::ValidateData()
         failCheck(QStringLiteral("Host-Datenbank muss angegeben werden."), PageDatenbanken, EditHostFile);
         return false;
     }
+    // The prefix and the table names become part of SQL text; what cannot be a name is refused here.
+    const QString tableRule = QStringLiteral(" Erlaubt sind Buchstaben, Ziffern und \"_\", am Anfang keine Ziffer.");
+    const struct {
+        QLineEdit *edit;
+        bool valid;
+        QString text;
+    } names[] = {
+        {EditTableEinzel, TSBRegistry::IsValidTableName(EditTableEinzel->text().trimmed()),
+         QStringLiteral("Der Tabellenname für Einzelbriefe ist ungültig.") + tableRule},
+        {EditTableSammel, TSBRegistry::IsValidTableName(EditTableSammel->text().trimmed()),
+         QStringLiteral("Der Tabellenname für Sammelbriefe ist ungültig.") + tableRule},
+        {EditKundePrefix, TSBRegistry::IsValidKundePrefix(EditKundePrefix->text().trimmed()),
+         QStringLiteral("Das Präfix für Kundenfelder ist ungültig. Erlaubt sind Buchstaben, Ziffern, \"_\" und \"§\", am Anfang keine "
+                        "Ziffer.")},
+    };
+    for (const auto &name : names)
+        if (!name.valid) {
+            failCheck(name.text, PageDatenbanken, name.edit);
+            return false;
+        }
     const bool fileDatabase = GroupDbType->checkedId() != DbPostgreSQL;
     if (fileDatabase && EditMainFile->text().trimmed().isEmpty()) {
         DbPages->setCurrentIndex(DbSQLite);
@@ -485,10 +515,13 @@ void TFormOptionen::OnChangeCnMandanten()
 
 void TFormOptionen::btnSetSystemPasswordClick()
 {
-    const std::optional<QString> entered = interaction().askPassword(QStringLiteral("System-Passwort"), QStringLiteral("Passwort eingeben:"));
-    if (!entered)
+    // Typed twice: a typo would lock the user out of this dialog. The query refuses an empty or
+    // unequal entry and stays open.
+    Tfrm_PasswordQuery query(this);
+    query.SetFormCaption(QStringLiteral("System-Passwort"));
+    if (query.exec() != QDialog::Accepted)
         return;
-    FSystemPassword = TSystemSecurity::SystemPasswordStored(*entered);
+    FSystemPassword = TSystemSecurity::SystemPasswordStored(query.GetPassword());
     interaction().information(QStringLiteral("System-Passwort erfolgreich gesetzt"));
 }
 

@@ -200,20 +200,20 @@ void TFrmEmpfaengerDefault::Refresh()
     List->SetRows(cells);
 }
 
-void TFrmEmpfaengerDefault::Edit(const IEmpfaengerDefaultDataPtr &data)
+void TFrmEmpfaengerDefault::Edit(const IEmpfaengerDefaultDataPtr &data, int id)
 {
     TFrmEmpfaengerDefaultEdit editor(m_list, this);
     editor.DataToGui(*data);
     if (editor.exec() != QDialog::Accepted)
         return;
     editor.GuiToData(*data);
-    if (m_list.Store(editor.OpenedWith(), *data))
+    if (m_list.Store(id, editor.OpenedWith(), *data))
         Refresh();
 }
 
 void TFrmEmpfaengerDefault::NewEntry()
 {
-    Edit(m_service.CreateNew());
+    Edit(m_service.CreateNew(), 0);
 }
 
 void TFrmEmpfaengerDefault::EditEntry()
@@ -228,7 +228,7 @@ void TFrmEmpfaengerDefault::EditEntry()
         kelmirad::interaction().information(QStringLiteral("Kein Datensatz ausgewählt."));
         return;
     }
-    Edit(data);
+    Edit(data, m_rows[row].id);
 }
 
 void TFrmEmpfaengerDefault::DeleteEntries()

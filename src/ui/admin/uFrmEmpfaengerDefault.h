@@ -82,7 +82,8 @@ protected:
     void done(int result) override;
 
 private:
-    void Edit(const IEmpfaengerDefaultDataPtr &data);
+    // The editor on the entry of the row `id` (0 for a new entry); stores after "Speichern".
+    void Edit(const IEmpfaengerDefaultDataPtr &data, int id);
 
     TEmpfaengerDefault m_service;
     TEmpfaengerDefaultList m_list;

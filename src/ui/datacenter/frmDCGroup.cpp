@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -375,11 +376,16 @@ void TFormDCGroup::showEvent(QShowEvent *event)
     if (m_shown)
         return;
     m_shown = true;
+    // The dialog works only on complete lists and values: when reading them fails (a severe
+    // report raised, shown by the program), it closes again rather than store a profile from a
+    // half-filled dialog.
+    auto incomplete = qScopeGuard([this] { QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection); });
     fillBoxes();
     const QString last = CentralVar().QuickFilter.LastProfil;
     fillProfiles(last);
     m_profil.Open(last);
     LoadValues();
+    incomplete.dismiss();
 }
 
 void TFormDCGroup::closeEvent(QCloseEvent *event)
@@ -405,6 +411,8 @@ void TFormDCGroup::fillProfiles(const QString &current)
 void TFormDCGroup::fillBoxes()
 {
     m_loading = true;
+    // Also when reading fails (a severe report raised): later edits count as changes again.
+    const auto loaded = qScopeGuard([this] { m_loading = false; });
     const auto columns = [this](const QString &table) {
         QStringList names{NoSort};
         for (const auto &column : m_db.tableInfo(table).columns)
@@ -439,12 +447,13 @@ void TFormDCGroup::fillBoxes()
     } catch (const kelmirad::DatabaseError &e) {
         ReportFatal(27, 107, e.message());
     }
-    m_loading = false;
 }
 
 void TFormDCGroup::LoadValues()
 {
     m_loading = true;
+    // Also when a profile cannot be read (a severe report raised): later edits count as changes again.
+    auto loaded = qScopeGuard([this] { m_loading = false; });
     const bool clerks = !QVModule || QVModule->HasSachbearbeiter();
     ListUsed->clear();
     ListAvailable->clear();
@@ -504,6 +513,7 @@ void TFormDCGroup::LoadValues()
     DescSB->setChecked(s.SBSortDesc);
     DescEmpf->setChecked(s.EmpfSortDesc);
     m_loading = false;
+    loaded.dismiss();
     m_changed = false;
     ButtonSpeichern->setEnabled(false);
 }

@@ -19,10 +19,12 @@
 #include "uDCRunActions.h"
 #include "uWGCursorStack.h"
 #include "uDataCenterDialogs.h"
+#include "uJobBoundary.h"
 #include "uKundenMailWindows.h"
 #include "uWindowLayout.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -396,8 +398,11 @@ bool TFrameDataCenter::eventFilter(QObject *watched, QEvent *event)
 
 void TFrameDataCenter::MyInit(kelmirad::Progress *progress, IDataCenterDialogs *dialogs, QPlainTextEdit *memo)
 {
-    if (!DCTree || !cDCProfil || !cDokSearch || !DataModuleDaten)
+    m_startFailure.clear();
+    if (!DCTree || !cDCProfil || !cDokSearch || !DataModuleDaten) {
+        m_startFailure = QStringLiteral("Die Daten des Programms sind nicht geöffnet.");
         return;
+    }
     if (!dialogs) {
         m_widgetDialogs = std::make_unique<TDataCenterDialogs>(this);
         dialogs = m_widgetDialogs.get();
@@ -408,7 +413,18 @@ void TFrameDataCenter::MyInit(kelmirad::Progress *progress, IDataCenterDialogs *
     TreeView->setModel(m_logic->Model());
     connect(TreeView->selectionModel(), &QItemSelectionModel::selectionChanged, this, &TFrameDataCenter::onSelectionChanged);
     connect(m_logic.get(), &TDataCenter::pageChanged, this, &TFrameDataCenter::showPageOfLogic);
-    m_logic->MyInit();
+    try {
+        m_logic->MyInit();
+    } catch (const std::exception &e) {
+        m_startFailure = FailureText(e);
+    }
+    if (!m_startFailure.isEmpty()) {
+        // Without its profiles the frame offers nothing; the commands say why.
+        TreeView->setModel(nullptr);
+        DataCenter = nullptr;
+        m_logic.reset();
+        return;
+    }
     m_actions = std::make_unique<TDataCenterActions>(*m_logic);
     m_actionMenu = std::make_unique<TDCActionMenu>(*m_actions);
     m_actions->SetSelector([this](TDCNode *node) { selectNode(node); });
@@ -552,8 +568,9 @@ void TFrameDataCenter::LoadAktion(bool auswahl)
         return;
     syncQuickFilter();
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // A failure of the load (a severe report raised) leaves the hourglass too.
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     m_logic->LoadAktion(auswahl);
-    QApplication::restoreOverrideCursor();
 }
 
 void TFrameDataCenter::ExpandAll()

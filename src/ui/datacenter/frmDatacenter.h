@@ -53,6 +53,8 @@ public:
     // the widgets when none is given.
     void MyInit(kelmirad::Progress *progress, IDataCenterDialogs *dialogs = nullptr, QPlainTextEdit *memo = nullptr);
     TDataCenter *Logic() const { return m_logic.get(); }
+    // Why MyInit left the frame without its logic; empty when it started.
+    QString StartFailure() const { return m_startFailure; }
     // The context menus' actions; their handlers connect here.
     TDataCenterActions *Actions() const { return m_actions.get(); }
     // The context menu opened last (tree or paper grid), while it exists.
@@ -122,6 +124,7 @@ private:
     void onBusyChanged(bool busy);
 
     std::unique_ptr<IDataCenterDialogs> m_widgetDialogs;
+    QString m_startFailure;
     std::unique_ptr<TDataCenter> m_logic;
     std::unique_ptr<TDataCenterActions> m_actions;
     std::unique_ptr<TDCActionMenu> m_actionMenu;

@@ -2,11 +2,14 @@
 #include "ProgramRunFixture.h"
 
 #include "MailFixture.h"
+#include "RaisedReport.h"
+#include "RefusedWrite.h"
 #include "SampleTemplates.h"
 #include "ShippedListTemplates.h"
 #include "DocxPackage.h"
 #include "TestDatabase.h"
 #include "clsEMailUser.h"
+#include "clsError.h"
 #include "clsIni.h"
 #include "clsMailModul.h"
 #include "clsRegistry.h"
@@ -317,6 +320,45 @@ TEST_P(AdminToolsBackendTest, ABadRecipientOrSenderWritesNothing)
     form->accept();
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(storedSetting(17), QVariant(QStringLiteral("chef@fremd.de")));
+}
+
+// A setting the database refuses at OK: its report raises out of OK (the program shows it, once),
+// the dialog stays open with what was typed, and no setting is written: neither those written
+// before the refused one nor those after, in the table as in memory.
+TEST_P(AdminToolsBackendTest, ARefusedSettingAtOkWritesNoSettingAndKeepsTheDialogOpen)
+{
+    ASSERT_TRUE(cError->Interactive());
+    // Written before the refused archive folder (7), and after it.
+    const QVariant nameBefore = storedSetting(3);
+    const QVariant archiveBefore = storedSetting(7);
+    const QVariant templatesBefore = storedSetting(6);
+    const QString nameInMemory = SBIni->xBaseSettings.xSpkName->ReadAlpha();
+    test::refuseWrite(DataModuleDaten->DatabaseDaten, QStringLiteral("Ini"), QStringLiteral("UPDATE"), QStringLiteral("NEW.IniKey = 7"));
+    auto form = open();
+    form->show();
+    form->FrameBasics->EditSpkName->setText(QStringLiteral("Neuer Name"));
+    form->FrameBasics->EditFolderArchiv->setText(m_dir.filePath(QStringLiteral("anderes-archiv")));
+    form->FrameBasics->EditFolderVorlage->setText(m_dir.filePath(QStringLiteral("andere-vorlagen")));
+    m_ui.clear();
+    const QString raised = test::raisedReport([&] { form->accept(); });
+    EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsIniBase: Fehlercode 101; 7"))) << raised.toStdString();
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << "no second message: " << m_ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_NE(form->result(), QDialog::Accepted);
+    EXPECT_EQ(form->FrameBasics->EditSpkName->text(), QStringLiteral("Neuer Name"));
+    EXPECT_EQ(storedSetting(3), nameBefore) << "taken back";
+    EXPECT_EQ(SBIni->xBaseSettings.xSpkName->ReadAlpha(), nameInMemory) << "taken back in memory too";
+    EXPECT_EQ(storedSetting(7), archiveBefore);
+    EXPECT_EQ(storedSetting(6), templatesBefore) << "nothing after the refusal";
+    form->reject();
+
+    // Without the refusal the same OK stores every setting.
+    DataModuleDaten->DatabaseDaten.exec(QStringLiteral("DROP TRIGGER refuse_ini_update%1").arg(GetParam() == dbtSqlite ? QString() : QStringLiteral(" ON Ini")));
+    form = open();
+    form->FrameBasics->EditSpkName->setText(QStringLiteral("Neuer Name"));
+    form->accept();
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(storedSetting(3), QVariant(QStringLiteral("Neuer Name")));
 }
 
 // A template's type, group template and dunning level are stored as soon as they change; the
@@ -704,7 +746,11 @@ TEST_P(AdminToolsBackendTest, ARefusedRowReportsTheActionsErrorNumber)
             EXPECT_TRUE(e.text().contains(c.number)) << c.label << ": " << e.text().toStdString();
         }
     }
-    EXPECT_EQ(frame.Row().Unterlage, QStringLiteral("neu")) << "the edit stays pending";
+    // The row holds what is stored, nothing of the refused actions; the typed text stays pending on
+    // the page, so that the next store tries it again.
+    EXPECT_NE(frame.Row().Unterlage, QStringLiteral("neu"));
+    EXPECT_TRUE(frame.Row().Dokument[0].isEmpty() && frame.Row().Infotext[0].isEmpty());
+    EXPECT_EQ(frame.MemoUnterlage->toPlainText(), QStringLiteral("neu")) << "the edit stays pending";
 }
 
 // "Mitarbeiterdaten" edits the two import files in the import frame, without its import button;

@@ -272,7 +272,7 @@ TEST_P(AdminWindows, PersonSperrenOpensTheBlockedPersonsAndStoresThroughTheEdito
             test::grabToFile(&editor, QStringLiteral("blocked-person-editor"));
             editor.accept();
         });
-        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("1 Datensätze"));
+        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("1 Datensatz"));
         test::grabToFile(&window, QStringLiteral("blocked-persons"));
         window.accept();
     });
@@ -292,9 +292,9 @@ TEST_P(AdminWindows, MailEmpfaengerFiltersHidesColumnsAndExportsWhatItShows)
         EXPECT_EQ(window.windowTitle(), QStringLiteral("Freigabe Mailversand"));
         EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("3 Datensätze"));
         window.List->SetFilter(TEmpfaengerDefaultList::cName, QStringLiteral("KR*s"));
-        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("1 von 3 Datensätze"));
+        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("1 von 3 Datensätzen"));
         window.List->SetFilter(TEmpfaengerDefaultList::cName, QStringLiteral("kr"));
-        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("2 von 3 Datensätze"));
+        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("2 von 3 Datensätzen"));
         window.List->SetColumnHidden(TEmpfaengerDefaultList::cBeraternummer, true);
         for (int c = TEmpfaengerDefaultList::cCC; c <= TEmpfaengerDefaultList::cFehler; ++c)
             window.List->SetColumnHidden(c, true);
@@ -320,7 +320,7 @@ TEST_P(AdminWindows, MailEmpfaengerFiltersHidesColumnsAndExportsWhatItShows)
             query.accept();
         });
         EXPECT_EQ(resultTitle, QStringLiteral("Ergebnis Import"));
-        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("2 von 3 Datensätze"));
+        EXPECT_EQ(window.List->LabelCount->text(), QStringLiteral("2 von 3 Datensätzen"));
 
         window.List->View->selectAll();
         window.EditEntry();
@@ -616,7 +616,9 @@ TEST_P(BeraterImportWindows, DatenImportierenWarnsWhenAdvisersComeFromTheHostAnd
                                          "Ein manueller Import ist deshalb nur sinnvoll, wenn Sie für die OE-Daten eine separate "
                                          "Importdatei erstellt und angegeben haben. Passen Sie bei Bedarf die Einstellungen entsprechend an.")});
     EXPECT_EQ(m_ui.texts(QStringLiteral("progress")), QStringList{TclsBeraterImport::Caption});
-    EXPECT_EQ(m_ui.texts(QStringLiteral("information")), QStringList{QStringLiteral("Import der Daten erfolgreich beendet.")});
+    EXPECT_EQ(m_ui.texts(QStringLiteral("information")),
+              QStringList{QStringLiteral("Import der Daten erfolgreich beendet.\r\n\r\nGeschäftsstellen: 1 neu, 0 aktualisiert\r\n"
+                                         "Mitarbeiter: 1 neu, 0 aktualisiert")});
     EXPECT_EQ(importedAdviser(), QStringLiteral("Müller"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT GST_Bezeichnung_lang FROM GST WHERE EMPF_GST = 310")).toString(),
               QStringLiteral("Geschäftsstelle Süd"));

@@ -1,4 +1,9 @@
 #include "ProgramRunFixture.h"
+#include "RaisedReport.h"
+#include "RefusedWrite.h"
+
+#include "ModalWindow.h"
+#include "frm_PasswordQuery.h"
 
 #include "TestDatabase.h"
 #include "clsError.h"
@@ -224,6 +229,87 @@ TEST_F(OptionsTest, TheChecksRunInOrderAndQuotesAreStripped)
     EXPECT_EQ(stored().MDBHostFile, m_dir.filePath(QStringLiteral("host.db")));
 }
 
+// The one setting OK writes to the database is refused: its report raises out of OK (the program
+// shows it), the dialog stays open, and nothing of the dialog has been taken: not the central
+// variables, not the tenant's store, not the field list in memory.
+TEST_P(OptionsBackendTest, ARefusedFieldListTakesNothingAndKeepsTheDialogOpen)
+{
+    const bool started = startOnBackend(GetParam());
+    if (GetParam() == dbtPostgres && !m_server->available())
+        FAIL() << "KELMIRAD_TEST_PG is not set: the PostgreSQL test server is missing";
+    ASSERT_TRUE(started) << m_ui.texts().join(" | ").toStdString();
+    ASSERT_TRUE(cError->Interactive());
+    TSBSingleIni &fields = *SBIni->xImportModulSettings.xFields;
+    const QStringList fieldsBefore = fields.xValMemo;
+    const QString tableBefore = CentralVar().TableNameEinzel;
+    const QString storedTableBefore = stored().TableNameEinzel;
+    test::refuseWrite(DataModuleDaten->DatabaseDaten, QStringLiteral("Ini"), QStringLiteral("UPDATE"), QStringLiteral("NEW.IniKey = 66"));
+
+    TFormOptionen form(m_form.get());
+    form.show();
+    form.EditTableEinzel->setText(QStringLiteral("Einzel_Neu"));
+    form.ListFields->addItem(QStringLiteral("NEUES_FELD"));
+    m_ui.clear();
+    const QString raised = test::raisedReport([&] { form.accept(); });
+    EXPECT_TRUE(raised.startsWith(QStringLiteral("FEHLER - clsIniBase: Fehlercode 101; 66"))) << raised.toStdString();
+    EXPECT_TRUE(m_ui.texts().isEmpty()) << "no second message: " << m_ui.texts().join(" | ").toStdString();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(CentralVar().TableNameEinzel, tableBefore);
+    EXPECT_EQ(stored().TableNameEinzel, storedTableBefore);
+    EXPECT_EQ(fields.xValMemo, fieldsBefore);
+    form.reject();
+}
+
+// The customer prefix and the host table names become part of SQL text: what is no plain name is
+// refused with its message, on the database page, with the field focused; blanks around a good
+// name are dropped.
+TEST_F(OptionsTest, PrefixAndHostTableNamesMustBeNames)
+{
+    startWithSampleDatabases();
+    const QString tableRule = QStringLiteral(" Erlaubt sind Buchstaben, Ziffern und \"_\", am Anfang keine Ziffer.");
+    const QString prefixError = QStringLiteral("Das Präfix für Kundenfelder ist ungültig. Erlaubt sind Buchstaben, Ziffern, \"_\" und \"§\", "
+                                               "am Anfang keine Ziffer.");
+    const struct {
+        const char *name;
+        QString einzel;
+        QString sammel;
+        QString prefix;
+        QString error; // empty: accepted
+    } cases[] = {
+        {"SQL in the prefix", QStringLiteral("ZOZ18Einzelbrief"), QStringLiteral("ZOZ18Sammelbrief"), QStringLiteral("K18_ = 1 OR "), prefixError},
+        {"empty prefix", QStringLiteral("ZOZ18Einzelbrief"), QStringLiteral("ZOZ18Sammelbrief"), QStringLiteral(" "), prefixError},
+        {"prefix starts with a digit", QStringLiteral("ZOZ18Einzelbrief"), QStringLiteral("ZOZ18Sammelbrief"), QStringLiteral("18_"), prefixError},
+        {"single-letter table with a quote", QStringLiteral("Einzel'; DROP TABLE x"), QStringLiteral("ZOZ18Sammelbrief"), QStringLiteral("K18_"),
+         QStringLiteral("Der Tabellenname für Einzelbriefe ist ungültig.") + tableRule},
+        {"collective table empty", QStringLiteral("ZOZ18Einzelbrief"), QString(), QStringLiteral("K18_"),
+         QStringLiteral("Der Tabellenname für Sammelbriefe ist ungültig.") + tableRule},
+        {"names with blanks around", QStringLiteral(" Einzel_2 "), QStringLiteral("Sammel"), QStringLiteral(" §19_ "), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormOptionen form(m_form.get());
+        form.Pages->setCurrentIndex(TFormOptionen::PageSystem);
+        form.EditTableEinzel->setText(c.einzel);
+        form.EditTableSammel->setText(c.sammel);
+        form.EditKundePrefix->setText(c.prefix);
+        const QString prefixBefore = CentralVar().KundePrefix;
+        m_ui.clear();
+        form.accept();
+        if (!c.error.isEmpty()) {
+            EXPECT_NE(form.result(), QDialog::Accepted);
+            EXPECT_EQ(m_ui.texts(QStringLiteral("error")), QStringList{c.error});
+            EXPECT_EQ(form.Pages->currentIndex(), TFormOptionen::PageDatenbanken);
+            EXPECT_EQ(CentralVar().KundePrefix, prefixBefore) << "nothing stored";
+            continue;
+        }
+        EXPECT_EQ(form.result(), QDialog::Accepted) << m_ui.texts().join(" | ").toStdString();
+        EXPECT_EQ(CentralVar().TableNameEinzel, QStringLiteral("Einzel_2"));
+        EXPECT_EQ(CentralVar().KundePrefix, QStringLiteral("§19_"));
+        EXPECT_EQ(stored().KundePrefix, QStringLiteral("§19_"));
+    }
+}
+
 // Tenant grid, monitor bounds and the system password buttons.
 TEST_F(OptionsTest, TenantsMonitorBoundsAndSystemPassword)
 {
@@ -252,9 +338,40 @@ TEST_F(OptionsTest, TenantsMonitorBoundsAndSystemPassword)
         form.GridMandanten->setItem(row, 1, new QTableWidgetItem(names.at(row - 1)));
     }
 
-    m_ui.clear();
-    m_ui.pushAnswer(QStringLiteral("geheim"));
-    form.btnSetSystemPasswordClick();
+    // The password is typed twice in the query; an empty or unequal entry keeps it open and
+    // leaves the password as it was, cancelling too.
+    const struct {
+        const char *name;
+        QString first;
+        QString repeat;
+        QStringList shown; // what the query says at OK
+        bool set;
+    } entries[] = {
+        {"empty", QString(), QString(), {QStringLiteral("Sie haben noch kein Passwort eingegeben.")}, false},
+        {"blanks only", QStringLiteral("  "), QStringLiteral("  "), {QStringLiteral("Sie haben noch kein Passwort eingegeben.")}, false},
+        {"typo in the repeat", QStringLiteral("geheim"), QStringLiteral("gehiem"), {QStringLiteral("Die Passwörter sind verschieden.")}, false},
+        {"repeat missing", QStringLiteral("geheim"), QString(), {QStringLiteral("Die Passwörter sind verschieden.")}, false},
+        {"equal", QStringLiteral("geheim"), QStringLiteral("geheim"), {}, true},
+    };
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.name);
+        m_ui.clear();
+        bool stayedOpen = false;
+        test::withModal<Tfrm_PasswordQuery>([&] { form.btnSetSystemPasswordClick(); },
+                                            [&](Tfrm_PasswordQuery &query) {
+                                                EXPECT_EQ(query.windowTitle(), QStringLiteral("System-Passwort"));
+                                                query.EditPassword->setText(entry.first);
+                                                query.EditPasswordRepeat->setText(entry.repeat);
+                                                query.Validate();
+                                                stayedOpen = query.isVisible();
+                                                if (stayedOpen)
+                                                    query.reject();
+                                            });
+        EXPECT_EQ(stayedOpen, !entry.set);
+        EXPECT_EQ(m_ui.texts(QStringLiteral("information")),
+                  entry.set ? QStringList{QStringLiteral("System-Passwort erfolgreich gesetzt")} : entry.shown);
+        EXPECT_EQ(form.SystemPassword().isEmpty(), !entry.set) << "nothing set before the equal entry";
+    }
     EXPECT_TRUE(TPasswordHash::Verify(QStringLiteral("geheim"), form.SystemPassword()));
     EXPECT_NE(form.SystemPassword().left(4), form.SystemPassword()) << "the salted form, not four characters";
     m_ui.clear();
