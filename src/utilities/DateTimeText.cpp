@@ -53,7 +53,7 @@ bool readChar(QStringView text, qsizetype &pos, QChar c)
 } // namespace
 
 // Read by hand rather than by a pattern: key dates are read by the thousand in a letter run.
-QDateTime parse(const QString &text, QChar dateSeparator, Qt::TimeSpec spec)
+QDateTime parse(const QString &text, QChar dateSeparator, Qt::TimeSpec zone)
 {
     const QString trimmed = text.trimmed();
     const QStringView t(trimmed);
@@ -81,7 +81,7 @@ QDateTime parse(const QString &text, QChar dateSeparator, Qt::TimeSpec spec)
     }
     const QDate date(year, month, day);
     if (ok && pos == t.size() && date.isValid() && time.isValid())
-        return QDateTime(date, time, spec);
+        return QDateTime(date, time, zone);
     throw ConversionError(QStringLiteral("'%1' ist kein gültiges Datum und Uhrzeit").arg(text));
 }
 
